@@ -1,0 +1,147 @@
+// The seam between the layer and a display driver.
+//
+// Layer to driver: the Driver interface below (a window appeared, changed or
+// went away; timers; waiting for input; message boxes, file dialogs, help,
+// starting programs). Driver to layer: the input functions at the end, which
+// queue what the user did as messages, so that it reaches the program through
+// the message loops (and the message-filter hook) as on the original system.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win {
+
+// What changed about a window (a driver refreshes that part of its widget).
+enum class Change : uint8_t {
+    Text,       // window text (for a drop-down list: its selection's text)
+    Check,      // check state of a button
+    Enabled,
+    Visible,
+    Geometry,
+    Items,      // the entries of a list
+    Selection,  // the chosen entry of a list
+    Focus,      // this window got the focus (getFocus() tells)
+    TextLimit,
+    Style,
+};
+
+// A drawing operation, written by the layer's paint calls to the driver's painter.
+struct Bitmap {
+    int16_t width = 0;
+    int16_t height = 0;
+    std::vector<uint32_t> pixels;  // 0x00RRGGBB, row-major, top row first
+};
+
+class Painter {
+public:
+    virtual ~Painter() = default;
+    virtual void fillRect(const RECT& r, uint32_t rgb) = 0;
+    virtual void frameRect(const RECT& r, uint32_t rgb) = 0;
+    // Draws the part (sx, sy, sw, sh) of the bitmap stretched over the target
+    // rectangle with the raster operation (SRCCOPY or SRCINVERT).
+    virtual void stretchBitmap(const Bitmap& bmp, int sx, int sy, int sw, int sh, const RECT& target,
+                               DWORD rop) = 0;
+};
+
+// What a driver answers for a file request: the chosen full path, or nothing
+// when the user cancelled.
+using FileAnswer = std::optional<std::string>;
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+
+    // A window was created (its state is readable through windowInfo) or
+    // destroyed, or a part of it changed.
+    virtual void windowCreated(HWND) {}
+    virtual void windowDestroyed(HWND) {}
+    virtual void windowChanged(HWND, Change) {}
+    // The window must be repainted (the driver calls paintWindow later).
+    virtual void invalidate(HWND) {}
+    // A modal dialog starts or ends its loop.
+    virtual void modalStarted(HWND /*dialog*/) {}
+    virtual void modalEnded(HWND /*dialog*/) {}
+
+    virtual void startTimer(HWND hwnd, UINT id, UINT ms) = 0;
+    virtual void stopTimer(HWND hwnd, UINT id) = 0;
+
+    // Blocks until the user did something (which the driver reports through
+    // the input functions below) or a timer ticked.
+    virtual void waitForInput() = 0;
+
+    // Runs a message box and returns the id of the button pressed (IDOK...).
+    virtual int messageBox(HWND owner, const std::string& text, const std::string& caption, UINT style) = 0;
+    // Runs a file dialog. A Help button (OFN_SHOWHELP) sends the registered
+    // message "commdlg_help" to the owner with sendMessage while it is open.
+    virtual FileAnswer fileDialog(const OPENFILENAME& request, bool save) = 0;
+    // A help request (HELP_CONTEXT with a context, HELP_INDEX, HELP_QUIT).
+    virtual void help(const std::string& helpFile, UINT command, DWORD data) = 0;
+    // Starts a program detached; the default runs it for real.
+    virtual bool startProgram(const std::vector<std::string>& argv);
+
+    // The dialog font's base units in pixels (average character width, height).
+    virtual void dialogBaseUnits(int& x, int& y) {
+        x = 6;
+        y = 13;
+    }
+};
+
+// Installs the driver the layer talks to (not owned). Null restores a driver
+// that does nothing and fails every wait, so a missing driver is never silent.
+void setDriver(Driver* driver);
+Driver& driver();
+
+// ---- what a driver reads ----
+struct WindowInfo {
+    HWND hwnd = 0;
+    std::string className;   // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "#32770" (dialog), or registered
+    std::string text;
+    DWORD style = 0;
+    HWND parent = 0;          // parent of a child, owner of a popup
+    int id = 0;               // control id (signed)
+    RECT rect{};              // child: in the parent's client coordinates; top-level: on the screen
+    bool enabled = true;
+    bool visible = false;
+    int check = 0;            // buttons
+    std::vector<std::string> items;  // drop-down lists
+    int curSel = -1;
+    int textLimit = 0;        // edits: 0 for none
+    bool isDialog = false;
+    std::string menuName;     // top-level windows with a menu resource
+    HICON icon = 0;           // top-level windows: the class icon
+    int background = -1;      // class stock brush
+};
+
+// Null when there is no such window.
+const WindowInfo* windowInfo(HWND hwnd);
+// Every live window, in creation order.
+std::vector<HWND> allWindows();
+// The children of a window, in creation (template) order.
+std::vector<HWND> childWindows(HWND parent);
+// Paints a window now: erases with the class background when an erase is
+// pending, then sends WM_PAINT; the layer's drawing calls go to the painter.
+void paintWindow(HWND hwnd, Painter& painter);
+// The decoded picture of an icon resource (for a driver's window icon).
+const Bitmap* iconBitmap(HICON icon);
+
+// ---- user input, queued as messages ----
+void inputText(HWND edit, const std::string& text);   // the edit's whole new text
+void inputClick(HWND button);                          // a click (or Space) on a button
+void inputPick(HWND list, int index);                  // an entry chosen in a dropped-down list
+void inputCloseUp(HWND list);                          // the drop-down closed
+void inputFocus(HWND hwnd);                            // the user moved the focus
+void inputKey(HWND focus, WPARAM virtualKey, bool shift = false);  // a key the layer handles
+void inputMenu(HWND window, UINT commandId);
+void inputClose(HWND window);                          // the window's Close (system menu, Alt+F4)
+void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);    // WM_LBUTTONDOWN / WM_LBUTTONUP
+void inputTimer(HWND hwnd, UINT id);                   // a timer ticked
+
+// Tests and drivers may override where the module lies (default /proc/self/exe).
+void setModuleFileNameOverride(const std::optional<std::string>& path);
+
+}  // namespace win

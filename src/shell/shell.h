@@ -1,0 +1,31 @@
+// The program's process-wide shell state and its exported procedures.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <cstdint>
+
+namespace shell {
+
+extern win::HINSTANCE programInstance;
+extern win::HWND mainWindow;
+extern char helpFilePath[128];
+extern win::UINT commdlgHelpMessage;   // "commdlg_help"
+extern win::UINT helpRequestMessage;   // "HelpHookMessage"; 0 when unregistered
+extern win::HHOOK helpHook;
+extern uint32_t helpContext;           // low word the context, high word 0
+extern win::HWND mainDialog;
+
+// WinHelp(mainWindow, helpFilePath, HELP_CONTEXT, context).
+void openHelpAt(uint32_t context);
+
+}  // namespace shell
+
+// The program's entry, as the system starts it.
+int winMain(win::HINSTANCE instance, win::HINSTANCE previous, const char* commandLine, int show);
+
+win::LRESULT WNDPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+win::BOOL ABOUTDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+win::BOOL MAINDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+win::BOOL PATHDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+win::LRESULT HELPMESSAGEFILTERHOOK(int16_t code, win::WPARAM wParam, const win::MSG* msg);

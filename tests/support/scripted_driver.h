@@ -1,0 +1,154 @@
+// A driver that runs the real program without a display, from a script of
+// user actions. Each time the program waits for input the next step runs; a
+// script that runs dry while the program still waits fails the test.
+//
+//   ScriptedDriver s;
+//   s.menu(40006).type(1003, "A").expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); })
+//    .click(2).menu(40001);
+//   EXPECT_EQ(runProgram(s), 0);
+//
+// Control ids name a control of the active window: the innermost open modal
+// dialog, else the main window. Timers run on a virtual clock that only
+// wait() advances.
+#pragma once
+
+#include "platform/driver.h"
+#include "platform/win_api.h"
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct MessageBoxRecord {
+    win::HWND owner;
+    std::string text;
+    std::string caption;
+    win::UINT style;
+};
+struct HelpRecord {
+    std::string file;
+    win::UINT command;
+    win::DWORD data;
+};
+struct FileRequestRecord {
+    win::OPENFILENAME request;  // lpstrFile / lpstrFileTitle are not to be followed afterwards
+    bool save;
+};
+// What the next file dialog does: choose a path, cancel, or press its Help
+// button first (then it goes on with the next answer).
+struct FileDialogAnswer {
+    enum Kind { Choose, Cancel, Help } kind = Cancel;
+    std::string path;
+};
+struct PaintOp {
+    enum Kind { Fill, Frame, Stretch } kind;
+    win::RECT rect;
+    uint32_t rgb = 0;             // Fill, Frame
+    win::DWORD rop = 0;           // Stretch
+    int16_t bitmapWidth = 0, bitmapHeight = 0;  // Stretch: the source bitmap
+    int sx = 0, sy = 0, sw = 0, sh = 0;         // Stretch: the source rectangle
+};
+
+class ScriptedDriver : public win::Driver {
+public:
+    ScriptedDriver();
+    ~ScriptedDriver() override;
+
+    // ---- the script (each call adds a step; all return *this) ----
+    ScriptedDriver& expect(std::function<void()> check);   // any code, run as a step
+    ScriptedDriver& menu(win::UINT commandId);              // choose a main-window menu item
+    ScriptedDriver& click(int id);                           // click a control (focus moves to it first, as a mouse click does)
+    ScriptedDriver& type(int id, const std::string& text);  // focus the edit, then type the text one character (UTF-8 sequence) at a time, appended
+    ScriptedDriver& replaceText(int id, const std::string& text);  // focus, select all and paste: one change
+    ScriptedDriver& pick(int id, int index);                 // drop the list down, pick entry index, close it
+    ScriptedDriver& pick(int id, const std::string& prefix); // the same with the first entry beginning with prefix
+    ScriptedDriver& focus(int id);
+    ScriptedDriver& key(win::WPARAM virtualKey, bool shift = false);  // to the focused window
+    ScriptedDriver& close();                                 // Close on the active window's system menu
+    ScriptedDriver& mouseDown(win::HWND hwnd);               // left button down on a window (e.g. a spin button)
+    ScriptedDriver& mouseUp(win::HWND hwnd);
+    ScriptedDriver& wait(unsigned ms);                       // advance the virtual clock, firing due timers
+
+    // ---- answers to the program's questions, taken in order ----
+    void answerMessageBox(int buttonId);                     // default when none is queued: IDOK
+    void answerFileDialog(FileDialogAnswer answer);          // default when none is queued: Cancel
+    // Whether startProgram also really starts the program (default: only records).
+    void setReallyStartPrograms(bool really) { reallyStart_ = really; }
+
+    // ---- reading the program's state ----
+    win::HWND activeWindow() const;                          // innermost modal dialog, else the main window
+    win::HWND control(int id) const;                         // in the active window; 0 when missing
+    const win::WindowInfo& info(int id) const;               // fails the test when missing
+    std::string text(int id) const;
+    bool checked(int id) const;
+    bool enabled(int id) const;
+    std::vector<std::string> items(int id) const;
+    int selection(int id) const;
+    std::string selectedText(int id) const;
+    std::string activeCaption() const;
+
+    std::vector<MessageBoxRecord> messageBoxes;
+    std::vector<HelpRecord> helpRequests;
+    std::vector<FileRequestRecord> fileRequests;
+    std::vector<std::vector<std::string>> programsStarted;
+    std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
+    unsigned now() const { return now_; }
+    std::vector<std::pair<win::HWND, win::UINT>> activeTimers() const;
+    bool scriptDone() const { return steps_.empty(); }
+
+    // Paints a window now (as an expose would) and returns its drawing operations.
+    std::vector<PaintOp> paint(win::HWND hwnd);
+
+    // ---- Driver ----
+    void startTimer(win::HWND hwnd, win::UINT id, win::UINT ms) override;
+    void stopTimer(win::HWND hwnd, win::UINT id) override;
+    void waitForInput() override;
+    int messageBox(win::HWND owner, const std::string& text, const std::string& caption, win::UINT style) override;
+    win::FileAnswer fileDialog(const win::OPENFILENAME& request, bool save) override;
+    void help(const std::string& helpFile, win::UINT command, win::DWORD data) override;
+    bool startProgram(const std::vector<std::string>& argv) override;
+    void modalStarted(win::HWND dialog) override;
+    void modalEnded(win::HWND dialog) override;
+
+private:
+    struct Timer {
+        win::HWND hwnd;
+        win::UINT id;
+        unsigned period;
+        unsigned due;
+    };
+    struct WaitStep {
+        unsigned until;
+    };
+    ScriptedDriver& add(std::function<void()> step);
+    bool runDueTimer(unsigned limit);
+
+    std::deque<std::function<void()>> steps_;
+    std::optional<unsigned> waitingUntil_;
+    std::vector<Timer> timers_;
+    std::vector<win::HWND> modalStack_;
+    std::deque<int> messageBoxAnswers_;
+    std::deque<FileDialogAnswer> fileAnswers_;
+    unsigned now_ = 0;
+    bool reallyStart_ = false;
+};
+
+// Thrown by waitForInput when the script has run dry while the program waits.
+struct ScriptRanDry {};
+
+// Installs the driver, points the help file at the source tree's kv.hlp (no
+// override when the test set one) and runs the program from its entry as the
+// system would start it; returns its exit code. A script that runs dry fails
+// the test and returns -1.
+int runProgram(ScriptedDriver& driver);
+
+// A fresh, empty settings directory for this test (sets XDG_CONFIG_HOME) and
+// the path of the settings file in it.
+std::string freshSettingsDir();
+std::string settingsFilePath();
+
+}  // namespace test
