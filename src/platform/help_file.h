@@ -1,0 +1,32 @@
+// The help file "kv.hlp": UTF-8 text, topics each starting with a line
+// "[NUMBER] Title", followed by the topic's body in Markdown. Topic [0] is the
+// index. Links between topics are written [text](#NUMBER).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+struct HelpTopic {
+    std::string title;
+    std::string body;  // Markdown
+};
+
+struct HelpFile {
+    std::map<uint32_t, HelpTopic> topics;
+    const HelpTopic* find(uint32_t context) const;
+};
+
+// Parses the text of a help file. Lines before the first topic header are
+// ignored; a header whose number does not parse is a body line. Nothing when
+// the text holds no topic at all.
+std::optional<HelpFile> parseHelpFile(std::string_view text);
+// Reads and parses a file; nothing when it cannot be read, is larger than
+// 8 MiB, or holds no topic.
+std::optional<HelpFile> loadHelpFile(const std::string& path);
+
+}  // namespace win
