@@ -16,6 +16,12 @@ extern win::HHOOK helpHook;
 extern uint32_t helpContext;           // low word the context, high word 0
 extern win::HWND mainDialog;
 
+// The one file-dialog request and 260-byte file-name buffer shared by every
+// place that browses for a file (main dialog, path dialog, Colour dialog);
+// each use fills every field anew.
+extern win::OPENFILENAME fileRequest;
+extern char fileNameBuffer[260];
+
 // WinHelp(mainWindow, helpFilePath, HELP_CONTEXT, context).
 void openHelpAt(uint32_t context);
 
