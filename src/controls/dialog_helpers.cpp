@@ -1,0 +1,28 @@
+// The two small operations every option dialog uses: enabling a control by
+// its id, and filling a drop-down list from a run of string-table texts.
+#include "controls/dialog_helpers.h"
+
+#include "platform/win_api.h"
+#include "shell/shell.h"
+
+void enableDialogControl(win::HWND dialog, int16_t id, int16_t on) {
+    win::HWND control = win::getDlgItem(dialog, id);
+    if (control == 0) return;  // a dialog without this control simply has nothing to switch
+    win::enableWindow(control, on != 0);
+}
+
+void fillListFromStrings(win::HWND dialog, int16_t listId, int16_t firstId, int16_t lastId, const char* show) {
+    win::sendDlgItemMessage(dialog, listId, win::CB_RESETCONTENT, 0, 0);
+    if (firstId > 0) {
+        for (int id = firstId; id <= lastId; ++id) {
+            char entry[64] = {};  // the longest entry has 59 characters
+            win::loadString(shell::programInstance, static_cast<win::UINT>(id), entry, sizeof entry);
+            win::sendDlgItemMessage(dialog, listId, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(entry));
+        }
+    }
+    enableDialogControl(dialog, listId, 1);
+    // The list finds the first entry that begins with the code, ignoring
+    // case; an empty code matches nothing and leaves the list unchosen.
+    if (show != nullptr)
+        win::sendDlgItemMessage(dialog, listId, win::CB_SELECTSTRING, 0xFFFF, reinterpret_cast<win::LPARAM>(show));
+}
