@@ -21,8 +21,8 @@ void fillListFromStrings(win::HWND dialog, int16_t listId, int16_t firstId, int1
         }
     }
     enableDialogControl(dialog, listId, 1);
-    // The list finds the first entry that begins with the code, ignoring
-    // case; an empty code matches nothing and leaves the list unchosen.
-    if (show != nullptr)
+    // The list chooses the first entry that begins with the code, ignoring
+    // case; an empty code matches nothing, so the fresh list stays unchosen.
+    if (show != nullptr && show[0] != '\0')
         win::sendDlgItemMessage(dialog, listId, win::CB_SELECTSTRING, 0xFFFF, reinterpret_cast<win::LPARAM>(show));
 }
