@@ -22,6 +22,9 @@ extern win::HWND mainDialog;
 extern win::OPENFILENAME fileRequest;
 extern char fileNameBuffer[260];
 
+// The program's directory and "kv.hlp" into helpFilePath (start-up).
+void computeHelpFilePath();
+
 // WinHelp(mainWindow, helpFilePath, HELP_CONTEXT, context).
 void openHelpAt(uint32_t context);
 

@@ -1,0 +1,33 @@
+// Context help: the F1 message filter and the help calls of every dialog.
+#include "platform/win_api.h"
+#include "shell/shell.h"
+
+using namespace win;
+
+namespace shell {
+
+uint32_t helpContext = 0;
+
+void openHelpAt(uint32_t context) {
+    winHelp(mainWindow, helpFilePath, HELP_CONTEXT, context);
+}
+
+}  // namespace shell
+
+// Dialogs never see F1 themselves: the key goes to the focused control. The
+// filter catches it in any dialog's loop and posts a help request to the
+// top-level dialog instead, consuming the key.
+LRESULT HELPMESSAGEFILTERHOOK(int16_t code, WPARAM wParam, const MSG* msg) {
+    if (code < 0 || msg == nullptr || code != MSGF_DIALOGBOX || msg->message != WM_KEYDOWN ||
+        msg->wParam != VK_F1)
+        return callNextHookEx(shell::helpHook, code, wParam, msg);
+
+    HWND window = msg->hwnd;
+    while (window != 0 && (getWindowLong(window, GWL_STYLE) & WS_CHILD) != 0) {
+        HWND parent = static_cast<HWND>(getWindowWord(window, GWW_HWNDPARENT));
+        if (parent == 0) break;
+        window = parent;
+    }
+    if (window != 0) postMessage(window, shell::helpRequestMessage, 0, 0);
+    return 1;
+}

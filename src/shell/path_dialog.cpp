@@ -1,0 +1,71 @@
+// The converter path dialog: where the converter lies, kept in the settings file.
+#include "model/composer.h"
+#include "platform/win_api.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+using namespace win;
+using namespace shell;
+
+namespace {
+
+// This dialog answers its Help buttons with a message box, never with help.
+void showPathHelp() {
+    messageBox(mainWindow, "Enter the pathname\nof KALVINE.EXE", "Configure Kalvine Path", MB_ICONINFORMATION);
+}
+
+void prepareProgramRequest(HWND owner) {
+    fileRequest = OPENFILENAME{};
+    fileRequest.lStructSize = 72;
+    fileRequest.hwndOwner = owner;
+    fileRequest.filters = {{"Programs (*.EXE)", "*.EXE"}, {"All files (*.*)", "*.*"}};
+    fileRequest.nFilterIndex = 1;
+    fileNameBuffer[0] = '\0';
+    fileRequest.lpstrFile = fileNameBuffer;
+    fileRequest.nMaxFile = sizeof fileNameBuffer;
+    fileRequest.lpstrFileTitle = nullptr;
+    fileRequest.nMaxFileTitle = 512;
+    fileRequest.lpstrTitle = "Kalvine pathname";
+    fileRequest.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST;
+}
+
+}  // namespace
+
+BOOL PATHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    if (commdlgHelpMessage != 0 && message == commdlgHelpMessage) {
+        showPathHelp();
+        return TRUE;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        setDlgItemText(dialog, 1160, model::commandRecord.converterPath.view());
+        return TRUE;  // the focus goes to OK
+    case WM_COMMAND:
+        switch (wParam) {
+        case IDOK: {
+            char text[260];
+            getDlgItemText(dialog, 1160, text, sizeof text);
+            if (text[0] != '\0') {
+                model::commandRecord.converterPath.set(text);
+                writeConverterPath(text);  // a failed write is not reported
+            }
+            endDialog(dialog, 0);
+            return TRUE;
+        }
+        case IDCANCEL:
+            endDialog(dialog, 0);
+            return TRUE;
+        case 1002:
+            showPathHelp();
+            return TRUE;
+        case 1170:
+            prepareProgramRequest(dialog);
+            if (getOpenFileName(fileRequest)) setDlgItemText(dialog, 1160, fileNameBuffer);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    default:
+        return FALSE;  // F1's help request included: it does nothing here
+    }
+}

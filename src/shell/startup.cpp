@@ -1,0 +1,134 @@
+// Start-up, the main window and its menu, and the About box.
+#include "controls/spin_button.h"
+#include "model/composer.h"
+#include "platform/win_api.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+
+#include <cstring>
+
+using namespace win;
+
+namespace shell {
+
+HINSTANCE programInstance = 0;
+HWND mainWindow = 0;
+char helpFilePath[128] = "";
+UINT commdlgHelpMessage = 0;
+UINT helpRequestMessage = 0;
+HHOOK helpHook = 0;
+
+// The program's directory and "kv.hlp"; a directory too long for the
+// 128-byte buffer gets the name "?", which names no help file.
+void computeHelpFilePath() {
+    int n = getModuleFileName(programInstance, helpFilePath, sizeof helpFilePath);
+    // The last '/' ends the directory; it stays. On this system a path that
+    // names the root directory has its only '/' at position 0.
+    int i = n;
+    while (i > 0 && helpFilePath[i] != '/') --i;
+    if (helpFilePath[i] == '/') helpFilePath[i + 1] = '\0';
+    const char* name = (i + 13 < static_cast<int>(sizeof helpFilePath)) ? "kv.hlp" : "?";
+    std::strncat(helpFilePath, name, sizeof helpFilePath - std::strlen(helpFilePath) - 1);
+}
+
+}  // namespace shell
+
+using namespace shell;
+
+static void registerMainWindowClass(HINSTANCE instance) {
+    WNDCLASS cls;
+    cls.style = CS_HREDRAW | CS_VREDRAW;
+    cls.lpfnWndProc = WNDPROC;
+    cls.cbClsExtra = 0;
+    cls.cbWndExtra = 0;
+    cls.hInstance = instance;
+    cls.hIcon = loadIcon(instance, 400);
+    cls.hCursor = IDC_ARROW;
+    cls.hbrBackground = WHITE_BRUSH;
+    cls.lpszMenuName = "MainMenu";
+    cls.lpszClassName = "VIViro";
+    registerClass(cls);  // a failed registration is not examined
+}
+
+int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/, int show) {
+    if (previous == 0) {
+        registerMainWindowClass(instance);
+        programInstance = instance;
+        registerSpinButtonClass();
+    } else {
+        programInstance = instance;
+    }
+    commdlgHelpMessage = registerWindowMessage("commdlg_help");
+    helpRequestMessage = registerWindowMessage("HelpHookMessage");
+
+    readConverterPath();
+
+    mainWindow = createWindow("VIViro", "Kalvine Helper", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, instance);
+    showWindow(mainWindow, show);
+
+    computeHelpFilePath();
+
+    if (helpRequestMessage != 0)
+        helpHook = setWindowsHookEx(WH_MSGFILTER, HELPMESSAGEFILTERHOOK, programInstance, getWindowTask(mainWindow));
+
+    MSG msg;
+    while (getMessage(msg)) {
+        translateMessage(msg);
+        dispatchMessage(msg);
+    }
+
+    if (helpRequestMessage != 0) unhookWindowsHookEx(helpHook);
+    return static_cast<int>(msg.wParam);
+}
+
+LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        return 0;
+    case WM_DESTROY:
+        winHelp(mainWindow, helpFilePath, HELP_QUIT, 0);  // so that the help viewer may close
+        postQuitMessage(0);
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_F1) winHelp(mainWindow, helpFilePath, HELP_INDEX, 0);
+        return 0;
+    case WM_COMMAND:
+        switch (wParam) {
+        case 40006:
+            dialogBox(programInstance, "MAINDLG", hwnd, MAINDLGPROC);
+            return 0;
+        case 40001:
+            sendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case 40002:
+            dialogBox(programInstance, "PATHCFGDLG", hwnd, PATHDLGPROC);
+            return 0;
+        case 40004:
+            winHelp(mainWindow, helpFilePath, HELP_INDEX, 0);
+            return 0;
+        case 40005:
+            dialogBox(programInstance, "ABOUTDLG", hwnd, ABOUTDLGPROC);
+            return 0;
+        default:
+            return defWindowProc(hwnd, message, wParam, lParam);
+        }
+    default:
+        return defWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;  // the focus goes to OK
+    case WM_COMMAND:
+        if (wParam == IDOK || wParam == IDCANCEL) {
+            endDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
