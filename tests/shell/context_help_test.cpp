@@ -1,0 +1,110 @@
+// F1 and the Help buttons of the shell's windows.
+#include "shell/shell.h"
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+using namespace win;
+using test::FileDialogAnswer;
+using test::ScriptedDriver;
+
+namespace {
+
+std::vector<DWORD> contexts(const ScriptedDriver& s) {
+    std::vector<DWORD> out;
+    for (const auto& h : s.helpRequests)
+        if (h.command == HELP_CONTEXT) out.push_back(h.data);
+    return out;
+}
+
+}  // namespace
+
+TEST(ContextHelp, F1InTheMainDialogFollowsTheFocusedControl) {
+    struct Case {
+        int control;
+        DWORD context;
+    };
+    const Case cases[] = {{1000, 200}, {1001, 200}, {1002, 200}, {2, 200},    {1013, 200},
+                          {1003, 201}, {1004, 201}, {1005, 202}, {1006, 202}, {1007, 101},
+                          {1008, 102}, {1009, 104}, {1010, 103}, {1011, 105}, {1012, 204}};
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.menu(40006);
+    for (const Case& c : cases) s.focus(c.control).key(VK_F1);
+    s.click(2).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    std::vector<DWORD> expected;
+    for (const Case& c : cases) expected.push_back(c.context);
+    EXPECT_EQ(contexts(s), expected);
+    for (const auto& h : s.helpRequests)
+        if (h.command == HELP_CONTEXT) EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+}
+
+TEST(ContextHelp, F1IsConsumedAndNeverReachesTheControl) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.menu(40006).type(1012, "-x").key(VK_F1).expect([&] {
+        EXPECT_EQ(s.text(1012), "-x");
+        EXPECT_EQ(s.text(1013), "KALVINE.EXE -x");
+        EXPECT_EQ(contexts(s), std::vector<DWORD>{204});
+        EXPECT_EQ(shell::helpContext, 204u);
+    });
+    s.click(2).menu(40001);
+    test::runProgram(s);
+}
+
+TEST(ContextHelp, HelpButtonAndFileDialogHelpButtons) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    // Each file dialog has its Help pressed, then is cancelled.
+    for (int i = 0; i < 2; ++i) {
+        s.answerFileDialog({FileDialogAnswer::Help, ""});
+        s.answerFileDialog({FileDialogAnswer::Cancel, ""});
+    }
+    s.menu(40006).click(1002).click(1004).click(1006).click(2).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    EXPECT_EQ(contexts(s), (std::vector<DWORD>{200, 201, 202}));
+}
+
+TEST(ContextHelp, F1DoesNothingInThePathDialogAndTheAboutBox) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.menu(40002).key(VK_F1).focus(1160).key(VK_F1).click(2);
+    s.menu(40005).key(VK_F1).click(1);
+    s.menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    for (const auto& h : s.helpRequests) EXPECT_EQ(h.command, HELP_QUIT);
+    EXPECT_TRUE(s.messageBoxes.empty());
+}
+
+TEST(ContextHelp, F1AndTheHelpMenuInTheMainWindowOpenTheIndex) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.expect([&] { setFocus(s.activeWindow()); }).key(VK_F1).menu(40004).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    ASSERT_EQ(s.helpRequests.size(), 3u);
+    EXPECT_EQ(s.helpRequests[0].command, HELP_INDEX);
+    EXPECT_EQ(s.helpRequests[1].command, HELP_INDEX);
+    EXPECT_EQ(s.helpRequests[2].command, HELP_QUIT);
+}
+
+TEST(ContextHelp, HelpFilePathIsTheProgramsDirectoryWithItsLengthRule) {
+    struct Case {
+        std::string module;
+        std::string expected;
+    };
+    const std::string dir115 = "/" + std::string(113, 'd') + "/";  // 115 characters with its final '/'
+    const std::string dir116 = "/" + std::string(114, 'd') + "/";
+    const Case cases[] = {
+        {"/usr/lib/viviro/viviro", "/usr/lib/viviro/kv.hlp"},
+        {dir115 + "viviro", dir115 + "kv.hlp"},
+        {dir116 + "v", dir116 + "?"},
+        {"/viviro", "/kv.hlp"},
+    };
+    for (const Case& c : cases) {
+        setModuleFileNameOverride(c.module);
+        shell::computeHelpFilePath();
+        EXPECT_EQ(std::string(shell::helpFilePath), c.expected) << c.module;
+    }
+    setModuleFileNameOverride(std::nullopt);
+}

@@ -1,0 +1,76 @@
+// Execute starts the converter directly, never through a shell.
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+
+using namespace win;
+using test::ScriptedDriver;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool waitForFile(const std::string& path) {
+    for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(path);
+}
+
+}  // namespace
+
+TEST(Execute, ShellCharactersReachTheConverterAsPlainText) {
+    const std::string dir = test::freshSettingsDir();
+    const std::string record = dir + "/args.txt";
+    const std::string done = dir + "/done";
+    const std::string trap = dir + "/trap";
+    const std::string converter = dir + "/KALVINE.EXE";
+    {
+        std::ofstream script(converter);
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " << record << "\ntouch " << done
+               << "\n";
+    }
+    chmod(converter.c_str(), 0755);
+    std::ofstream(test::settingsFilePath()) << "[KV]\nPath=" << converter << "\n";
+
+    const std::string input = "a;touch " + trap + "|b";
+    const std::string output = "$(touch " + trap + ")'\"";
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    s.menu(40006).type(1003, input).type(1005, output).type(1012, "-o `touch " + trap + "`").click(1000);
+    s.click(2).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    ASSERT_TRUE(waitForFile(done));
+    const std::string expected = input + "\n" + output + "\n-o\n`touch\n" + trap + "`\n";
+    EXPECT_EQ(readFile(record), expected);
+    EXPECT_FALSE(std::filesystem::exists(trap));
+    ASSERT_EQ(s.programsStarted.size(), 1u);
+    EXPECT_EQ(s.programsStarted[0].front(), converter);
+}
+
+TEST(Execute, AConverterThatCannotBeStartedChangesAndShowsNothing) {
+    test::freshSettingsDir();
+    std::ofstream(test::settingsFilePath()) << "[KV]\nPath=/nonexistent/KALVINE.EXE\n";
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    s.menu(40006).type(1003, "IN.GIF").click(1000).expect([&] {
+        EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+        EXPECT_EQ(s.text(1013), "/nonexistent/KALVINE.EXE IN.GIF");
+        EXPECT_EQ(s.text(1003), "IN.GIF");
+    });
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+    EXPECT_TRUE(s.messageBoxes.empty());
+}

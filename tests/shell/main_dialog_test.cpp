@@ -1,0 +1,179 @@
+// The program's main road through the main command dialog.
+#include "model/composer.h"
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace win;
+using test::FileDialogAnswer;
+using test::ScriptedDriver;
+
+namespace {
+
+void writeSettings(const std::string& text) {
+    std::ofstream(test::settingsFilePath(), std::ios::binary) << text;
+}
+
+// Opens the main command dialog, runs `body` on the script, exits the program.
+int road(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
+    s.menu(40006);
+    body(s);
+    s.click(2).menu(40001);
+    return test::runProgram(s);
+}
+
+}  // namespace
+
+TEST(MainDialog, FirstStartShowsTheDefaultConverterAlone) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    EXPECT_EQ(road(s, [](ScriptedDriver& s) {
+                  s.expect([&] {
+                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                      EXPECT_EQ(s.text(1013), "KALVINE.EXE");
+                      EXPECT_EQ(s.text(1003), "");
+                      EXPECT_EQ(s.text(1005), "");
+                      EXPECT_EQ(s.text(1012), "");
+                      EXPECT_EQ(getDlgCtrlID(getFocus()), 1000);  // Execute has the focus
+                  });
+              }),
+              0);
+}
+
+TEST(MainDialog, StoredPathBeginsEveryLine) {
+    test::freshSettingsDir();
+    writeSettings("[KV]\nPath=/opt/kv/KALVINE.EXE\n");
+    ScriptedDriver s;
+    road(s, [](ScriptedDriver& s) {
+        s.expect([&] { EXPECT_EQ(s.text(1013), "/opt/kv/KALVINE.EXE"); })
+            .type(1003, "IN.GIF")
+            .expect([&] { EXPECT_EQ(s.text(1013), "/opt/kv/KALVINE.EXE IN.GIF"); });
+    });
+}
+
+TEST(MainDialog, TheLineFollowsEveryKeystroke) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    road(s, [](ScriptedDriver& s) {
+        s.type(1003, "A")
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); })
+            .type(1003, "B")
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE AB"); })
+            .type(1005, "OUT.BMP")
+            .type(1012, "-x")
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE AB OUT.BMP -x"); })
+            .replaceText(1003, "")
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE OUT.BMP -x"); });
+    });
+}
+
+TEST(MainDialog, BrowsePutsTheChosenPathIntoTheFieldAndTheLine) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/IN.GIF"});
+    s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/OUT.BMP"});
+    road(s, [](ScriptedDriver& s) {
+        s.click(1004)
+            .click(1006)
+            .expect([&] {
+                EXPECT_EQ(s.text(1003), "/tmp/pictures/IN.GIF");
+                EXPECT_EQ(s.text(1005), "/tmp/pictures/OUT.BMP");
+                EXPECT_EQ(s.text(1013), "KALVINE.EXE /tmp/pictures/IN.GIF /tmp/pictures/OUT.BMP");
+                ASSERT_EQ(s.fileRequests.size(), 2u);
+                const auto& open = s.fileRequests[0];
+                EXPECT_FALSE(open.save);
+                EXPECT_EQ(open.request.lpstrTitle, "Filename of Input image");
+                EXPECT_EQ(open.request.Flags, 0x1014u);
+                EXPECT_EQ(open.request.nFilterIndex, 2u);
+                ASSERT_EQ(open.request.filters.size(), 5u);
+                EXPECT_EQ(open.request.filters[1].first, "GIF files (*.GIF)");
+                EXPECT_EQ(open.request.filters[1].second, "*.GIF");
+                EXPECT_EQ(open.request.filters[4].second, "*.*");
+                const auto& save = s.fileRequests[1];
+                EXPECT_TRUE(save.save);
+                EXPECT_EQ(save.request.lpstrTitle, "Filename of Output image");
+                EXPECT_EQ(save.request.Flags, 0x0014u);
+            });
+    });
+}
+
+TEST(MainDialog, CancelledBrowseChangesNothing) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.answerFileDialog({FileDialogAnswer::Cancel, ""});
+    road(s, [](ScriptedDriver& s) {
+        s.type(1003, "KEEP.GIF").click(1004).expect([&] {
+            EXPECT_EQ(s.text(1003), "KEEP.GIF");
+            EXPECT_EQ(s.text(1013), "KALVINE.EXE KEEP.GIF");
+        });
+    });
+}
+
+TEST(MainDialog, ClearEmptiesTheFieldsAndResetsEveryGroup) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    road(s, [](ScriptedDriver& s) {
+        s.type(1003, "IN.GIF").type(1005, "OUT.BMP").type(1012, "-q").expect([] {
+            model::generalOptions.overwrite = 1;
+            model::buildGeneralFragment();
+        });
+        s.click(1001).expect([&] {
+            EXPECT_EQ(s.text(1003), "");
+            EXPECT_EQ(s.text(1005), "");
+            EXPECT_EQ(s.text(1012), "");
+            EXPECT_EQ(s.text(1013), "KALVINE.EXE");
+            EXPECT_EQ(model::generalOptions.overwrite, 0);
+            EXPECT_TRUE(model::commandRecord.inputFileName.empty());
+        });
+    });
+}
+
+TEST(MainDialog, ExitAndReopenKeepEverything) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.menu(40006).type(1003, "IN.GIF").type(1012, "-x").click(2);
+    s.expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); });
+    s.menu(40006).expect([&] {
+        EXPECT_EQ(s.text(1003), "IN.GIF");
+        EXPECT_EQ(s.text(1012), "-x");
+        EXPECT_EQ(s.text(1013), "KALVINE.EXE IN.GIF -x");
+    });
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(MainDialog, EnterExecutesAndEscapeExits) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.menu(40006).type(1003, "IN.GIF").key(VK_RETURN).expect([&] {
+        ASSERT_EQ(s.programsStarted.size(), 1u);
+        EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{"KALVINE.EXE", "IN.GIF"}));
+        EXPECT_EQ(s.activeCaption(), "Kalvine Command");  // Execute leaves the dialog open
+    });
+    s.key(VK_ESCAPE).expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); });
+    s.menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(MainDialog, PastedTextIsStoredCutTo259BytesAtACharacterBoundary) {
+    test::freshSettingsDir();
+    // 258 ASCII bytes and then two-byte characters: byte 259 would split one.
+    std::string huge(258, 'a');
+    for (int i = 0; i < 5000; ++i) huge += "\xC3\xA9";  // é
+    ScriptedDriver s;
+    road(s, [&](ScriptedDriver& s) {
+        for (int id : {1003, 1005, 1012}) s.replaceText(id, huge);
+        s.expect([&] {
+            EXPECT_EQ(model::commandRecord.inputFileName.view(), std::string(258, 'a'));
+            EXPECT_EQ(model::commandRecord.outputFileName.size(), 258u);
+            EXPECT_EQ(model::commandRecord.additionalOptions.size(), 258u);
+            // the field itself keeps showing the whole text
+            EXPECT_EQ(s.text(1003), huge);
+            const std::string expected = "KALVINE.EXE " + std::string(258, 'a') + " " + std::string(258, 'a') + " " +
+                                         std::string(258, 'a');
+            EXPECT_EQ(s.text(1013), expected);
+        });
+    });
+}

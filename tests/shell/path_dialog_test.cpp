@@ -1,0 +1,158 @@
+// The converter path dialog and the settings file.
+#include "model/composer.h"
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using namespace win;
+using test::FileDialogAnswer;
+using test::ScriptedDriver;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+void writeFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// What the main dialog shows as the command line when opened.
+std::string lineShownAtStart() {
+    ScriptedDriver s;
+    std::string line;
+    s.menu(40006).expect([&] { line = s.text(1013); }).click(2).menu(40001);
+    test::runProgram(s);
+    return line;
+}
+
+}  // namespace
+
+TEST(PathDialog, ShowsTheCurrentPathAndStoresATypedOne) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.menu(40002).expect([&] {
+        EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine");
+        EXPECT_EQ(s.text(1160), "KALVINE.EXE");
+        EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
+    });
+    s.replaceText(1160, "/opt/kalvine/KALVINE.EXE").click(1);
+    s.menu(40006).expect([&] { EXPECT_EQ(s.text(1013), "/opt/kalvine/KALVINE.EXE"); }).click(2).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    EXPECT_EQ(readFile(test::settingsFilePath()), "[KV]\nPath=/opt/kalvine/KALVINE.EXE\n");
+    // The next start of the program uses it.
+    EXPECT_EQ(lineShownAtStart(), "/opt/kalvine/KALVINE.EXE");
+}
+
+TEST(PathDialog, EmptyTextOnOkChangesNothing) {
+    test::freshSettingsDir();
+    writeFile(test::settingsFilePath(), "[KV]\nPath=/old/KALVINE.EXE\n");
+    ScriptedDriver s;
+    s.menu(40002).replaceText(1160, "").click(1).menu(40006).expect([&] {
+        EXPECT_EQ(s.text(1013), "/old/KALVINE.EXE");
+    });
+    s.click(2).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    EXPECT_EQ(readFile(test::settingsFilePath()), "[KV]\nPath=/old/KALVINE.EXE\n");
+}
+
+TEST(PathDialog, BrowseThenCancelStoresNothing) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.answerFileDialog({FileDialogAnswer::Choose, "/usr/local/bin/kalvine"});
+    s.menu(40002).click(1170).expect([&] {
+        EXPECT_EQ(s.text(1160), "/usr/local/bin/kalvine");
+        ASSERT_EQ(s.fileRequests.size(), 1u);
+        const OPENFILENAME& r = s.fileRequests[0].request;
+        EXPECT_EQ(r.lpstrTitle, "Kalvine pathname");
+        EXPECT_EQ(r.Flags, 0x1014u);
+        EXPECT_EQ(r.nFilterIndex, 1u);
+        ASSERT_EQ(r.filters.size(), 2u);
+        EXPECT_EQ(r.filters[0], (std::pair<std::string, std::string>{"Programs (*.EXE)", "*.EXE"}));
+    });
+    s.click(2).menu(40006).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE"); }).click(2).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    EXPECT_FALSE(std::filesystem::exists(test::settingsFilePath()));
+}
+
+TEST(PathDialog, HelpButtonsShowTheInformationBox) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.answerFileDialog({FileDialogAnswer::Help, ""});
+    s.answerFileDialog({FileDialogAnswer::Cancel, ""});
+    s.menu(40002).click(1002).click(1170).expect([&] { EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine"); });
+    s.click(2).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    ASSERT_EQ(s.messageBoxes.size(), 2u);
+    for (const auto& box : s.messageBoxes) {
+        EXPECT_EQ(box.text, "Enter the pathname\nof KALVINE.EXE");
+        EXPECT_EQ(box.caption, "Configure Kalvine Path");
+        EXPECT_EQ(box.style, MB_ICONINFORMATION);
+    }
+    for (const auto& h : s.helpRequests) EXPECT_EQ(h.command, HELP_QUIT);  // never WinHelp
+}
+
+TEST(Settings, OtherLinesAreKeptAndNamesMatchWithoutRegardToCase) {
+    test::freshSettingsDir();
+    const std::string before =
+        "; kept comment\n[other]\npath=elsewhere\n\n[kv]\nPATH = /old/KALVINE.EXE\nColour=blue\n[tail]\nx=1\n";
+    writeFile(test::settingsFilePath(), before);
+    EXPECT_EQ(lineShownAtStart(), "/old/KALVINE.EXE");
+    ScriptedDriver s;
+    s.menu(40002).replaceText(1160, "/new/KALVINE.EXE").click(1).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    const std::string after = readFile(test::settingsFilePath());
+    EXPECT_NE(after.find("; kept comment\n[other]\npath=elsewhere\n\n[kv]\n"), std::string::npos) << after;
+    EXPECT_NE(after.find("/new/KALVINE.EXE"), std::string::npos);
+    EXPECT_EQ(after.find("/old/KALVINE.EXE"), std::string::npos);
+    EXPECT_NE(after.find("Colour=blue\n[tail]\nx=1\n"), std::string::npos);
+    EXPECT_EQ(lineShownAtStart(), "/new/KALVINE.EXE");
+}
+
+TEST(Settings, BadSettingsFilesGiveTheDefaultPath) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"garbage", [](const std::string& p) { writeFile(p, "\x01\x02[[[=\n==\n]]]\xff\xfe"); }},
+        {"binary", [](const std::string& p) { writeFile(p, std::string("\0\0\0[KV\0]\nPath\0=x", 16)); }},
+        {"huge", [](const std::string& p) { writeFile(p, std::string(64 << 20, 'x')); }},
+        {"directory", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        test::freshSettingsDir();
+        c.make(test::settingsFilePath());
+        EXPECT_EQ(lineShownAtStart(), "KALVINE.EXE") << c.name;
+    }
+}
+
+TEST(Settings, NonUtf8BytesInThePathArePassedOnNotCrashedOn) {
+    test::freshSettingsDir();
+    writeFile(test::settingsFilePath(), "[KV]\nPath=/opt/\xff\xfe/KALVINE.EXE\n");
+    EXPECT_EQ(lineShownAtStart(), "/opt/\xff\xfe/KALVINE.EXE");
+}
+
+TEST(Settings, AFailedWriteLeavesTheOldFileAndTheProgramRunning) {
+    test::freshSettingsDir();
+    writeFile(test::settingsFilePath(), "[KV]\nPath=/old/KALVINE.EXE\n");
+    const std::string dir = std::filesystem::path(test::settingsFilePath()).parent_path();
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    ScriptedDriver s;
+    s.menu(40002).replaceText(1160, "/new/KALVINE.EXE").click(1);
+    // The new path holds for this run all the same, and nothing is reported.
+    s.menu(40006).expect([&] { EXPECT_EQ(s.text(1013), "/new/KALVINE.EXE"); }).click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+    EXPECT_TRUE(s.messageBoxes.empty());
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    const std::string after = readFile(test::settingsFilePath());
+    // As root the directory stays writable; otherwise the old file must be whole.
+    if (after.find("/new/") == std::string::npos) EXPECT_EQ(after, "[KV]\nPath=/old/KALVINE.EXE\n");
+}

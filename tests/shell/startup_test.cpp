@@ -1,0 +1,87 @@
+// Start-up and the end of the program.
+#include "shell/shell.h"
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+using namespace win;
+using test::ScriptedDriver;
+
+TEST(Startup, TheMainWindowIsAWhiteFrameWithTheMenu) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.expect([&] {
+         const WindowInfo* w = windowInfo(shell::mainWindow);
+         ASSERT_NE(w, nullptr);
+         EXPECT_EQ(w->className, "VIViro");
+         EXPECT_EQ(w->text, "Kalvine Helper");
+         EXPECT_EQ(w->style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+         EXPECT_TRUE(w->visible);
+         EXPECT_EQ(w->background, WHITE_BRUSH);
+         EXPECT_NE(w->icon, 0);
+         EXPECT_NE(iconBitmap(w->icon), nullptr);
+         EXPECT_EQ(w->menuName, "MainMenu");
+         EXPECT_NE(shell::helpRequestMessage, 0);
+         EXPECT_NE(shell::commdlgHelpMessage, 0);
+         EXPECT_EQ(registerWindowMessage("helphookmessage"), shell::helpRequestMessage);
+         WNDCLASS spin;
+         EXPECT_TRUE(getClassInfo(shell::programInstance, "SpinBtn", spin));
+     }).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(Startup, ExitCloseAndAltF4EndWithCodeZeroAfterHelpQuits) {
+    enum Way { Exit, SystemClose };
+    for (Way way : {Exit, SystemClose}) {
+        test::freshSettingsDir();
+        ScriptedDriver s;
+        s.menu(40004);  // the help viewer is open
+        if (way == Exit) s.menu(40001);
+        else s.close();  // the system menu's Close and Alt+F4 both arrive as a close request
+        EXPECT_EQ(test::runProgram(s), 0);
+        ASSERT_FALSE(s.helpRequests.empty());
+        EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);
+        EXPECT_EQ(s.helpRequests.back().file, std::string(shell::helpFilePath));
+        EXPECT_FALSE(isWindow(shell::mainWindow));
+    }
+}
+
+TEST(Startup, AboutBoxShowsTheTitleAndClosesWithOkOrEscape) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.menu(40005).expect([&] {
+        EXPECT_EQ(s.activeCaption(), "VIVIRO");
+        bool title = false;
+        for (HWND c : childWindows(s.activeWindow()))
+            if (windowInfo(c)->text == "Kalvine Helper V1.01") title = true;
+        EXPECT_TRUE(title);
+        EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
+    });
+    s.click(1).menu(40005).key(VK_ESCAPE).menu(40005).close();
+    s.expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); }).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(Startup, ASecondCopyRegistersNoClassesButWorksTheSame) {
+    test::freshSettingsDir();
+    // The first copy registered the classes; the second is started with a previous instance.
+    WNDCLASS cls;
+    cls.lpszClassName = "VIViro";
+    cls.lpfnWndProc = WNDPROC;
+    cls.hbrBackground = WHITE_BRUSH;
+    cls.lpszMenuName = "MainMenu";
+    ASSERT_NE(registerClass(cls), 0);
+    ScriptedDriver s;
+    s.menu(40006).type(1003, "A").expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); }).click(2).menu(40001);
+    setDriver(&s);
+    int code = -1;
+    try {
+        code = winMain(2, 1, "ignored", SW_SHOWNORMAL);
+    } catch (const test::ScriptRanDry&) {
+        ADD_FAILURE() << "script ran dry";
+    }
+    setDriver(nullptr);
+    EXPECT_EQ(code, 0);
+    WNDCLASS spin;
+    EXPECT_FALSE(getClassInfo(2, "SpinBtn", spin));  // not registered by the second copy
+}
