@@ -53,7 +53,8 @@ TEST(Execute, ShellCharactersReachTheConverterAsPlainText) {
     s.click(2).menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_TRUE(waitForFile(done));
-    const std::string expected = input + "\n" + output + "\n-o\n`touch\n" + trap + "`\n";
+    // Split at blanks, nothing else: each piece arrives as it was typed.
+    const std::string expected = "a;touch\n" + trap + "|b\n$(touch\n" + trap + ")'\"\n-o\n`touch\n" + trap + "`\n";
     EXPECT_EQ(readFile(record), expected);
     EXPECT_FALSE(std::filesystem::exists(trap));
     ASSERT_EQ(s.programsStarted.size(), 1u);
