@@ -30,7 +30,7 @@ struct OutputFormat {
     int16_t firstParameterId;   // 0: no parameter list
     int16_t lastParameterId;
     const char* label;          // nullptr without a list
-    const char* defaultParameter;
+    const char* defaultParameter;  // nullptr without a list
     uint16_t defaultQuality;    // 0: none
     uint16_t helpContext;
 };
