@@ -1,0 +1,615 @@
+// The Scaling options dialog, driven as a user would from the main command dialog.
+#include "model/scaling_options.h"
+#include "shell/shell.h"
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace win;
+using test::ScriptedDriver;
+
+namespace {
+
+using Actions = std::function<void(ScriptedDriver&)>;
+
+constexpr int kScalingButton = 1010;
+
+const std::vector<std::string> kScaleTypes = {"a nearest neighbor*", "b averaging/linear interpolation",
+                                              "c lanczos2", "d lanczos3"};
+const std::vector<std::string> kSizeUnits = {"p Pixels*", "i Inches", "c Centimeters", "x Factor"};
+const std::vector<std::string> kOffsetUnits = {"p Pixels*", "i Inches", "c Centimeters"};
+
+// Opens the main command dialog and the Scaling dialog, runs `body` (which
+// must close the Scaling dialog), then leaves the program.
+int scalingRoad(ScriptedDriver& s, const Actions& body) {
+    test::freshSettingsDir();
+    s.menu(40006).click(kScalingButton);
+    body(s);
+    s.click(2).menu(40001);
+    return test::runProgram(s);
+}
+
+// The command line the main command dialog shows while an option dialog is open above it.
+std::string shownCommandLine() { return getWindowText(getDlgItem(shell::mainDialog, 1013)); }
+
+int focusedId() { return getFocus() != 0 ? getDlgCtrlID(getFocus()) : 0; }
+
+}  // namespace
+
+TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
+    ScriptedDriver s;
+    EXPECT_EQ(scalingRoad(s, [](ScriptedDriver& s) {
+                  s.expect([&] {
+                      EXPECT_EQ(s.activeCaption(), "Scaling Options");
+                      EXPECT_EQ(focusedId(), 1);  // OK is the first tab stop
+                      EXPECT_EQ(shell::helpContext, 103u);
+                      for (int id : {1100, 1101, 1105, 1115, 1116, 1118, 1119, 1120}) {
+                          SCOPED_TRACE(id);
+                          EXPECT_FALSE(s.checked(id));
+                      }
+                      EXPECT_TRUE(s.checked(1117));
+                      for (int id = 1102; id <= 1128; ++id) {
+                          if (id == 1105 || (id >= 1115 && id <= 1120)) continue;  // the switches stay usable
+                          SCOPED_TRACE(id);
+                          EXPECT_FALSE(s.enabled(id));
+                      }
+                      for (int id : {1103, 1107, 1121, 1122, 1124, 1127}) EXPECT_TRUE(s.items(id).empty()) << id;
+                      for (int id : {1104, 1108, 1109, 1111, 1113, 1123, 1126}) EXPECT_EQ(s.text(id), "") << id;
+                  })
+                      .click(1)
+                      .expect([&] {
+                          EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                          EXPECT_EQ(model::scalingOptions.scalingFragment, "");
+                          EXPECT_EQ(s.text(1013), "KALVINE.EXE");
+                      });
+              }),
+              0);
+}
+
+TEST(ScalingDialog, EditsTakeFourCharactersAndTheAspectRatioThree) {
+    struct Case {
+        int edit;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {{1104, "12345", "1234"}, {1108, "12345", "1234"}, {1123, "12345", "1234"},
+                          {1126, "12345", "1234"}, {1109, "1234", "123"}};
+    const Case resolutionCases[] = {{1111, "12345", "1234"}, {1113, "12345", "1234"}};
+    ScriptedDriver s;
+    scalingRoad(s, [&](ScriptedDriver& s) {
+        s.click(1101).click(1105).click(1120).click(1115);
+        for (const Case& c : cases) s.type(c.edit, c.typed);
+        s.expect([&] {
+            for (const Case& c : cases) EXPECT_EQ(s.text(c.edit), c.kept) << c.edit;
+        });
+        s.click(1116);
+        for (const Case& c : resolutionCases) s.type(c.edit, c.typed);
+        s.expect([&] {
+            for (const Case& c : resolutionCases) EXPECT_EQ(s.text(c.edit), c.kept) << c.edit;
+        });
+        s.click(1001).click(1);
+    });
+}
+
+// ---- the fragments a user's choices give ----
+
+struct FragmentCase {
+    const char* name;
+    Actions actions;
+    const char* fragment;
+};
+
+class ScalingFragment : public testing::TestWithParam<FragmentCase> {};
+
+TEST_P(ScalingFragment, OkBuildsTheFragmentAndRecomposes) {
+    const FragmentCase& c = GetParam();
+    ScriptedDriver s;
+    EXPECT_EQ(scalingRoad(s, [&](ScriptedDriver& s) {
+                  c.actions(s);
+                  s.click(1).expect([&] {
+                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                      EXPECT_TRUE(s.messageBoxes.empty());
+                      EXPECT_EQ(model::scalingOptions.scalingFragment, c.fragment);
+                      EXPECT_EQ(s.text(1013), std::string("KALVINE.EXE") + c.fragment);
+                  });
+              }),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scaling, ScalingFragment,
+    testing::Values(
+        FragmentCase{"Nothing", [](ScriptedDriver&) {}, ""},
+        FragmentCase{"BothScalingsAndMirror",
+                     [](ScriptedDriver& s) {
+                         s.click(1101).pick(1103, "b").type(1104, "640").pick(1121, "p");
+                         s.click(1105).pick(1107, "b").type(1108, "480").pick(1122, "p");
+                         s.click(1119);
+                     },
+                     " -Xb640p -Yb480p --^"},
+        FragmentCase{"VerticalOffsetPreserveFlipAndResolution",
+                     [](ScriptedDriver& s) {
+                         s.click(1105).pick(1107, "a").type(1108, "2").pick(1122, "x");
+                         s.click(1120).type(1123, "0").pick(1124, "p").type(1126, "15").pick(1127, "c");
+                         s.click(1100).click(1118);
+                         s.click(1116).type(1111, "300").type(1113, "150");
+                     },
+                     " -Ya2x -_0p15c -+ -^ D300 150"},
+        FragmentCase{"AspectRatio", [](ScriptedDriver& s) { s.click(1115).type(1109, "75"); }, " D75"},
+        FragmentCase{"HorizontalWithoutListChoices", [](ScriptedDriver& s) { s.click(1101).type(1104, "640"); },
+                     " -X640"},
+        FragmentCase{"BothOffsetsZero",
+                     [](ScriptedDriver& s) { s.click(1120).type(1123, "0").pick(1124, "p").type(1126, "0").pick(1127, "p"); },
+                     " -_0p0p"},
+        // Set in the reverse of the fragment's order: the order stays fixed.
+        FragmentCase{"EverythingAtItsLongestInReverseOrder",
+                     [](ScriptedDriver& s) {
+                         s.click(1116).type(1111, "9999").type(1113, "9999");
+                         s.click(1119).click(1118).click(1100);
+                         s.click(1120).type(1123, "9999").pick(1124, "p").type(1126, "9999").pick(1127, "p");
+                         s.click(1105).pick(1107, "a").type(1108, "9999").pick(1122, "p");
+                         s.click(1101).pick(1103, "a").type(1104, "9999").pick(1121, "p");
+                     },
+                     " -Xa9999p -Ya9999p -_9999p9999p -+ -^ --^ D9999 9999"},
+        FragmentCase{"GroupSwitchedOffAgainAddsNothing",
+                     [](ScriptedDriver& s) {
+                         s.click(1101).type(1104, "640").click(1101);
+                         s.click(1120).type(1123, "1").type(1126, "2").click(1120);
+                     },
+                     ""},
+        FragmentCase{"NeitherAfterAnAspectRatioAddsNothing",
+                     [](ScriptedDriver& s) { s.click(1115).type(1109, "50").click(1117); }, ""},
+        FragmentCase{"UpperCaseUnitsAreTheirEntries",
+                     [](ScriptedDriver& s) { s.click(1101).pick(1103, "D").type(1104, "3").pick(1121, "X"); },
+                     " -Xd3x"}),
+    [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
+
+// ---- switching a group on and off ----
+
+struct GroupCase {
+    const char* name;
+    int check;
+    std::vector<std::pair<int, std::vector<std::string>>> lists;
+    std::vector<int> edits;
+    std::vector<int> labels;
+};
+
+class ScalingGroup : public testing::TestWithParam<GroupCase> {};
+
+TEST_P(ScalingGroup, SwitchingFillsAndEnablesThenEmptiesAndDisables) {
+    const GroupCase& g = GetParam();
+    ScriptedDriver s;
+    scalingRoad(s, [&](ScriptedDriver& s) {
+        s.click(g.check).expect([&] {
+            for (const auto& [list, entries] : g.lists) {
+                SCOPED_TRACE(list);
+                EXPECT_EQ(s.items(list), entries);
+                EXPECT_EQ(s.selection(list), -1);  // nothing stored, nothing chosen
+                EXPECT_TRUE(s.enabled(list));
+            }
+            for (int id : g.edits) {
+                EXPECT_TRUE(s.enabled(id)) << id;
+                EXPECT_EQ(s.text(id), "") << id;
+            }
+            for (int id : g.labels) EXPECT_TRUE(s.enabled(id)) << id;
+        });
+        for (int id : g.edits) s.type(id, "7");
+        // Off again: the switch is stored at once; on again shows the record, not what was typed.
+        s.click(g.check).expect([&] {
+            for (const auto& [list, entries] : g.lists) {
+                EXPECT_TRUE(s.items(list).empty()) << list;
+                EXPECT_FALSE(s.enabled(list)) << list;
+            }
+            for (int id : g.edits) {
+                EXPECT_FALSE(s.enabled(id)) << id;
+                EXPECT_EQ(s.text(id), "") << id;
+            }
+            for (int id : g.labels) EXPECT_FALSE(s.enabled(id)) << id;
+        });
+        s.click(g.check).expect([&] {
+            for (const auto& [list, entries] : g.lists) {
+                EXPECT_EQ(s.items(list), entries) << list;
+                EXPECT_TRUE(s.enabled(list)) << list;
+            }
+            for (int id : g.edits) EXPECT_EQ(s.text(id), "") << id;
+        });
+        s.click(1001).click(1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Scaling, ScalingGroup,
+                         testing::Values(GroupCase{"Horizontal", 1101, {{1103, kScaleTypes}, {1121, kSizeUnits}}, {1104}, {1102}},
+                                         GroupCase{"Vertical", 1105, {{1107, kScaleTypes}, {1122, kSizeUnits}}, {1108}, {1106}},
+                                         GroupCase{"Offset", 1120, {{1124, kOffsetUnits}, {1127, kOffsetUnits}},
+                                                   {1123, 1126}, {1125, 1128}}),
+                         [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+
+TEST(ScalingDialog, SwitchingAGroupOffAndOnShowsTheStoredValuesNotTheTyped) {
+    ScriptedDriver s;
+    scalingRoad(s, [](ScriptedDriver& s) {
+        s.click(1101).pick(1103, "c").type(1104, "640").pick(1121, "i").click(1);
+        s.click(kScalingButton)
+            .replaceText(1104, "123")
+            .click(1101)
+            .expect([&] { EXPECT_EQ(model::scalingOptions.scaleHorizontally, 0); })
+            .click(1101)
+            .expect([&] {
+                EXPECT_EQ(model::scalingOptions.scaleHorizontally, 1);
+                EXPECT_EQ(s.text(1104), "640");
+                EXPECT_EQ(s.selectedText(1103), "c lanczos2");
+                EXPECT_EQ(s.selectedText(1121), "i Inches");
+            })
+            .click(1)
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -Xc640i"); });
+    });
+}
+
+TEST(ScalingDialog, ReopeningShowsEveryStoredValueEachListWithItsOwnCode) {
+    ScriptedDriver s;
+    scalingRoad(s, [](ScriptedDriver& s) {
+        s.click(1101).pick(1103, "c").type(1104, "100").pick(1121, "i");
+        s.click(1105).pick(1107, "d").type(1108, "200").pick(1122, "c");
+        s.click(1120).type(1123, "3").pick(1124, "c").type(1126, "4").pick(1127, "i");
+        s.click(1100).click(1119).click(1116).type(1111, "72").type(1113, "96").click(1);
+        s.click(kScalingButton).expect([&] {
+            EXPECT_TRUE(s.checked(1100));
+            EXPECT_FALSE(s.checked(1118));
+            EXPECT_TRUE(s.checked(1119));
+            EXPECT_TRUE(s.checked(1101));
+            EXPECT_EQ(s.selectedText(1103), "c lanczos2");
+            EXPECT_EQ(s.text(1104), "100");
+            EXPECT_EQ(s.selectedText(1121), "i Inches");
+            EXPECT_TRUE(s.checked(1105));
+            EXPECT_EQ(s.selectedText(1107), "d lanczos3");
+            EXPECT_EQ(s.text(1108), "200");
+            EXPECT_EQ(s.selectedText(1122), "c Centimeters");
+            EXPECT_TRUE(s.checked(1120));
+            EXPECT_EQ(s.text(1123), "3");
+            EXPECT_EQ(s.selectedText(1124), "c Centimeters");
+            EXPECT_EQ(s.text(1126), "4");
+            EXPECT_EQ(s.selectedText(1127), "i Inches");
+            EXPECT_TRUE(s.checked(1116));
+            EXPECT_FALSE(s.checked(1115));
+            EXPECT_FALSE(s.checked(1117));
+            EXPECT_EQ(s.text(1109), "");
+            EXPECT_EQ(s.text(1111), "72");
+            EXPECT_EQ(s.text(1113), "96");
+            EXPECT_TRUE(s.enabled(1111));
+            EXPECT_FALSE(s.enabled(1109));
+        });
+        // An OK without changes builds the same fragment again.
+        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -Xc100i -Yd200c -_3c4i -+ --^ D72 96"); });
+    });
+}
+
+// ---- the aspect-or-resolution choice stores at once ----
+
+struct ChoiceCase {
+    const char* name;
+    Actions first;  // chosen and stored with OK
+    int switchTo;
+    uint16_t aspectRatio, dpiX, dpiY;  // in the record right after the switch
+    std::vector<int> enabledEdits, disabledEdits;
+    const char* firstFragment;
+};
+
+class ScalingChoice : public testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
+    const ChoiceCase& c = GetParam();
+    ScriptedDriver s;
+    scalingRoad(s, [&](ScriptedDriver& s) {
+        c.first(s);
+        s.click(1).click(kScalingButton).click(c.switchTo).expect([&] {
+            const auto& r = model::scalingOptions;
+            EXPECT_EQ(r.aspectOrResolution, c.switchTo);
+            EXPECT_EQ(r.aspectRatio, c.aspectRatio);
+            EXPECT_EQ(r.dpiX, c.dpiX);
+            EXPECT_EQ(r.dpiY, c.dpiY);
+            for (int id : c.enabledEdits) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : c.disabledEdits) {
+                EXPECT_FALSE(s.enabled(id)) << id;
+                EXPECT_EQ(s.text(id), "") << id;
+            }
+            // The line keeps the last OK's switches until the next OK.
+            EXPECT_EQ(shownCommandLine(), std::string("KALVINE.EXE") + c.firstFragment);
+            EXPECT_EQ(r.scalingFragment, c.firstFragment);
+        });
+        s.click(1001).click(1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scaling, ScalingChoice,
+    testing::Values(
+        ChoiceCase{"AspectToResolution", [](ScriptedDriver& s) { s.click(1115).type(1109, "75"); }, 1116, 0, 0, 0,
+                   {1111, 1112, 1113, 1114}, {1109, 1110}, " D75"},
+        ChoiceCase{"ResolutionToAspect",
+                   [](ScriptedDriver& s) { s.click(1116).type(1111, "300").type(1113, "150"); }, 1115, 0, 0, 0,
+                   {1109, 1110}, {1111, 1112, 1113, 1114}, " D300 150"},
+        ChoiceCase{"ResolutionToNeither",
+                   [](ScriptedDriver& s) { s.click(1116).type(1111, "300").type(1113, "150"); }, 1117, 0, 0, 0, {},
+                   {1109, 1110, 1111, 1112, 1113, 1114}, " D300 150"},
+        ChoiceCase{"AspectToNeither", [](ScriptedDriver& s) { s.click(1115).type(1109, "75"); }, 1117, 0, 0, 0, {},
+                   {1109, 1110, 1111, 1112, 1113, 1114}, " D75"},
+        // Clicking the stored choice again keeps its number.
+        ChoiceCase{"AspectAgain", [](ScriptedDriver& s) { s.click(1115).type(1109, "75"); }, 1115, 75, 0, 0,
+                   {1109, 1110}, {1111, 1112, 1113, 1114}, " D75"}),
+    [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
+
+TEST(ScalingDialog, SwitchingBackFromResolutionShowsAnEmptyAspectEdit) {
+    ScriptedDriver s;
+    scalingRoad(s, [](ScriptedDriver& s) {
+        s.click(1115).type(1109, "75").click(1).click(kScalingButton);
+        s.expect([&] { EXPECT_EQ(s.text(1109), "75"); })
+            .click(1116)
+            .click(1115)
+            .expect([&] {
+                EXPECT_EQ(s.text(1109), "");
+                EXPECT_TRUE(s.enabled(1109));
+            })
+            .click(1)
+            .expect([&] {
+                EXPECT_EQ(s.activeCaption(), "Scaling Options");  // the empty aspect ratio fails
+                ASSERT_EQ(s.messageBoxes.size(), 1u);
+                EXPECT_EQ(s.messageBoxes[0].text, "aspect ratio must be\nin the range 1..100");
+            })
+            .type(1109, "80")
+            .click(1)
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE D80"); });
+    });
+}
+
+// ---- the range checks of OK ----
+
+struct RangeCase {
+    const char* name;
+    int choice;  // 1115 or 1116: which numbers count besides the groups'
+    int edit;
+    const char* text;
+    const char* message;  // null: the value passes
+    uint16_t model::ScalingOptions::*field;
+};
+
+class ScalingRange : public testing::TestWithParam<RangeCase> {};
+
+// Every number is first stored as 5; then one edit is changed and OK pressed.
+TEST_P(ScalingRange, OkChecksTheNumber) {
+    const RangeCase& c = GetParam();
+    ScriptedDriver s;
+    HWND dialog = 0;
+    scalingRoad(s, [&](ScriptedDriver& s) {
+        s.click(1101).type(1104, "5").click(1105).type(1108, "5");
+        s.click(1120).type(1123, "5").type(1126, "5");
+        if (c.choice == 1115)
+            s.click(1115).type(1109, "5");
+        else
+            s.click(1116).type(1111, "5").type(1113, "5");
+        s.click(1).click(kScalingButton).replaceText(c.edit, c.text).expect([&] { dialog = s.activeWindow(); });
+        s.click(1).expect([&] {
+            if (c.message == nullptr) {
+                EXPECT_TRUE(s.messageBoxes.empty());
+                EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                return;
+            }
+            ASSERT_EQ(s.messageBoxes.size(), 1u);
+            const test::MessageBoxRecord& box = s.messageBoxes[0];
+            EXPECT_EQ(box.text, c.message);
+            EXPECT_EQ(box.caption, "VIViro");
+            EXPECT_EQ(box.style, MB_OK | MB_ICONEXCLAMATION);
+            EXPECT_EQ(box.owner, dialog);
+            EXPECT_EQ(s.activeCaption(), "Scaling Options");
+            EXPECT_EQ(focusedId(), 1);  // the focus stays where it was
+            EXPECT_EQ(model::scalingOptions.*c.field, 0);
+            EXPECT_EQ(s.text(c.edit), c.text);  // the user's text stays for correcting
+        });
+        if (c.message != nullptr) s.replaceText(c.edit, "6").click(1);
+        s.expect([&] { EXPECT_EQ(s.activeCaption(), "Kalvine Command"); });
+    });
+}
+
+using SO = model::ScalingOptions;
+INSTANTIATE_TEST_SUITE_P(
+    Scaling, ScalingRange,
+    testing::Values(
+        RangeCase{"XSizeEmpty", 1115, 1104, "", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeZero", 1115, 1104, "0", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeNotANumber", 1115, 1104, "12a", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeOne", 1115, 1104, "1", nullptr, &SO::horizontalSize},
+        RangeCase{"XSizeTop", 1115, 1104, "9999", nullptr, &SO::horizontalSize},
+        RangeCase{"YSizeEmpty", 1115, 1108, "", "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
+        RangeCase{"YSizeZero", 1115, 1108, "0", "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
+        RangeCase{"YSizeTop", 1115, 1108, "9999", nullptr, &SO::verticalSize},
+        RangeCase{"XOffsetEmpty", 1115, 1123, "", "X offset must be\nin the range 0..9999", &SO::xOffset},
+        RangeCase{"XOffsetZero", 1115, 1123, "0", nullptr, &SO::xOffset},
+        RangeCase{"XOffsetTop", 1115, 1123, "9999", nullptr, &SO::xOffset},
+        RangeCase{"YOffsetEmpty", 1115, 1126, "", "Y offset must be\nin the range 0..9999", &SO::yOffset},
+        RangeCase{"YOffsetNotANumber", 1115, 1126, "x", "Y offset must be\nin the range 0..9999", &SO::yOffset},
+        RangeCase{"AspectZero", 1115, 1109, "0", "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
+        RangeCase{"AspectAboveHundred", 1115, 1109, "101", "aspect ratio must be\nin the range 1..100",
+                  &SO::aspectRatio},
+        RangeCase{"AspectEmpty", 1115, 1109, "", "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
+        RangeCase{"AspectHundred", 1115, 1109, "100", nullptr, &SO::aspectRatio},
+        RangeCase{"AspectOne", 1115, 1109, "1", nullptr, &SO::aspectRatio},
+        RangeCase{"DpiXZero", 1116, 1111, "0", "dpiX must be\nin the range 1..9999", &SO::dpiX},
+        RangeCase{"DpiXEmpty", 1116, 1111, "", "dpiX must be\nin the range 1..9999", &SO::dpiX},
+        RangeCase{"DpiXTop", 1116, 1111, "9999", nullptr, &SO::dpiX},
+        RangeCase{"DpiYEmpty", 1116, 1113, "", "dpiY must be\nin the range 1..9999", &SO::dpiY},
+        RangeCase{"DpiYZero", 1116, 1113, "0", "dpiY must be\nin the range 1..9999", &SO::dpiY},
+        RangeCase{"DpiYOne", 1116, 1113, "1", nullptr, &SO::dpiY}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
+    ScriptedDriver s;
+    scalingRoad(s, [](ScriptedDriver& s) {
+        s.click(1119).click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --^"); });
+        s.click(kScalingButton).click(1119);  // mirror off again, stored only by a passing OK
+        s.click(1100).click(1118);
+        s.click(1101).pick(1103, "b").type(1104, "640").pick(1121, "p");
+        s.click(1105).pick(1107, "b").type(1108, "0").pick(1122, "p");
+        s.click(1120).type(1123, "5").pick(1124, "c").type(1126, "7").pick(1127, "i");
+        s.click(1115).type(1109, "50");
+        s.click(1).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 1u);
+            EXPECT_EQ(s.messageBoxes[0].text, "Y pixels must be\nin the range 1..9999");
+            EXPECT_EQ(s.activeCaption(), "Scaling Options");
+            const auto& r = model::scalingOptions;
+            // Stored: the three boxes, the horizontal group and the vertical switch.
+            EXPECT_EQ(r.preserveAspectRatio, 1);
+            EXPECT_EQ(r.flipImage, 1);
+            EXPECT_EQ(r.mirrorImage, 0);
+            EXPECT_EQ(r.scaleHorizontally, 1);
+            EXPECT_EQ(r.horizontalSize, 640);
+            EXPECT_EQ(r.horizontalScaleType, "b");
+            EXPECT_EQ(r.horizontalUnits, "p");
+            EXPECT_EQ(r.scaleVertically, 1);
+            EXPECT_EQ(r.verticalSize, 0);
+            // Not reached: the vertical codes, the offsets, the aspect ratio.
+            EXPECT_EQ(r.verticalScaleType, "");
+            EXPECT_EQ(r.verticalUnits, "");
+            EXPECT_EQ(r.xOffset, 0);
+            EXPECT_EQ(r.yOffset, 0);
+            EXPECT_EQ(r.xOffsetUnits, "");
+            EXPECT_EQ(r.yOffsetUnits, "");
+            EXPECT_EQ(r.aspectRatio, 0);
+            // Neither the fragment nor the line is rebuilt.
+            EXPECT_EQ(r.scalingFragment, " --^");
+            EXPECT_EQ(shownCommandLine(), "KALVINE.EXE --^");
+        });
+        s.replaceText(1108, "480").click(1).expect([&] {
+            EXPECT_EQ(s.messageBoxes.size(), 1u);
+            EXPECT_EQ(s.text(1013), "KALVINE.EXE -Xb640p -Yb480p -_5c7i -+ -^ D50");
+        });
+    });
+}
+
+TEST(ScalingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
+    ScriptedDriver s;
+    scalingRoad(s, [](ScriptedDriver& s) {
+        s.click(1120).type(1123, "0").type(1126, "0").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0p0p"); });
+        s.click(kScalingButton).expect([&] {
+            EXPECT_TRUE(s.checked(1120));
+            EXPECT_EQ(s.text(1123), "");
+            EXPECT_EQ(s.text(1126), "");
+        });
+        s.click(1).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 1u);
+            EXPECT_EQ(s.messageBoxes[0].text, "X offset must be\nin the range 0..9999");
+        });
+        s.type(1123, "0").click(1).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 2u);
+            EXPECT_EQ(s.messageBoxes[1].text, "Y offset must be\nin the range 0..9999");
+            EXPECT_EQ(s.activeCaption(), "Scaling Options");
+        });
+        s.type(1126, "0").click(1).expect([&] {
+            EXPECT_EQ(s.messageBoxes.size(), 2u);
+            EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0p0p");
+        });
+    });
+}
+
+TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
+    ScriptedDriver s;
+    scalingRoad(s, [](ScriptedDriver& s) {
+        s.click(1).type(1003, "IN.GIF").click(kScalingButton);
+        s.click(1101).pick(1103, "a").type(1104, "10").pick(1121, "p");
+        s.click(1105).pick(1107, "b").type(1108, "20").pick(1122, "i");
+        s.click(1120).type(1123, "1").pick(1124, "p").type(1126, "2").pick(1127, "c");
+        s.click(1100).click(1118).click(1119).click(1115).type(1109, "30").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30"); });
+        s.click(kScalingButton).click(1001).expect([&] {
+            const auto& r = model::scalingOptions;
+            EXPECT_EQ(r.scalingFragment, "");  // emptied at once
+            EXPECT_EQ(r.scaleHorizontally, 0);
+            EXPECT_EQ(r.aspectOrResolution, 1117);
+            EXPECT_EQ(r.horizontalUnits, "");
+            // Clear alone leaves the shown line as it was.
+            EXPECT_EQ(shownCommandLine(), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30");
+            for (int id : {1100, 1101, 1105, 1118, 1119, 1120, 1115}) EXPECT_FALSE(s.checked(id)) << id;
+            EXPECT_TRUE(s.checked(1117));
+            for (int id : {1103, 1107, 1121, 1122, 1124, 1127}) {
+                EXPECT_TRUE(s.items(id).empty()) << id;
+                EXPECT_FALSE(s.enabled(id)) << id;
+            }
+            for (int id : {1104, 1108, 1109, 1123, 1126}) EXPECT_EQ(s.text(id), "") << id;
+        });
+        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE IN.GIF"); });
+    });
+}
+
+// ---- help ----
+
+TEST(ScalingDialog, HelpButtonOpensTheDialogsTopic) {
+    ScriptedDriver s;
+    scalingRoad(s, [](ScriptedDriver& s) {
+        s.expect([] { shell::helpContext = 135; })  // a context left over from before
+            .click(1002)
+            .expect([&] {
+                ASSERT_EQ(s.helpRequests.size(), 1u);
+                EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
+                EXPECT_EQ(s.helpRequests[0].data, 103u);
+                EXPECT_EQ(shell::helpContext, 103u);
+                EXPECT_EQ(s.activeCaption(), "Scaling Options");
+            })
+            .click(1);
+    });
+}
+
+struct FocusHelpCase {
+    int control;
+    int choice;  // the radio button that enables the control (0: none needed)
+    DWORD context;
+};
+
+class ScalingFocusHelp : public testing::TestWithParam<FocusHelpCase> {};
+
+TEST_P(ScalingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
+    const FocusHelpCase& c = GetParam();
+    ScriptedDriver s;
+    scalingRoad(s, [&](ScriptedDriver& s) {
+        s.click(1101).click(1105).click(1120);
+        if (c.choice != 0) s.click(c.choice);
+        s.focus(c.control).key(VK_F1).expect([&] {
+            EXPECT_EQ(focusedId(), c.control);
+            ASSERT_EQ(s.helpRequests.size(), 1u);
+            EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
+            EXPECT_EQ(s.helpRequests[0].data, c.context);
+            EXPECT_EQ(shell::helpContext, c.context);
+        });
+        s.click(1001).click(1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scaling, ScalingFocusHelp,
+    testing::Values(FocusHelpCase{1100, 0, 133}, FocusHelpCase{1101, 0, 134}, FocusHelpCase{1103, 0, 134},
+                    FocusHelpCase{1104, 0, 134}, FocusHelpCase{1121, 0, 134}, FocusHelpCase{1105, 0, 135},
+                    FocusHelpCase{1107, 0, 135}, FocusHelpCase{1108, 0, 135}, FocusHelpCase{1122, 0, 135},
+                    FocusHelpCase{1109, 1115, 136}, FocusHelpCase{1115, 0, 136}, FocusHelpCase{1111, 1116, 137},
+                    FocusHelpCase{1113, 1116, 137}, FocusHelpCase{1116, 0, 137}, FocusHelpCase{1118, 0, 130},
+                    FocusHelpCase{1119, 0, 131}, FocusHelpCase{1120, 0, 132}, FocusHelpCase{1123, 0, 132},
+                    FocusHelpCase{1124, 0, 132}, FocusHelpCase{1126, 0, 132}, FocusHelpCase{1127, 0, 132},
+                    FocusHelpCase{1117, 0, 103}, FocusHelpCase{1, 0, 103}, FocusHelpCase{1001, 0, 103},
+                    FocusHelpCase{1002, 0, 103}),
+    [](const testing::TestParamInfo<FocusHelpCase>& info) { return "Control" + std::to_string(info.param.control); });
+
+TEST(ScalingDialog, EscapeAndCloseLeaveTheDialogOpen) {
+    ScriptedDriver s;
+    scalingRoad(s, [](ScriptedDriver& s) {
+        s.click(1119)
+            .key(VK_ESCAPE)
+            .expect([&] { EXPECT_EQ(s.activeCaption(), "Scaling Options"); })
+            .close()
+            .expect([&] {
+                EXPECT_EQ(s.activeCaption(), "Scaling Options");
+                EXPECT_EQ(model::scalingOptions.scalingFragment, "");
+            })
+            .click(1)
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --^"); });
+    });
+}

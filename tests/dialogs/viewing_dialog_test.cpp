@@ -1,0 +1,390 @@
+// The Viewing options dialog, driven as a user would from the main command dialog.
+#include "model/viewing_options.h"
+#include "shell/shell.h"
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace win;
+using test::ScriptedDriver;
+
+namespace {
+
+using Actions = std::function<void(ScriptedDriver&)>;
+
+constexpr int kViewingButton = 1011;
+
+const std::vector<std::string> kNormalResolutions = {"320x200", "360x480", "640x480",
+                                                     "800x600", "1024x768", "1280x1024"};
+const std::vector<std::string> kTrueColourResolutions = {"640x480", "800x600", "1024x768", "1280x1024"};
+
+// Opens the main command dialog and the Viewing dialog, runs `body` (which
+// must close the Viewing dialog), then leaves the program.
+int viewingRoad(ScriptedDriver& s, const Actions& body) {
+    test::freshSettingsDir();
+    s.menu(40006).click(kViewingButton);
+    body(s);
+    s.click(2).menu(40001);
+    return test::runProgram(s);
+}
+
+// The command line the main command dialog shows while an option dialog is open above it.
+std::string shownCommandLine() { return getWindowText(getDlgItem(shell::mainDialog, 1013)); }
+
+int focusedId() { return getFocus() != 0 ? getDlgCtrlID(getFocus()) : 0; }
+
+}  // namespace
+
+TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {
+    ScriptedDriver s;
+    EXPECT_EQ(viewingRoad(s, [](ScriptedDriver& s) {
+                  s.expect([&] {
+                      EXPECT_EQ(s.activeCaption(), "Viewing Options");
+                      EXPECT_EQ(focusedId(), 1);
+                      EXPECT_EQ(shell::helpContext, 105u);
+                      for (int id : {1130, 1131, 1132, 1133, 1135}) EXPECT_FALSE(s.checked(id)) << id;
+                      EXPECT_TRUE(s.items(1134).empty());
+                      EXPECT_FALSE(s.enabled(1134));
+                      for (int id : {1136, 1137, 1138, 1139}) EXPECT_FALSE(s.enabled(id)) << id;
+                      EXPECT_EQ(s.text(1136), "");
+                      EXPECT_EQ(s.text(1138), "");
+                  })
+                      .click(1)
+                      .expect([&] {
+                          EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                          EXPECT_EQ(model::viewingOptions.viewingFragment, "");
+                          EXPECT_EQ(s.text(1013), "KALVINE.EXE");
+                      });
+              }),
+              0);
+}
+
+// ---- picking a mode ----
+
+struct ModeCase {
+    int mode;
+    const std::vector<std::string>* resolutions;
+    const char* fragment;  // with the default resolution
+};
+
+class ViewingMode : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(ViewingMode, PickingAModeOffersItsResolutionsWith640Chosen) {
+    const ModeCase& c = GetParam();
+    ScriptedDriver s;
+    viewingRoad(s, [&](ScriptedDriver& s) {
+        s.click(c.mode).expect([&] {
+            EXPECT_TRUE(s.checked(c.mode));
+            EXPECT_TRUE(s.enabled(1134));
+            EXPECT_EQ(s.items(1134), *c.resolutions);
+            EXPECT_EQ(s.selectedText(1134), "640x480");
+            EXPECT_EQ(model::viewingOptions.viewMode, 0);  // the mode is stored on OK only
+        });
+        s.click(1).expect([&] {
+            EXPECT_EQ(model::viewingOptions.viewMode, c.mode);
+            EXPECT_EQ(model::viewingOptions.resolutionEntry, "640x");
+            EXPECT_EQ(s.text(1013), std::string("KALVINE.EXE") + c.fragment);
+        });
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewing, ViewingMode,
+                         testing::Values(ModeCase{1130, &kNormalResolutions, " -v640"},
+                                         ModeCase{1131, &kNormalResolutions, " -V640"},
+                                         ModeCase{1132, &kTrueColourResolutions, " --v640"},
+                                         ModeCase{1133, &kTrueColourResolutions, " --V640"}),
+                         [](const testing::TestParamInfo<ModeCase>& info) { return "Mode" + std::to_string(info.param.mode); });
+
+TEST(ViewingDialog, MovingBetweenNormalAndTrueColourRefillsTheListAndChooses640Again) {
+    ScriptedDriver s;
+    viewingRoad(s, [](ScriptedDriver& s) {
+        s.click(1130)
+            .pick(1134, "1024")
+            .click(1132)
+            .expect([&] {
+                EXPECT_EQ(s.items(1134), kTrueColourResolutions);
+                EXPECT_EQ(s.selectedText(1134), "640x480");
+                EXPECT_FALSE(s.checked(1130));
+            })
+            .pick(1134, "1280")
+            .click(1131)
+            .expect([&] {
+                EXPECT_EQ(s.items(1134), kNormalResolutions);
+                EXPECT_EQ(s.selectedText(1134), "640x480");
+            })
+            .click(1)
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -V640"); });
+    });
+}
+
+// ---- the fragments a user's choices give ----
+
+struct FragmentCase {
+    const char* name;
+    Actions actions;
+    const char* fragment;
+};
+
+class ViewingFragment : public testing::TestWithParam<FragmentCase> {};
+
+TEST_P(ViewingFragment, OkBuildsTheFragmentAndRecomposes) {
+    const FragmentCase& c = GetParam();
+    ScriptedDriver s;
+    EXPECT_EQ(viewingRoad(s, [&](ScriptedDriver& s) {
+                  c.actions(s);
+                  s.click(1).expect([&] {
+                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                      EXPECT_TRUE(s.messageBoxes.empty());
+                      EXPECT_EQ(model::viewingOptions.viewingFragment, c.fragment);
+                      EXPECT_EQ(s.text(1013), std::string("KALVINE.EXE") + c.fragment);
+                  });
+              }),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Viewing, ViewingFragment,
+    testing::Values(
+        FragmentCase{"Nothing", [](ScriptedDriver&) {}, ""},
+        FragmentCase{"ScaledTrueColour1024", [](ScriptedDriver& s) { s.click(1133).pick(1134, "1024"); }, " --V1024"},
+        FragmentCase{"TrueColour1280", [](ScriptedDriver& s) { s.click(1132).pick(1134, "1280"); }, " --v1280"},
+        FragmentCase{"Image320", [](ScriptedDriver& s) { s.click(1130).pick(1134, "320"); }, " -v320"},
+        FragmentCase{"Scaled360", [](ScriptedDriver& s) { s.click(1131).pick(1134, "360"); }, " -V360"},
+        FragmentCase{"Scaled800", [](ScriptedDriver& s) { s.click(1131).pick(1134, "800"); }, " -V800"},
+        // The two offsets are kept apart by a blank: X 10 and Y 20 never read as 1020.
+        FragmentCase{"ImageWithOffsets",
+                     [](ScriptedDriver& s) { s.click(1130).click(1135).type(1136, "10").type(1138, "20"); },
+                     " -v640 -_10 20"},
+        FragmentCase{"OffsetsAlone", [](ScriptedDriver& s) { s.click(1135).type(1136, "102").type(1138, "0"); },
+                     " -_102 0"},
+        FragmentCase{"OffsetsAtTheirEnds", [](ScriptedDriver& s) { s.click(1135).type(1136, "0").type(1138, "9999"); },
+                     " -_0 9999"},
+        FragmentCase{"OffsetSwitchedOffAgain",
+                     [](ScriptedDriver& s) { s.click(1135).type(1136, "1").type(1138, "2").click(1135); }, ""}),
+    [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
+
+TEST(ViewingDialog, OffsetViewIsStoredAtOnceAndSwitchesItsControls) {
+    ScriptedDriver s;
+    viewingRoad(s, [](ScriptedDriver& s) {
+        s.click(1135)
+            .expect([&] {
+                EXPECT_EQ(model::viewingOptions.offsetView, 1);
+                for (int id : {1136, 1137, 1138, 1139}) EXPECT_TRUE(s.enabled(id)) << id;
+                EXPECT_EQ(s.text(1136), "");
+                EXPECT_EQ(s.text(1138), "");
+            })
+            .type(1136, "12345")  // four characters at most
+            .type(1138, "67890")
+            .expect([&] {
+                EXPECT_EQ(s.text(1136), "1234");
+                EXPECT_EQ(s.text(1138), "6789");
+            })
+            .click(1135)
+            .expect([&] {
+                EXPECT_EQ(model::viewingOptions.offsetView, 0);
+                for (int id : {1136, 1137, 1138, 1139}) EXPECT_FALSE(s.enabled(id)) << id;
+                EXPECT_EQ(s.text(1136), "");
+                EXPECT_EQ(s.text(1138), "");
+                EXPECT_EQ(s.activeCaption(), "Viewing Options");
+            })
+            .click(1);
+    });
+}
+
+// ---- the two range checks of OK ----
+
+struct RangeCase {
+    const char* name;
+    const char* x;
+    const char* y;
+    const char* message;  // null: both pass
+    uint16_t storedX, storedY;  // in the record after the OK
+};
+
+class ViewingRange : public testing::TestWithParam<RangeCase> {};
+
+// Both offsets are first stored as 7; then the edits are changed and OK pressed.
+TEST_P(ViewingRange, OkChecksXThenY) {
+    const RangeCase& c = GetParam();
+    ScriptedDriver s;
+    HWND dialog = 0;
+    viewingRoad(s, [&](ScriptedDriver& s) {
+        s.click(1135).type(1136, "7").type(1138, "7").click(1);
+        s.click(kViewingButton).click(1130).replaceText(1136, c.x).replaceText(1138, c.y);
+        s.expect([&] { dialog = s.activeWindow(); });
+        s.click(1).expect([&] {
+            const auto& v = model::viewingOptions;
+            EXPECT_EQ(v.viewOffsetX, c.storedX);
+            EXPECT_EQ(v.viewOffsetY, c.storedY);
+            if (c.message == nullptr) {
+                EXPECT_TRUE(s.messageBoxes.empty());
+                EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                return;
+            }
+            ASSERT_EQ(s.messageBoxes.size(), 1u);
+            const test::MessageBoxRecord& box = s.messageBoxes[0];
+            EXPECT_EQ(box.text, c.message);
+            EXPECT_EQ(box.caption, "VIViro");
+            EXPECT_EQ(box.style, MB_OK | MB_ICONEXCLAMATION);
+            EXPECT_EQ(box.owner, dialog);
+            EXPECT_EQ(s.activeCaption(), "Viewing Options");
+            EXPECT_EQ(focusedId(), 1);
+            EXPECT_EQ(s.text(1136), c.x);  // the user's texts stay
+            EXPECT_EQ(s.text(1138), c.y);
+            // The mode and the fragment wait for a passing OK.
+            EXPECT_EQ(v.viewMode, 0);
+            EXPECT_EQ(v.viewingFragment, " -_7 7");
+            EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -_7 7");
+        });
+        if (c.message != nullptr) s.replaceText(1136, "1").replaceText(1138, "2").click(1);
+        s.expect([&] { EXPECT_EQ(s.activeCaption(), "Kalvine Command"); });
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewing, ViewingRange,
+                         testing::Values(RangeCase{"XEmpty", "", "5", "X offset must be\nin the range 0..9999", 0, 7},
+                                         RangeCase{"XNotANumber", "1a", "5", "X offset must be\nin the range 0..9999", 0, 7},
+                                         RangeCase{"BothEmptyReportsXOnly", "", "", "X offset must be\nin the range 0..9999", 0, 7},
+                                         RangeCase{"YEmpty", "5", "", "Y offset must be\nin the range 0..9999", 5, 0},
+                                         RangeCase{"YSigned", "5", "-1", "Y offset must be\nin the range 0..9999", 5, 0},
+                                         RangeCase{"ZeroAndTop", "0", "9999", nullptr, 0, 9999}),
+                         [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST(ViewingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
+    ScriptedDriver s;
+    viewingRoad(s, [](ScriptedDriver& s) {
+        s.click(1135).type(1136, "0").type(1138, "0").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0 0"); });
+        s.click(kViewingButton).expect([&] {
+            EXPECT_TRUE(s.checked(1135));
+            EXPECT_EQ(s.text(1136), "");
+            EXPECT_EQ(s.text(1138), "");
+        });
+        s.click(1).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 1u);
+            EXPECT_EQ(s.messageBoxes[0].text, "X offset must be\nin the range 0..9999");
+        });
+        s.type(1136, "0").click(1).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 2u);
+            EXPECT_EQ(s.messageBoxes[1].text, "Y offset must be\nin the range 0..9999");
+        });
+        s.type(1138, "0").click(1).expect([&] {
+            EXPECT_EQ(s.messageBoxes.size(), 2u);
+            EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0 0");
+        });
+    });
+}
+
+TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
+    ScriptedDriver s;
+    viewingRoad(s, [](ScriptedDriver& s) {
+        s.click(1133).pick(1134, "1280").click(1135).type(1136, "12").type(1138, "34").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --V1280 -_12 34"); });
+        s.click(kViewingButton).expect([&] {
+            EXPECT_TRUE(s.checked(1133));
+            for (int id : {1130, 1131, 1132}) EXPECT_FALSE(s.checked(id)) << id;
+            EXPECT_EQ(s.items(1134), kTrueColourResolutions);
+            EXPECT_EQ(s.selectedText(1134), "1280x1024");
+            EXPECT_TRUE(s.checked(1135));
+            EXPECT_EQ(s.text(1136), "12");
+            EXPECT_EQ(s.text(1138), "34");
+        });
+        // A second OK from the same record builds the same fragment, nothing added.
+        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --V1280 -_12 34"); });
+        s.click(kViewingButton).click(1130).click(1).expect([&] {
+            EXPECT_EQ(s.text(1013), "KALVINE.EXE -v640 -_12 34");
+        });
+    });
+}
+
+TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
+    ScriptedDriver s;
+    viewingRoad(s, [](ScriptedDriver& s) {
+        s.click(1131).pick(1134, "800").click(1135).type(1136, "3").type(1138, "4").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -V800 -_3 4"); });
+        s.click(kViewingButton).click(1001).expect([&] {
+            const auto& v = model::viewingOptions;
+            EXPECT_EQ(v.viewingFragment, "");
+            EXPECT_EQ(v.viewMode, 0);
+            EXPECT_EQ(v.offsetView, 0);
+            EXPECT_EQ(v.resolutionEntry, "");
+            EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -V800 -_3 4");
+            EXPECT_EQ(shell::helpContext, 105u);
+            for (int id : {1130, 1131, 1132, 1133, 1135}) EXPECT_FALSE(s.checked(id)) << id;
+            EXPECT_TRUE(s.items(1134).empty());
+            EXPECT_FALSE(s.enabled(1134));
+            EXPECT_EQ(s.text(1136), "");
+            EXPECT_FALSE(s.enabled(1136));
+        });
+        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE"); });
+    });
+}
+
+// ---- help ----
+
+TEST(ViewingDialog, HelpButtonOpensTheDialogsTopic) {
+    ScriptedDriver s;
+    viewingRoad(s, [](ScriptedDriver& s) {
+        s.expect([] { shell::helpContext = 141; })
+            .click(1002)
+            .expect([&] {
+                ASSERT_EQ(s.helpRequests.size(), 1u);
+                EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
+                EXPECT_EQ(s.helpRequests[0].data, 105u);
+                EXPECT_EQ(shell::helpContext, 105u);
+                EXPECT_EQ(s.activeCaption(), "Viewing Options");
+            })
+            .click(1);
+    });
+}
+
+struct FocusHelpCase {
+    int control;
+    DWORD context;
+};
+
+class ViewingFocusHelp : public testing::TestWithParam<FocusHelpCase> {};
+
+TEST_P(ViewingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
+    const FocusHelpCase& c = GetParam();
+    ScriptedDriver s;
+    viewingRoad(s, [&](ScriptedDriver& s) {
+        s.click(1130).click(1135).focus(c.control).key(VK_F1).expect([&] {
+            EXPECT_EQ(focusedId(), c.control);
+            ASSERT_EQ(s.helpRequests.size(), 1u);
+            EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
+            EXPECT_EQ(s.helpRequests[0].data, c.context);
+            EXPECT_EQ(shell::helpContext, c.context);
+        });
+        s.click(1001).click(1);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewing, ViewingFocusHelp,
+                         testing::Values(FocusHelpCase{1130, 141}, FocusHelpCase{1131, 143}, FocusHelpCase{1132, 142},
+                                         FocusHelpCase{1133, 144}, FocusHelpCase{1135, 140}, FocusHelpCase{1136, 140},
+                                         FocusHelpCase{1138, 140}, FocusHelpCase{1134, 105}, FocusHelpCase{1, 105},
+                                         FocusHelpCase{1001, 105}, FocusHelpCase{1002, 105}),
+                         [](const testing::TestParamInfo<FocusHelpCase>& info) {
+                             return "Control" + std::to_string(info.param.control);
+                         });
+
+TEST(ViewingDialog, EscapeAndCloseLeaveTheDialogOpen) {
+    ScriptedDriver s;
+    viewingRoad(s, [](ScriptedDriver& s) {
+        s.click(1130)
+            .key(VK_ESCAPE)
+            .expect([&] { EXPECT_EQ(s.activeCaption(), "Viewing Options"); })
+            .close()
+            .expect([&] {
+                EXPECT_EQ(s.activeCaption(), "Viewing Options");
+                EXPECT_EQ(model::viewingOptions.viewingFragment, "");
+            })
+            .click(1)
+            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -v640"); });
+    });
+}
