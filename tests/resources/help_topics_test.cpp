@@ -46,7 +46,7 @@ std::set<uint32_t> linkTargets(const std::string& body) {
 bool hasText(const std::string& s) { return s.find_first_not_of(" \t\r\n") != std::string::npos; }
 
 // A switch or code as the help writes it: in backticks, without the leading blank.
-std::string quoted(std::string_view code) {
+std::string inBackticks(std::string_view code) {
     while (!code.empty() && code.front() == ' ') code.remove_prefix(1);
     return "`" + std::string(code) + "`";
 }
@@ -83,7 +83,9 @@ TEST_F(HelpTopics, ContentsLinksEveryOtherTopic) {
         EXPECT_TRUE(linked.count(context)) << "contents does not link " << context;
     // Topics the program never requests (the converter path) are reached from here only.
     for (const auto& [number, topic] : help->topics)
-        if (number != 0) EXPECT_TRUE(linked.count(number)) << "contents does not link " << number;
+        if (number != 0) {
+            EXPECT_TRUE(linked.count(number)) << "contents does not link " << number;
+        }
 }
 
 TEST_F(HelpTopics, EveryLinkLeadsToATopic) {
@@ -109,12 +111,12 @@ TEST_F(HelpTopics, EachFormatTopicDescribesItsFormat) {
         ASSERT_NE(topic, nullptr) << "no topic " << format.helpContext;
         const std::string_view entry = res::stringTableText(format.id);
         EXPECT_EQ(topic->title, entry.substr(4)) << "topic " << format.helpContext;
-        EXPECT_NE(topic->body.find(quoted(format.switchText)), std::string::npos)
+        EXPECT_NE(topic->body.find(inBackticks(format.switchText)), std::string::npos)
             << "topic " << format.helpContext << " does not name " << format.switchText;
         for (int id = format.firstParameterId; format.firstParameterId != 0 && id <= format.lastParameterId; ++id) {
             const std::string code = parameterCode(res::stringTableText(id));
             if (code.empty()) continue;  // " default Huffman coding*" writes no code
-            EXPECT_NE(topic->body.find(quoted(code)), std::string::npos)
+            EXPECT_NE(topic->body.find(inBackticks(code)), std::string::npos)
                 << "topic " << format.helpContext << " lacks code " << code << " of entry " << id;
         }
     }
