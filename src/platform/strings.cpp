@@ -1,0 +1,18 @@
+// String resources: the program's string table.
+#include "base/utf8.h"
+#include "platform/win_api.h"
+#include "resources/resources.h"
+
+namespace win {
+
+int loadString(HINSTANCE /*inst*/, UINT id, char* buffer, int size) {
+    if (buffer == nullptr || size <= 0) return 0;
+    const char* text = res::stringTableText(id);
+    if (text == nullptr) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<int>(base::copyText(buffer, static_cast<std::size_t>(size), text));
+}
+
+}  // namespace win
