@@ -1,0 +1,199 @@
+// The Colour options dialog's OK checks: their order, their messages, the
+// substitute values of the failing fields, and a dialog that stays open.
+#include "dialogs/colour_session.h"
+#include "model/composer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace win;
+using colour_test::fragment;
+using colour_test::session;
+using test::ScriptedDriver;
+
+namespace {
+
+constexpr const char* kColoursMessage = "Colours must be\nin the range 2..256";
+constexpr const char* kReservedMessage = "Reserved colours must be\nin the range 0..255";
+constexpr const char* kPerturbationMessage = "Perturbation must be\nin the range 0..127";
+constexpr const char* kGammaMessage = "Gamma value must be\nin the range 0.0 to 4.0";
+constexpr const char* kFileMessage = "Filename must be supplied";
+
+void expectOneWarning(ScriptedDriver& s, const std::string& text) {
+    ASSERT_EQ(s.messageBoxes.size(), 1u);
+    const auto& box = s.messageBoxes[0];
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.caption, "VIViro");
+    EXPECT_EQ(box.style, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(box.owner, s.activeWindow());
+    EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
+    EXPECT_EQ(getDlgCtrlID(getFocus()), 1);  // the focus stays where it was: OK
+}
+
+}  // namespace
+
+struct FailingCase {
+    std::string name;
+    std::function<void(ScriptedDriver&)> drive;  // works the dialog, ending before OK
+    std::string message;
+    std::function<void()> substitute;  // checks the failing field's value afterwards
+    int fieldId;                       // the control that keeps what was typed
+    std::string typed;
+};
+
+class ColourCheck : public ::testing::TestWithParam<FailingCase> {};
+
+TEST_P(ColourCheck, StopsWithItsMessageAndSubstitute) {
+    const FailingCase& c = GetParam();
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    EXPECT_EQ(session(s,
+                      [&](ScriptedDriver& s) {
+                          c.drive(s);
+                          s.click(1).expect([&] {
+                              expectOneWarning(s, c.message);
+                              c.substitute();
+                              EXPECT_EQ(s.text(c.fieldId), c.typed);
+                              EXPECT_EQ(fragment(), "");  // nothing was built
+                          });
+                          s.click(1001).click(1);  // Clear: now OK passes and closes
+                      }),
+              0);
+}
+
+using model::colourOptions;
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ColourCheck,
+    ::testing::Values(
+        FailingCase{"ColoursAbove256", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "300"); },
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "300"},
+        FailingCase{"ColoursBelow2", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "1"); },
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "1"},
+        FailingCase{"ColoursEmpty", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, ""); },
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, ""},
+        FailingCase{"ColoursNotANumber", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "12a"); },
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "12a"},
+        FailingCase{"ColoursAbove65535", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "65538"); },
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "65538"},
+        FailingCase{"ReservedAbove255",
+                    [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "200").replaceText(1044, "256"); },
+                    kReservedMessage,
+                    [] {
+                        EXPECT_EQ(colourOptions.colourCount, 200);  // read before the failure
+                        EXPECT_EQ(colourOptions.reservedColours, 0);
+                    },
+                    1044, "256"},
+        FailingCase{"PerturbationAbove127", [](ScriptedDriver& s) { s.click(1045).replaceText(1050, "128"); },
+                    kPerturbationMessage, [] { EXPECT_EQ(colourOptions.perturbation, 0); }, 1050, "128"},
+        FailingCase{"InputGammaAbove4", [](ScriptedDriver& s) { s.click(1051).replaceText(1053, "4.5"); },
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0"); }, 1053, "4.5"},
+        FailingCase{"OutputGammaWithAComma", [](ScriptedDriver& s) { s.click(1054).replaceText(1056, "1,0"); },
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0"); }, 1056, "1,0"},
+        FailingCase{"PaletteGamma4Point1", [](ScriptedDriver& s) { s.click(1057).replaceText(1059, "4.1"); },
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0"); }, 1059, "4.1"},
+        FailingCase{"PaletteGammaTooShort",
+                    [](ScriptedDriver& s) { s.click(1051).replaceText(1053, "1.5").click(1057).replaceText(1059, "1"); },
+                    kGammaMessage,
+                    [] {
+                        EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");  // retyped by the Palette box
+                        EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0");
+                    },
+                    1059, "1"},
+        FailingCase{"MatchPaletteWithoutAFile", [](ScriptedDriver& s) { s.click(1070); }, kFileMessage,
+                    [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, 1075, ""},
+        FailingCase{"FalseColourWithoutAFile", [](ScriptedDriver& s) { s.click(1071); }, kFileMessage,
+                    [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, 1075, ""},
+        FailingCase{"UndercolourRemovalWithoutAFile", [](ScriptedDriver& s) { s.click(1077); }, kFileMessage,
+                    [] { EXPECT_EQ(colourOptions.undercolourFile.view(), ""); }, 1079, ""}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ColourChecks, OnlyTheFirstFailureIsShownAndNothingAfterItIsRead) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(1081);                                           // a box: stored before any check
+        s.click(1040).replaceText(1042, "300");                  // fails first
+        s.click(1051).click(1054);
+        s.replaceText(1053, "4.5");                              // would fail
+        s.replaceText(1056, "2.5");                              // valid, but never read
+        s.click(1083).pick(1084, "3");                           // never read
+        s.click(1070);                                           // no file name: would fail
+        s.click(1).expect([&] {
+            expectOneWarning(s, kColoursMessage);
+            EXPECT_EQ(colourOptions.colourCount, 0);
+            EXPECT_EQ(colourOptions.blackAndWhite, 1);
+            EXPECT_EQ(colourOptions.paletteSelection, 1);
+            EXPECT_EQ(colourOptions.colourMapping, 1070);
+            EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");
+            EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0");
+            EXPECT_EQ(colourOptions.sortType.view(), "0");
+            EXPECT_EQ(s.text(1053), "4.5");
+        });
+        // Mended one at a time, each OK shows the next failure.
+        s.replaceText(1042, "64").click(1).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 2u);
+            EXPECT_EQ(s.messageBoxes[1].text, kGammaMessage);
+            EXPECT_EQ(colourOptions.colourCount, 64);
+        });
+        s.replaceText(1053, "1.5").click(1).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 3u);
+            EXPECT_EQ(s.messageBoxes[2].text, kFileMessage);
+            EXPECT_EQ(colourOptions.outputGammaText.view(), "2.5");
+            EXPECT_EQ(colourOptions.sortType.view(), "3");
+        });
+        s.type(1075, "STD.PAL").click(1).expect([&] {
+            EXPECT_EQ(s.messageBoxes.size(), 3u);
+            EXPECT_EQ(fragment(), " -b -c64 0 Gi1.5 Go2.5 -z3   -f STD.PAL");
+            EXPECT_EQ(s.text(1013), "KALVINE.EXE -b -c64 0 Gi1.5 Go2.5 -z3   -f STD.PAL");
+        });
+    });
+}
+
+TEST(ColourChecks, AFailedFieldShowsItsSubstituteWhenSwitchedOnAgain) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(1040).replaceText(1042, "300").click(1).click(1040).click(1040).expect([&] {
+            EXPECT_EQ(s.text(1042), "0");
+        });
+        s.replaceText(1042, "2").click(1051).replaceText(1053, "2.0").click(1).expect([&] {
+            EXPECT_EQ(fragment(), " -c2 0 Gi2.0");
+        });
+        s.click(colour_test::kColourButton).replaceText(1053, "9.9").click(1).click(1051).click(1051);
+        s.expect([&] { EXPECT_EQ(s.text(1053), "0.0"); });
+        s.click(1).expect([&] { EXPECT_EQ(fragment(), " -c2 0 Gi0.0"); });
+    });
+}
+
+TEST(ColourChecks, AGammaLongerThanThreeCharactersIsCut) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(1051).replaceText(1053, "2.25").click(1).expect([&] {
+            EXPECT_TRUE(s.messageBoxes.empty());
+            EXPECT_EQ(colourOptions.inputGammaText.view(), "2.2");
+            EXPECT_EQ(fragment(), " Gi2.2");
+        });
+    });
+}
+
+TEST(ColourChecks, TheRangesEndsAreAccepted) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(1040).replaceText(1042, "256").replaceText(1044, "255");
+        s.click(1045).replaceText(1050, "127");
+        s.click(1051).replaceText(1053, "4.0").click(1054).replaceText(1056, "0.0");
+        s.click(1).expect([&] {
+            EXPECT_TRUE(s.messageBoxes.empty());
+            EXPECT_EQ(fragment(), " -c256 255 -d1 127 Gi4.0 Go0.0");
+        });
+        s.click(colour_test::kColourButton).replaceText(1042, "2").replaceText(1044, "0").replaceText(1050, "0");
+        s.click(1).expect([&] {
+            EXPECT_TRUE(s.messageBoxes.empty());
+            EXPECT_EQ(fragment(), " -c2 0 -d1 0 Gi4.0 Go0.0");
+        });
+    });
+}
