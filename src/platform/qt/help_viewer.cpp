@@ -1,0 +1,96 @@
+#include "platform/qt/help_viewer.h"
+
+#include "platform/help_file.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qtdrv {
+
+HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
+    setWindowTitle(QStringLiteral("Kalvine Helper Help"));
+    setAccessibleName(windowTitle());
+    browser_ = new QTextBrowser(this);
+    // Links are followed here, between topics; nothing is opened outside.
+    browser_->setOpenLinks(false);
+    browser_->setOpenExternalLinks(false);
+    back_ = new QPushButton(QStringLiteral("&Back"), this);
+    contents_ = new QPushButton(QStringLiteral("&Contents"), this);
+    back_->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(contents_);
+    buttons->addWidget(back_);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(browser_);
+    resize(520, 440);
+
+    connect(back_, &QPushButton::clicked, this, [this] { back(); });
+    connect(contents_, &QPushButton::clicked, this, [this] { contents(); });
+    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { followLink(url); });
+}
+
+void HelpViewer::showTopic(const std::string& helpFile, uint32_t topic) {
+    if (showing_ && helpFile == file_ && topic != current_) history_.push_back(current_);
+    if (helpFile != file_) history_.clear();
+    file_ = helpFile;
+    display(topic);
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpViewer::back() {
+    if (history_.empty()) return;
+    uint32_t topic = history_.back();
+    history_.pop_back();
+    display(topic);
+}
+
+void HelpViewer::contents() {
+    if (!showing_) return;
+    if (current_ != 0) history_.push_back(current_);
+    display(0);
+}
+
+void HelpViewer::display(uint32_t topic) {
+    current_ = topic;
+    showing_ = true;
+    back_->setEnabled(!history_.empty());
+    QString fileName = QString::fromStdString(file_);
+    // Read on every request: the file may have been replaced meanwhile.
+    std::optional<win::HelpFile> help = win::loadHelpFile(file_);
+    if (!help) {
+        browser_->setPlainText(QStringLiteral("The help file %1 could not be read.").arg(fileName));
+        return;
+    }
+    const win::HelpTopic* found = help->find(topic);
+    if (!found) {
+        browser_->setPlainText(QStringLiteral("There is no help topic %1 in %2.").arg(topic).arg(fileName));
+        return;
+    }
+    QString title = QString::fromStdString(found->title).trimmed();
+    QString body = QString::fromStdString(found->body);
+    browser_->setMarkdown(title.isEmpty() ? body : QStringLiteral("# ") + title + QStringLiteral("\n\n") + body);
+}
+
+void HelpViewer::followLink(const QUrl& url) {
+    // Only "#NUMBER" leads anywhere: another topic of this file.
+    if (!url.scheme().isEmpty() || !url.path().isEmpty() || !url.hasFragment()) return;
+    bool ok = false;
+    uint32_t topic = url.fragment().toUInt(&ok);
+    if (!ok) return;
+    if (topic != current_) history_.push_back(current_);
+    display(topic);
+}
+
+QString HelpViewer::shownText() const {
+    return browser_->toPlainText();
+}
+
+}  // namespace qtdrv

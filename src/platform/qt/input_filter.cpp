@@ -1,0 +1,128 @@
+// The keys, focus moves and close requests that go to the layer. Keys that
+// drive a dialog (Tab, Enter, Esc, F1, and the arrows on buttons) are taken
+// before any widget sees them: the layer's dialog manager and the program's
+// F1 hook handle them. Typing goes to the widgets themselves.
+#include "platform/qt/qt_driver.h"
+
+#include "platform/qt/widgets.h"
+#include "platform/win_api.h"
+
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include <optional>
+
+namespace {
+
+struct LayerKey {
+    win::WPARAM vk;
+    bool shift;
+    bool arrow;
+};
+
+std::optional<LayerKey> layerKeyOf(const QKeyEvent& event) {
+    Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    bool shift = mods.testFlag(Qt::ShiftModifier);
+    bool plain = (mods & ~Qt::ShiftModifier) == Qt::NoModifier;
+    switch (event.key()) {
+    case Qt::Key_F1:
+        return LayerKey{win::VK_F1, shift, false};
+    case Qt::Key_Tab:
+        if (!plain) return std::nullopt;
+        return LayerKey{win::VK_TAB, shift, false};
+    case Qt::Key_Backtab:
+        if (!plain) return std::nullopt;
+        return LayerKey{win::VK_TAB, true, false};
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!plain) return std::nullopt;
+        return LayerKey{win::VK_RETURN, shift, false};
+    case Qt::Key_Escape:
+        if (!plain) return std::nullopt;
+        return LayerKey{win::VK_ESCAPE, shift, false};
+    case Qt::Key_Left:
+        return plain ? std::optional(LayerKey{win::VK_LEFT, shift, true}) : std::nullopt;
+    case Qt::Key_Right:
+        return plain ? std::optional(LayerKey{win::VK_RIGHT, shift, true}) : std::nullopt;
+    case Qt::Key_Up:
+        return plain ? std::optional(LayerKey{win::VK_UP, shift, true}) : std::nullopt;
+    case Qt::Key_Down:
+        return plain ? std::optional(LayerKey{win::VK_DOWN, shift, true}) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+bool QtDriver::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyPressed(widget, static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+        focusArrived(widget, static_cast<QFocusEvent*>(event));
+        return false;
+    case QEvent::Close: {
+        if (!widget->isWindow()) return false;
+        win::HWND hwnd = windowOf(widget);
+        if (!hwnd) return false;
+        // The layer decides whether the window closes (WM_CLOSE).
+        event->ignore();
+        if (!applying_) win::inputClose(hwnd);
+        return true;
+    }
+    case QEvent::WindowActivate:
+        // Back in one of our windows (say, after a dialog above it closed):
+        // the focus is where the layer has it.
+        if (widget->isWindow() && windowOf(widget)) {
+            win::HWND focus = win::getFocus();
+            QWidget* target = nullptr;
+            auto it = windows_.find(focus);
+            if (it != windows_.end()) target = it->second.client;
+            if (target && target->window() == widget && !target->hasFocus()) focusFromLayer();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool QtDriver::keyPressed(QWidget* receiver, QKeyEvent* event) {
+    std::optional<LayerKey> key = layerKeyOf(*event);
+    if (!key) return false;
+    win::HWND hwnd = windowOf(receiver);
+    if (!hwnd) {
+        // F1 in the open list of one of our drop-down lists still belongs to
+        // the list (its popup is a window of its own).
+        QWidget* popup = receiver->window();
+        if (key->vk != win::VK_F1 || popup->windowType() != Qt::Popup || !popup->parentWidget()) return false;
+        hwnd = windowOf(popup->parentWidget());
+        auto it = windows_.find(hwnd);
+        if (!hwnd || it == windows_.end() || it->second.kind != Kind::List) return false;
+        win::inputKey(hwnd, key->vk, key->shift);
+        return true;
+    }
+    const Window& w = windows_.at(hwnd);
+    // Only keys of the window itself: the main window's menu bar navigates on its own.
+    if (!w.client || (receiver != w.client && !w.client->isAncestorOf(receiver))) return false;
+    Kind kind = w.kind;
+    // Arrows move the caret in edits and the entry in lists; elsewhere they
+    // move between the buttons of a group, which the layer does.
+    if (key->arrow && (kind == Kind::LineEdit || kind == Kind::TextBox || kind == Kind::List)) return false;
+    win::inputKey(hwnd, key->vk, key->shift);
+    return true;
+}
+
+void QtDriver::focusArrived(QWidget* receiver, QFocusEvent* event) {
+    if (applying_) return;
+    // Only the user's own moves: a click or a mnemonic. Qt's other moves
+    // (window activation, a hidden widget handing on its focus) follow the
+    // layer instead; Tab never reaches Qt.
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ShortcutFocusReason) return;
+    win::HWND hwnd = windowOf(receiver);
+    if (!hwnd || win::getFocus() == hwnd) return;
+    win::inputFocus(hwnd);
+}

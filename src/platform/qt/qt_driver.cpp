@@ -1,0 +1,690 @@
+#include "platform/qt/qt_driver.h"
+
+#include "platform/qt/common_dialogs.h"
+#include "platform/qt/help_viewer.h"
+#include "platform/qt/widgets.h"
+#include "platform/win_api.h"
+#include "resources/resources.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr const char* kHwndProperty = "kvHwnd";
+
+// Counts the driver's own changes, so that what Qt reports meanwhile is not
+// taken for the user's doing.
+struct Applying {
+    explicit Applying(int& n) : n_(n) { ++n_; }
+    ~Applying() { --n_; }
+    Applying(const Applying&) = delete;
+    Applying& operator=(const Applying&) = delete;
+    int& n_;
+};
+
+bool sameName(const std::string& a, const char* b) {
+    std::string_view bv(b);
+    return a.size() == bv.size() && std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+QString qstr(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QImage imageOf(const win::Bitmap& bmp) {
+    if (bmp.width <= 0 || bmp.height <= 0 ||
+        bmp.pixels.size() < static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height))
+        return {};
+    QImage image(bmp.width, bmp.height, QImage::Format_RGB32);
+    for (int y = 0; y < bmp.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < bmp.width; ++x)
+            line[x] = 0xFF000000u | (bmp.pixels[static_cast<size_t>(y) * bmp.width + x] & 0xFFFFFFu);
+    }
+    return image;
+}
+
+// An icon static names its icon as "#400" (or "400").
+win::HICON iconIdOf(const std::string& text) {
+    std::string_view t(text);
+    if (!t.empty() && t.front() == '#') t.remove_prefix(1);
+    if (t.empty() || t.size() > 5) return 0;
+    unsigned v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    return v <= 0xFFFF ? static_cast<win::HICON>(v) : 0;
+}
+
+}  // namespace
+
+QtDriver::QtDriver() {
+    qApp->installEventFilter(this);
+}
+
+QtDriver::~QtDriver() {
+    qApp->removeEventFilter(this);
+    timers_.clear();
+    // Children go with their top-level windows.
+    for (auto& [hwnd, w] : windows_)
+        if (w.widget && w.widget->isWindow()) delete w.widget.data();
+    windows_.clear();
+}
+
+// ---- windows ----
+
+QtDriver::Kind QtDriver::kindOf(const win::WindowInfo& info) {
+    const auto& cls = info.className;
+    if (info.isDialog || cls == "#32770") return Kind::Dialog;
+    if (!(info.style & win::WS_CHILD)) return Kind::Frame;
+    if (sameName(cls, "BUTTON")) {
+        switch (info.style & win::BS_TYPEMASK) {
+        case win::BS_CHECKBOX:
+        case win::BS_AUTOCHECKBOX:
+            return Kind::CheckBox;
+        case win::BS_RADIOBUTTON:
+        case win::BS_AUTORADIOBUTTON:
+            return Kind::RadioButton;
+        case win::BS_GROUPBOX:
+            return Kind::GroupBox;
+        default:
+            return Kind::PushButton;
+        }
+    }
+    if (sameName(cls, "EDIT")) return (info.style & win::ES_MULTILINE) ? Kind::TextBox : Kind::LineEdit;
+    if (sameName(cls, "STATIC")) return (info.style & win::SS_TYPEMASK) == win::SS_ICON ? Kind::Icon : Kind::Label;
+    if (sameName(cls, "COMBOBOX")) return Kind::List;
+    return Kind::Painted;
+}
+
+void QtDriver::windowCreated(win::HWND hwnd) {
+    const win::WindowInfo* info = win::windowInfo(hwnd);
+    if (!info || windows_.count(hwnd)) return;
+    Applying applying(applying_);
+    Kind kind = kindOf(*info);
+
+    QWidget* parent = nullptr;
+    if (kind == Kind::Frame || kind == Kind::Dialog) {
+        // A top-level window stays above its owner.
+        parent = info->parent ? topLevelWidget(info->parent) : nullptr;
+    } else {
+        auto it = windows_.find(info->parent);
+        if (it == windows_.end() || !it->second.client) return;  // nowhere to show it
+        parent = it->second.client;
+    }
+
+    Window w;
+    w.kind = kind;
+    w.widget = makeWidget(hwnd, *info, kind, parent);
+    if (!w.client) w.client = w.widget;
+    if (kind == Kind::Frame) {
+        if (auto* frame = qobject_cast<QMainWindow*>(w.widget.data())) w.client = frame->centralWidget();
+    }
+    w.widget->setProperty(kHwndProperty, static_cast<int>(hwnd));
+    w.client->setProperty(kHwndProperty, static_cast<int>(hwnd));
+    windows_[hwnd] = w;
+    connectInput(hwnd, kind, w.widget);
+
+    applyText(w, *info);
+    applyStyle(w, *info);
+    applyItems(w, *info);
+    applyCheck(w, *info);
+    applyTextLimit(w, *info);
+    applyGeometry(hwnd, w, *info);
+    if (kind != Kind::Frame && kind != Kind::Dialog) w.widget->setEnabled(info->enabled);
+    applyAccessibleName(hwnd, w, *info);
+    applyVisible(w, *info);
+    if (win::getFocus() == hwnd) focusFromLayer();
+}
+
+QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind kind, QWidget* parent) {
+    switch (kind) {
+    case Kind::Frame: {
+        auto* frame = new QMainWindow(parent, parent ? Qt::Window : Qt::WindowFlags());
+        uint32_t bg = qtdrv::stockBrushColour(info.background);
+        auto* client = new qtdrv::PaintedWindow(hwnd, bg, frame);
+        client->setFocusPolicy(Qt::StrongFocus);
+        QPalette pal = client->palette();
+        pal.setColor(QPalette::Window, QColor::fromRgb(0xFF000000u | bg));
+        client->setPalette(pal);
+        frame->setCentralWidget(client);
+        frame->setFocusProxy(client);
+        if (!info.menuName.empty()) {
+            if (const res::MenuTemplate* menu = res::findMenu(info.menuName)) {
+                for (const res::MenuPopup& popup : menu->popups) {
+                    QMenu* m = frame->menuBar()->addMenu(QString::fromUtf8(popup.text));
+                    for (const res::MenuItem& item : popup.items) {
+                        QAction* action = m->addAction(QString::fromUtf8(item.text));
+                        win::UINT id = item.id;
+                        QPointer<QWidget> self(frame);
+                        connect(action, &QAction::triggered, this, [this, hwnd, id, self] {
+                            if (shows(hwnd, self)) win::inputMenu(hwnd, id);
+                        });
+                    }
+                }
+            }
+        }
+        if (info.icon) {
+            if (const win::Bitmap* bmp = win::iconBitmap(info.icon)) {
+                QIcon icon(QPixmap::fromImage(imageOf(*bmp)));
+                frame->setWindowIcon(icon);
+                // Dialogs and message boxes show the program's icon too.
+                QApplication::setWindowIcon(icon);
+            }
+        }
+        return frame;
+    }
+    case Kind::Dialog: {
+        auto* dialog = new QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        dialog->setFocusPolicy(Qt::StrongFocus);
+        return dialog;
+    }
+    case Kind::PushButton: {
+        auto* button = new QPushButton(parent);
+        // Which button answers Enter is the layer's business, not Qt's.
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        return button;
+    }
+    case Kind::CheckBox: {
+        auto* box = new qtdrv::LayerCheckBox(parent);
+        box->setFocusPolicy(Qt::StrongFocus);
+        return box;
+    }
+    case Kind::RadioButton: {
+        auto* radio = new qtdrv::LayerRadioButton(parent);
+        // The layer decides which radio button of a group is checked.
+        radio->setAutoExclusive(false);
+        radio->setFocusPolicy(Qt::StrongFocus);
+        return radio;
+    }
+    case Kind::GroupBox: {
+        auto* group = new QGroupBox(parent);
+        // A frame drawn behind the controls it surrounds, which are its siblings.
+        group->setAttribute(Qt::WA_TransparentForMouseEvents);
+        group->setFocusPolicy(Qt::NoFocus);
+        group->lower();
+        return group;
+    }
+    case Kind::LineEdit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame((info.style & win::WS_BORDER) != 0);
+        edit->setFocusPolicy(Qt::StrongFocus);
+        return edit;
+    }
+    case Kind::TextBox: {
+        auto* text = new QPlainTextEdit(parent);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        if (info.style & win::ES_READONLY) {
+            text->setReadOnly(true);
+            // Read-only, but the text can still be selected and copied.
+            text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        }
+        text->setVerticalScrollBarPolicy((info.style & win::WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (!(info.style & win::WS_BORDER)) text->setFrameShape(QFrame::NoFrame);
+        text->setTabChangesFocus(true);
+        text->setFocusPolicy(Qt::StrongFocus);
+        return text;
+    }
+    case Kind::Label: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(((info.style & win::SS_TYPEMASK) == win::SS_CENTER ? Qt::AlignHCenter : Qt::AlignLeft) |
+                            Qt::AlignTop);
+        return label;
+    }
+    case Kind::Icon: {
+        auto* label = new QLabel(parent);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return label;
+    }
+    case Kind::List: {
+        auto* list = new qtdrv::DropDownList(parent);
+        list->setEditable(false);
+        list->setFocusPolicy(Qt::StrongFocus);
+        return list;
+    }
+    case Kind::Painted: {
+        uint32_t bg = info.background >= 0 ? qtdrv::stockBrushColour(info.background)
+                                           : (parent ? parent->palette().color(QPalette::Window).rgb() & 0xFFFFFFu
+                                                     : 0xC0C0C0u);
+        auto* painted = new qtdrv::PaintedWindow(hwnd, bg, parent);
+        // A custom control takes no focus by a click (the spin button does not).
+        painted->setFocusPolicy(Qt::NoFocus);
+        return painted;
+    }
+    }
+    return new QWidget(parent);
+}
+
+void QtDriver::connectInput(win::HWND hwnd, Kind kind, QWidget* widget) {
+    QPointer<QWidget> self(widget);
+    switch (kind) {
+    case Kind::PushButton:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+        connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this, [this, hwnd, self] {
+            if (shows(hwnd, self)) win::inputClick(hwnd);
+        });
+        break;
+    case Kind::LineEdit:
+        connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this,
+                [this, hwnd, self](const QString& text) {
+                    if (shows(hwnd, self)) win::inputText(hwnd, text.toStdString());
+                });
+        break;
+    case Kind::TextBox: {
+        auto* text = static_cast<QPlainTextEdit*>(widget);
+        connect(text, &QPlainTextEdit::textChanged, this, [this, hwnd, self, text] {
+            if (applying_ || !shows(hwnd, self) || text->isReadOnly()) return;
+            win::inputText(hwnd, text->toPlainText().toStdString());
+        });
+        break;
+    }
+    case Kind::List: {
+        auto* list = static_cast<qtdrv::DropDownList*>(widget);
+        // `activated` is the user's choice only (popup or keyboard), never ours.
+        connect(list, &QComboBox::activated, this, [this, hwnd, self](int index) {
+            if (shows(hwnd, self)) win::inputPick(hwnd, index);
+        });
+        list->onCloseUp = [this, hwnd, self] {
+            if (shows(hwnd, self)) win::inputCloseUp(hwnd);
+        };
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void QtDriver::windowDestroyed(win::HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end()) return;
+    Applying applying(applying_);
+    for (auto t = timers_.begin(); t != timers_.end();) {
+        if (t->first.first == hwnd)
+            t = timers_.erase(t);
+        else
+            ++t;
+    }
+    QPointer<QWidget> widget = it->second.widget;
+    QPointer<QWidget> client = it->second.client;
+    windows_.erase(it);
+    if (client) client->setProperty(kHwndProperty, QVariant());
+    if (!widget) return;
+    widget->setProperty(kHwndProperty, QVariant());
+    widget->hide();
+    // Not at once: Qt may still be inside one of its handlers.
+    widget->deleteLater();
+}
+
+void QtDriver::windowChanged(win::HWND hwnd, win::Change what) {
+    auto it = windows_.find(hwnd);
+    if (what == win::Change::Focus) {
+        focusFromLayer();
+        return;
+    }
+    if (it == windows_.end() || !it->second.widget) return;
+    const win::WindowInfo* info = win::windowInfo(hwnd);
+    if (!info) return;
+    Applying applying(applying_);
+    apply(hwnd, it->second, *info, what);
+}
+
+void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& info, win::Change what) {
+    switch (what) {
+    case win::Change::Text:
+        applyText(w, info);
+        applyAccessibleName(hwnd, w, info);
+        break;
+    case win::Change::Check:
+        applyCheck(w, info);
+        break;
+    case win::Change::Enabled:
+        // Only controls: a top-level window's owner is held by Qt's window
+        // modality instead, which neither greys it nor disables its dialogs.
+        if (w.kind != Kind::Frame && w.kind != Kind::Dialog) w.widget->setEnabled(info.enabled);
+        break;
+    case win::Change::Visible:
+        applyVisible(w, info);
+        break;
+    case win::Change::Geometry:
+        applyGeometry(hwnd, w, info);
+        break;
+    case win::Change::Items:
+        applyItems(w, info);
+        break;
+    case win::Change::Selection:
+        applySelection(w, info);
+        break;
+    case win::Change::TextLimit:
+        applyTextLimit(w, info);
+        break;
+    case win::Change::Style:
+        applyStyle(w, info);
+        break;
+    case win::Change::Focus:
+        focusFromLayer();
+        break;
+    }
+}
+
+void QtDriver::applyText(const Window& w, const win::WindowInfo& info) {
+    QString text = qstr(info.text);
+    switch (w.kind) {
+    case Kind::Frame:
+    case Kind::Dialog:
+        w.widget->setWindowTitle(text);
+        break;
+    case Kind::PushButton:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+        // Qt reads '&' and "&&" as the original did.
+        static_cast<QAbstractButton*>(w.widget.data())->setText(text);
+        break;
+    case Kind::GroupBox:
+        static_cast<QGroupBox*>(w.widget.data())->setTitle(text);
+        break;
+    case Kind::LineEdit: {
+        auto* edit = static_cast<QLineEdit*>(w.widget.data());
+        // Unchanged text is left alone, so the caret stays where the user put it.
+        if (edit->text() != text) edit->setText(text);
+        break;
+    }
+    case Kind::TextBox: {
+        auto* edit = static_cast<QPlainTextEdit*>(w.widget.data());
+        if (edit->toPlainText() != text) {
+            QSignalBlocker block(edit);
+            edit->setPlainText(text);
+        }
+        break;
+    }
+    case Kind::Label:
+        static_cast<QLabel*>(w.widget.data())->setText(qtdrv::withoutMnemonics(text));
+        break;
+    case Kind::Icon: {
+        auto* label = static_cast<QLabel*>(w.widget.data());
+        const win::Bitmap* bmp = win::iconBitmap(iconIdOf(info.text));
+        if (bmp)
+            label->setPixmap(QPixmap::fromImage(imageOf(*bmp)));
+        else
+            label->clear();
+        break;
+    }
+    case Kind::List:     // a drop-down list's text is its selection's
+    case Kind::Painted:  // painted by the layer
+        if (w.kind == Kind::Painted) w.widget->update();
+        break;
+    }
+}
+
+void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowInfo& info) {
+    const win::RECT& r = info.rect;
+    if (w.kind == Kind::Frame || w.kind == Kind::Dialog) {
+        // The layer's client area is the widget's; the frame lies outside it.
+        win::RECT client{};
+        win::getClientRect(hwnd, client);
+        int cw = std::max(0, client.right - client.left);
+        int ch = std::max(0, client.bottom - client.top);
+        w.widget->move(r.left, r.top);
+        if (w.kind == Kind::Dialog) {
+            w.widget->setFixedSize(cw, ch);
+        } else {
+            auto* frame = static_cast<QMainWindow*>(w.widget.data());
+            int menuHeight = frame->menuWidget() ? frame->menuWidget()->sizeHint().height() : 0;
+            frame->resize(cw, ch + menuHeight);
+        }
+        return;
+    }
+    w.widget->setGeometry(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+}
+
+void QtDriver::applyVisible(const Window& w, const win::WindowInfo& info) {
+    if (w.kind == Kind::Frame || w.kind == Kind::Dialog) {
+        if (info.visible == w.widget->isVisible()) return;
+        if (info.visible) {
+            w.widget->show();
+            w.widget->raise();
+            w.widget->activateWindow();
+        } else {
+            w.widget->hide();
+        }
+        return;
+    }
+    w.widget->setVisible(info.visible);
+}
+
+void QtDriver::applyItems(const Window& w, const win::WindowInfo& info) {
+    if (w.kind != Kind::List) return;
+    auto* list = static_cast<QComboBox*>(w.widget.data());
+    QSignalBlocker block(list);
+    list->clear();
+    for (const std::string& item : info.items) list->addItem(qstr(item));
+    list->setCurrentIndex(info.curSel);
+}
+
+void QtDriver::applySelection(const Window& w, const win::WindowInfo& info) {
+    if (w.kind != Kind::List) return;
+    auto* list = static_cast<QComboBox*>(w.widget.data());
+    if (list->currentIndex() == info.curSel) return;
+    QSignalBlocker block(list);
+    list->setCurrentIndex(info.curSel);
+}
+
+void QtDriver::applyCheck(const Window& w, const win::WindowInfo& info) {
+    if (w.kind == Kind::CheckBox) {
+        auto* box = static_cast<QCheckBox*>(w.widget.data());
+        QSignalBlocker block(box);
+        if (info.check == 2) box->setTristate(true);
+        box->setCheckState(info.check == 2 ? Qt::PartiallyChecked
+                                           : info.check ? Qt::Checked : Qt::Unchecked);
+    } else if (w.kind == Kind::RadioButton) {
+        auto* radio = static_cast<QRadioButton*>(w.widget.data());
+        QSignalBlocker block(radio);
+        radio->setChecked(info.check != 0);
+    }
+}
+
+void QtDriver::applyStyle(const Window& w, const win::WindowInfo& info) {
+    if (w.kind == Kind::PushButton)
+        static_cast<QPushButton*>(w.widget.data())->setDefault((info.style & win::BS_TYPEMASK) == win::BS_DEFPUSHBUTTON);
+}
+
+void QtDriver::applyTextLimit(const Window& w, const win::WindowInfo& info) {
+    if (w.kind != Kind::LineEdit) return;
+    // No limit of the layer's own: Qt's largest.
+    static_cast<QLineEdit*>(w.widget.data())->setMaxLength(info.textLimit > 0 ? info.textLimit : 32767);
+}
+
+void QtDriver::applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info) {
+    switch (w.kind) {
+    case Kind::Frame:
+    case Kind::Dialog:
+    case Kind::PushButton:
+    case Kind::CheckBox:
+    case Kind::RadioButton:
+    case Kind::GroupBox:
+    case Kind::Label:
+        w.widget->setAccessibleName(qtdrv::withoutMnemonics(qstr(info.text)));
+        break;
+    case Kind::LineEdit:
+    case Kind::TextBox:
+    case Kind::List: {
+        // Named by the nearest static text before it in creation order.
+        std::vector<win::HWND> siblings = win::childWindows(info.parent);
+        auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+        while (at != siblings.begin()) {
+            --at;
+            const win::WindowInfo* s = win::windowInfo(*at);
+            if (s && kindOf(*s) == Kind::Label) {
+                w.widget->setAccessibleName(qtdrv::withoutMnemonics(qstr(s->text)));
+                break;
+            }
+        }
+        break;
+    }
+    case Kind::Icon:
+    case Kind::Painted:
+        break;
+    }
+}
+
+// ---- focus ----
+
+QWidget* QtDriver::topLevelWidget(win::HWND hwnd) const {
+    auto it = windows_.find(hwnd);
+    if (it == windows_.end() || !it->second.widget) return nullptr;
+    return it->second.widget->window();
+}
+
+void QtDriver::focusFromLayer() {
+    win::HWND focus = win::getFocus();
+    auto it = windows_.find(focus);
+    if (it == windows_.end() || !it->second.client) return;
+    QWidget* target = it->second.client;
+    if (target->hasFocus()) return;
+    Applying applying(applying_);
+    target->setFocus(Qt::OtherFocusReason);
+    QWidget* top = target->window();
+    if (top->isVisible() && !top->isActiveWindow()) top->activateWindow();
+}
+
+bool QtDriver::shows(win::HWND hwnd, const QWidget* widget) const {
+    if (!widget) return false;
+    auto it = windows_.find(hwnd);
+    return it != windows_.end() && it->second.widget == widget;
+}
+
+QWidget* QtDriver::widget(win::HWND hwnd) const {
+    auto it = windows_.find(hwnd);
+    return it == windows_.end() ? nullptr : it->second.widget.data();
+}
+
+win::HWND QtDriver::windowOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        QVariant v = w->property(kHwndProperty);
+        if (v.isValid()) {
+            auto hwnd = static_cast<win::HWND>(v.toInt());
+            auto it = windows_.find(hwnd);
+            if (it != windows_.end() && (it->second.widget == w || it->second.client == w)) return hwnd;
+            return 0;
+        }
+        // A window of someone else's (a message box above a dialog) is not ours.
+        if (w->isWindow()) return 0;
+    }
+    return 0;
+}
+
+// ---- painting and modality ----
+
+void QtDriver::invalidate(win::HWND hwnd) {
+    auto it = windows_.find(hwnd);
+    if (it != windows_.end() && it->second.client) it->second.client->update();
+}
+
+void QtDriver::modalStarted(win::HWND dialog) {
+    QWidget* w = widget(dialog);
+    if (!w || !w->isWindow() || w->windowModality() == Qt::WindowModal) return;
+    Applying applying(applying_);
+    // Qt takes a new modality only while the window is hidden.
+    bool visible = w->isVisible();
+    if (visible) w->hide();
+    w->setWindowModality(Qt::WindowModal);
+    if (visible) {
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+    focusFromLayer();
+}
+
+void QtDriver::modalEnded(win::HWND dialog) {
+    QWidget* w = widget(dialog);
+    if (!w || !w->isWindow()) return;
+    Applying applying(applying_);
+    // The loop is over: the dialog holds its owner no longer.
+    w->hide();
+    w->setWindowModality(Qt::NonModal);
+}
+
+// ---- timers and waiting ----
+
+void QtDriver::startTimer(win::HWND hwnd, win::UINT id, win::UINT ms) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(ms);
+    connect(timer.get(), &QTimer::timeout, this, [hwnd, id] { win::inputTimer(hwnd, id); });
+    timer->start();
+    timers_[{hwnd, id}] = std::move(timer);
+}
+
+void QtDriver::stopTimer(win::HWND hwnd, win::UINT id) {
+    timers_.erase({hwnd, id});
+}
+
+void QtDriver::waitForInput() {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The program's loops are not Qt's, so objects Qt deletes later (ours and
+    // its own) are deleted here, outside every handler.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// ---- common dialogs and help ----
+
+int QtDriver::messageBox(win::HWND owner, const std::string& text, const std::string& caption, win::UINT style) {
+    return qtdrv::runMessageBox(topLevelWidget(owner), text, caption, style);
+}
+
+win::FileAnswer QtDriver::fileDialog(const win::OPENFILENAME& request, bool save) {
+    return qtdrv::runFileDialog(topLevelWidget(request.hwndOwner), request, save);
+}
+
+void QtDriver::help(const std::string& helpFile, win::UINT command, win::DWORD data) {
+    switch (command) {
+    case win::HELP_QUIT:
+        if (helpViewer_) helpViewer_->close();
+        break;
+    case win::HELP_INDEX:
+        if (!helpViewer_) helpViewer_ = std::make_unique<qtdrv::HelpViewer>();
+        helpViewer_->showTopic(helpFile, 0);
+        break;
+    case win::HELP_CONTEXT:
+        if (!helpViewer_) helpViewer_ = std::make_unique<qtdrv::HelpViewer>();
+        helpViewer_->showTopic(helpFile, data);
+        break;
+    default:
+        break;
+    }
+}
+
+void QtDriver::dialogBaseUnits(int& x, int& y) {
+    QFontMetrics metrics(QApplication::font());
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    x = (metrics.horizontalAdvance(alphabet) + 26) / 52;
+    y = metrics.height();
+}

@@ -1,0 +1,107 @@
+// The Qt display driver: a widget per window of the layer, kept in step with
+// the layer's state, and the user's input reported back to the layer. The
+// layer owns every window's state and behaviour; the widgets only show it.
+// Message boxes, file dialogs and the help viewer are Qt's own widgets.
+#pragma once
+
+#include "platform/driver.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+class QFocusEvent;
+class QKeyEvent;
+class QTimer;
+
+namespace qtdrv {
+class HelpViewer;
+}
+
+class QtDriver : public QObject, public win::Driver {
+public:
+    // Needs the QApplication; installs an application-wide event filter.
+    QtDriver();
+    ~QtDriver() override;
+
+    void windowCreated(win::HWND hwnd) override;
+    void windowDestroyed(win::HWND hwnd) override;
+    void windowChanged(win::HWND hwnd, win::Change what) override;
+    void invalidate(win::HWND hwnd) override;
+    void modalStarted(win::HWND dialog) override;
+    void modalEnded(win::HWND dialog) override;
+
+    void startTimer(win::HWND hwnd, win::UINT id, win::UINT ms) override;
+    void stopTimer(win::HWND hwnd, win::UINT id) override;
+    void waitForInput() override;
+
+    int messageBox(win::HWND owner, const std::string& text, const std::string& caption, win::UINT style) override;
+    win::FileAnswer fileDialog(const win::OPENFILENAME& request, bool save) override;
+    void help(const std::string& helpFile, win::UINT command, win::DWORD data) override;
+    void dialogBaseUnits(int& x, int& y) override;
+
+    // The widget that shows a window (for a top-level window its frame); null
+    // when there is none.
+    QWidget* widget(win::HWND hwnd) const;
+    // The window a widget (or a part of it) shows; 0 when it is none of ours.
+    win::HWND windowOf(const QWidget* widget) const;
+    // The help viewer, once help was asked for.
+    qtdrv::HelpViewer* helpViewer() const { return helpViewer_.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Kind {
+        Frame,       // a top-level window of a registered class (the main window)
+        Dialog,
+        PushButton,
+        CheckBox,
+        RadioButton,
+        GroupBox,
+        LineEdit,
+        TextBox,     // multi-line edit
+        Label,
+        Icon,
+        List,        // drop-down list
+        Painted,     // a child of a registered class (the spin button)
+    };
+    struct Window {
+        Kind kind = Kind::Painted;
+        QPointer<QWidget> widget;  // the frame of a top-level window, else the control
+        QPointer<QWidget> client;  // where children and the keyboard focus go
+    };
+
+    static Kind kindOf(const win::WindowInfo& info);
+    QWidget* makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind kind, QWidget* parent);
+    void connectInput(win::HWND hwnd, Kind kind, QWidget* widget);
+    void apply(win::HWND hwnd, const Window& w, const win::WindowInfo& info, win::Change what);
+    void applyText(const Window& w, const win::WindowInfo& info);
+    void applyGeometry(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
+    void applyVisible(const Window& w, const win::WindowInfo& info);
+    void applyItems(const Window& w, const win::WindowInfo& info);
+    void applySelection(const Window& w, const win::WindowInfo& info);
+    void applyCheck(const Window& w, const win::WindowInfo& info);
+    void applyStyle(const Window& w, const win::WindowInfo& info);
+    void applyTextLimit(const Window& w, const win::WindowInfo& info);
+    void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
+    // Gives the Qt focus to the window that has the layer's focus.
+    void focusFromLayer();
+    QWidget* topLevelWidget(win::HWND hwnd) const;
+    // Whether hwnd is still shown by this widget (a queued report may outlive it).
+    bool shows(win::HWND hwnd, const QWidget* widget) const;
+
+    bool keyPressed(QWidget* receiver, QKeyEvent* event);
+    void focusArrived(QWidget* receiver, QFocusEvent* event);
+
+    std::map<win::HWND, Window> windows_;
+    std::map<std::pair<win::HWND, win::UINT>, std::unique_ptr<QTimer>> timers_;
+    std::unique_ptr<qtdrv::HelpViewer> helpViewer_;
+    // Above 0 while the driver carries the layer's state to the widgets: what
+    // Qt reports meanwhile was not done by the user.
+    int applying_ = 0;
+};

@@ -1,0 +1,105 @@
+#include "platform/qt/widgets.h"
+
+#include "platform/driver.h"
+#include "platform/qt/painter_adapter.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace qtdrv {
+
+void DropDownList::showPopup() {
+    open_ = true;
+    QComboBox::showPopup();
+}
+
+void DropDownList::hidePopup() {
+    QComboBox::hidePopup();
+    if (!open_) return;
+    open_ = false;
+    // After Qt has reported the chosen entry (it does so right after hiding).
+    QMetaObject::invokeMethod(
+        this, [this] { if (onCloseUp) onCloseUp(); }, Qt::QueuedConnection);
+}
+
+PaintedWindow::PaintedWindow(win::HWND hwnd, uint32_t background, QWidget* parent)
+    : QWidget(parent), hwnd_(hwnd), background_(background) {
+    // Every pixel comes from the kept picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PaintedWindow::paintEvent(QPaintEvent*) {
+    if (picture_.size() != size()) {
+        QImage grown(size(), QImage::Format_RGB32);
+        grown.fill(QColor::fromRgb(0xFF000000u | background_));
+        if (!picture_.isNull()) {
+            QPainter copy(&grown);
+            copy.drawImage(0, 0, picture_);
+        }
+        picture_ = std::move(grown);
+    }
+    bool xorDrawn = false;
+    {
+        QPainter p(&picture_);
+        PainterAdapter adapter(p);
+        win::paintWindow(hwnd_, adapter);
+        xorDrawn = adapter.xorDrawn();
+    }
+    if (xorDrawn) {
+        // The XOR also combined the alpha bytes; the picture is opaque.
+        for (int y = 0; y < picture_.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+            for (int x = 0; x < picture_.width(); ++x) line[x] |= 0xFF000000u;
+        }
+    }
+    QPainter out(this);
+    out.drawImage(0, 0, picture_);
+}
+
+void PaintedWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    QPoint at = event->position().toPoint();
+    win::inputMouse(hwnd_, win::WM_LBUTTONDOWN, static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
+}
+
+void PaintedWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    QPoint at = event->position().toPoint();
+    win::inputMouse(hwnd_, win::WM_LBUTTONUP, static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
+}
+
+QString withoutMnemonics(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+uint32_t stockBrushColour(int brush) {
+    switch (brush) {
+    case win::WHITE_BRUSH:
+        return 0xFFFFFF;
+    case win::LTGRAY_BRUSH:
+        return 0xC0C0C0;
+    case win::GRAY_BRUSH:
+        return 0x808080;
+    case win::DKGRAY_BRUSH:
+        return 0x404040;
+    case win::BLACK_BRUSH:
+        return 0x000000;
+    default:
+        return 0xC0C0C0;
+    }
+}
+
+}  // namespace qtdrv

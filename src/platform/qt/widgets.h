@@ -1,0 +1,77 @@
+// The Qt widgets that show the layer's windows. They hold no state of their
+// own that matters: what they show comes from the layer, what the user does
+// goes back to it through the callbacks the driver gives them.
+#pragma once
+
+#include "platform/win_types.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QRadioButton>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace qtdrv {
+
+// A check box whose state only the layer changes: a click is reported, and
+// the layer's answer sets the state.
+class LayerCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {}
+};
+
+class LayerRadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    void nextCheckState() override {}
+};
+
+// A drop-down list that tells when its list closes. Qt hides the popup before
+// it reports the chosen entry, so the close-up is reported one turn of the
+// event loop later: the pick reaches the layer first, as on the original.
+class DropDownList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onCloseUp;
+
+    void showPopup() override;
+    void hidePopup() override;
+
+private:
+    bool open_ = false;
+};
+
+// A window of a registered class: the layer paints it and gets its mouse
+// buttons. What it paints persists between paints (a repaint that does not
+// erase draws over the old picture), so it paints into a kept image.
+class PaintedWindow : public QWidget {
+public:
+    PaintedWindow(win::HWND hwnd, uint32_t background, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    win::HWND hwnd_;
+    uint32_t background_;
+    QImage picture_;
+};
+
+// The text of a button, static or group box without its mnemonic markers
+// ("&&" stands for '&', a lone '&' marks the next letter).
+QString withoutMnemonics(const QString& text);
+
+// 0x00RRGGBB of a stock brush number (-1 and unknown: the dialog grey).
+uint32_t stockBrushColour(int brush);
+
+}  // namespace qtdrv
