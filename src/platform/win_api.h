@@ -12,6 +12,10 @@
 #include <string>
 #include <string_view>
 
+namespace res {
+struct DialogTemplate;
+}
+
 namespace win {
 
 // ---- classes and windows ----
@@ -59,6 +63,8 @@ LRESULT callWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // Runs the dialog template `templateName` modally, owned by `owner`, until
 // endDialog; returns its result, or -1 when the template is missing.
 int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc);
+// The same from a template at hand (tests run dialogs of their own).
+int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
 bool endDialog(HWND dialog, int result);
 HWND getDlgItem(HWND dialog, int id);
 LRESULT sendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);

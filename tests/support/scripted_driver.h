@@ -113,6 +113,8 @@ public:
     bool startProgram(const std::vector<std::string>& argv) override;
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;
+    void invalidate(win::HWND hwnd) override;       // painted when the program next waits
+    void windowDestroyed(win::HWND hwnd) override;
 
 private:
     struct Timer {
@@ -133,6 +135,7 @@ private:
     std::vector<win::HWND> modalStack_;
     std::deque<int> messageBoxAnswers_;
     std::deque<FileDialogAnswer> fileAnswers_;
+    std::vector<win::HWND> invalid_;  // windows to paint, in the order they asked
     unsigned now_ = 0;
     bool reallyStart_ = false;
 };

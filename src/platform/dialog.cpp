@@ -1,0 +1,400 @@
+// The dialog manager: dialogs built from templates, the modal loop, dialog
+// items, group and tab navigation and the dialog's keyboard interface.
+#include "platform/layer_state.h"
+#include "resources/resources.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace win {
+
+using namespace layer;
+
+namespace layer {
+
+std::vector<HWND> groupOf(HWND control) {
+    std::vector<HWND> children = childWindows(getParent(control));
+    size_t n = children.size(), at = n;
+    for (size_t i = 0; i < n; ++i)
+        if (children[i] == control) at = i;
+    if (at == n) return {};
+    size_t start = at;
+    while (start > 0 && !(find(children[start])->info.style & WS_GROUP)) --start;
+    size_t end = at + 1;
+    while (end < n && !(find(children[end])->info.style & WS_GROUP)) ++end;
+    return std::vector<HWND>(children.begin() + static_cast<long>(start), children.begin() + static_cast<long>(end));
+}
+
+int mulDiv(int a, int b, int c) {
+    if (c == 0) return -1;
+    long long p = static_cast<long long>(a) * b;
+    long long half = std::llabs(static_cast<long long>(c)) / 2;
+    bool negative = (p < 0) != (c < 0);
+    long long q = (std::llabs(p) + half) / std::llabs(static_cast<long long>(c));
+    return static_cast<int>(negative ? -q : q);
+}
+
+}  // namespace layer
+
+namespace {
+
+bool ownVisible(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w && w->info.visible;
+}
+
+bool canTakeFocus(HWND hwnd) {
+    if (isClass(hwnd, "STATIC")) return false;
+    if (isButtonType(hwnd, BS_GROUPBOX)) return false;
+    return true;
+}
+
+bool isPushButton(HWND hwnd) { return isButtonType(hwnd, BS_PUSHBUTTON) || isButtonType(hwnd, BS_DEFPUSHBUTTON); }
+
+bool isAutoRadio(HWND hwnd) { return isButtonType(hwnd, BS_AUTORADIOBUTTON); }
+
+// The button a dialog's Enter stands for: the focused push button, else the
+// default push button, else IDOK.
+int enterId(HWND dialog, HWND& button) {
+    HWND focus = getFocus();
+    if (isDescendant(dialog, focus) && isPushButton(focus)) {
+        button = focus;
+        return getDlgCtrlID(focus);
+    }
+    for (HWND child : childWindows(dialog)) {
+        if (isButtonType(child, BS_DEFPUSHBUTTON)) {
+            button = child;
+            return getDlgCtrlID(child);
+        }
+    }
+    button = getDlgItem(dialog, IDOK);
+    return IDOK;
+}
+
+// Sends WM_COMMAND for a button's id as a click would, unless that button is
+// disabled.
+void commandFromKey(HWND dialog, int id, HWND button) {
+    if (button && !isWindowEnabled(button)) return;
+    sendMessage(dialog, WM_COMMAND, static_cast<WPARAM>(id), MAKELONG(button, BN_CLICKED));
+}
+
+void arrowKey(HWND dialog, bool previous) {
+    HWND focus = getFocus();
+    if (!isDescendant(dialog, focus)) return;
+    // Statics and group boxes take no focus; the arrows pass over them.
+    HWND next = focus;
+    for (size_t guard = childWindows(dialog).size(); guard > 0; --guard) {
+        next = getNextDlgGroupItem(dialog, next, previous);
+        if (next == focus || next == 0) return;
+        if (canTakeFocus(next)) break;
+    }
+    if (next == focus || !canTakeFocus(next)) return;
+    setFocus(next);
+    if (isAutoRadio(next)) clickButton(next);
+}
+
+HWND firstTabStop(HWND dialog) { return getNextDlgTabItem(dialog, 0, false); }
+
+void placeOwnerFocus(HWND owner, HWND savedFocus) {
+    if (savedFocus && isWindow(savedFocus) && (savedFocus == owner || isDescendant(owner, savedFocus)))
+        setFocus(savedFocus);
+    else if (owner && isWindow(owner))
+        setFocus(owner);
+    else if (savedFocus && isWindow(savedFocus))
+        setFocus(savedFocus);
+}
+
+HWND buildDialog(const res::DialogTemplate& tpl, HWND owner, HINSTANCE inst, const std::shared_ptr<DialogRun>& run) {
+    int bx = 6, by = 13;
+    driver().dialogBaseUnits(bx, by);
+    auto px = [&](int v) { return static_cast<int16_t>(mulDiv(v, bx, 4)); };
+    auto py = [&](int v) { return static_cast<int16_t>(mulDiv(v, by, 8)); };
+
+    // Dialog coordinates start at the owner's client area.
+    POINT origin{0, 0};
+    if (owner) clientToScreen(owner, origin);
+    DWORD style = (tpl.style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
+    HWND dialog = createWindow("#32770", tpl.caption ? tpl.caption : "", style,
+                               static_cast<int16_t>(origin.x + px(tpl.x)), static_cast<int16_t>(origin.y + py(tpl.y)),
+                               px(tpl.cx), py(tpl.cy), owner, 0, inst);
+    if (!dialog) return 0;
+    find(dialog)->dialog = run;
+
+    for (const res::ControlTemplate& c : tpl.controls) {
+        HWND ctl = createWindow(c.className, c.text ? c.text : "", c.style | WS_CHILD, px(c.x), py(c.y), px(c.cx),
+                                py(c.cy), dialog, static_cast<HMENU>(c.id), inst);
+        if (!ctl) {  // a control that cannot be made fails the whole dialog
+            destroyWindow(dialog);
+            return 0;
+        }
+    }
+    return dialog;
+}
+
+}  // namespace
+
+// ---- the dialog window's procedure: the dialog procedure first, then the
+// dialog defaults ----
+
+namespace layer {
+
+LRESULT dialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = find(hwnd);
+    if (w && w->dialog && w->dialog->proc) {
+        DLGPROC proc = w->dialog->proc;
+        if (BOOL handled = proc(hwnd, msg, wParam, lParam)) return handled;
+    }
+    switch (msg) {
+    case WM_INITDIALOG:
+        return 0;
+    case WM_CLOSE: {
+        // Close means Cancel; a dialog procedure that does not handle IDCANCEL
+        // stays open.
+        HWND cancel = getDlgItem(hwnd, IDCANCEL);
+        if (cancel && !isWindowEnabled(cancel)) return 0;
+        postMessage(hwnd, WM_COMMAND, IDCANCEL, MAKELONG(cancel, BN_CLICKED));
+        return 0;
+    }
+    default:
+        return defWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace layer
+
+// ---- running a dialog ----
+
+int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& tpl, HWND owner, DLGPROC proc) {
+    if (owner && !isWindow(owner)) owner = 0;
+    if (owner) owner = topLevelOf(owner);
+    HWND savedFocus = getFocus();
+
+    auto run = std::make_shared<DialogRun>();
+    HWND dialog = buildDialog(tpl, owner, inst, run);
+    if (!dialog) return -1;
+    run->proc = proc;
+
+    HWND first = firstTabStop(dialog);
+    if (sendMessage(dialog, WM_INITDIALOG, first, 0) && isWindow(dialog)) {
+        HWND target = firstTabStop(dialog);
+        if (target) setFocus(target);
+    }
+
+    bool disabledOwner = false;
+    if (owner && isWindowEnabled(owner)) {
+        enableWindow(owner, false);
+        disabledOwner = true;
+    }
+    if (isWindow(dialog) && !run->ended) showWindow(dialog, SW_SHOW);
+    driver().modalStarted(dialog);
+
+    while (!run->ended && isWindow(dialog)) {
+        MSG msg;
+        if (!getMessage(msg)) {
+            // The program is quitting: end this dialog and let the quit reach
+            // the loops below.
+            postQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (callMsgFilter(msg, MSGF_DIALOGBOX)) continue;
+        if (!isDialogMessage(dialog, msg)) {
+            translateMessage(msg);
+            dispatchMessage(msg);
+        }
+    }
+
+    if (disabledOwner && isWindow(owner)) enableWindow(owner, true);
+    driver().modalEnded(dialog);
+    if (isWindow(dialog)) destroyWindow(dialog);
+    placeOwnerFocus(owner, savedFocus);
+    return run->result;
+}
+
+int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc) {
+    const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+    if (!tpl) return -1;
+    return dialogBoxIndirect(inst, *tpl, owner, proc);
+}
+
+bool endDialog(HWND dialog, int result) {
+    Window* w = find(dialog);
+    if (!w || !w->dialog) return false;
+    w->dialog->ended = true;
+    w->dialog->result = result;
+    return true;
+}
+
+// ---- dialog items ----
+
+HWND getDlgItem(HWND dialog, int id) {
+    for (HWND child : childWindows(dialog))
+        if (find(child)->info.id == static_cast<int16_t>(id)) return child;
+    return 0;
+}
+
+LRESULT sendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND item = getDlgItem(dialog, id);
+    return item ? sendMessage(item, msg, wParam, lParam) : 0;
+}
+
+void setDlgItemText(HWND dialog, int id, std::string_view text) {
+    HWND item = getDlgItem(dialog, id);
+    if (item) setWindowText(item, text);
+}
+
+int getDlgItemText(HWND dialog, int id, char* buffer, int size) {
+    HWND item = getDlgItem(dialog, id);
+    if (!item) {
+        if (buffer && size > 0) buffer[0] = '\0';
+        return 0;
+    }
+    return getWindowText(item, buffer, size);
+}
+
+void setDlgItemInt(HWND dialog, int id, UINT value, bool isSigned) {
+    std::string text = isSigned ? std::to_string(static_cast<int16_t>(value)) : std::to_string(value);
+    setDlgItemText(dialog, id, text);
+}
+
+UINT getDlgItemInt(HWND dialog, int id, bool* translated, bool isSigned) {
+    if (translated) *translated = false;
+    HWND item = getDlgItem(dialog, id);
+    if (!item) return 0;
+    std::string text = getWindowText(item);
+    size_t i = 0, n = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (i < n && blank(text[i])) ++i;
+    bool negative = false;
+    if (isSigned && i < n && text[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    long value = 0;
+    size_t digits = 0;
+    while (i < n && text[i] >= '0' && text[i] <= '9') {
+        value = value * 10 + (text[i] - '0');
+        if (value > 65535) return 0;
+        ++i;
+        ++digits;
+    }
+    while (i < n && blank(text[i])) ++i;
+    if (digits == 0 || i != n) return 0;
+    if (isSigned) {
+        if (negative ? value > 32768 : value > 32767) return 0;
+        if (negative) value = -value;
+    }
+    if (translated) *translated = true;
+    return static_cast<UINT>(value & 0xFFFF);
+}
+
+bool checkDlgButton(HWND dialog, int id, UINT check) {
+    HWND item = getDlgItem(dialog, id);
+    if (!item) return false;
+    sendMessage(item, BM_SETCHECK, check, 0);
+    return true;
+}
+
+UINT isDlgButtonChecked(HWND dialog, int id) {
+    HWND item = getDlgItem(dialog, id);
+    return item ? static_cast<UINT>(sendMessage(item, BM_GETCHECK, 0, 0)) : 0;
+}
+
+bool checkRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
+    for (int id = firstId; id <= lastId; ++id) {
+        HWND item = getDlgItem(dialog, id);
+        if (item) sendMessage(item, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    return true;
+}
+
+// ---- navigation ----
+
+HWND getNextDlgGroupItem(HWND dialog, HWND control, bool previous) {
+    if (!isWindow(dialog) || getParent(control) != dialog || !isChild(control)) return 0;
+    std::vector<HWND> group = groupOf(control);
+    size_t size = group.size(), at = 0;
+    for (size_t i = 0; i < size; ++i)
+        if (group[i] == control) at = i;
+    for (size_t step = 1; step < size; ++step) {
+        HWND candidate = group[previous ? (at + size - step) % size : (at + step) % size];
+        if (ownVisible(candidate) && isWindowEnabled(candidate)) return candidate;
+    }
+    return control;
+}
+
+HWND getNextDlgTabItem(HWND dialog, HWND control, bool previous) {
+    std::vector<HWND> children = childWindows(dialog);
+    size_t n = children.size();
+    if (n == 0) return 0;
+    auto qualifies = [&](HWND h) {
+        Window* w = find(h);
+        return (w->info.style & WS_TABSTOP) && w->info.visible && w->info.enabled;
+    };
+    size_t at = n;
+    for (size_t i = 0; i < n; ++i)
+        if (children[i] == control) at = i;
+    if (at == n) {
+        // No starting control: the first (or the last) tab stop.
+        for (size_t step = 0; step < n; ++step) {
+            HWND h = children[previous ? n - 1 - step : step];
+            if (qualifies(h)) return h;
+        }
+        return 0;
+    }
+    for (size_t step = 1; step < n; ++step) {
+        HWND h = children[previous ? (at + n - step) % n : (at + step) % n];
+        if (qualifies(h)) return h;
+    }
+    return control;
+}
+
+// ---- the dialog's keyboard interface ----
+
+bool isDialogMessage(HWND dialog, MSG& msg) {
+    if (!isWindow(dialog) || msg.hwnd == 0) return false;
+    if (msg.hwnd != dialog && !isDescendant(dialog, msg.hwnd)) return false;
+    if (msg.message != WM_KEYDOWN) return false;
+    if (!acceptsInput(msg.hwnd)) return false;  // dropped on dispatch
+
+    bool shift = (msg.lParam & KEY_SHIFT_FLAG) != 0;
+    HWND focus = getFocus();
+    bool focusHere = isDescendant(dialog, focus);
+    bool arrowsTheirs = focusHere && (isClass(focus, "EDIT") || isClass(focus, "COMBOBOX"));
+
+    switch (msg.wParam) {
+    case VK_TAB: {
+        HWND next = getNextDlgTabItem(dialog, focusHere ? focus : 0, shift);
+        if (next) setFocus(next);
+        return true;
+    }
+    case VK_UP:
+    case VK_LEFT:
+        if (arrowsTheirs) return false;
+        arrowKey(dialog, true);
+        return true;
+    case VK_DOWN:
+    case VK_RIGHT:
+        if (arrowsTheirs) return false;
+        arrowKey(dialog, false);
+        return true;
+    case VK_RETURN: {
+        HWND button = 0;
+        int id = enterId(dialog, button);
+        commandFromKey(dialog, id, button);
+        return true;
+    }
+    case VK_ESCAPE:
+        commandFromKey(dialog, IDCANCEL, getDlgItem(dialog, IDCANCEL));
+        return true;
+    case VK_SPACE:
+        if (focusHere && isClass(focus, "BUTTON") && !isButtonType(focus, BS_GROUPBOX)) {
+            clickButton(focus);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+}  // namespace win

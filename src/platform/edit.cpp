@@ -1,0 +1,72 @@
+// The EDIT class: a text the user and the program change, an optional length
+// limit, and the change notifications to the parent.
+#include "base/utf8.h"
+#include "platform/layer_state.h"
+
+namespace win::layer {
+
+namespace {
+
+// EN_UPDATE comes once the text has changed, then EN_CHANGE.
+void textChanged(HWND hwnd) {
+    notify(hwnd, Change::Text);
+    notifyParent(hwnd, EN_UPDATE);
+    notifyParent(hwnd, EN_CHANGE);
+}
+
+void userText(Window& w, std::string text) {
+    HWND hwnd = w.info.hwnd;
+    if (w.info.style & ES_READONLY) {
+        notify(hwnd, Change::Text);  // the driver shows the unchanged text again
+        return;
+    }
+    if (w.info.textLimit > 0 && text.size() > static_cast<size_t>(w.info.textLimit)) {
+        text.resize(base::utf8CutLength(text, static_cast<size_t>(w.info.textLimit)));
+    }
+    if (text == w.info.text) {
+        notify(hwnd, Change::Text);  // e.g. typing beyond the limit: nothing changes
+        return;
+    }
+    w.info.text = std::move(text);
+    textChanged(hwnd);
+}
+
+}  // namespace
+
+LRESULT editWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = find(hwnd);
+    if (!w) return 0;
+    switch (msg) {
+    case WM_SETTEXT: {
+        // The program's texts are not held to the limit, and every setting
+        // notifies, also of the text the edit already has.
+        const char* text = reinterpret_cast<const char*>(lParam);
+        w->info.text = text ? text : "";
+        textChanged(hwnd);
+        return TRUE;
+    }
+    case LM_INPUT_TEXT: {
+        if (w->pendingTexts.empty()) return 0;
+        std::string text = std::move(w->pendingTexts.front());
+        w->pendingTexts.pop_front();
+        userText(*w, std::move(text));
+        return 0;
+    }
+    case EM_LIMITTEXT:
+        w->info.textLimit = wParam;
+        notify(hwnd, Change::TextLimit);
+        return 0;
+    case WM_SETFOCUS:
+        notifyParent(hwnd, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        notifyParent(hwnd, EN_KILLFOCUS);
+        return 0;
+    case WM_KEYDOWN:
+        return 0;  // keys an edit handles arrive as whole texts
+    default:
+        return defWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace win::layer

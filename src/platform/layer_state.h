@@ -1,0 +1,84 @@
+// The layer's own state of windows and classes, shared by its source files.
+// Nothing outside src/platform includes this.
+#pragma once
+
+#include "platform/driver.h"
+#include "platform/win_api.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win::layer {
+
+struct ClassEntry {
+    WNDCLASS cls;
+    ATOM atom = 0;
+};
+
+// A running modal dialog; shared between the window and its dialogBox call so
+// that the result survives the window.
+struct DialogRun {
+    DLGPROC proc = nullptr;
+    bool ended = false;
+    int result = 0;
+};
+
+struct Window {
+    WindowInfo info;                      // what drivers read; the layer's state of the window
+    const ClassEntry* cls = nullptr;
+    WNDPROC proc = nullptr;
+    std::vector<uint8_t> extra;           // the class's window extra bytes
+    std::deque<std::string> pendingTexts; // texts of queued LM_INPUT_TEXT, oldest first
+    std::shared_ptr<DialogRun> dialog;    // set for a dialog created by the dialog manager
+    bool needsPaint = false;
+    bool erasePending = false;
+    bool destroying = false;
+};
+
+// ---- windows (window.cpp) ----
+Window* find(HWND hwnd);
+const ClassEntry* findClass(std::string_view name);
+void ensureStandardClasses();
+bool isChild(HWND hwnd);                     // has WS_CHILD
+bool isDescendant(HWND ancestor, HWND hwnd); // hwnd lies inside ancestor (not itself)
+HWND topLevelOf(HWND hwnd);                  // the window itself when it is not a child
+bool acceptsInput(HWND hwnd);                // it and every parent enabled
+void notify(HWND hwnd, Change what);         // tells the driver
+// Sends WM_COMMAND with the control's id and a notification code to its parent.
+void notifyParent(HWND control, WORD code);
+bool isButtonType(HWND hwnd, DWORD type);    // a BUTTON of that BS_ type
+bool isClass(HWND hwnd, std::string_view className);
+// The members of the control's dialog group, in template order: from a
+// WS_GROUP control (or the first) to just before the next WS_GROUP control.
+std::vector<HWND> groupOf(HWND control);
+
+// ---- text helpers ----
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+std::string upperCase(std::string_view s);
+
+// ---- what other parts of the layer clean up for a window that goes ----
+void forgetQueuedMessages(HWND hwnd);        // messages.cpp
+void forgetFocusCaptureTimers(HWND hwnd);    // focus_capture_timer.cpp
+bool timerActive(HWND hwnd, UINT id);
+bool timerQueued(HWND hwnd, UINT id);        // messages.cpp
+void forgetQueuedTimer(HWND hwnd, UINT id);  // messages.cpp
+
+// ---- the standard controls' and the dialog's window procedures ----
+LRESULT buttonWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT editWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT staticWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT comboBoxWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT dialogWndProc(HWND, UINT, WPARAM, LPARAM);
+
+// A click on a button, as the mouse or Space gives it (button.cpp).
+void clickButton(HWND button);
+
+// Dialog units to pixels, rounded as MulDiv rounds.
+int mulDiv(int a, int b, int c);
+
+}  // namespace win::layer

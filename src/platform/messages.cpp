@@ -1,0 +1,213 @@
+// The message queue, sending and posting, the message loop's calls,
+// registered messages and the default window procedure.
+#include "base/utf8.h"
+#include "platform/layer_state.h"
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <map>
+
+namespace win {
+
+using namespace layer;
+
+namespace {
+
+std::deque<MSG>& queue() {
+    static std::deque<MSG> q;
+    return q;
+}
+
+bool quitPending = false;
+int quitCode = 0;
+DWORD messageTime = 0;
+
+// What the user did: dropped on dispatch when aimed at a window that takes no
+// input (disabled, or inside a disabled window such as the owner of an open
+// modal dialog).
+bool isUserInput(UINT message) {
+    switch (message) {
+    case LM_INPUT_TEXT:
+    case LM_INPUT_CLICK:
+    case LM_INPUT_PICK:
+    case LM_INPUT_CLOSEUP:
+    case LM_INPUT_FOCUS:
+    case LM_INPUT_MENU:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSCOMMAND:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool takeFromQueue(MSG& msg, bool remove) {
+    auto& q = queue();
+    while (!q.empty()) {
+        // Messages of windows that went are never delivered.
+        if (q.front().hwnd != 0 && !isWindow(q.front().hwnd)) {
+            q.pop_front();
+            continue;
+        }
+        msg = q.front();
+        if (remove) q.pop_front();
+        return true;
+    }
+    if (quitPending) {
+        msg = MSG{};
+        msg.message = WM_QUIT;
+        msg.wParam = static_cast<WPARAM>(quitCode);
+        if (remove) quitPending = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+namespace layer {
+
+void forgetQueuedMessages(HWND hwnd) {
+    auto& q = queue();
+    q.erase(std::remove_if(q.begin(), q.end(), [&](const MSG& m) { return m.hwnd == hwnd; }), q.end());
+}
+
+bool timerQueued(HWND hwnd, UINT id) {
+    for (const MSG& m : queue())
+        if (m.hwnd == hwnd && m.message == WM_TIMER && m.wParam == id) return true;
+    return false;
+}
+
+void forgetQueuedTimer(HWND hwnd, UINT id) {
+    auto& q = queue();
+    q.erase(std::remove_if(q.begin(), q.end(),
+                           [&](const MSG& m) { return m.hwnd == hwnd && m.message == WM_TIMER && m.wParam == id; }),
+            q.end());
+}
+
+}  // namespace layer
+
+LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = find(hwnd);
+    if (!w || !w->proc) return 0;
+    WNDPROC proc = w->proc;  // w may go during the call
+    return proc(hwnd, msg, wParam, lParam);
+}
+
+bool postMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (hwnd != 0 && !isWindow(hwnd)) return false;
+    MSG m;
+    m.hwnd = hwnd;
+    m.message = msg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = ++messageTime;
+    queue().push_back(m);
+    return true;
+}
+
+void postQuitMessage(int exitCode) {
+    quitPending = true;
+    quitCode = exitCode;
+}
+
+BOOL getMessage(MSG& msg) {
+    while (!takeFromQueue(msg, true)) driver().waitForInput();
+    return msg.message == WM_QUIT ? FALSE : TRUE;
+}
+
+bool peekMessage(MSG& msg, bool remove) { return takeFromQueue(msg, remove); }
+
+bool translateMessage(const MSG& msg) {
+    // Edits take whole texts from the driver, so no character messages are made.
+    return msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+}
+
+LRESULT dispatchMessage(const MSG& msg) {
+    Window* w = find(msg.hwnd);
+    if (!w) return 0;
+    if (isUserInput(msg.message) && !acceptsInput(msg.hwnd)) {
+        if (msg.message == LM_INPUT_TEXT) {
+            // The text goes with its message; the driver shows the old one again.
+            if (!w->pendingTexts.empty()) w->pendingTexts.pop_front();
+            notify(msg.hwnd, Change::Text);
+        }
+        return 0;
+    }
+    switch (msg.message) {
+    case LM_INPUT_FOCUS:
+        setFocus(msg.hwnd);
+        return 0;
+    case LM_INPUT_MENU:
+        return sendMessage(msg.hwnd, WM_COMMAND, msg.wParam, 0);
+    default:
+        return sendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+    }
+}
+
+UINT registerWindowMessage(const std::string& name) {
+    static std::map<std::string, UINT> registered;
+    static UINT next = 0xC000;
+    if (name.empty()) return 0;
+    std::string key = upperCase(name);
+    auto it = registered.find(key);
+    if (it != registered.end()) return it->second;
+    if (next == 0) return 0;  // the range is used up
+    UINT number = next;
+    next = static_cast<UINT>(next + 1);  // wraps to 0 after 0xFFFF
+    registered[key] = number;
+    return number;
+}
+
+LRESULT callWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = find(hwnd);
+    if (!w) return 0;
+    switch (msg) {
+    case WM_CLOSE:
+        destroyWindow(hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) sendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SETTEXT: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        w->info.text = text ? text : "";
+        notify(hwnd, Change::Text);
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        char* buffer = reinterpret_cast<char*>(lParam);
+        if (!buffer || wParam == 0) return 0;
+        return static_cast<LRESULT>(base::copyText(buffer, wParam, w->info.text));
+    }
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->info.text.size());
+    case WM_ERASEBKGND: {
+        if (w->info.background < 0) return 0;
+        RECT r;
+        getClientRect(hwnd, r);
+        fillRect(static_cast<HDC>(wParam), r, getStockObject(w->info.background));
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        beginPaint(hwnd, ps);
+        endPaint(hwnd, ps);
+        return 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+}  // namespace win

@@ -1,0 +1,22 @@
+// The STATIC class: a text (left or centred) or an icon named by its text.
+#include "platform/layer_state.h"
+
+#include <cstdlib>
+
+namespace win::layer {
+
+LRESULT staticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    Window* w = find(hwnd);
+    if (!w) return 0;
+    switch (msg) {
+    case WM_CREATE:
+        // An icon static names its icon resource as "#400".
+        if ((w->info.style & SS_TYPEMASK) == SS_ICON && w->info.text.size() > 1 && w->info.text[0] == '#')
+            w->info.icon = loadIcon(0, static_cast<WORD>(std::atoi(w->info.text.c_str() + 1)));
+        return 0;
+    default:
+        return defWindowProc(hwnd, msg, wParam, lParam);
+    }
+}
+
+}  // namespace win::layer

@@ -1,0 +1,409 @@
+// The scripted driver: runs the program without a display, one script step
+// each time the program waits for input, with timers on a virtual clock.
+#include "support/scripted_driver.h"
+
+#include "platform/program_start.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace test {
+
+using namespace win;
+
+namespace {
+
+// Records every drawing operation of a paint.
+class RecordingPainter : public Painter {
+public:
+    std::vector<PaintOp> ops;
+    void fillRect(const RECT& r, uint32_t rgb) override { ops.push_back(PaintOp{PaintOp::Fill, r, rgb}); }
+    void frameRect(const RECT& r, uint32_t rgb) override { ops.push_back(PaintOp{PaintOp::Frame, r, rgb}); }
+    void stretchBitmap(const Bitmap& bmp, int sx, int sy, int sw, int sh, const RECT& target, DWORD rop) override {
+        PaintOp op{PaintOp::Stretch, target};
+        op.rop = rop;
+        op.bitmapWidth = bmp.width;
+        op.bitmapHeight = bmp.height;
+        op.sx = sx, op.sy = sy, op.sw = sw, op.sh = sh;
+        ops.push_back(op);
+    }
+};
+
+// Controls that a mouse click gives the focus to: every control but statics
+// and group boxes (a tab stop or not).
+bool takesFocusOnClick(HWND hwnd) {
+    const WindowInfo* info = windowInfo(hwnd);
+    if (!info) return false;
+    if (info->style & WS_TABSTOP) return true;
+    if (info->className == "BUTTON") return (info->style & BS_TYPEMASK) != BS_GROUPBOX;
+    return info->className == "EDIT" || info->className == "COMBOBOX";
+}
+
+std::string& settingsDir() {
+    static std::string dir;
+    return dir;
+}
+
+}  // namespace
+
+ScriptedDriver::ScriptedDriver() = default;
+
+ScriptedDriver::~ScriptedDriver() {
+    if (&win::driver() == this) setDriver(nullptr);
+}
+
+// ---- the script ----
+
+ScriptedDriver& ScriptedDriver::add(std::function<void()> step) {
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+ScriptedDriver& ScriptedDriver::expect(std::function<void()> check) { return add(std::move(check)); }
+
+ScriptedDriver& ScriptedDriver::menu(UINT commandId) {
+    return add([this, commandId] {
+        HWND main = 0;
+        for (HWND h : allWindows()) {
+            const WindowInfo* info = windowInfo(h);
+            if (info->style & WS_CHILD) continue;
+            if (info->className == "VIViro") {
+                main = h;
+                break;
+            }
+            if (!main) main = h;
+        }
+        if (!main) {
+            ADD_FAILURE() << "menu(" << commandId << "): there is no main window";
+            return;
+        }
+        inputMenu(main, commandId);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::click(int id) {
+    return add([this, id] {
+        HWND ctl = control(id);
+        if (!ctl) {
+            ADD_FAILURE() << "click(" << id << "): no such control in \"" << activeCaption() << "\"";
+            return;
+        }
+        if (takesFocusOnClick(ctl)) inputFocus(ctl);
+        inputClick(ctl);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::type(int id, const std::string& text) {
+    add([this, id] {
+        HWND ctl = control(id);
+        if (!ctl) {
+            ADD_FAILURE() << "type(" << id << "): no such control in \"" << activeCaption() << "\"";
+            return;
+        }
+        if (getFocus() != ctl) inputFocus(ctl);
+    });
+    // One keystroke per character (a whole UTF-8 sequence), each a step.
+    for (size_t i = 0; i < text.size();) {
+        size_t n = 1;
+        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+        std::string ch = text.substr(i, n);
+        i += n;
+        add([this, id, ch] {
+            HWND ctl = control(id);
+            if (ctl) inputText(ctl, getWindowText(ctl) + ch);
+        });
+    }
+    return *this;
+}
+
+ScriptedDriver& ScriptedDriver::replaceText(int id, const std::string& text) {
+    return add([this, id, text] {
+        HWND ctl = control(id);
+        if (!ctl) {
+            ADD_FAILURE() << "replaceText(" << id << "): no such control in \"" << activeCaption() << "\"";
+            return;
+        }
+        if (getFocus() != ctl) inputFocus(ctl);
+        inputText(ctl, text);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::pick(int id, int index) {
+    return add([this, id, index] {
+        HWND ctl = control(id);
+        if (!ctl) {
+            ADD_FAILURE() << "pick(" << id << "): no such control in \"" << activeCaption() << "\"";
+            return;
+        }
+        if (getFocus() != ctl) inputFocus(ctl);
+        inputPick(ctl, index);
+        inputCloseUp(ctl);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::pick(int id, const std::string& prefix) {
+    return add([this, id, prefix] {
+        HWND ctl = control(id);
+        if (!ctl) {
+            ADD_FAILURE() << "pick(" << id << "): no such control in \"" << activeCaption() << "\"";
+            return;
+        }
+        const std::vector<std::string>& entries = windowInfo(ctl)->items;
+        auto it = std::find_if(entries.begin(), entries.end(),
+                               [&](const std::string& e) { return e.compare(0, prefix.size(), prefix) == 0; });
+        if (it == entries.end()) {
+            ADD_FAILURE() << "pick(" << id << ", \"" << prefix << "\"): no entry begins with it";
+            return;
+        }
+        if (getFocus() != ctl) inputFocus(ctl);
+        inputPick(ctl, static_cast<int>(it - entries.begin()));
+        inputCloseUp(ctl);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::focus(int id) {
+    return add([this, id] {
+        HWND ctl = control(id);
+        if (!ctl) {
+            ADD_FAILURE() << "focus(" << id << "): no such control in \"" << activeCaption() << "\"";
+            return;
+        }
+        inputFocus(ctl);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
+    return add([this, virtualKey, shift] {
+        HWND target = getFocus() ? getFocus() : activeWindow();
+        if (!target) {
+            ADD_FAILURE() << "key(" << virtualKey << "): no window to take it";
+            return;
+        }
+        inputKey(target, virtualKey, shift);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::close() {
+    return add([this] {
+        HWND target = activeWindow();
+        if (!target) {
+            ADD_FAILURE() << "close(): no window to close";
+            return;
+        }
+        inputClose(target);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::mouseDown(HWND hwnd) {
+    return add([hwnd] {
+        RECT r;
+        getClientRect(hwnd, r);
+        inputMouse(hwnd, WM_LBUTTONDOWN, static_cast<int16_t>(r.right / 2), static_cast<int16_t>(r.bottom / 2));
+    });
+}
+
+ScriptedDriver& ScriptedDriver::mouseUp(HWND hwnd) {
+    return add([hwnd] {
+        RECT r;
+        getClientRect(hwnd, r);
+        inputMouse(hwnd, WM_LBUTTONUP, static_cast<int16_t>(r.right / 2), static_cast<int16_t>(r.bottom / 2));
+    });
+}
+
+ScriptedDriver& ScriptedDriver::wait(unsigned ms) {
+    return add([this, ms] { waitingUntil_ = now_ + ms; });
+}
+
+// ---- answers ----
+
+void ScriptedDriver::answerMessageBox(int buttonId) { messageBoxAnswers_.push_back(buttonId); }
+
+void ScriptedDriver::answerFileDialog(FileDialogAnswer answer) { fileAnswers_.push_back(std::move(answer)); }
+
+// ---- reading the program's state ----
+
+HWND ScriptedDriver::activeWindow() const {
+    for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it)
+        if (isWindow(*it)) return *it;
+    HWND first = 0;
+    for (HWND h : allWindows()) {
+        const WindowInfo* info = windowInfo(h);
+        if (info->style & WS_CHILD) continue;
+        if (info->className == "VIViro") return h;
+        if (!first) first = h;
+    }
+    return first;
+}
+
+HWND ScriptedDriver::control(int id) const {
+    HWND active = activeWindow();
+    return active ? getDlgItem(active, id) : 0;
+}
+
+const WindowInfo& ScriptedDriver::info(int id) const {
+    static const WindowInfo missing;
+    const WindowInfo* i = windowInfo(control(id));
+    if (!i) {
+        ADD_FAILURE() << "no control " << id << " in \"" << activeCaption() << "\"";
+        return missing;
+    }
+    return *i;
+}
+
+std::string ScriptedDriver::text(int id) const { return info(id).text; }
+bool ScriptedDriver::checked(int id) const { return info(id).check != 0; }
+bool ScriptedDriver::enabled(int id) const { return info(id).enabled; }
+std::vector<std::string> ScriptedDriver::items(int id) const { return info(id).items; }
+int ScriptedDriver::selection(int id) const { return info(id).curSel; }
+
+std::string ScriptedDriver::selectedText(int id) const {
+    const WindowInfo& i = info(id);
+    return (i.curSel >= 0 && i.curSel < static_cast<int>(i.items.size())) ? i.items[static_cast<size_t>(i.curSel)]
+                                                                           : std::string();
+}
+
+std::string ScriptedDriver::activeCaption() const {
+    const WindowInfo* i = windowInfo(activeWindow());
+    return i ? i->text : std::string();
+}
+
+std::vector<std::pair<HWND, UINT>> ScriptedDriver::activeTimers() const {
+    std::vector<std::pair<HWND, UINT>> out;
+    for (const Timer& t : timers_) out.emplace_back(t.hwnd, t.id);
+    return out;
+}
+
+std::vector<PaintOp> ScriptedDriver::paint(HWND hwnd) {
+    RecordingPainter painter;
+    paintWindow(hwnd, painter);
+    paintOps.insert(paintOps.end(), painter.ops.begin(), painter.ops.end());
+    return painter.ops;
+}
+
+// ---- Driver ----
+
+void ScriptedDriver::invalidate(HWND hwnd) {
+    if (std::find(invalid_.begin(), invalid_.end(), hwnd) == invalid_.end()) invalid_.push_back(hwnd);
+}
+
+void ScriptedDriver::windowDestroyed(HWND hwnd) {
+    invalid_.erase(std::remove(invalid_.begin(), invalid_.end(), hwnd), invalid_.end());
+}
+
+void ScriptedDriver::startTimer(HWND hwnd, UINT id, UINT ms) {
+    stopTimer(hwnd, id);
+    timers_.push_back(Timer{hwnd, id, ms, now_ + ms});
+}
+
+void ScriptedDriver::stopTimer(HWND hwnd, UINT id) {
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
+                                 [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; }),
+                  timers_.end());
+}
+
+// Fires the earliest timer due by `limit` (the first started among equals).
+bool ScriptedDriver::runDueTimer(unsigned limit) {
+    auto due = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it)
+        if (it->due <= limit && (due == timers_.end() || it->due < due->due)) due = it;
+    if (due == timers_.end()) return false;
+    now_ = std::max(now_, due->due);
+    due->due += std::max(due->period, 1u);
+    inputTimer(due->hwnd, due->id);
+    return true;
+}
+
+void ScriptedDriver::waitForInput() {
+    // Idle: the windows that asked for it are painted, as the system would.
+    while (!invalid_.empty()) {
+        HWND hwnd = invalid_.front();
+        invalid_.erase(invalid_.begin());
+        if (isWindow(hwnd)) paint(hwnd);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        if (waitingUntil_) {
+            if (runDueTimer(*waitingUntil_)) return;
+            now_ = *waitingUntil_;
+            waitingUntil_.reset();
+            return;
+        }
+        if (pass == 1) return;
+        if (steps_.empty()) throw ScriptRanDry{};
+        std::function<void()> step = std::move(steps_.front());
+        steps_.pop_front();
+        step();
+    }
+}
+
+int ScriptedDriver::messageBox(HWND owner, const std::string& text, const std::string& caption, UINT style) {
+    messageBoxes.push_back(MessageBoxRecord{owner, text, caption, style});
+    if (messageBoxAnswers_.empty()) return IDOK;
+    int answer = messageBoxAnswers_.front();
+    messageBoxAnswers_.pop_front();
+    return answer;
+}
+
+FileAnswer ScriptedDriver::fileDialog(const OPENFILENAME& request, bool save) {
+    fileRequests.push_back(FileRequestRecord{request, save});
+    for (;;) {
+        FileDialogAnswer answer;
+        if (!fileAnswers_.empty()) {
+            answer = std::move(fileAnswers_.front());
+            fileAnswers_.pop_front();
+        }
+        switch (answer.kind) {
+        case FileDialogAnswer::Choose:
+            return answer.path;
+        case FileDialogAnswer::Cancel:
+            return std::nullopt;
+        case FileDialogAnswer::Help:
+            // The dialog's Help button, then the dialog goes on.
+            sendMessage(request.hwndOwner, registerWindowMessage("commdlg_help"), 0, 0);
+            break;
+        }
+    }
+}
+
+void ScriptedDriver::help(const std::string& helpFile, UINT command, DWORD data) {
+    helpRequests.push_back(HelpRecord{helpFile, command, data});
+}
+
+bool ScriptedDriver::startProgram(const std::vector<std::string>& argv) {
+    programsStarted.push_back(argv);
+    return reallyStart_ ? spawnDetached(argv) : true;
+}
+
+void ScriptedDriver::modalStarted(HWND dialog) { modalStack_.push_back(dialog); }
+
+void ScriptedDriver::modalEnded(HWND dialog) {
+    auto it = std::find(modalStack_.rbegin(), modalStack_.rend(), dialog);
+    if (it != modalStack_.rend()) modalStack_.erase(std::next(it).base());
+}
+
+// ---- settings ----
+
+std::string freshSettingsDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "viviro-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        ADD_FAILURE() << "cannot make a temporary settings directory";
+        return {};
+    }
+    settingsDir() = pattern;
+    setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
+    return pattern;
+}
+
+std::string settingsFilePath() {
+    std::string dir = settingsDir();
+    if (dir.empty()) {
+        const char* env = std::getenv("XDG_CONFIG_HOME");
+        dir = env ? env : "";
+    }
+    return dir + "/VIVIRO.INI";
+}
+
+}  // namespace test
