@@ -117,6 +117,17 @@ bool writeAll(int fd, const std::string& contents) {
     return true;
 }
 
+// The process's umask, read without changing it (umask() would, for a moment,
+// for every thread).
+mode_t currentUmask() {
+    std::string status;
+    if (readSmallFile("/proc/self/status", 64 * 1024, status) == SmallFile::Text) {
+        std::size_t at = status.find("\nUmask:");
+        if (at != std::string::npos) return static_cast<mode_t>(std::strtoul(status.c_str() + at + 7, nullptr, 8));
+    }
+    return 022;
+}
+
 ProfileWriter& profileWriter() {
     static ProfileWriter writer;
     return writer;
@@ -243,9 +254,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
         if (!S_ISREG(st.st_mode)) return false;
         mode = st.st_mode & 07777;
     } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~currentUmask();
     }
 
     std::string tmp = dir + "/.viviro-XXXXXX";

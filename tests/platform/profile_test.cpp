@@ -229,6 +229,20 @@ TEST_F(ProfileFiles, WriteKeepsTheFilesPermissionsAndLinks) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST_F(ProfileFiles, ANewFileHasTheUsualPermissionsLessTheUmask) {
+    for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{027}}) {
+        fs::remove_all(config);
+        mode_t old = ::umask(mask);
+        ASSERT_TRUE(writePrivateProfileString("KV", "Path", "/p", "VIVIRO.INI"));
+        ::umask(old);
+        struct stat st {};
+        ASSERT_EQ(::stat(ini().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << std::oct << mask;
+        ASSERT_EQ(::stat(config.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << "a configuration directory we make is the user's own";
+    }
+}
+
 TEST_F(ProfileFiles, ReadCopiesAtMostSizeMinusOneBytesAtACharacterBoundary) {
     ASSERT_TRUE(writePrivateProfileString("KV", "Path", "ab\xc3\xa9" "cd", "VIVIRO.INI"));  // "abécd"
     struct Case {
