@@ -146,7 +146,7 @@ void QtDriver::windowCreated(win::HWND hwnd) {
     windows_[hwnd] = w;
     connectInput(hwnd, kind, w.widget);
 
-    applyText(w, *info);
+    applyText(hwnd, w, *info);
     applyStyle(w, *info);
     applyItems(w, *info);
     applyCheck(w, *info);
@@ -199,6 +199,9 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         auto* dialog = new QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         dialog->setFocusPolicy(Qt::StrongFocus);
+        // The layer makes dialogs only to run them modally, and shows them
+        // before their loop starts: modal to the owner from the first show.
+        if (parent) dialog->setWindowModality(Qt::WindowModal);
         return dialog;
     }
     case Kind::PushButton: {
@@ -296,14 +299,19 @@ void QtDriver::connectInput(win::HWND hwnd, Kind kind, QWidget* widget) {
     case Kind::LineEdit:
         connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this,
                 [this, hwnd, self](const QString& text) {
-                    if (shows(hwnd, self)) win::inputText(hwnd, text.toStdString());
+                    if (!shows(hwnd, self)) return;
+                    std::string utf8 = text.toStdString();
+                    textsInFlight_[hwnd].push_back(utf8);
+                    win::inputText(hwnd, utf8);
                 });
         break;
     case Kind::TextBox: {
         auto* text = static_cast<QPlainTextEdit*>(widget);
         connect(text, &QPlainTextEdit::textChanged, this, [this, hwnd, self, text] {
             if (applying_ || !shows(hwnd, self) || text->isReadOnly()) return;
-            win::inputText(hwnd, text->toPlainText().toStdString());
+            std::string utf8 = text->toPlainText().toStdString();
+            textsInFlight_[hwnd].push_back(utf8);
+            win::inputText(hwnd, utf8);
         });
         break;
     }
@@ -336,6 +344,7 @@ void QtDriver::windowDestroyed(win::HWND hwnd) {
     QPointer<QWidget> widget = it->second.widget;
     QPointer<QWidget> client = it->second.client;
     windows_.erase(it);
+    textsInFlight_.erase(hwnd);
     if (client) client->setProperty(kHwndProperty, QVariant());
     if (!widget) return;
     widget->setProperty(kHwndProperty, QVariant());
@@ -360,7 +369,7 @@ void QtDriver::windowChanged(win::HWND hwnd, win::Change what) {
 void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& info, win::Change what) {
     switch (what) {
     case win::Change::Text:
-        applyText(w, info);
+        applyText(hwnd, w, info);
         applyAccessibleName(hwnd, w, info);
         break;
     case win::Change::Check:
@@ -395,7 +404,18 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
     }
 }
 
-void QtDriver::applyText(const Window& w, const win::WindowInfo& info) {
+void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo& info) {
+    if (w.kind == Kind::LineEdit || w.kind == Kind::TextBox) {
+        auto in = textsInFlight_.find(hwnd);
+        if (in != textsInFlight_.end() && !in->second.empty()) {
+            if (in->second.front() == info.text) {
+                in->second.pop_front();
+                if (!in->second.empty()) return;  // the widget already shows a newer text
+            } else {
+                in->second.clear();  // the layer made a text of its own
+            }
+        }
+    }
     QString text = qstr(info.text);
     switch (w.kind) {
     case Kind::Frame:
@@ -512,8 +532,26 @@ void QtDriver::applyCheck(const Window& w, const win::WindowInfo& info) {
 }
 
 void QtDriver::applyStyle(const Window& w, const win::WindowInfo& info) {
-    if (w.kind == Kind::PushButton)
-        static_cast<QPushButton*>(w.widget.data())->setDefault((info.style & win::BS_TYPEMASK) == win::BS_DEFPUSHBUTTON);
+    if (w.kind == Kind::PushButton) showDefaultButton(info.parent);
+}
+
+void QtDriver::showDefaultButton(win::HWND dialog) {
+    const win::WindowInfo* d = win::windowInfo(dialog);
+    if (!d || !d->isDialog) return;
+    std::vector<win::HWND> children = win::childWindows(dialog);
+    win::HWND focus = win::getFocus();
+    auto isPush = [this](win::HWND h) {
+        auto it = windows_.find(h);
+        return it != windows_.end() && it->second.kind == Kind::PushButton && it->second.widget;
+    };
+    bool focusIsPush = std::find(children.begin(), children.end(), focus) != children.end() && isPush(focus);
+    for (win::HWND child : children) {
+        if (!isPush(child)) continue;
+        const win::WindowInfo* info = win::windowInfo(child);
+        bool isDefault = focusIsPush ? child == focus
+                                     : info && (info->style & win::BS_TYPEMASK) == win::BS_DEFPUSHBUTTON;
+        static_cast<QPushButton*>(windows_[child].widget.data())->setDefault(isDefault);
+    }
 }
 
 void QtDriver::applyTextLimit(const Window& w, const win::WindowInfo& info) {
@@ -565,6 +603,7 @@ QWidget* QtDriver::topLevelWidget(win::HWND hwnd) const {
 
 void QtDriver::focusFromLayer() {
     win::HWND focus = win::getFocus();
+    if (const win::WindowInfo* info = win::windowInfo(focus)) showDefaultButton(info->parent);
     auto it = windows_.find(focus);
     if (it == windows_.end() || !it->second.client) return;
     QWidget* target = it->second.client;

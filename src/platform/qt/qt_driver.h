@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 class QFocusEvent;
@@ -80,7 +82,7 @@ private:
     QWidget* makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind kind, QWidget* parent);
     void connectInput(win::HWND hwnd, Kind kind, QWidget* widget);
     void apply(win::HWND hwnd, const Window& w, const win::WindowInfo& info, win::Change what);
-    void applyText(const Window& w, const win::WindowInfo& info);
+    void applyText(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     void applyGeometry(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     void applyVisible(const Window& w, const win::WindowInfo& info);
     void applyItems(const Window& w, const win::WindowInfo& info);
@@ -91,6 +93,9 @@ private:
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     // Gives the Qt focus to the window that has the layer's focus.
     void focusFromLayer();
+    // Shows as default the push button that Enter stands for in the dialog:
+    // the focused push button, else the dialog's default push button.
+    void showDefaultButton(win::HWND dialog);
     QWidget* topLevelWidget(win::HWND hwnd) const;
     // Whether hwnd is still shown by this widget (a queued report may outlive it).
     bool shows(win::HWND hwnd, const QWidget* widget) const;
@@ -101,6 +106,10 @@ private:
     std::map<win::HWND, Window> windows_;
     std::map<std::pair<win::HWND, win::UINT>, std::unique_ptr<QTimer>> timers_;
     std::unique_ptr<qtdrv::HelpViewer> helpViewer_;
+    // Texts the user typed that the layer has not yet taken, oldest first,
+    // per edit: while the user is ahead, the layer's echo of an older text
+    // is not shown (it would reset the text and the caret).
+    std::map<win::HWND, std::deque<std::string>> textsInFlight_;
     // Above 0 while the driver carries the layer's state to the widgets: what
     // Qt reports meanwhile was not done by the user.
     int applying_ = 0;
