@@ -38,7 +38,7 @@ using namespace shell;
 static void registerMainWindowClass(HINSTANCE instance) {
     WNDCLASS cls;
     cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = WNDPROC;
+    cls.lpfnWndProc = ::WNDPROC;
     cls.cbClsExtra = 0;
     cls.cbWndExtra = 0;
     cls.hInstance = instance;

@@ -36,8 +36,11 @@ TEST(ContextHelp, F1InTheMainDialogFollowsTheFocusedControl) {
     std::vector<DWORD> expected;
     for (const Case& c : cases) expected.push_back(c.context);
     EXPECT_EQ(contexts(s), expected);
-    for (const auto& h : s.helpRequests)
-        if (h.command == HELP_CONTEXT) EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+    for (const auto& h : s.helpRequests) {
+        if (h.command == HELP_CONTEXT) {
+            EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+        }
+    }
 }
 
 TEST(ContextHelp, F1IsConsumedAndNeverReachesTheControl) {

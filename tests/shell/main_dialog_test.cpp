@@ -1,5 +1,6 @@
 // The program's main road through the main command dialog.
 #include "model/composer.h"
+#include "model/general_options.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>

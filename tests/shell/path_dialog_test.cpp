@@ -154,5 +154,7 @@ TEST(Settings, AFailedWriteLeavesTheOldFileAndTheProgramRunning) {
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
     const std::string after = readFile(test::settingsFilePath());
     // As root the directory stays writable; otherwise the old file must be whole.
-    if (after.find("/new/") == std::string::npos) EXPECT_EQ(after, "[KV]\nPath=/old/KALVINE.EXE\n");
+    if (after.find("/new/") == std::string::npos) {
+        EXPECT_EQ(after, "[KV]\nPath=/old/KALVINE.EXE\n");
+    }
 }

@@ -67,7 +67,7 @@ TEST(Startup, ASecondCopyRegistersNoClassesButWorksTheSame) {
     // The first copy registered the classes; the second is started with a previous instance.
     WNDCLASS cls;
     cls.lpszClassName = "VIViro";
-    cls.lpfnWndProc = WNDPROC;
+    cls.lpfnWndProc = ::WNDPROC;
     cls.hbrBackground = WHITE_BRUSH;
     cls.lpszMenuName = "MainMenu";
     ASSERT_NE(registerClass(cls), 0);
