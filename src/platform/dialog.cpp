@@ -221,6 +221,7 @@ bool endDialog(HWND dialog, int result) {
     if (!w || !w->dialog) return false;
     w->dialog->ended = true;
     w->dialog->result = result;
+    postMessage(dialog, WM_NULL, 0, 0);  // wakes the modal loop so that it sees the end
     return true;
 }
 

@@ -256,6 +256,10 @@ bool destroyWindow(HWND hwnd) {
         if (o && !(o->info.style & WS_CHILD) && o->info.parent == hwnd) destroyWindow(other);
     }
 
+    // The focus leaves the windows that go, with WM_KILLFOCUS, before they go.
+    HWND focus = getFocus();
+    if (focus == hwnd || isDescendant(hwnd, focus)) setFocus(0);
+
     sendDestroy(hwnd);
 
     std::vector<HWND> tree;
