@@ -1,0 +1,293 @@
+// The General options dialog, driven as a user would from the main command dialog.
+#include "model/composer.h"
+#include "model/general_options.h"
+#include "platform/win_api.h"
+#include "shell/shell.h"
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace win;
+using test::ScriptedDriver;
+
+namespace {
+
+constexpr UINT kRunKalvine = 40006;
+constexpr UINT kExit = 40001;
+constexpr int kGeneralButton = 1008;
+constexpr int kCommandLine = 1013;
+constexpr int kClear = 1001;
+constexpr int kHelp = 1002;
+constexpr int kHelpBox = 1028;
+constexpr int kTopicList = 1029;
+constexpr int kOverrideBox = 1030;
+constexpr int kInputTypeList = 1031;
+
+const int kAllBoxes[] = {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1030};
+
+int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
+    // Tests that run several sessions in one process start each from the start state.
+    model::resetGeneralOptions();
+    test::freshSettingsDir();
+    s.menu(kRunKalvine);
+    body(s);
+    s.click(IDCANCEL).menu(kExit);
+    return test::runProgram(s);
+}
+
+void expectListOff(const ScriptedDriver& s, int list) {
+    EXPECT_TRUE(s.items(list).empty()) << list;
+    EXPECT_FALSE(s.enabled(list)) << list;
+}
+
+}  // namespace
+
+TEST(GeneralDialog, OpensOnTheStartStateWithTheFocusOnOk) {
+    ScriptedDriver s;
+    EXPECT_EQ(session(s, [](ScriptedDriver& s) {
+                  s.click(kGeneralButton).expect([&] {
+                      EXPECT_EQ(s.activeCaption(), "General Options");
+                      for (int id : kAllBoxes) {
+                          EXPECT_FALSE(s.checked(id)) << id;
+                          EXPECT_TRUE(s.enabled(id)) << id;
+                      }
+                      expectListOff(s, kTopicList);
+                      expectListOff(s, kInputTypeList);
+                      EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
+                      EXPECT_EQ(shell::helpContext, 102u);
+                  });
+                  s.click(IDOK).expect([&] {
+                      EXPECT_EQ(model::generalOptions.generalFragment.view(), "");
+                      EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE");
+                  });
+              }),
+              0);
+}
+
+// Each box alone, checked and confirmed with OK.
+TEST(GeneralDialog, EachBoxGivesItsSwitch) {
+    struct Case {
+        int box;
+        std::string_view fragment;
+        uint16_t wildcardFlag;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1020, " -$", 0, "KALVINE.EXE -$"},   {1021, " -x", 0, "KALVINE.EXE -x"},
+        {1022, " -.", 0, "KALVINE.EXE -."},   {1023, " -?", 0, "KALVINE.EXE -?"},
+        {1024, " -o", 0, "KALVINE.EXE -o"},   {1025, " -Q", 0, "KALVINE.EXE -Q"},
+        {1026, " --W", 0, "KALVINE.EXE --W"}, {1027, "", 1, "KALVINE.EXE --"},
+        {1028, " -h0", 0, "KALVINE.EXE -h0"}, {1030, " -=", 0, "KALVINE.EXE -="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        ScriptedDriver s;
+        session(s, [&](ScriptedDriver& s) {
+            s.click(kGeneralButton).click(c.box).click(IDOK).expect([&] {
+                EXPECT_EQ(model::generalOptions.generalFragment.view(), c.fragment);
+                EXPECT_EQ(model::generalOptions.wildcardFlag, c.wildcardFlag);
+                EXPECT_EQ(s.text(kCommandLine), c.line);
+            });
+        });
+    }
+}
+
+TEST(GeneralDialog, EverythingOnGivesEverySwitchInOrder) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.type(1003, "*.GIF").click(kGeneralButton);
+        for (int id : kAllBoxes) s.click(id);
+        s.pick(kTopicList, "3").pick(kInputTypeList, "1 ").click(IDOK).expect([&] {
+            const auto& g = model::generalOptions;
+            EXPECT_EQ(g.generalFragment.view(), " -$ -x -. -? -o -Q --W -h3 -=1 ");
+            EXPECT_EQ(g.generalFragment.size(), 31u);
+            EXPECT_EQ(g.helpTopic.view(), "3");
+            EXPECT_EQ(g.inputType.view(), "1 ");
+            EXPECT_EQ(g.wildcardFlag, 1);
+            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -- *.GIF -$ -x -. -? -o -Q --W -h3 -=1 ");
+        });
+    });
+}
+
+TEST(GeneralDialog, CheckingHelpOffersTheTopicsWithTheFirstChosen) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kGeneralButton).click(kHelpBox).expect([&] {
+            std::vector<std::string> topics = s.items(kTopicList);
+            ASSERT_EQ(topics.size(), 8u);
+            EXPECT_EQ(topics.front(), "0 Geneal help*");
+            EXPECT_EQ(topics.back(), "7 PostScript input options");
+            EXPECT_EQ(s.selectedText(kTopicList), "0 Geneal help*");
+            EXPECT_TRUE(s.enabled(kTopicList));
+            EXPECT_EQ(model::generalOptions.converterHelp, 0);  // stored only by OK
+        });
+        s.pick(kTopicList, "6").click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -h6"); });
+    });
+}
+
+TEST(GeneralDialog, OverridingTheInputTypeOffersTheTypesWithNoneChosen) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kGeneralButton).click(kOverrideBox).expect([&] {
+            std::vector<std::string> types = s.items(kInputTypeList);
+            ASSERT_EQ(types.size(), 56u);
+            EXPECT_EQ(types.front(), "24 ADEX");
+            EXPECT_EQ(types.back(), "33 XWD");
+            EXPECT_EQ(s.selection(kInputTypeList), -1);
+            EXPECT_TRUE(s.enabled(kInputTypeList));
+        });
+        s.click(IDOK).expect([&] {
+            EXPECT_EQ(model::generalOptions.inputType.view(), "");
+            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -=");
+        });
+        s.click(kGeneralButton).pick(kInputTypeList, "9 ").click(IDOK).expect([&] {
+            EXPECT_EQ(model::generalOptions.inputType.view(), "9 ");
+            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -=9 ");
+        });
+    });
+}
+
+TEST(GeneralDialog, UncheckingABoxEmptiesItsListAndOkStoresNoCode) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kGeneralButton)
+            .click(kHelpBox)
+            .pick(kTopicList, "4")
+            .click(kOverrideBox)
+            .pick(kInputTypeList, "24")
+            .click(kHelpBox)
+            .click(kOverrideBox)
+            .expect([&] {
+                expectListOff(s, kTopicList);
+                expectListOff(s, kInputTypeList);
+            });
+        s.click(IDOK).expect([&] {
+            const auto& g = model::generalOptions;
+            EXPECT_EQ(g.converterHelp, 0);
+            EXPECT_EQ(g.helpTopic.view(), "");
+            EXPECT_EQ(g.overrideInputType, 0);
+            EXPECT_EQ(g.inputType.view(), "");
+            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE");
+        });
+    });
+}
+
+TEST(GeneralDialog, ReopeningShowsTheStoredChoices) {
+    struct Case {
+        const char* type;
+        const char* shownType;
+        const char* topic;
+        const char* shownTopic;
+    };
+    const Case cases[] = {
+        {"15", "15 HP PCL", "5", "5 Scaling options"},
+        {"1 ", "1  GIF", "0", "0 Geneal help*"},
+        {"33", "33 XWD", "7", "7 PostScript input options"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownType);
+        ScriptedDriver s;
+        session(s, [&](ScriptedDriver& s) {
+            s.click(kGeneralButton)
+                .click(1025)
+                .click(kHelpBox)
+                .pick(kTopicList, c.topic)
+                .click(kOverrideBox)
+                .pick(kInputTypeList, c.type)
+                .click(IDOK)
+                .click(kGeneralButton)
+                .expect([&] {
+                    EXPECT_TRUE(s.checked(1025));
+                    EXPECT_FALSE(s.checked(1024));
+                    EXPECT_TRUE(s.checked(kHelpBox));
+                    EXPECT_TRUE(s.checked(kOverrideBox));
+                    EXPECT_EQ(s.items(kTopicList).size(), 8u);
+                    EXPECT_EQ(s.selectedText(kTopicList), c.shownTopic);
+                    EXPECT_EQ(s.items(kInputTypeList).size(), 56u);
+                    EXPECT_EQ(s.selectedText(kInputTypeList), c.shownType);
+                });
+            s.click(IDOK);
+        });
+    }
+}
+
+TEST(GeneralDialog, EscapeAndCloseDoNothing) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kGeneralButton).click(1024).key(VK_ESCAPE).close().expect([&] {
+             EXPECT_EQ(sendMessage(s.activeWindow(), WM_COMMAND, IDCANCEL, 0), FALSE);
+         }).expect([&] {
+            EXPECT_EQ(s.activeCaption(), "General Options");
+            EXPECT_TRUE(s.checked(1024));
+            EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE");
+        });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -o"); });
+    });
+}
+
+TEST(GeneralDialog, ClearShowsTheStartStateAndTheClosingOkRecomposes) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kGeneralButton).click(1024).click(1027).click(kHelpBox).click(kOverrideBox).click(IDOK);
+        s.expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -- -o -h0 -="); });
+        s.click(kGeneralButton).click(kClear).expect([&] {
+            for (int id : kAllBoxes) EXPECT_FALSE(s.checked(id)) << id;
+            expectListOff(s, kTopicList);
+            expectListOff(s, kInputTypeList);
+            // Clear itself does not recompose the main dialog's line.
+            EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE -- -o -h0 -=");
+            EXPECT_EQ(model::generalOptions.wildcardFlag, 0);
+        });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE"); });
+    });
+}
+
+TEST(GeneralDialog, F1FollowsTheFocusedControl) {
+    struct Case {
+        int control;
+        DWORD context;
+    };
+    const Case cases[] = {
+        {1020, 110}, {1021, 111}, {1022, 112}, {1023, 116},  {1024, 115},  {1025, 117}, {1026, 118},
+        {1027, 119}, {1028, 113}, {1029, 113}, {1030, 114},  {1031, 114},  {1, 102},    {kClear, 102},
+        {kHelp, 102},
+    };
+    ScriptedDriver s;
+    session(s, [&](ScriptedDriver& s) {
+        // The lists take the focus only when their boxes have switched them on.
+        s.click(kGeneralButton).click(kHelpBox).click(kOverrideBox);
+        for (const Case& c : cases)
+            s.focus(c.control).key(VK_F1).expect([&] { EXPECT_EQ(shell::helpContext, c.context) << c.control; });
+        s.click(IDOK);
+    });
+    std::vector<DWORD> expected, got;
+    for (const Case& c : cases) expected.push_back(c.context);
+    for (const auto& h : s.helpRequests) {
+        if (h.command != HELP_CONTEXT) continue;  // HELP_QUIT at the exit
+        EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+        got.push_back(h.data);
+    }
+    EXPECT_EQ(got, expected);
+}
+
+TEST(GeneralDialog, HelpButtonOpensTheDialogsContext) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kGeneralButton).focus(1025).key(VK_F1).click(kHelp).expect([&] {
+            EXPECT_EQ(shell::helpContext, 102u);
+            EXPECT_EQ(s.activeCaption(), "General Options");
+        });
+        s.click(IDOK);
+    });
+    ASSERT_GE(s.helpRequests.size(), 2u);
+    EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
+    EXPECT_EQ(s.helpRequests[0].data, 117u);
+    EXPECT_EQ(s.helpRequests[1].command, HELP_CONTEXT);
+    EXPECT_EQ(s.helpRequests[1].data, 102u);
+    EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);  // the only other request
+}

@@ -1,0 +1,408 @@
+// The Output options dialog, driven as a user would from the main command dialog.
+#include "model/composer.h"
+#include "model/output_options.h"
+#include "platform/win_api.h"
+#include "shell/shell.h"
+#include "support/scripted_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace win;
+using test::ScriptedDriver;
+
+namespace {
+
+constexpr UINT kRunKalvine = 40006;
+constexpr UINT kExit = 40001;
+constexpr int kOutputButton = 1007;
+constexpr int kCommandLine = 1013;
+constexpr int kFormatList = 1150;
+constexpr int kParameterList = 1151;
+constexpr int kParameterLabel = 1152;
+constexpr int kQualityEdit = 1153;
+constexpr int kQualityLabel = 1154;
+
+const char* const kRangeMessage = "JPEG quality must be\nin the range 1..100";
+
+// Opens the main command dialog, runs `body` (which opens and closes the
+// Output dialog as it likes), then leaves the program.
+int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
+    // Tests that run several sessions in one process start each from the start state.
+    model::resetOutputOptions();
+    test::freshSettingsDir();
+    s.menu(kRunKalvine);
+    body(s);
+    s.click(IDCANCEL).menu(kExit);
+    return test::runProgram(s);
+}
+
+// The spin button of the open dialog whose text is `text`.
+HWND spinButton(const ScriptedDriver& s, const std::string& text) {
+    for (HWND h : childWindows(s.activeWindow()))
+        if (getClassName(h) == "SpinBtn" && getWindowText(h) == text) return h;
+    ADD_FAILURE() << "no spin button " << text;
+    return 0;
+}
+
+// A click on a spin button, as a step: the button is looked up when the step
+// runs, since the dialog's windows do not exist while the script is written.
+ScriptedDriver& clickSpin(ScriptedDriver& s, const std::string& text) {
+    s.expect([&s, text] { inputMouse(spinButton(s, text), WM_LBUTTONDOWN, 5, 5); });
+    return s.expect([&s, text] { inputMouse(spinButton(s, text), WM_LBUTTONUP, 5, 5); });
+}
+
+std::vector<DWORD> helpContexts(const ScriptedDriver& s) {
+    std::vector<DWORD> out;
+    for (const auto& h : s.helpRequests)
+        if (h.command == HELP_CONTEXT) out.push_back(h.data);  // not the HELP_QUIT at the exit
+    return out;
+}
+
+}  // namespace
+
+TEST(OutputDialog, FirstOpeningShowsNoFormatAndOkLeavesTheGroupEmpty) {
+    ScriptedDriver s;
+    EXPECT_EQ(session(s, [](ScriptedDriver& s) {
+                  s.click(kOutputButton).expect([&] {
+                      EXPECT_EQ(s.activeCaption(), "Output Options");
+                      std::vector<std::string> formats = s.items(kFormatList);
+                      ASSERT_EQ(formats.size(), 62u);
+                      EXPECT_EQ(formats.front(), "--A ADEX");
+                      EXPECT_EQ(formats[30], " -j JPEG/JFIF");
+                      EXPECT_EQ(formats.back(), "--w XWD");
+                      EXPECT_EQ(s.selection(kFormatList), -1);
+                      EXPECT_TRUE(s.enabled(kFormatList));
+                      EXPECT_TRUE(s.items(kParameterList).empty());
+                      EXPECT_FALSE(s.enabled(kParameterList));
+                      EXPECT_EQ(s.text(kParameterLabel), "Parameter");
+                      EXPECT_FALSE(s.enabled(kParameterLabel));
+                      EXPECT_EQ(s.text(kQualityEdit), "");
+                      EXPECT_FALSE(s.enabled(kQualityEdit));
+                      EXPECT_FALSE(s.enabled(kQualityLabel));
+                  });
+                  s.click(IDOK).expect([&] {
+                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                      EXPECT_EQ(model::outputOptions.formatEntry.view(), "");
+                      EXPECT_EQ(model::outputOptions.parameterEntry.view(), "");
+                      EXPECT_EQ(model::outputOptions.outputFragment.view(), "");
+                      EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE");
+                  });
+              }),
+              0);
+}
+
+TEST(OutputDialog, JpegShowsCodingAndQualityAndOkWritesTheSwitch) {
+    ScriptedDriver s;
+    EXPECT_EQ(session(s, [](ScriptedDriver& s) {
+                  s.click(kOutputButton).pick(kFormatList, " -j").expect([&] {
+                      EXPECT_EQ(s.text(kParameterLabel), "Coding");
+                      EXPECT_TRUE(s.enabled(kParameterLabel));
+                      EXPECT_EQ(s.items(kParameterList),
+                                (std::vector<std::string>{" default Huffman coding*", "h optimum Huffman coding"}));
+                      EXPECT_EQ(s.selection(kParameterList), 0);
+                      EXPECT_TRUE(s.enabled(kParameterList));
+                      EXPECT_EQ(s.text(kQualityEdit), "32");
+                      EXPECT_TRUE(s.enabled(kQualityEdit));
+                      EXPECT_TRUE(s.enabled(kQualityLabel));
+                      EXPECT_EQ(shell::helpContext, 1031u);
+                  });
+                  s.click(IDOK).expect([&] {
+                      EXPECT_EQ(model::outputOptions.outputFragment.view(), " -j32");
+                      EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j32");
+                  });
+              }),
+              0);
+}
+
+TEST(OutputDialog, AnotherFormatAfterJpegEmptiesAndDisablesTheQuality) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kOutputButton).pick(kFormatList, " -j").pick(kFormatList, " -t").expect([&] {
+            EXPECT_EQ(s.text(kParameterLabel), "Compression Type");
+            EXPECT_EQ(s.items(kParameterList).size(), 12u);
+            EXPECT_EQ(s.selectedText(kParameterList), "1 LZW*");
+            EXPECT_EQ(s.text(kQualityEdit), "");
+            EXPECT_FALSE(s.enabled(kQualityEdit));
+            EXPECT_FALSE(s.enabled(kQualityLabel));
+            EXPECT_EQ(model::outputOptions.jpegQuality, 0);
+        });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -t1"); });
+    });
+}
+
+// What the user picks, and the line OK gives.
+TEST(OutputDialog, ChoicesGiveTheirSwitchOnTheCommandLine) {
+    struct Case {
+        const char* format;                    // prefix of the format entry
+        std::optional<std::string> parameter;  // prefix of the parameter entry; none keeps the default
+        std::optional<std::string> quality;
+        const char* line;
+    };
+    const Case cases[] = {
+        {" -B", {}, {}, "KALVINE.EXE -B"},
+        {"--A", {}, {}, "KALVINE.EXE --A0"},
+        {"--A", "1 ", {}, "KALVINE.EXE --A1"},
+        {" -e", {}, {}, "KALVINE.EXE -e1"},
+        {" -e", "100", {}, "KALVINE.EXE -e100"},
+        {" -e", "21 ", {}, "KALVINE.EXE -e21"},
+        {" -A", {}, {}, "KALVINE.EXE -A18"},
+        {" -j", "h", "75", "KALVINE.EXE -jh75"},
+        {" -j", {}, "100", "KALVINE.EXE -j100"},
+        {" -j", {}, " 1 ", "KALVINE.EXE -j1"},
+        {"--w", {}, {}, "KALVINE.EXE --w"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.parameter.value_or("-") + " " + c.quality.value_or("-"));
+        ScriptedDriver s;
+        session(s, [&](ScriptedDriver& s) {
+            s.click(kOutputButton).pick(kFormatList, c.format);
+            if (c.parameter) s.pick(kParameterList, *c.parameter);
+            if (c.quality) s.replaceText(kQualityEdit, *c.quality);
+            s.click(IDOK).expect([&] {
+                EXPECT_TRUE(s.messageBoxes.empty());
+                EXPECT_EQ(s.text(kCommandLine), c.line);
+            });
+        });
+    }
+}
+
+TEST(OutputDialog, MultiImagePaletteStandsBetweenTheFileNames) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.type(1003, "IN.GIF").type(1005, "OUT.BMP");
+        // A parameter and a quality chosen before do not survive the palette type.
+        s.click(kOutputButton).pick(kFormatList, " -j").pick(kFormatList, " -L").expect([&] {
+            EXPECT_TRUE(s.items(kParameterList).empty());
+            EXPECT_FALSE(s.enabled(kParameterList));
+            EXPECT_FALSE(s.enabled(kParameterLabel));
+            EXPECT_EQ(s.text(kParameterLabel), "Parameter");
+            EXPECT_FALSE(s.enabled(kQualityEdit));
+        });
+        s.click(IDOK).expect([&] {
+            EXPECT_EQ(model::outputOptions.outputFragment.view(), "");
+            EXPECT_EQ(model::outputOptions.paletteOnlyFlag, 1);
+            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE IN.GIF -L OUT.BMP");
+        });
+    });
+}
+
+TEST(OutputDialog, QualityOutOfRangeKeepsTheDialogOpen) {
+    struct Case {
+        const char* text;
+        uint16_t stored;  // what the failed check leaves in the record
+    };
+    const Case cases[] = {{"0", 0}, {"101", 101}, {"abc", 0}, {"", 0}, {"-5", 0}, {"70000", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedDriver s;
+        session(s, [&](ScriptedDriver& s) {
+            s.click(kOutputButton).pick(kFormatList, " -j").replaceText(kQualityEdit, c.text);
+            s.click(IDOK).expect([&] {
+                ASSERT_EQ(s.messageBoxes.size(), 1u);
+                EXPECT_EQ(s.messageBoxes[0].text, kRangeMessage);
+                EXPECT_EQ(s.messageBoxes[0].caption, "VIViro");
+                EXPECT_EQ(s.messageBoxes[0].style, MB_OK | MB_ICONEXCLAMATION);
+                EXPECT_EQ(s.messageBoxes[0].owner, s.activeWindow());
+                EXPECT_EQ(s.activeCaption(), "Output Options");
+                EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);  // the focus stays where it was
+                EXPECT_EQ(s.text(kQualityEdit), c.text);
+                EXPECT_EQ(model::outputOptions.jpegQuality, c.stored);
+                EXPECT_EQ(model::outputOptions.formatEntry.view(), " -j JPE");
+                EXPECT_EQ(model::outputOptions.outputFragment.view(), "");  // no fragment built
+                EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE");
+            });
+            s.replaceText(kQualityEdit, "99").click(IDOK).expect([&] {
+                EXPECT_EQ(s.messageBoxes.size(), 1u);
+                EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j99");
+            });
+        });
+    }
+}
+
+TEST(OutputDialog, OtherFormatsIgnoreTheQualityEdit) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kOutputButton).pick(kFormatList, " -t").expect([&] {
+            setDlgItemText(s.activeWindow(), kQualityEdit, "abc");  // whatever the edit holds
+        });
+        s.click(IDOK).expect([&] {
+            EXPECT_TRUE(s.messageBoxes.empty());
+            EXPECT_EQ(model::outputOptions.jpegQuality, 0);
+            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -t1");
+        });
+    });
+}
+
+TEST(OutputDialog, SpinButtonsDoNothingWithoutJpeg) {
+    for (const char* format : {"", " -t", "--A"}) {
+        SCOPED_TRACE(format);
+        ScriptedDriver s;
+        session(s, [&](ScriptedDriver& s) {
+            s.click(kOutputButton);
+            if (*format != '\0') s.pick(kFormatList, format);
+            s.expect([&] {
+                setDlgItemText(s.activeWindow(), kQualityEdit, "50");
+                // An ignored step request is answered 0.
+                EXPECT_EQ(sendMessage(s.activeWindow(), WM_USER, kQualityEdit, 1), 0);
+            });
+            clickSpin(s, "uSpinUp");
+            clickSpin(s, "dSpinDown").expect([&] {
+                EXPECT_EQ(s.text(kQualityEdit), "50");
+                EXPECT_EQ(model::outputOptions.jpegQuality, 0);
+            });
+            s.click(IDOK);
+        });
+    }
+}
+
+TEST(OutputDialog, SpinButtonsStepTheQualityWithinOneToHundred) {
+    struct Case {
+        const char* start;
+        const char* button;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"32", "uSpinUp", "33"},   {"32", "dSpinDown", "31"},  {"99", "uSpinUp", "100"},
+        {"100", "uSpinUp", "100"}, {"2", "dSpinDown", "1"},    {"1", "dSpinDown", "1"},
+        {"150", "uSpinUp", "150"}, {"150", "dSpinDown", "149"}, {"0", "uSpinUp", "1"},
+        {"abc", "uSpinUp", "abc"}, {"", "dSpinDown", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " " + c.button);
+        ScriptedDriver s;
+        session(s, [&](ScriptedDriver& s) {
+            s.click(kOutputButton).pick(kFormatList, " -j").replaceText(kQualityEdit, c.start);
+            clickSpin(s, c.button).expect([&] { EXPECT_EQ(s.text(kQualityEdit), c.after); });
+            s.replaceText(kQualityEdit, "50").click(IDOK);
+        });
+    }
+}
+
+TEST(OutputDialog, AHeldSpinButtonStepsUntilReleased) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kOutputButton).pick(kFormatList, " -j").replaceText(kQualityEdit, "95");
+        s.expect([&s] { inputMouse(spinButton(s, "uSpinUp"), WM_LBUTTONDOWN, 5, 5); })
+            .expect([&] { EXPECT_EQ(s.text(kQualityEdit), "96"); })
+            .wait(300)
+            .expect([&] { EXPECT_EQ(s.text(kQualityEdit), "97"); })
+            .wait(1000)  // held on past the bound
+            .expect([&] { EXPECT_EQ(s.text(kQualityEdit), "100"); })
+            .expect([&s] { inputMouse(spinButton(s, "uSpinUp"), WM_LBUTTONUP, 5, 5); });
+        s.replaceText(kQualityEdit, "10");
+        s.expect([&s] { inputMouse(spinButton(s, "dSpinDown"), WM_LBUTTONDOWN, 5, 5); })
+            .wait(500)
+            .expect([&s] { inputMouse(spinButton(s, "dSpinDown"), WM_LBUTTONUP, 5, 5); })
+            .wait(500)
+            .expect([&] { EXPECT_EQ(s.text(kQualityEdit), "6"); });  // at 0, 300, 400 and 500 ms
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j6"); });
+    });
+}
+
+TEST(OutputDialog, ReopeningShowsTheStoredFormatAndParameter) {
+    struct Case {
+        const char* format;
+        const char* parameter;
+        const char* shownFormat;
+        const char* shownParameter;
+        const char* quality;
+    };
+    const Case cases[] = {
+        {" -e", "10 ", " -e Encapsulated PostScript (EPS)", "10 No preview, Mac newlines", ""},
+        {" -e", "100", " -e Encapsulated PostScript (EPS)", "100 No preview, Unix newlines, no showpage", ""},
+        {" -j", "h", " -j JPEG/JFIF", "h optimum Huffman coding", "32"},
+        {"--j", "", "--j NVX JPEG", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shownParameter);
+        ScriptedDriver s;
+        session(s, [&](ScriptedDriver& s) {
+            s.click(kOutputButton).pick(kFormatList, c.format);
+            if (*c.parameter != '\0') s.pick(kParameterList, c.parameter);
+            s.click(IDOK).click(kOutputButton).expect([&] {
+                EXPECT_EQ(s.activeCaption(), "Output Options");
+                EXPECT_EQ(s.selectedText(kFormatList), c.shownFormat);
+                EXPECT_EQ(s.selectedText(kParameterList), c.shownParameter);
+                EXPECT_EQ(s.text(kQualityEdit), c.quality);
+                EXPECT_EQ(s.enabled(kQualityEdit), *c.quality != '\0');
+            });
+            s.click(IDOK);
+        });
+    }
+}
+
+TEST(OutputDialog, ClearEmptiesTheChoiceButKeepsTheHelpContext) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kOutputButton).pick(kFormatList, " -j").click(1001).expect([&] {
+            EXPECT_EQ(s.selection(kFormatList), -1);
+            EXPECT_EQ(s.items(kFormatList).size(), 62u);
+            EXPECT_TRUE(s.items(kParameterList).empty());
+            EXPECT_FALSE(s.enabled(kParameterList));
+            EXPECT_EQ(s.text(kParameterLabel), "Parameter");
+            EXPECT_EQ(s.text(kQualityEdit), "");
+            EXPECT_FALSE(s.enabled(kQualityEdit));
+            EXPECT_EQ(shell::helpContext, 1031u);
+        });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE"); });
+    });
+}
+
+TEST(OutputDialog, HelpAndF1OpenTheContextOfTheChosenFormat) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kOutputButton)
+            .click(1002)
+            .focus(kQualityEdit)
+            .key(VK_F1)
+            .pick(kFormatList, "--A")
+            .click(1002)
+            .focus(IDOK)
+            .key(VK_F1)
+            .pick(kFormatList, " -t")
+            .click(1002)
+            .pick(kFormatList, " -a")
+            .focus(kFormatList)
+            .key(VK_F1)
+            .click(IDOK);
+    });
+    EXPECT_EQ(helpContexts(s), (std::vector<DWORD>{101, 101, 1001, 1001, 1054, 1053}));
+    for (const auto& h : s.helpRequests) EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+}
+
+TEST(OutputDialog, EscapeAndCloseDoNotLeave) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kOutputButton).pick(kFormatList, " -j").key(VK_ESCAPE).close().expect([&] {
+             EXPECT_EQ(sendMessage(s.activeWindow(), WM_COMMAND, IDCANCEL, 0), FALSE);
+         }).expect([&] {
+            EXPECT_EQ(s.activeCaption(), "Output Options");
+            EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE");
+        });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j32"); });
+    });
+}
+
+TEST(OutputDialog, OnlyTheClosingOfTheListAppliesAFormat) {
+    ScriptedDriver s;
+    session(s, [](ScriptedDriver& s) {
+        s.click(kOutputButton).pick(kFormatList, " -t").expect([&] {
+            // A selection changed while the list stays closed sends no close-up.
+            sendDlgItemMessage(s.activeWindow(), kFormatList, CB_SETCURSEL, 30, 0);  // " -j JPEG/JFIF"
+            EXPECT_EQ(s.text(kParameterLabel), "Compression Type");
+            EXPECT_EQ(s.text(kQualityEdit), "");
+        });
+        // OK reads the list as it stands: JPEG with an empty quality edit is refused.
+        s.click(IDOK).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 1u);
+            EXPECT_EQ(s.messageBoxes[0].text, kRangeMessage);
+            EXPECT_EQ(model::outputOptions.formatEntry.view(), " -j JPE");
+        });
+        s.pick(kFormatList, " -j").click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j32"); });
+    });
+}
