@@ -121,8 +121,9 @@ uint32_t colourHelpContextFor(int id) {
 void chooseImageFile(HWND dialog, int16_t buttonId) {
     HWND button = getDlgItem(dialog, buttonId);
     if (button == 0) return;
+    // The group search gives the button itself when no other control qualifies.
     HWND target = getNextDlgGroupItem(dialog, button, true);
-    if (target == 0) return;
+    if (target == 0 || target == button) return;
 
     auto& r = shell::fileRequest;
     r = OPENFILENAME{};

@@ -33,6 +33,8 @@ void expectOneWarning(ScriptedDriver& s, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
 struct FailingCase {
     std::string name;
     std::function<void(ScriptedDriver&)> drive;  // works the dialog, ending before OK
@@ -43,6 +45,10 @@ struct FailingCase {
 };
 
 class ColourCheck : public ::testing::TestWithParam<FailingCase> {};
+
+void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
 
 TEST_P(ColourCheck, StopsWithItsMessageAndSubstitute) {
     const FailingCase& c = GetParam();
@@ -185,7 +191,7 @@ TEST(ColourChecks, TheRangesEndsAreAccepted) {
     session(s, [](ScriptedDriver& s) {
         s.click(1040).replaceText(1042, "256").replaceText(1044, "255");
         s.click(1045).replaceText(1050, "127");
-        s.click(1051).replaceText(1053, "4.0").click(1054).replaceText(1056, "0.0");
+        s.click(1051).click(1054).replaceText(1053, "4.0").replaceText(1056, "0.0");
         s.click(1).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " -c256 255 -d1 127 Gi4.0 Go0.0");

@@ -55,6 +55,8 @@ TEST(ColourDialog, OpensInTheResetStateWithTheFocusOnOk) {
 
 // ---- the worked fragments, reached through the dialog ----
 
+namespace {
+
 struct FragmentCase {
     std::string name;
     std::function<void(ScriptedDriver&)> drive;  // works the dialog, ending before OK
@@ -62,6 +64,10 @@ struct FragmentCase {
 };
 
 class ColourFragment : public ::testing::TestWithParam<FragmentCase> {};
+
+void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
+
+}  // namespace
 
 TEST_P(ColourFragment, OkPutsItOnTheCommandLine) {
     const FragmentCase& c = GetParam();
@@ -80,6 +86,8 @@ TEST_P(ColourFragment, OkPutsItOnTheCommandLine) {
               0);
 }
 
+namespace {
+
 std::vector<FragmentCase> fragmentCases() {
     std::vector<FragmentCase> cases = {
         {"PalettedCountsAndSerpentineDither",
@@ -91,7 +99,8 @@ std::vector<FragmentCase> fragmentCases() {
         {"EveryOtherGroupAtOnce",
          [](ScriptedDriver& s) {
              s.click(1081).click(1082).click(1062);
-             s.click(1051).replaceText(1053, "2.2").click(1057).replaceText(1059, "1.0");
+             // Every gamma box rewrites all three fields, so the boxes go first.
+             s.click(1051).click(1057).replaceText(1053, "2.2").replaceText(1059, "1.0");
              s.click(1083).pick(1084, "1").pick(1085, "2").pick(1086, "3");
              s.click(1070).type(1075, "C:\\PAL\\STD.PAL");
              s.click(1077).type(1079, "C:\\UCR.DAT");
@@ -119,6 +128,8 @@ std::vector<FragmentCase> fragmentCases() {
                          switches[id - 1060]});
     return cases;
 }
+
+}  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Worked, ColourFragment, ::testing::ValuesIn(fragmentCases()),
                          [](const auto& info) { return info.param.name; });
@@ -157,6 +168,8 @@ TEST(ColourDialog, ReopenedItShowsWhatOkStored) {
     });
 }
 
+namespace {
+
 struct DitherShown {
     const char* picked;
     const char* stored;
@@ -164,6 +177,10 @@ struct DitherShown {
 };
 
 class ColourDitherType : public ::testing::TestWithParam<DitherShown> {};
+
+void PrintTo(const DitherShown& c, std::ostream* os) { *os << c.shownAgain; }
+
+}  // namespace
 
 TEST_P(ColourDitherType, IsStoredWholeAndShownAgain) {
     const DitherShown& c = GetParam();
@@ -182,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, ColourDitherType,
                          ::testing::Values(DitherShown{"0 ", "0", "0 None"}, DitherShown{"2 ", "2", "2 Stucki"},
                                            DitherShown{"20", "20", "20 Halftone (clustered dot)"},
                                            DitherShown{"21", "21", "21 Bayer (dispersed dot)"},
-                                           DitherShown{"22", "22", "22 Halftone 2 (clustered dot)"}));
+                                           DitherShown{"22", "22", "22 Halftone 2 (clustered dot)"}),
+                         [](const auto& info) { return std::string("Code") + info.param.stored; });
 
 // ---- the boxes and what they switch ----
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -58,6 +59,14 @@ inline test::ScriptedDriver& spin(test::ScriptedDriver& s, int editId, bool up) 
         mouse(s, editId, up, win::WM_LBUTTONDOWN);
         mouse(s, editId, up, win::WM_LBUTTONUP);
     });
+}
+
+// A test name for a step on an edit: "E1042_2p25_Up" for "2.25" spun up.
+inline std::string stepName(int editId, const std::string& typed, bool up) {
+    std::string name = "E" + std::to_string(editId) + "_";
+    for (char ch : typed) name += (ch == '.') ? 'p' : std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    if (typed.empty()) name += "empty";
+    return name + (up ? "_Up" : "_Down");
 }
 
 inline bool hasColourDialogOpen(const test::ScriptedDriver& s) { return s.activeCaption() == kCaption; }

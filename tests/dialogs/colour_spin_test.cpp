@@ -35,6 +35,8 @@ TEST(ColourSpin, EachEditHasItsPairFlushAgainstItsRightEdge) {
     });
 }
 
+namespace {
+
 struct CountStep {
     int edit;
     int box;  // the box that enables the edit
@@ -46,6 +48,10 @@ struct CountStep {
 };
 
 class ColourCountSpin : public ::testing::TestWithParam<CountStep> {};
+
+void PrintTo(const CountStep& c, std::ostream* os) { *os << colour_test::stepName(c.edit, c.typed, c.up); }
+
+}  // namespace
 
 TEST_P(ColourCountSpin, StepsWithinTheRangeFromWhatTheEditShows) {
     const CountStep& c = GetParam();
@@ -68,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     Edits, ColourCountSpin,
     ::testing::Values(CountStep{1042, 1040, "256", true, "256", &ColourOptions::colourCount, 256},
                       CountStep{1042, 1040, "2", false, "2", &ColourOptions::colourCount, 2},
+                      CountStep{1042, 1040, "255", true, "256", &ColourOptions::colourCount, 256},
+                      CountStep{1042, 1040, "3", false, "2", &ColourOptions::colourCount, 2},
                       CountStep{1042, 1040, "16", true, "17", &ColourOptions::colourCount, 17},
                       CountStep{1042, 1040, "0", true, "1", &ColourOptions::colourCount, 1},
                       CountStep{1042, 1040, "300", false, "299", &ColourOptions::colourCount, 299},
@@ -75,10 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CountStep{1042, 1040, "x", true, "x", &ColourOptions::colourCount, 0},
                       CountStep{1044, 1040, "255", true, "255", &ColourOptions::reservedColours, 255},
                       CountStep{1044, 1040, "0", false, "0", &ColourOptions::reservedColours, 0},
+                      CountStep{1044, 1040, "254", true, "255", &ColourOptions::reservedColours, 255},
                       CountStep{1044, 1040, "7", true, "8", &ColourOptions::reservedColours, 8},
                       CountStep{1050, 1045, "127", true, "127", &ColourOptions::perturbation, 127},
                       CountStep{1050, 1045, "0", false, "0", &ColourOptions::perturbation, 0},
-                      CountStep{1050, 1045, "5", false, "4", &ColourOptions::perturbation, 4}));
+                      CountStep{1050, 1045, "126", true, "127", &ColourOptions::perturbation, 127},
+                      CountStep{1050, 1045, "1", false, "0", &ColourOptions::perturbation, 0},
+                      CountStep{1050, 1045, "5", false, "4", &ColourOptions::perturbation, 4}),
+    [](const auto& info) { return colour_test::stepName(info.param.edit, info.param.typed, info.param.up); });
+
+namespace {
 
 struct GammaStep {
     int edit;
@@ -91,6 +105,10 @@ struct GammaStep {
 };
 
 class ColourGammaSpin : public ::testing::TestWithParam<GammaStep> {};
+
+void PrintTo(const GammaStep& c, std::ostream* os) { *os << colour_test::stepName(c.edit, c.typed, c.up); }
+
+}  // namespace
 
 TEST_P(ColourGammaSpin, StepsATenthFromTheFirstThreeCharacters) {
     const GammaStep& c = GetParam();
@@ -116,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GammaStep{1056, 1054, "0.0", false, "0.0", &ColourOptions::outputGammaText, "0.0"},
                       GammaStep{1056, 1054, "1.0", false, "0.9", &ColourOptions::outputGammaText, "0.9"},
                       GammaStep{1059, 1057, "2.25", true, "2.3", &ColourOptions::paletteGammaText, "2.3"},
-                      GammaStep{1059, 1057, "4.5", true, "4.5", &ColourOptions::paletteGammaText, "0.0"}));
+                      GammaStep{1059, 1057, "4.5", true, "4.5", &ColourOptions::paletteGammaText, "0.0"}),
+    [](const auto& info) { return colour_test::stepName(info.param.edit, info.param.typed, info.param.up); });
 
 TEST(ColourSpin, ADisabledEditIsNotStepped) {
     test::freshSettingsDir();
