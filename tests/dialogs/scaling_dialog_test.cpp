@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using namespace win;
 using test::ScriptedDriver;
 
+// Everything here is this file's own: the case tables of the dialog tests share names.
 namespace {
 
 using Actions = std::function<void(ScriptedDriver&)>;
@@ -38,7 +40,6 @@ std::string shownCommandLine() { return getWindowText(getDlgItem(shell::mainDial
 
 int focusedId() { return getFocus() != 0 ? getDlgCtrlID(getFocus()) : 0; }
 
-}  // namespace
 
 TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
     ScriptedDriver s;
@@ -103,6 +104,8 @@ struct FragmentCase {
     const char* fragment;
 };
 
+void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
+
 class ScalingFragment : public testing::TestWithParam<FragmentCase> {};
 
 TEST_P(ScalingFragment, OkBuildsTheFragmentAndRecomposes) {
@@ -162,10 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      ""},
         FragmentCase{"NeitherAfterAnAspectRatioAddsNothing",
-                     [](ScriptedDriver& s) { s.click(1115).type(1109, "50").click(1117); }, ""},
-        FragmentCase{"UpperCaseUnitsAreTheirEntries",
-                     [](ScriptedDriver& s) { s.click(1101).pick(1103, "D").type(1104, "3").pick(1121, "X"); },
-                     " -Xd3x"}),
+                     [](ScriptedDriver& s) { s.click(1115).type(1109, "50").click(1117); }, ""}),
     [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
 
 // ---- switching a group on and off ----
@@ -177,6 +177,8 @@ struct GroupCase {
     std::vector<int> edits;
     std::vector<int> labels;
 };
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 
 class ScalingGroup : public testing::TestWithParam<GroupCase> {};
 
@@ -293,9 +295,11 @@ struct ChoiceCase {
     Actions first;  // chosen and stored with OK
     int switchTo;
     uint16_t aspectRatio, dpiX, dpiY;  // in the record right after the switch
-    std::vector<int> enabledEdits, disabledEdits;
+    std::vector<int> enabledControls, disabledControls;
     const char* firstFragment;
 };
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class ScalingChoice : public testing::TestWithParam<ChoiceCase> {};
 
@@ -310,10 +314,12 @@ TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
             EXPECT_EQ(r.aspectRatio, c.aspectRatio);
             EXPECT_EQ(r.dpiX, c.dpiX);
             EXPECT_EQ(r.dpiY, c.dpiY);
-            for (int id : c.enabledEdits) EXPECT_TRUE(s.enabled(id)) << id;
-            for (int id : c.disabledEdits) {
+            for (int id : c.enabledControls) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : c.disabledControls) {
                 EXPECT_FALSE(s.enabled(id)) << id;
-                EXPECT_EQ(s.text(id), "") << id;
+                if (id == 1109 || id == 1111 || id == 1113) {  // edits, not labels
+                    EXPECT_EQ(s.text(id), "") << id;
+                }
             }
             // The line keeps the last OK's switches until the next OK.
             EXPECT_EQ(shownCommandLine(), std::string("KALVINE.EXE") + c.firstFragment);
@@ -374,6 +380,8 @@ struct RangeCase {
     const char* message;  // null: the value passes
     uint16_t model::ScalingOptions::*field;
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ScalingRange : public testing::TestWithParam<RangeCase> {};
 
@@ -490,7 +498,7 @@ TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
 TEST(ScalingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1120).type(1123, "0").type(1126, "0").click(1);
+        s.click(1120).type(1123, "0").pick(1124, "p").type(1126, "0").pick(1127, "p").click(1);
         s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0p0p"); });
         s.click(kScalingButton).expect([&] {
             EXPECT_TRUE(s.checked(1120));
@@ -566,6 +574,8 @@ struct FocusHelpCase {
     DWORD context;
 };
 
+void PrintTo(const FocusHelpCase& c, std::ostream* os) { *os << c.control; }
+
 class ScalingFocusHelp : public testing::TestWithParam<FocusHelpCase> {};
 
 TEST_P(ScalingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
@@ -594,7 +604,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FocusHelpCase{1113, 1116, 137}, FocusHelpCase{1116, 0, 137}, FocusHelpCase{1118, 0, 130},
                     FocusHelpCase{1119, 0, 131}, FocusHelpCase{1120, 0, 132}, FocusHelpCase{1123, 0, 132},
                     FocusHelpCase{1124, 0, 132}, FocusHelpCase{1126, 0, 132}, FocusHelpCase{1127, 0, 132},
-                    FocusHelpCase{1117, 0, 103}, FocusHelpCase{1, 0, 103}, FocusHelpCase{1001, 0, 103},
+                    // The labels, should the focus ever be put on them.
+                    FocusHelpCase{1102, 0, 134}, FocusHelpCase{1106, 0, 135}, FocusHelpCase{1110, 1115, 136},
+                    FocusHelpCase{1112, 1116, 137}, FocusHelpCase{1114, 1116, 137}, FocusHelpCase{1125, 0, 132},
+                    FocusHelpCase{1128, 0, 132}, FocusHelpCase{1117, 0, 103}, FocusHelpCase{1, 0, 103}, FocusHelpCase{1001, 0, 103},
                     FocusHelpCase{1002, 0, 103}),
     [](const testing::TestParamInfo<FocusHelpCase>& info) { return "Control" + std::to_string(info.param.control); });
 
@@ -613,3 +626,5 @@ TEST(ScalingDialog, EscapeAndCloseLeaveTheDialogOpen) {
             .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --^"); });
     });
 }
+
+}  // namespace

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 using namespace win;
 using test::ScriptedDriver;
 
+// Everything here is this file's own: the case tables of the dialog tests share names.
 namespace {
 
 using Actions = std::function<void(ScriptedDriver&)>;
@@ -37,7 +39,6 @@ std::string shownCommandLine() { return getWindowText(getDlgItem(shell::mainDial
 
 int focusedId() { return getFocus() != 0 ? getDlgCtrlID(getFocus()) : 0; }
 
-}  // namespace
 
 TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {
     ScriptedDriver s;
@@ -70,6 +71,8 @@ struct ModeCase {
     const std::vector<std::string>* resolutions;
     const char* fragment;  // with the default resolution
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.mode; }
 
 class ViewingMode : public testing::TestWithParam<ModeCase> {};
 
@@ -128,6 +131,8 @@ struct FragmentCase {
     Actions actions;
     const char* fragment;
 };
+
+void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewingFragment : public testing::TestWithParam<FragmentCase> {};
 
@@ -204,6 +209,8 @@ struct RangeCase {
     const char* message;  // null: both pass
     uint16_t storedX, storedY;  // in the record after the OK
 };
+
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewingRange : public testing::TestWithParam<RangeCase> {};
 
@@ -347,6 +354,8 @@ struct FocusHelpCase {
     DWORD context;
 };
 
+void PrintTo(const FocusHelpCase& c, std::ostream* os) { *os << c.control; }
+
 class ViewingFocusHelp : public testing::TestWithParam<FocusHelpCase> {};
 
 TEST_P(ViewingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
@@ -367,7 +376,7 @@ TEST_P(ViewingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
 INSTANTIATE_TEST_SUITE_P(Viewing, ViewingFocusHelp,
                          testing::Values(FocusHelpCase{1130, 141}, FocusHelpCase{1131, 143}, FocusHelpCase{1132, 142},
                                          FocusHelpCase{1133, 144}, FocusHelpCase{1135, 140}, FocusHelpCase{1136, 140},
-                                         FocusHelpCase{1138, 140}, FocusHelpCase{1134, 105}, FocusHelpCase{1, 105},
+                                         FocusHelpCase{1137, 140}, FocusHelpCase{1138, 140}, FocusHelpCase{1139, 140}, FocusHelpCase{1134, 105}, FocusHelpCase{1, 105},
                                          FocusHelpCase{1001, 105}, FocusHelpCase{1002, 105}),
                          [](const testing::TestParamInfo<FocusHelpCase>& info) {
                              return "Control" + std::to_string(info.param.control);
@@ -388,3 +397,5 @@ TEST(ViewingDialog, EscapeAndCloseLeaveTheDialogOpen) {
             .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -v640"); });
     });
 }
+
+}  // namespace
