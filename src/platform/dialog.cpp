@@ -1,9 +1,11 @@
 // The dialog manager: dialogs built from templates, the modal loop, dialog
 // items, group and tab navigation and the dialog's keyboard interface.
+#include "platform/dialog_number.h"
 #include "platform/layer_state.h"
 #include "resources/resources.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace win {
@@ -147,6 +149,12 @@ LRESULT dialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG:
         return 0;
+    case WM_SETFOCUS: {
+        // The focus given to the dialog itself goes on to its control.
+        HWND target = (w && isDescendant(hwnd, w->lastFocus)) ? w->lastFocus : getNextDlgTabItem(hwnd, 0, false);
+        if (target) setFocus(target);
+        return 0;
+    }
     case WM_CLOSE: {
         // Close means Cancel; a dialog procedure that does not handle IDCANCEL
         // stays open.
@@ -261,31 +269,10 @@ UINT getDlgItemInt(HWND dialog, int id, bool* translated, bool isSigned) {
     if (translated) *translated = false;
     HWND item = getDlgItem(dialog, id);
     if (!item) return 0;
-    std::string text = getWindowText(item);
-    size_t i = 0, n = text.size();
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (i < n && blank(text[i])) ++i;
-    bool negative = false;
-    if (isSigned && i < n && text[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    long value = 0;
-    size_t digits = 0;
-    while (i < n && text[i] >= '0' && text[i] <= '9') {
-        value = value * 10 + (text[i] - '0');
-        if (value > 65535) return 0;
-        ++i;
-        ++digits;
-    }
-    while (i < n && blank(text[i])) ++i;
-    if (digits == 0 || i != n) return 0;
-    if (isSigned) {
-        if (negative ? value > 32768 : value > 32767) return 0;
-        if (negative) value = -value;
-    }
+    std::optional<uint16_t> value = parseDialogNumber(getWindowText(item), isSigned);
+    if (!value) return 0;
     if (translated) *translated = true;
-    return static_cast<UINT>(value & 0xFFFF);
+    return *value;
 }
 
 bool checkDlgButton(HWND dialog, int id, UINT check) {

@@ -51,6 +51,12 @@ HWND setFocus(HWND hwnd) {
     // The losing window may have moved the focus on its own.
     if (focusWindow != previous) return previous;
     focusWindow = (hwnd && isWindow(hwnd)) ? hwnd : 0;
+    if (focusWindow) {
+        // A dialog remembers its focused control, to give the focus back to it.
+        HWND top = topLevelOf(focusWindow);
+        Window* t = find(top);
+        if (t && t->info.isDialog && top != focusWindow) t->lastFocus = focusWindow;
+    }
     if (focusWindow) sendMessage(focusWindow, WM_SETFOCUS, previous, 0);
     notify(focusWindow ? focusWindow : previous, Change::Focus);
     return previous;

@@ -34,6 +34,7 @@ struct Window {
     std::vector<uint8_t> extra;           // the class's window extra bytes
     std::deque<std::string> pendingTexts; // texts of queued LM_INPUT_TEXT, oldest first
     std::shared_ptr<DialogRun> dialog;    // set for a dialog created by the dialog manager
+    HWND lastFocus = 0;                   // a dialog: the control that last had the focus
     bool needsPaint = false;
     bool erasePending = false;
     bool destroying = false;

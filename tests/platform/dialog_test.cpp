@@ -241,6 +241,16 @@ TEST_F(DialogTest, ArrowsOnPushButtonsMoveWithinTheirGroupWithoutClicking) {
     runDialog(s, kForm);
 }
 
+TEST_F(DialogTest, TheFocusGivenToTheDialogGoesOnToItsLastFocusedControl) {
+    s.focus(kEdit);
+    s.expect([&] {
+        setFocus(dialogOf());
+        EXPECT_EQ(getFocus(), item(kEdit));
+    });
+    s.key(VK_ESCAPE);
+    runDialog(s, kForm);
+}
+
 TEST_F(DialogTest, SpaceClicksTheFocusedButton) {
     s.focus(kCheck).key(VK_SPACE);
     s.expect([&] {
