@@ -148,9 +148,9 @@ LRESULT mainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 TEST_F(HookInputTest, TheOwnerOfAnOpenDialogTakesNoMenuCloseOrMouse) {
     WNDCLASS cls;
     cls.lpfnWndProc = mainProc;
-    cls.lpszClassName = "VIViro";  // the scripted driver's main window
+    cls.lpszClassName = "HookTestMain";  // the only top-level window: the scripted driver's main one
     registerClass(cls);
-    HWND main = createWindow("VIViro", "Main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0, 0, 1);
+    HWND main = createWindow("HookTestMain", "Main", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0, 0, 1);
     mainCommands.clear();
     s.menu(7);
     s.expect([&] {

@@ -7,6 +7,26 @@
 
 namespace test {
 
+namespace {
+
+// A run cut short leaves the program's windows, hook and messages behind;
+// they go, so that a later run in the same process starts clean.
+void clearAfterFailedRun() {
+    if (shell::helpHook) {
+        win::unhookWindowsHookEx(shell::helpHook);
+        shell::helpHook = 0;
+    }
+    for (win::HWND h : win::allWindows()) {
+        const win::WindowInfo* info = win::windowInfo(h);
+        if (info && !(info->style & win::WS_CHILD)) win::destroyWindow(h);
+    }
+    win::MSG msg;
+    while (win::peekMessage(msg, true)) {
+    }
+}
+
+}  // namespace
+
 int runProgram(ScriptedDriver& driver) {
     win::setDriver(&driver);
     int result = -1;
@@ -17,6 +37,7 @@ int runProgram(ScriptedDriver& driver) {
     } catch (const ScriptRanDry&) {
         ADD_FAILURE() << "the script ran dry while the program waited for input (active window \""
                       << driver.activeCaption() << "\")";
+        clearAfterFailedRun();
         result = -1;
     }
     win::setDriver(nullptr);
