@@ -210,8 +210,14 @@ HWND createWindow(const std::string& className, const std::string& text, DWORD s
     if (parent && !find(parent)) return 0;
 
     if (!(style & WS_CHILD)) {
-        if (x == CW_USEDEFAULT) x = kDefaultX, y = kDefaultY;
-        if (cx == CW_USEDEFAULT) cx = kDefaultWidth, cy = kDefaultHeight;
+        if (x == CW_USEDEFAULT) {
+            x = kDefaultX;
+            y = kDefaultY;
+        }
+        if (cx == CW_USEDEFAULT) {
+            cx = kDefaultWidth;
+            cy = kDefaultHeight;
+        }
     }
 
     HWND hwnd = allocateHandle();
