@@ -482,7 +482,10 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
         }
         return;
     }
-    w.widget->setGeometry(r.left, r.top, std::max(0, r.right - r.left), std::max(0, r.bottom - r.top));
+    int height = std::max(0, r.bottom - r.top);
+    // A drop-down list's template height counts its dropped-down part; closed, it is one line.
+    if (w.kind == Kind::List) height = std::min(height, w.widget->sizeHint().height());
+    w.widget->setGeometry(r.left, r.top, std::max(0, r.right - r.left), height);
 }
 
 void QtDriver::applyVisible(const Window& w, const win::WindowInfo& info) {
