@@ -1,0 +1,277 @@
+// The keys the layer handles (F1, Enter, Esc, Tab, arrows on buttons) and
+// the focus moves between Qt and the layer.
+#include "qt_session.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
+using namespace win;
+using qttest::Command;
+using qttest::DriverTest;
+using qttest::kChild;
+
+namespace {
+
+struct HookCall {
+    int16_t code;
+    UINT message;
+    WPARAM wParam;
+    HWND hwnd;
+};
+std::vector<HookCall>& hookCalls() {
+    static std::vector<HookCall> calls;
+    return calls;
+}
+HHOOK testHook = 0;
+
+// Notes each F1 key-down a modal loop filters and consumes it, as the
+// program's help hook does.
+LRESULT f1Hook(int16_t code, WPARAM wParam, const MSG* msg) {
+    if (code >= 0 && msg && msg->message == WM_KEYDOWN && msg->wParam == VK_F1) {
+        hookCalls().push_back(HookCall{code, msg->message, msg->wParam, msg->hwnd});
+        return 1;
+    }
+    return callNextHookEx(testHook, code, wParam, msg);
+}
+
+// Counts the F1 presses that reach a widget.
+class F1Counter : public QObject {
+public:
+    int seen = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) ++seen;
+        return false;
+    }
+};
+
+const res::ControlTemplate kDialog[] = {
+    {"EDIT", "", 100, 10, 10, 100, 13, kChild | WS_BORDER | WS_TABSTOP},
+    {"BUTTON", "OK", 1, 120, 10, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {"BUTTON", "Cancel", 2, 120, 28, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
+    {"BUTTON", "Check", 300, 10, 30, 60, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {"BUTTON", "First", 400, 10, 44, 60, 10, kChild | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON},
+    {"BUTTON", "Second", 401, 10, 56, 60, 10, kChild | BS_AUTORADIOBUTTON},
+    {"EDIT", "", 101, 10, 70, 100, 13, kChild | WS_GROUP | WS_BORDER | WS_TABSTOP},
+};
+
+class KeysTest : public DriverTest {
+protected:
+    void SetUp() override {
+        hookCalls().clear();
+        testHook = setWindowsHookEx(WH_MSGFILTER, f1Hook, 0, 0);
+    }
+    void TearDown() override { unhookWindowsHookEx(testHook); }
+};
+
+}  // namespace
+
+TEST_F(KeysTest, F1GoesToTheHookAndNeverToTheControl) {
+    F1Counter edit, check;
+    session
+        .step([&] {
+            session.widget(session.control(100))->installEventFilter(&edit);
+            session.widget(session.control(300))->installEventFilter(&check);
+            QTest::keyClick(session.widget(session.control(100)), Qt::Key_F1);
+            setFocus(session.control(300));
+            QTest::keyClick(session.widget(session.control(300)), Qt::Key_F1);
+        })
+        .step([&] {
+            ASSERT_EQ(hookCalls().size(), 2u);
+            EXPECT_EQ(hookCalls()[0].code, MSGF_DIALOGBOX);
+            EXPECT_EQ(hookCalls()[0].hwnd, session.control(100));
+            EXPECT_EQ(hookCalls()[1].hwnd, session.control(300));
+            EXPECT_EQ(edit.seen, 0);
+            EXPECT_EQ(check.seen, 0);
+            // The key did nothing else: the check box is as it was.
+            EXPECT_EQ(isDlgButtonChecked(session.activeDialog(), 300), BST_UNCHECKED);
+            EXPECT_FALSE(qobject_cast<QCheckBox*>(session.widget(session.control(300)))->isChecked());
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+}
+
+TEST_F(KeysTest, F1InAMessageBoxIsNotTheProgramsAndTheBoxShowsItsStyle) {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool modalToOwner = false;
+    int answer = 0;
+    session
+        .step([&] {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                title = box->windowTitle();
+                text = box->text();
+                icon = box->icon();
+                modalToOwner = box->windowModality() == Qt::WindowModal &&
+                               box->parentWidget() == session.widget(session.activeDialog());
+                QTest::keyClick(box, Qt::Key_F1);
+                box->button(QMessageBox::Ok)->click();
+            });
+            answer = messageBox(session.activeDialog(), "Colours must be\nin the range 2..256", "VIViro",
+                                MB_OK | MB_ICONEXCLAMATION);
+        })
+        .step([&] { endDialog(session.activeDialog(), 0); });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(title, QStringLiteral("VIViro"));
+    EXPECT_EQ(text, QStringLiteral("Colours must be\nin the range 2..256"));
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_TRUE(modalToOwner);
+    EXPECT_TRUE(hookCalls().empty());
+}
+
+TEST_F(KeysTest, EnterAndEscapeAnswerAsTheDialogsButtonsDo) {
+    struct Case {
+        int focus;
+        Qt::Key key;
+        int command;      // the WM_COMMAND id that results
+        int shownDefault; // the push button drawn as the default meanwhile
+    };
+    const std::vector<Case> cases = {
+        {100, Qt::Key_Return, IDOK, 1},
+        {100, Qt::Key_Enter, IDOK, 1},
+        {300, Qt::Key_Return, IDOK, 1},
+        {2, Qt::Key_Return, IDCANCEL, 2},
+        {100, Qt::Key_Escape, IDCANCEL, 1},
+    };
+    for (const Case& c : cases) {
+        session
+            .step([&] {
+                setFocus(session.control(c.focus));
+                for (int id : {1, 2})
+                    EXPECT_EQ(qobject_cast<QPushButton*>(session.widget(session.control(id)))->isDefault(),
+                              id == c.shownDefault)
+                        << c.focus << ", button " << id;
+                qttest::commands().clear();
+                QTest::keyClick(session.widget(session.control(c.focus)), c.key);
+            })
+            .step([&] {
+                ASSERT_EQ(qttest::commands().size(), 1u) << c.focus << ", key " << c.key;
+                EXPECT_EQ(qttest::commands()[0], (Command{c.command, BN_CLICKED})) << c.focus << ", key " << c.key;
+                endDialog(session.activeDialog(), 0);
+            });
+        qttest::runDialog(kDialog);
+        EXPECT_TRUE(session.scriptDone());
+    }
+}
+
+TEST_F(KeysTest, TabAndTheArrowsMoveTheFocusAsTheLayerDecides) {
+    struct Case {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int to;
+        bool checksIt;  // an automatic radio button reached by an arrow is chosen
+    };
+    const std::vector<Case> cases = {
+        {100, Qt::Key_Tab, Qt::NoModifier, 1, false},
+        {1, Qt::Key_Backtab, Qt::ShiftModifier, 100, false},
+        {400, Qt::Key_Down, Qt::NoModifier, 401, true},
+        {401, Qt::Key_Up, Qt::NoModifier, 400, true},
+    };
+    for (const Case& c : cases) {
+        session
+            .step([&] {
+                setFocus(session.control(c.from));
+                QTest::keyClick(session.widget(session.control(c.from)), c.key, c.mods);
+            })
+            .step([&] {
+                EXPECT_EQ(getFocus(), session.control(c.to)) << c.from << " key " << c.key;
+                EXPECT_TRUE(session.widget(session.control(c.to))->hasFocus()) << c.from << " key " << c.key;
+                if (c.checksIt) {
+                    EXPECT_EQ(isDlgButtonChecked(session.activeDialog(), c.to), BST_CHECKED);
+                    EXPECT_TRUE(qobject_cast<QAbstractButton*>(session.widget(session.control(c.to)))->isChecked());
+                }
+                endDialog(session.activeDialog(), 0);
+            });
+        qttest::runDialog(kDialog);
+        EXPECT_TRUE(session.scriptDone());
+    }
+}
+
+TEST_F(KeysTest, TheArrowsStayWithEditsAndTypingReachesThem) {
+    session
+        .step([&] {
+            setFocus(session.control(100));
+            QWidget* edit = session.widget(session.control(100));
+            QTest::keyClicks(edit, QStringLiteral("ab"));
+            QTest::keyClick(edit, Qt::Key_Left);
+            QTest::keyClicks(edit, QStringLiteral("X"));
+        })
+        .step([&] {
+            EXPECT_EQ(getWindowText(session.control(100)), "aXb");
+            EXPECT_EQ(getFocus(), session.control(100));
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+}
+
+TEST_F(KeysTest, AClickMovesTheLayersFocusAndTheLayersFocusMovesQts) {
+    session
+        .step([&] {
+            // The dialog opened with the focus on its first tab stop.
+            EXPECT_EQ(getFocus(), session.control(100));
+            EXPECT_TRUE(session.widget(session.control(100))->hasFocus());
+            QTest::mouseClick(session.widget(session.control(101)), Qt::LeftButton);
+        })
+        .step([&] {
+            EXPECT_EQ(getFocus(), session.control(101));
+            setFocus(session.control(2));
+            EXPECT_TRUE(session.widget(session.control(2))->hasFocus());
+            EXPECT_EQ(QApplication::focusWidget(), session.widget(session.control(2)));
+        })
+        .step([&] {
+            // Qt's move that followed the layer was not reported back.
+            EXPECT_EQ(getFocus(), session.control(2));
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+}
+
+TEST_F(KeysTest, QtsOwnFocusMovesAreNotTheUsers) {
+    session
+        .step([&] {
+            setFocus(session.control(100));
+            // Qt hands the focus of a hidden widget on; the layer keeps it.
+            showWindow(session.control(100), SW_HIDE);
+            EXPECT_FALSE(session.widget(session.control(100))->isVisible());
+        })
+        .step([&] {
+            EXPECT_EQ(getFocus(), session.control(100));
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+}
+
+TEST_F(KeysTest, ClosingTheDialogsWindowIsTheLayersCancel) {
+    session
+        .step([&] {
+            // The window's Close button: Qt keeps the window, the layer hears it.
+            EXPECT_FALSE(session.widget(session.activeDialog())->close());
+            EXPECT_TRUE(session.widget(session.activeDialog())->isVisible());
+        })
+        .step([&] {
+            ASSERT_FALSE(qttest::commands().empty());
+            EXPECT_EQ(qttest::commands().back().id, IDCANCEL);
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+}
