@@ -1,4 +1,4 @@
-// The General options dialog: nine check boxes and the two lists that
+// The General options dialog: ten check boxes and the two lists that
 // their "Help" and "Override input type" boxes switch on. OK stores every
 // control, builds the general switches and has the command line recomposed;
 // it is the only way out.
