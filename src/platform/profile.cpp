@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,17 +129,45 @@ mode_t currentUmask() {
     return 022;
 }
 
+// Held while a write reads, changes and replaces the file, so that two copies
+// of the program writing at once cannot lose each other's lines. The lock is
+// on the file's directory, as the file itself is replaced by every write. Where
+// the file system takes no lock the write goes on without it: it is still
+// atomic, only not serialised.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const std::string& dir) {
+        if (!makeDirectories(dir)) return;
+        fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~DirectoryLock() {
+        if (fd_ >= 0) ::close(fd_);  // releases the lock
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 ProfileWriter& profileWriter() {
     static ProfileWriter writer;
     return writer;
 }
 
 // Texts that would change the file's structure: a line break anywhere, a ']'
-// in a section name, a '=' in a key, or no key at all.
+// in a section name, a '=' in a key, a key that opens like a section header
+// ("[" + "=x]" reads as the section "[=x]"), or no key at all; and a zero
+// byte, which would leave a file no later read or write accepts.
 bool safeToWrite(std::string_view section, std::string_view key, std::string_view value) {
-    auto hasBreak = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    auto hasBreak = [](std::string_view s) {
+        return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    };
     return !hasBreak(section) && !hasBreak(key) && !hasBreak(value) && section.find(']') == std::string_view::npos &&
-           key.find('=') == std::string_view::npos && !trim(key).empty();
+           key.find('=') == std::string_view::npos && !trim(key).empty() && trim(key).front() != '[';
 }
 
 }  // namespace
@@ -164,6 +193,9 @@ std::string profilePath(std::string_view fileName) {
 }
 
 std::optional<std::string> profileLookup(std::string_view fileText, std::string_view section, std::string_view key) {
+    // Blanks around a name are no part of it, in the file as in the request.
+    section = trim(section);
+    key = trim(key);
     std::optional<std::string> found;
     bool inSection = false;
     forEachLine(fileText, [&](const Line& line) {
@@ -182,6 +214,9 @@ std::optional<std::string> profileLookup(std::string_view fileText, std::string_
 
 std::string profileUpdate(std::string_view fileText, std::string_view section, std::string_view key,
                           std::string_view value) {
+    // Blanks around a name are no part of it: " KV" is the section [KV].
+    section = trim(section);
+    key = trim(key);
     // New lines follow the file's own line endings.
     const std::string_view eol = fileText.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
 
@@ -300,6 +335,7 @@ bool writePrivateProfileString(std::string_view section, std::string_view key, s
             path = real;
             std::free(real);
         }
+        DirectoryLock lock(directoryOf(path));
         std::string text;
         SmallFile state = readSmallFile(path, kMaxProfileSize, text);
         if (state == SmallFile::Unusable) return false;
