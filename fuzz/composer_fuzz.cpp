@@ -1,5 +1,7 @@
-// The composer with random records: never writes past a buffer, and the line
-// always ends with the additional options when they are set.
+// The composer with random records: never writes past a buffer (ASan), no
+// fragment fills its buffer (that would be a cut switch), and the line holds
+// every part whole: it begins with the converter path, ends with the
+// additional options when they are set, and is as long as its parts together.
 #include "model/colour_options.h"
 #include "model/composer.h"
 #include "model/general_options.h"
@@ -109,6 +111,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     v.viewOffsetY = in.word();
     model::buildViewingFragment();
 
+    // At times the fragments are not built but filled to the brim, as the
+    // composer must hold whatever they can hold.
+    if (in.byte() == 0xA5) {
+        setText(o.outputFragment, in);
+        setText(g.generalFragment, in);
+        setText(k.colourFragment, in);
+        setText(s.scalingFragment, in);
+        setText(v.viewingFragment, in);
+    } else {
+        // A fragment that fills its buffer was cut: the builders must leave room.
+        if (o.outputFragment.size() + 1 >= o.outputFragment.capacity) std::abort();
+        if (g.generalFragment.size() + 1 >= g.generalFragment.capacity) std::abort();
+        if (k.colourFragment.size() + 1 >= k.colourFragment.capacity) std::abort();
+        if (s.scalingFragment.size() + 1 >= s.scalingFragment.capacity) std::abort();
+        if (v.viewingFragment.size() + 1 >= v.viewingFragment.capacity) std::abort();
+    }
+
     model::composeCommandLine();
     std::string_view line = c.commandLine.view();
     if (line.size() >= c.commandLine.capacity) std::abort();
@@ -117,5 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string tail = " " + std::string(c.additionalOptions.view());
         if (line.size() < tail.size() || line.substr(line.size() - tail.size()) != tail) std::abort();
     }
+    // Nothing cut: the separators the line takes and every part, whole.
+    auto part = [](std::string_view text) { return text.empty() ? 0 : 1 + text.size(); };
+    const std::size_t whole = c.converterPath.size() + (g.wildcardFlag ? 3 : 0) + part(c.inputFileName) +
+                              (o.paletteOnlyFlag ? 3 : 0) + part(c.outputFileName) +
+                              (o.outputFragment[0] == '-' ? 1 : 0) + o.outputFragment.size() +
+                              g.generalFragment.size() + k.colourFragment.size() + s.scalingFragment.size() +
+                              v.viewingFragment.size() + part(c.additionalOptions);
+    if (line.size() != whole) std::abort();
     return 0;
 }

@@ -1,37 +1,81 @@
-// The settings file's text operations: a written value reads back, and every
-// other line of the file survives a write byte for byte.
+// The settings file's text operations. For any file text and any section, key
+// and value the writer accepts:
+//  - the written value reads back (without the blanks around it, which the
+//    reader drops);
+//  - the new text is the old one with exactly one change: either one line's
+//    text replaced by "key=value" (its line ending kept), or "key=value" (after
+//    "[section]" when the section is new) inserted at a line boundary, with a
+//    line ending added before it when the old last line had none. Every other
+//    byte of the file survives.
 #include "platform/profile.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-std::vector<std::string_view> lines(std::string_view text) {
-    std::vector<std::string_view> out;
-    while (!text.empty()) {
-        std::size_t nl = text.find('\n');
-        std::size_t n = nl == std::string_view::npos ? text.size() : nl + 1;
-        out.push_back(text.substr(0, n));
-        text.remove_prefix(n);
-    }
-    return out;
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (up(a[i]) != up(b[i])) return false;
+    return true;
+}
 
-// A key or section name the writer can hold: no brackets, '=', line breaks or
-// surrounding blanks (the reader trims them).
-std::string name(std::string_view raw) {
-    std::string s;
-    for (char c : raw)
-        if (c != '[' && c != ']' && c != '=' && c != '\n' && c != '\r' && c != ';' && c != '\0') s += c;
-    while (!s.empty() && isSpace(s.back())) s.pop_back();
-    while (!s.empty() && isSpace(s.front())) s.erase(s.begin());
-    return s.empty() ? "K" : s;
+// What writePrivateProfileString refuses, as it would change the file's
+// structure or could not be read back.
+bool accepted(std::string_view section, std::string_view key, std::string_view value) {
+    auto bad = [](std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; };
+    return !bad(section) && !bad(key) && !bad(value) && section.find(']') == std::string_view::npos &&
+           key.find('=') == std::string_view::npos && !trim(key).empty() && trim(key).front() != '[';
+}
+
+// One line's text replaced: the line at `begin` held a "key=..." entry of the
+// same key, and now reads key=value with its old spelling and line ending.
+bool isReplacement(std::string_view before, std::string_view after, std::string_view key, std::string_view value) {
+    std::size_t begin = 0;
+    while (begin < before.size()) {
+        std::size_t nl = before.find('\n', begin);
+        std::size_t end = nl == std::string_view::npos ? before.size() : nl;
+        std::string_view text = before.substr(begin, end - begin);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        std::size_t eq = text.find('=');
+        if (eq != std::string_view::npos && sameName(trim(text.substr(0, eq)), key)) {
+            const std::string line = std::string(trim(text.substr(0, eq))) + "=" + std::string(value);
+            const std::string expected = std::string(before.substr(0, begin)) + line +
+                                         std::string(before.substr(begin + text.size()));
+            if (after == expected) return true;
+        }
+        if (nl == std::string_view::npos) break;
+        begin = nl + 1;
+    }
+    return false;
+}
+
+// An entry (or a new section with it, at the end) inserted at a line boundary.
+bool isInsertion(std::string_view before, std::string_view after, std::string_view section, std::string_view key,
+                 std::string_view value) {
+    const std::string eol = before.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+    const std::string entry = std::string(key) + "=" + std::string(value) + eol;
+    for (std::size_t p = 0; p <= before.size(); ++p) {
+        if (p != 0 && p != before.size() && before[p - 1] != '\n') continue;
+        const std::string head = std::string(before.substr(0, p)) + (p != 0 && before[p - 1] != '\n' ? eol : "");
+        const std::string tail(before.substr(p));
+        if (after == head + entry + tail) return true;
+        if (p == before.size() && after == head + "[" + std::string(section) + "]" + eol + entry) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -39,45 +83,22 @@ std::string name(std::string_view raw) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);
     // Input: section \x01 key \x01 value \x01 file text.
-    std::string_view parts[4];
-    for (int i = 0; i < 3; ++i) {
+    std::string_view parts[3];
+    for (auto& part : parts) {
         std::size_t sep = in.find('\x01');
         if (sep == std::string_view::npos) return 0;
-        parts[i] = in.substr(0, sep);
+        part = in.substr(0, sep);
         in.remove_prefix(sep + 1);
     }
-    parts[3] = in;
-    const std::string section = name(parts[0]);
-    const std::string key = name(parts[1]);
-    std::string value;
-    for (char c : parts[2])
-        if (c != '\n' && c != '\r' && c != '\0') value += c;
-    while (!value.empty() && isSpace(value.back())) value.pop_back();
-    while (!value.empty() && isSpace(value.front())) value.erase(value.begin());
+    const std::string_view section = parts[0], key = parts[1], value = parts[2], before = in;
+    (void)win::profileLookup(before, section, key);  // any text, any names: no crash
+    if (!accepted(section, key, value)) return 0;
 
-    (void)win::profileLookup(parts[3], section, key);
-    const std::string after = win::profileUpdate(parts[3], section, key, value);
-    auto back = win::profileLookup(after, section, key);
-    if (!back || *back != value) std::abort();
-
-    // Every line of the old file that does not carry the key is still there, in order.
-    const auto before = lines(parts[3]);
-    const auto now = lines(after);
-    std::size_t j = 0;
-    std::size_t kept = 0;
-    for (std::string_view line : before) {
-        for (std::size_t k = j; k < now.size(); ++k) {
-            std::string_view a = line, b = now[k];
-            if (!a.empty() && a.back() == '\n') a.remove_suffix(1);
-            if (!b.empty() && b.back() == '\n') b.remove_suffix(1);
-            if (a == b) {
-                j = k + 1;
-                ++kept;
-                break;
-            }
-        }
-    }
-    // At most one line (the old key=value) may be replaced.
-    if (kept + 1 < before.size()) std::abort();
+    const std::string after = win::profileUpdate(before, section, key, value);
+    const auto back = win::profileLookup(after, section, key);
+    if (!back || *back != trim(value)) std::abort();
+    // The names are written without the blanks around them, which the reader ignores.
+    if (!isReplacement(before, after, trim(key), value) && !isInsertion(before, after, trim(section), trim(key), value))
+        std::abort();
     return 0;
 }
