@@ -49,7 +49,10 @@ void QtSession::waitForInput() {
     if (++idleRounds_ < 50) return;
     ADD_FAILURE() << "the program still waits, and the script has run dry";
     idleRounds_ = 0;
-    if (win::HWND d = activeDialog()) win::endDialog(d, -1);
+    if (win::HWND d = activeDialog())
+        win::endDialog(d, -1);
+    else
+        win::postQuitMessage(1);  // the program's own loop
 }
 
 void QtSession::modalStarted(win::HWND dialog) {

@@ -1,0 +1,82 @@
+// The whole program on the Qt driver: the main road from the menu to the
+// command line, help on F1, and the way out.
+#include "platform/qt/help_viewer.h"
+#include "qt_session.h"
+#include "shell/shell.h"
+#include "support/scripted_driver.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <string>
+
+using namespace win;
+using qttest::DriverTest;
+
+namespace {
+
+// The main window's menu item of that text.
+QAction* menuItem(qttest::QtSession& session, const QString& text) {
+    auto* frame = qobject_cast<QMainWindow*>(session.widget(shell::mainWindow));
+    if (!frame) return nullptr;
+    for (QAction* popup : frame->menuBar()->actions())
+        for (QAction* item : popup->menu()->actions())
+            if (item->text() == text) return item;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST_F(DriverTest, TheProgramsMainRoadRunsOnQt) {
+    test::freshSettingsDir();
+    setModuleFileNameOverride(std::string(VIVIRO_SOURCE_DIR) + "/help/viviro");
+    session
+        .step([&] {
+            QWidget* frame = session.widget(shell::mainWindow);
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(frame->isVisible());
+            EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kalvine Helper"));
+            ASSERT_NE(menuItem(session, "&Run Kalvine"), nullptr);
+            menuItem(session, "&Run Kalvine")->trigger();
+        })
+        .step([&] {
+            QWidget* dialog = session.widget(session.activeDialog());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kalvine Command"));
+            EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(1013)->toPlainText(), QStringLiteral("KALVINE.EXE"));
+            EXPECT_TRUE(session.widget(session.control(1000))->hasFocus());
+            QTest::keyClicks(session.widgetOf<QLineEdit>(1003), QStringLiteral("A"));
+        })
+        .step([&] {
+            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(1013)->toPlainText(), QStringLiteral("KALVINE.EXE A"));
+            QTest::mouseClick(session.widget(session.control(1012)), Qt::LeftButton);
+        })
+        .step([&] {
+            EXPECT_EQ(getFocus(), session.control(1012));
+            QTest::keyClick(session.widget(session.control(1012)), Qt::Key_F1);
+        })
+        .step([&] {
+            ASSERT_NE(session.helpViewer(), nullptr);
+            EXPECT_TRUE(session.helpViewer()->isVisible());
+            EXPECT_TRUE(session.helpViewer()->shownText().startsWith(QStringLiteral("Additional options")))
+                << session.helpViewer()->shownText().toStdString();
+            QTest::mouseClick(session.widget(session.control(2)), Qt::LeftButton);  // Exit
+        })
+        .step([&] {
+            EXPECT_EQ(session.activeDialog(), 0);
+            ASSERT_NE(menuItem(session, "E&xit"), nullptr);
+            menuItem(session, "E&xit")->trigger();
+        });
+    EXPECT_EQ(winMain(1, 0, "", SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(session.scriptDone());
+    // Leaving the program closed the help it had opened.
+    ASSERT_NE(session.helpViewer(), nullptr);
+    EXPECT_FALSE(session.helpViewer()->isVisible());
+    setModuleFileNameOverride(std::nullopt);
+}
