@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <map>
 #include <string>
 
 using namespace win;
@@ -30,9 +31,28 @@ QAction* menuItem(qttest::QtSession& session, const QString& text) {
     return nullptr;
 }
 
+// Which windows Qt's window modality holds at present.
+class BlockedWindows : public QObject {
+public:
+    BlockedWindows() { qApp->installEventFilter(this); }
+    ~BlockedWindows() override { qApp->removeEventFilter(this); }
+    bool now(QObject* window) const { return blocked_.count(window) && blocked_.at(window); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) blocked_[watched] = true;
+        if (event->type() == QEvent::WindowUnblocked) blocked_[watched] = false;
+        return false;
+    }
+
+private:
+    std::map<QObject*, bool> blocked_;
+};
+
 }  // namespace
 
 TEST_F(DriverTest, TheProgramsMainRoadRunsOnQt) {
+    BlockedWindows blocked;
     test::freshSettingsDir();
     setModuleFileNameOverride(std::string(VIVIRO_SOURCE_DIR) + "/help/viviro");
     session
@@ -66,6 +86,9 @@ TEST_F(DriverTest, TheProgramsMainRoadRunsOnQt) {
             EXPECT_TRUE(session.helpViewer()->isVisible());
             EXPECT_TRUE(session.helpViewer()->shownText().startsWith(QStringLiteral("Additional options")))
                 << session.helpViewer()->shownText().toStdString();
+            // The modal dialog holds the main window, not the help viewer.
+            EXPECT_TRUE(blocked.now(session.widget(shell::mainWindow)));
+            EXPECT_FALSE(blocked.now(session.helpViewer()));
             QTest::mouseClick(session.widget(session.control(2)), Qt::LeftButton);  // Exit
         })
         .step([&] {
