@@ -173,6 +173,28 @@ TEST_F(DriverTest, AnEditsLimitHoldsTheWidgetAndEditsAreNamedByTheirLabels) {
     EXPECT_TRUE(session.scriptDone());
 }
 
+TEST_F(DriverTest, AnIconStaticShowsItsIconAtTheIconsSize) {
+    const res::ControlTemplate controls[] = {
+        {"STATIC", "#400", -1, 78, 6, 18, 20, kChild | SS_ICON},
+        {"BUTTON", "OK", 1, 71, 60, 32, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    };
+    session
+        .step([&] {
+            std::vector<HWND> children = childWindows(session.activeDialog());
+            ASSERT_FALSE(children.empty());
+            auto* icon = qobject_cast<QLabel*>(session.widget(children.front()));
+            ASSERT_NE(icon, nullptr);
+            ASSERT_FALSE(icon->pixmap().isNull());
+            const Bitmap* picture = iconBitmap(400);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(icon->size(), QSize(picture->width, picture->height));
+            EXPECT_EQ(icon->pixmap().toImage().pixel(5, 7) & 0xFFFFFFu, picture->pixels[7 * picture->width + 5]);
+        })
+        .step([&] { endDialog(session.activeDialog(), 0); });
+    qttest::runDialog(controls);
+    EXPECT_TRUE(session.scriptDone());
+}
+
 TEST_F(DriverTest, TheCommandLineFieldIsReadOnlyAndWraps) {
     session
         .step([&] {

@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -99,6 +101,26 @@ TEST_F(KeysTest, F1GoesToTheHookAndNeverToTheControl) {
             endDialog(session.activeDialog(), 0);
         });
     qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+}
+
+TEST_F(KeysTest, F1InAnOpenDropDownListIsTheLists) {
+    const res::ControlTemplate controls[] = {
+        {"COMBOBOX", "", 200, 10, 10, 80, 60, kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
+    };
+    session
+        .step([&] {
+            sendDlgItemMessage(session.activeDialog(), 200, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("entry"));
+            auto* list = session.widgetOf<QComboBox>(200);
+            list->showPopup();
+            QTest::keyClick(list->view(), Qt::Key_F1);
+        })
+        .step([&] {
+            ASSERT_EQ(hookCalls().size(), 1u);
+            EXPECT_EQ(hookCalls()[0].hwnd, session.control(200));
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(controls);
     EXPECT_TRUE(session.scriptDone());
 }
 

@@ -451,10 +451,12 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
     case Kind::Icon: {
         auto* label = static_cast<QLabel*>(w.widget.data());
         const win::Bitmap* bmp = win::iconBitmap(iconIdOf(info.text));
-        if (bmp)
+        if (bmp) {
             label->setPixmap(QPixmap::fromImage(imageOf(*bmp)));
-        else
+            label->resize(bmp->width, bmp->height);
+        } else {
             label->clear();
+        }
         break;
     }
     case Kind::List:     // a drop-down list's text is its selection's
@@ -481,6 +483,15 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
             frame->resize(cw, ch + menuHeight);
         }
         return;
+    }
+    if (w.kind == Kind::Icon) {
+        // An icon static takes the size of its icon, whatever its template says.
+        auto* label = static_cast<QLabel*>(w.widget.data());
+        QPixmap icon = label->pixmap();
+        if (!icon.isNull()) {
+            label->setGeometry(r.left, r.top, icon.width(), icon.height());
+            return;
+        }
     }
     int height = std::max(0, r.bottom - r.top);
     // A drop-down list's template height counts its dropped-down part; closed, it is one line.
