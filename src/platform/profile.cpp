@@ -160,8 +160,9 @@ ProfileWriter& profileWriter() {
 
 // Texts that would change the file's structure: a line break anywhere, a ']'
 // in a section name, a '=' in a key, a key that opens like a section header
-// ("[" + "=x]" reads as the section "[=x]"), or no key at all; and a zero
-// byte, which would leave a file no later read or write accepts.
+// (key "[", value "x]": the line "[=x]" is a section header), or no key at
+// all; and a zero byte, which would leave a file that no later read or write
+// accepts.
 bool safeToWrite(std::string_view section, std::string_view key, std::string_view value) {
     auto hasBreak = [](std::string_view s) {
         return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
