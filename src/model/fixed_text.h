@@ -48,7 +48,7 @@ public:
     operator std::string_view() const { return view(); }  // NOLINT
     std::size_t size() const { return len_; }
     bool empty() const { return len_ == 0; }
-    char operator[](std::size_t i) const { return i < len_ ? buf_[i] : '\0'; }
+    char operator[](std::size_t i) const { return i < Capacity && i < len_ ? buf_[i] : '\0'; }
     bool operator==(std::string_view s) const { return view() == s; }
 
 private:

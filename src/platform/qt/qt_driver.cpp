@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
@@ -27,6 +28,16 @@
 #include <cctype>
 
 namespace {
+
+// The dialogs ask for an 8-point font; the desktop's own family at that size
+// has the original's proportions (13 pixels high at 96 dots per inch), so the
+// templates' texts fit their controls. It scales with the screen's DPI.
+QFont dialogFont() {
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    return font;
+}
+
 
 constexpr const char* kHwndProperty = "kvHwnd";
 
@@ -199,6 +210,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         auto* dialog = new QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         dialog->setFocusPolicy(Qt::StrongFocus);
+        dialog->setFont(dialogFont());
         // The layer makes dialogs only to run them modally, and shows them
         // before their loop starts: modal to the owner from the first show.
         if (parent) dialog->setWindowModality(Qt::WindowModal);
@@ -736,7 +748,7 @@ void QtDriver::help(const std::string& helpFile, win::UINT command, win::DWORD d
 }
 
 void QtDriver::dialogBaseUnits(int& x, int& y) {
-    QFontMetrics metrics(QApplication::font());
+    QFontMetrics metrics(dialogFont());
     static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     x = (metrics.horizontalAdvance(alphabet) + 26) / 52;
     y = metrics.height();
