@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFont>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QIcon>
@@ -38,6 +40,17 @@ QFont dialogFont() {
     return font;
 }
 
+
+// The platform's style with the gap between a box's indicator and its text
+// narrowed to the original's three pixels.
+class CompactLabelStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 constexpr const char* kHwndProperty = "kvHwnd";
 
@@ -92,6 +105,10 @@ win::HICON iconIdOf(const std::string& text) {
 
 QtDriver::QtDriver() {
     qApp->installEventFilter(this);
+    // The templates leave a check box or radio button little more room than
+    // its text and the original's narrow gap after the indicator.
+    if (!dynamic_cast<CompactLabelStyle*>(QApplication::style()))
+        QApplication::setStyle(new CompactLabelStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 QtDriver::~QtDriver() {
