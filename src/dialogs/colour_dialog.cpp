@@ -94,8 +94,8 @@ BOOL spin(HWND dialog, WPARAM editId, LPARAM direction) {
 
 // F1: the context of the control with the focus.
 void helpOnFocus() {
-    HWND focus = getFocus();
-    uint32_t context = focus ? colourHelpContextFor(getDlgCtrlID(focus)) : 104;
+    // The mapping file's controls answer 0: they keep the context last set.
+    uint32_t context = colourHelpContextFor(shell::focusedControlId());
     if (context != 0) shell::helpContext = context;
     shell::openHelpAt(shell::helpContext);
 }
@@ -125,22 +125,9 @@ void chooseImageFile(HWND dialog, int16_t buttonId) {
     HWND target = getNextDlgGroupItem(dialog, button, true);
     if (target == 0 || target == button) return;
 
-    auto& r = shell::fileRequest;
-    r = OPENFILENAME{};
-    r.hwndOwner = dialog;
-    r.filters = {{"Bitmaps (*.BMP)", "*.BMP"},
-                 {"GIF files (*.GIF)", "*.GIF"},
-                 {"PCX files (*.PCX)", "*.PCX"},
-                 {"TIFF files (*.TIF)", "*.TIF"},
-                 {"All files (*.*)", "*.*"}};
-    r.nFilterIndex = 2;
-    shell::fileNameBuffer[0] = '\0';
-    r.lpstrFile = shell::fileNameBuffer;
-    r.nMaxFile = sizeof shell::fileNameBuffer;
-    r.lpstrTitle = "Filename of image";
-    r.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST;
+    shell::prepareImageFileRequest(dialog, "Filename of image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
     // The record is not touched: OK reads the edit.
-    if (getOpenFileName(r)) setWindowText(target, shell::fileNameBuffer);
+    if (getOpenFileName(shell::fileRequest)) setWindowText(target, shell::fileNameBuffer);
 }
 
 BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

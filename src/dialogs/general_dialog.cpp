@@ -133,9 +133,7 @@ uint32_t contextOfControl(int id) {
 
 BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
     if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
-        HWND focus = getFocus();
-        shell::helpContext = contextOfControl(focus != 0 ? getDlgCtrlID(focus) : 0);
-        shell::openHelpAt(shell::helpContext);
+        shell::chooseHelpContext(contextOfControl(shell::focusedControlId()));
         return TRUE;
     }
 
@@ -154,8 +152,7 @@ BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
                     showRecord(dialog);
                     return TRUE;
                 case kHelp:
-                    shell::helpContext = kDialogContext;
-                    shell::openHelpAt(kDialogContext);
+                    shell::chooseHelpContext(kDialogContext);
                     return TRUE;
                 case kConverterHelp:
                     if (checked(dialog, kConverterHelp))

@@ -263,17 +263,11 @@ uint32_t helpContextFor(int id) {
     }
 }
 
-void openHelp(uint32_t context) {
-    shell::helpContext = context;
-    shell::openHelpAt(context);
-}
-
 }  // namespace
 
 win::BOOL SCALINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, win::LPARAM) {
     if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
-        win::HWND focus = win::getFocus();
-        openHelp(helpContextFor(focus != 0 ? win::getDlgCtrlID(focus) : 0));
+        shell::chooseHelpContext(helpContextFor(shell::focusedControlId()));
         return win::TRUE;
     }
     switch (msg) {
@@ -290,7 +284,7 @@ win::BOOL SCALINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, wi
             loadControls(dialog);
             return win::TRUE;
         case 1002:
-            openHelp(kScalingHelp);
+            shell::chooseHelpContext(kScalingHelp);
             return win::TRUE;
         case 1101:
             model::scalingOptions.scaleHorizontally = checkState(dialog, 1101);

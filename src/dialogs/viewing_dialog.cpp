@@ -118,17 +118,11 @@ uint32_t helpContextFor(int id) {
     }
 }
 
-void openHelp(uint32_t context) {
-    shell::helpContext = context;
-    shell::openHelpAt(context);
-}
-
 }  // namespace
 
 win::BOOL VIEWINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, win::LPARAM) {
     if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
-        win::HWND focus = win::getFocus();
-        openHelp(helpContextFor(focus != 0 ? win::getDlgCtrlID(focus) : 0));
+        shell::chooseHelpContext(helpContextFor(shell::focusedControlId()));
         return win::TRUE;
     }
     switch (msg) {
@@ -145,7 +139,7 @@ win::BOOL VIEWINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, wi
             showState(dialog);
             return win::TRUE;
         case 1002:
-            openHelp(kViewingHelp);
+            shell::chooseHelpContext(kViewingHelp);
             return win::TRUE;
         // A mode's list is refilled and 640x480 chosen; the mode itself is read on OK.
         case 1130:

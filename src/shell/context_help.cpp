@@ -12,6 +12,16 @@ void openHelpAt(uint32_t context) {
     winHelp(mainWindow, helpFilePath, HELP_CONTEXT, context);
 }
 
+void chooseHelpContext(uint32_t context) {
+    helpContext = context;
+    openHelpAt(context);
+}
+
+int focusedControlId() {
+    HWND focus = getFocus();
+    return focus != 0 ? getDlgCtrlID(focus) : 0;
+}
+
 }  // namespace shell
 
 // Dialogs never see F1 themselves: the key goes to the focused control. The

@@ -12,8 +12,6 @@ using namespace win;
 namespace shell {
 
 HWND mainDialog = 0;
-OPENFILENAME fileRequest;
-char fileNameBuffer[260] = "";
 
 namespace {
 
@@ -28,27 +26,6 @@ public:
     }
 };
 MainDialogView view;
-
-// Fills the shared request for the two image Browse buttons.
-void prepareImageRequest(HWND owner, const char* title, DWORD flags) {
-    fileRequest = OPENFILENAME{};
-    fileRequest.lStructSize = 72;
-    fileRequest.hwndOwner = owner;
-    fileRequest.hInstance = 0;
-    fileRequest.filters = {{"Bitmaps (*.BMP)", "*.BMP"},
-                           {"GIF files (*.GIF)", "*.GIF"},
-                           {"PCX files (*.PCX)", "*.PCX"},
-                           {"TIFF files (*.TIF)", "*.TIF"},
-                           {"All files (*.*)", "*.*"}};
-    fileRequest.nFilterIndex = 2;
-    fileNameBuffer[0] = '\0';
-    fileRequest.lpstrFile = fileNameBuffer;
-    fileRequest.nMaxFile = sizeof fileNameBuffer;
-    fileRequest.lpstrFileTitle = nullptr;
-    fileRequest.nMaxFileTitle = 512;
-    fileRequest.lpstrTitle = title;
-    fileRequest.Flags = flags;
-}
 
 // The record field that each text field edits.
 template <typename Text>
@@ -86,9 +63,7 @@ using namespace shell;
 
 BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (helpRequestMessage != 0 && message == helpRequestMessage) {
-        HWND focus = getFocus();
-        helpContext = contextOfControl(focus != 0 ? getDlgCtrlID(focus) : 0);
-        openHelpAt(helpContext);
+        chooseHelpContext(contextOfControl(focusedControlId()));
         return TRUE;
     }
     if (commdlgHelpMessage != 0 && message == commdlgHelpMessage) {
@@ -118,8 +93,7 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             model::clearAll();
             return TRUE;
         case 1002:
-            helpContext = 200;
-            openHelpAt(200);
+            chooseHelpContext(200);
             return TRUE;
         case 1003:
             if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, 1003, model::commandRecord.inputFileName);
@@ -132,12 +106,12 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case 1004:
             helpContext = 201;
-            prepareImageRequest(dialog, "Filename of Input image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
+            prepareImageFileRequest(dialog, "Filename of Input image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
             if (getOpenFileName(fileRequest)) setDlgItemText(dialog, 1003, fileNameBuffer);
             return TRUE;
         case 1006:
             helpContext = 202;
-            prepareImageRequest(dialog, "Filename of Output image", OFN_HIDEREADONLY | OFN_SHOWHELP);
+            prepareImageFileRequest(dialog, "Filename of Output image", OFN_HIDEREADONLY | OFN_SHOWHELP);
             if (getSaveFileName(fileRequest)) setDlgItemText(dialog, 1005, fileNameBuffer);
             return TRUE;
         case 1007:

@@ -14,21 +14,6 @@ void showPathHelp() {
     messageBox(mainWindow, "Enter the pathname\nof KALVINE.EXE", "Configure Kalvine Path", MB_ICONINFORMATION);
 }
 
-void prepareProgramRequest(HWND owner) {
-    fileRequest = OPENFILENAME{};
-    fileRequest.lStructSize = 72;
-    fileRequest.hwndOwner = owner;
-    fileRequest.filters = {{"Programs (*.EXE)", "*.EXE"}, {"All files (*.*)", "*.*"}};
-    fileRequest.nFilterIndex = 1;
-    fileNameBuffer[0] = '\0';
-    fileRequest.lpstrFile = fileNameBuffer;
-    fileRequest.nMaxFile = sizeof fileNameBuffer;
-    fileRequest.lpstrFileTitle = nullptr;
-    fileRequest.nMaxFileTitle = 512;
-    fileRequest.lpstrTitle = "Kalvine pathname";
-    fileRequest.Flags = OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST;
-}
-
 }  // namespace
 
 BOOL PATHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
@@ -59,7 +44,8 @@ BOOL PATHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
             showPathHelp();
             return TRUE;
         case 1170:
-            prepareProgramRequest(dialog);
+            prepareFileRequest(dialog, "Kalvine pathname", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST,
+                               {{"Programs (*.EXE)", "*.EXE"}, {"All files (*.*)", "*.*"}}, 1);
             if (getOpenFileName(fileRequest)) setDlgItemText(dialog, 1160, fileNameBuffer);
             return TRUE;
         default:

@@ -4,6 +4,9 @@
 #include "platform/win_types.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace shell {
 
@@ -21,6 +24,18 @@ extern win::HWND mainDialog;
 // each use fills every field anew.
 extern win::OPENFILENAME fileRequest;
 extern char fileNameBuffer[260];
+
+// Fills fileRequest anew (the name buffer emptied) for the given owner, title,
+// flags, filter pairs and first filter (1-based).
+void prepareFileRequest(win::HWND owner, const char* title, win::DWORD flags,
+                        std::vector<std::pair<std::string, std::string>> filters, win::DWORD filterIndex);
+// The same with the image filters (bitmaps, GIF, PCX, TIFF, all files), GIF first.
+void prepareImageFileRequest(win::HWND owner, const char* title, win::DWORD flags);
+
+// The id of the control that has the focus, 0 when none.
+int focusedControlId();
+// Makes `context` the current help context and opens the help file at it.
+void chooseHelpContext(uint32_t context);
 
 // The program's directory and "kv.hlp" into helpFilePath (start-up).
 void computeHelpFilePath();
