@@ -1,5 +1,6 @@
 #include "platform/qt/qt_driver.h"
 
+#include "platform/qt/accessibility.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/widgets.h"
@@ -105,6 +106,7 @@ win::HICON iconIdOf(const std::string& text) {
 
 QtDriver::QtDriver() {
     qApp->installEventFilter(this);
+    qtdrv::installAccessibleRoles();
     // The templates leave a check box or radio button little more room than
     // its text and the original's narrow gap after the indicator.
     if (!dynamic_cast<CompactLabelStyle*>(QApplication::style()))
@@ -400,6 +402,8 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
     case win::Change::Text:
         applyText(hwnd, w, info);
         applyAccessibleName(hwnd, w, info);
+        // A label's new text names the controls it labels.
+        if (w.kind == Kind::Label) applyAccessibleNames(info.parent);
         break;
     case win::Change::Check:
         applyCheck(w, info);
@@ -414,6 +418,7 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
         break;
     case win::Change::Geometry:
         applyGeometry(hwnd, w, info);
+        if (w.kind == Kind::Label) applyAccessibleNames(info.parent);
         break;
     case win::Change::Items:
         applyItems(w, info);
@@ -532,6 +537,8 @@ void QtDriver::applyVisible(const Window& w, const win::WindowInfo& info) {
     if (w.kind == Kind::Frame || w.kind == Kind::Dialog) {
         if (info.visible == w.widget->isVisible()) return;
         if (info.visible) {
+            // Every control is there now, the labels that follow their controls too.
+            applyAccessibleNames(info.hwnd);
             w.widget->show();
             w.widget->raise();
             w.widget->activateWindow();
@@ -603,36 +610,32 @@ void QtDriver::applyTextLimit(const Window& w, const win::WindowInfo& info) {
     static_cast<QLineEdit*>(w.widget.data())->setMaxLength(info.textLimit > 0 ? info.textLimit : 32767);
 }
 
-void QtDriver::applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info) {
-    switch (w.kind) {
-    case Kind::Frame:
-    case Kind::Dialog:
-    case Kind::PushButton:
-    case Kind::CheckBox:
-    case Kind::RadioButton:
-    case Kind::GroupBox:
-    case Kind::Label:
-        w.widget->setAccessibleName(qtdrv::withoutMnemonics(qstr(info.text)));
-        break;
-    case Kind::LineEdit:
-    case Kind::TextBox:
-    case Kind::List: {
-        // Named by the nearest static text before it in creation order.
-        std::vector<win::HWND> siblings = win::childWindows(info.parent);
-        auto at = std::find(siblings.begin(), siblings.end(), hwnd);
-        while (at != siblings.begin()) {
-            --at;
-            const win::WindowInfo* s = win::windowInfo(*at);
-            if (s && kindOf(*s) == Kind::Label) {
-                w.widget->setAccessibleName(qtdrv::withoutMnemonics(qstr(s->text)));
-                break;
-            }
-        }
-        break;
-    }
-    case Kind::Icon:
-    case Kind::Painted:
-        break;
+void QtDriver::applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo&) {
+    int x = 0, y = 0;
+    dialogBaseUnits(x, y);
+    QString name = qtdrv::accessibleNameOf(hwnd, x, y);
+    if (w.widget->accessibleName() != name) w.widget->setAccessibleName(name);
+    QString description = qtdrv::accessibleDescriptionOf(hwnd, x, y);
+    if (w.widget->accessibleDescription() != description) w.widget->setAccessibleDescription(description);
+    if (w.kind != Kind::LineEdit && w.kind != Kind::TextBox && w.kind != Kind::List) return;
+    // The label is also told as such (on this platform Qt names a list by its
+    // chosen entry and leaves the label to this relation).
+    auto label = windows_.find(qtdrv::accessibleLabelOf(hwnd, x, y));
+    if (label == windows_.end() || label->second.kind != Kind::Label) return;
+    auto* text = qobject_cast<QLabel*>(label->second.widget.data());
+    // With a buddy, Qt would read a '&' of the shown text as a mnemonic.
+    if (!text || text->buddy() == w.widget || text->text().contains(u'&')) return;
+    // A text that labels two controls (a number and its units) stays with the first.
+    QWidget* other = text->buddy();
+    if (other && qtdrv::accessibleLabelOf(windowOf(other), x, y) == label->first) return;
+    text->setBuddy(w.widget);
+}
+
+void QtDriver::applyAccessibleNames(win::HWND parent) {
+    for (win::HWND child : win::childWindows(parent)) {
+        auto it = windows_.find(child);
+        const win::WindowInfo* info = win::windowInfo(child);
+        if (it != windows_.end() && it->second.widget && info) applyAccessibleName(child, it->second, *info);
     }
 }
 

@@ -91,6 +91,8 @@ private:
     void applyStyle(const Window& w, const win::WindowInfo& info);
     void applyTextLimit(const Window& w, const win::WindowInfo& info);
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
+    // Names every child of the window anew (labels may follow their controls).
+    void applyAccessibleNames(win::HWND parent);
     // Gives the Qt focus to the window that has the layer's focus.
     void focusFromLayer();
     // Shows as default the push button that Enter stands for in the dialog:

@@ -55,6 +55,7 @@ private:
 class PaintedWindow : public QWidget {
 public:
     PaintedWindow(win::HWND hwnd, uint32_t background, QWidget* parent);
+    win::HWND hwnd() const { return hwnd_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,319 @@
+// The program from the keyboard alone, on the Qt driver: the menu by its
+// mnemonics, every dialog's Tab and Shift+Tab order over its tab stops (the
+// template's order of the controls that are visible and enabled just then),
+// the arrows within a radio group, Space on check boxes, a drop-down list
+// opened and picked from, Enter and Esc.
+#include "program_road.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace win;
+using qttest::DriverTest;
+
+namespace {
+
+// A keyboard session as a list of actions, one user input each, run one per
+// turn of the program's loop so that the layer has taken each key before the
+// next action looks. An action may add actions that run right after it.
+class Road {
+public:
+    explicit Road(qttest::QtSession& session) : session_(session) {}
+    Road& then(std::function<void()> action) {
+        actions_.push_back(std::move(action));
+        return *this;
+    }
+    void next(std::function<void()> action) { added_.push_back(std::move(action)); }
+    void start() { session_.step([this] { pump(); }); }
+    bool done() const { return actions_.empty(); }
+
+private:
+    void pump() {
+        if (actions_.empty()) return;
+        auto action = std::move(actions_.front());
+        actions_.pop_front();
+        action();
+        actions_.insert(actions_.begin(), added_.begin(), added_.end());
+        added_.clear();
+        if (!actions_.empty()) session_.step([this] { pump(); });
+    }
+
+    qttest::QtSession& session_;
+    std::deque<std::function<void()>> actions_;
+    std::vector<std::function<void()>> added_;
+};
+
+// Presses a key where the keyboard focus is, as the keyboard does.
+void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    QTest::keyClick(target, key, mods);
+}
+
+// The controls Tab visits in the open dialog, in order: the template's tab
+// stops that the layer holds visible and enabled now.
+std::vector<HWND> tabStops(HWND dialog, const char* templateName) {
+    const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+    std::vector<HWND> children = childWindows(dialog);
+    std::vector<HWND> stops;
+    if (!tpl || tpl->controls.size() != children.size()) {
+        ADD_FAILURE() << templateName << ": the dialog is not its template";
+        return stops;
+    }
+    for (size_t i = 0; i < children.size(); ++i)
+        if ((tpl->controls[i].style & WS_TABSTOP) && isWindowVisible(children[i]) && isWindowEnabled(children[i]))
+            stops.push_back(children[i]);
+    return stops;
+}
+
+std::string idOf(HWND hwnd) { return hwnd ? std::to_string(getDlgCtrlID(hwnd)) : "none"; }
+
+class KeyboardTest : public DriverTest {
+protected:
+    HWND dialog() const { return session.activeDialog(); }
+    HWND control(int id) const { return session.control(id); }
+
+    // The layer's focus is on the control, and so is Qt's.
+    void expectFocus(HWND expected, const std::string& where) {
+        EXPECT_EQ(getFocus(), expected) << where << ": focus on " << idOf(getFocus()) << ", not "
+                                        << idOf(expected);
+        QWidget* shown = session.widget(expected);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(shown && focused && (focused == shown || shown->isAncestorOf(focused)))
+            << where << ": Qt's focus is elsewhere than " << idOf(expected);
+    }
+
+    // Tab (or Shift+Tab) once round the dialog, each step checked against
+    // the tab stops of the moment.
+    void walk(const char* templateName, bool backwards) {
+        road.then([=, this] {
+            std::vector<HWND> stops = tabStops(dialog(), templateName);
+            auto n = static_cast<int>(stops.size());
+            int at = -1;
+            for (int i = 0; i < n; ++i)
+                if (stops[i] == getFocus()) at = i;
+            ASSERT_GE(at, 0) << templateName << ": the focus " << idOf(getFocus()) << " is on no tab stop";
+            press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            for (int step = 1; step <= n; ++step) {
+                HWND expected = stops[((at + (backwards ? -step : step)) % n + n) % n];
+                std::string where = std::string(templateName) + (backwards ? " Shift+Tab " : " Tab ") +
+                                    std::to_string(step) + " of " + std::to_string(n);
+                road.next([=, this] {
+                    expectFocus(expected, where);
+                    if (step < n)
+                        press(backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                              backwards ? Qt::ShiftModifier : Qt::NoModifier);
+                });
+            }
+        });
+    }
+    void walkBothWays(const char* templateName) {
+        walk(templateName, false);
+        walk(templateName, true);
+    }
+
+    // Tabs on until the control has the focus (at most once round).
+    void tabTo(int id) {
+        road.then([=, this] { tabOn(id, static_cast<int>(childWindows(dialog()).size())); });
+    }
+    void tabOn(int id, int left) {
+        if (getFocus() == control(id)) return;
+        ASSERT_GT(left, 0) << "Tab never reaches " << id;
+        press(Qt::Key_Tab);
+        road.next([=, this] { tabOn(id, left - 1); });
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        road.then([=] { press(k, mods); });
+    }
+    void expectDialog(const char* templateName) {
+        road.then([=, this] {
+            const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+            ASSERT_NE(dialog(), 0) << templateName << " is not open";
+            EXPECT_EQ(getWindowText(dialog()), tpl->caption) << templateName;
+        });
+    }
+    // Ticks (or unticks) every check box of the dialog with Space, one after
+    // the other, each reached by Tab (ticking one may enable more).
+    void tickEveryBox(const char* templateName, bool on) {
+        road.then([=, this] { tickNext(templateName, on); });
+    }
+    void tickNext(const char* templateName, bool on) {
+        for (HWND stop : tabStops(dialog(), templateName)) {
+            if (!isButtonCheckBox(stop) || (isDlgButtonChecked(dialog(), getDlgCtrlID(stop)) != 0) == on) continue;
+            int id = getDlgCtrlID(stop);
+            road.next([=, this] { tabOn(id, static_cast<int>(childWindows(dialog()).size())); });
+            road.next([=] { press(Qt::Key_Space); });
+            road.next([=, this] {
+                EXPECT_EQ(isDlgButtonChecked(dialog(), id), on ? BST_CHECKED : BST_UNCHECKED) << "Space on " << id;
+                tickNext(templateName, on);
+            });
+            return;
+        }
+    }
+    static bool isButtonCheckBox(HWND hwnd) {
+        const WindowInfo* info = windowInfo(hwnd);
+        return info && getClassName(hwnd) == "BUTTON" && (info->style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+    }
+    // Leaves an option dialog by its OK, with Enter on it.
+    void okByKeyboard() {
+        tabTo(IDOK);
+        key(Qt::Key_Return);
+    }
+    void run() {
+        road.start();
+        EXPECT_EQ(qttest::runProgramOnQt(), 0);
+        EXPECT_TRUE(road.done());
+        EXPECT_TRUE(session.scriptDone());
+    }
+
+    Road road{session};
+};
+
+}  // namespace
+
+TEST_F(KeyboardTest, EveryDialogsTabOrderIsItsTemplatesOverTheEnabledTabStops) {
+    struct Option {
+        int button;
+        const char* templateName;
+    };
+    const Option options[] = {
+        {1007, "OUTOPTDLG"}, {1008, "GENOPTDLG"}, {1009, "COLOPTDLG"}, {1010, "SCALOPTDLG"}, {1011, "VIEWOPTDLG"},
+    };
+    // File > Run Kalvine by its mnemonics.
+    key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_R);
+    expectDialog("MAINDLG");
+    road.then([&] { expectFocus(control(1000), "MAINDLG opens on Execute"); });
+    walkBothWays("MAINDLG");
+    for (const Option& option : options) {
+        tabTo(option.button);
+        key(Qt::Key_Return);
+        expectDialog(option.templateName);
+        road.then([&, option] { expectFocus(control(IDOK), std::string(option.templateName) + " opens on OK"); });
+        walkBothWays(option.templateName);
+        tickEveryBox(option.templateName, true);
+        walkBothWays(option.templateName);
+        // Back to the reset state, so that OK finds nothing to refuse.
+        tickEveryBox(option.templateName, false);
+        // Esc leaves no option dialog: OK is their only way out.
+        key(Qt::Key_Escape);
+        expectDialog(option.templateName);
+        okByKeyboard();
+        expectDialog("MAINDLG");
+    }
+    key(Qt::Key_Escape);  // the main dialog's Exit
+    road.then([&] { EXPECT_EQ(dialog(), 0); });
+    key(Qt::Key_C, Qt::AltModifier);
+    key(Qt::Key_P);
+    expectDialog("PATHCFGDLG");
+    walkBothWays("PATHCFGDLG");
+    key(Qt::Key_Escape);
+    road.then([&] { EXPECT_EQ(dialog(), 0); });
+    key(Qt::Key_H, Qt::AltModifier);
+    key(Qt::Key_A);
+    expectDialog("ABOUTDLG");
+    walkBothWays("ABOUTDLG");
+    key(Qt::Key_Return);
+    road.then([&] { EXPECT_EQ(dialog(), 0); });
+    key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_X);
+    run();
+}
+
+TEST_F(KeyboardTest, AFormatPickedFromTheKeyboardBringsItsParameterAndQualityIntoTheTabOrder) {
+    key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_R);
+    tabTo(1007);
+    key(Qt::Key_Return);
+    expectDialog("OUTOPTDLG");
+    tabTo(1150);
+    key(Qt::Key_Down, Qt::AltModifier);  // opens the list
+    road.then([&] {
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "Alt+Down opened no list";
+        QAbstractItemView* entries = qobject_cast<QComboBox*>(session.widget(control(1150)))->view();
+        // Down to " -j JPEG/JFIF", the 31st format, and Enter.
+        for (int i = 0; i < 62 && entries->currentIndex().row() < 30; ++i) QTest::keyClick(entries, Qt::Key_Down);
+        ASSERT_EQ(entries->currentIndex().row(), 30);
+        QTest::keyClick(entries, Qt::Key_Return);
+    });
+    road.then([&] {
+        EXPECT_EQ(getWindowText(control(1150)).substr(0, 4), " -j ");
+        EXPECT_TRUE(isWindowEnabled(control(1151)));
+        EXPECT_TRUE(isWindowEnabled(control(1153)));
+        EXPECT_EQ(getWindowText(control(1153)), "32");
+    });
+    walkBothWays("OUTOPTDLG");
+    okByKeyboard();
+    expectDialog("MAINDLG");
+    road.then([&] {
+        EXPECT_EQ(getWindowText(control(1013)), "KALVINE.EXE -j32");
+        press(Qt::Key_Escape);
+    });
+    key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_X);
+    run();
+}
+
+TEST_F(KeyboardTest, TheArrowsMoveWithinARadioGroupAndChooseAsTheyGo) {
+    struct Arrow {
+        Qt::Key key;
+        int focus;    // the control that has the focus afterwards
+        int checked;  // the radio button of the group that is chosen afterwards
+    };
+    // The view modes share the group of the dialog's buttons, which carry
+    // the only tab stops there: the arrows lead in from Help.
+    const std::vector<Arrow> viewing = {
+        {Qt::Key_Down, 1130, 1130}, {Qt::Key_Down, 1131, 1131}, {Qt::Key_Right, 1132, 1132},
+        {Qt::Key_Down, 1133, 1133}, {Qt::Key_Up, 1132, 1132},    {Qt::Key_Left, 1131, 1131},
+        {Qt::Key_Up, 1130, 1130},   {Qt::Key_Up, 1002, 1130},
+    };
+    // The palette modes: the last wraps round to the first, passing over the group box.
+    const std::vector<Arrow> palette = {
+        {Qt::Key_Up, 1066, 1066}, {Qt::Key_Down, 1067, 1067}, {Qt::Key_Down, 1060, 1060},
+        {Qt::Key_Up, 1067, 1067}, {Qt::Key_Right, 1060, 1060}, {Qt::Key_Down, 1061, 1061},
+    };
+    auto arrows = [&](const std::vector<Arrow>& table, int first, int last) {
+        for (const Arrow& a : table) {
+            key(a.key);
+            road.then([&, a, first, last] {
+                std::string where = "arrow key " + std::to_string(a.key) + " to " + std::to_string(a.focus);
+                expectFocus(control(a.focus), where);
+                for (int id = first; id <= last; ++id)
+                    EXPECT_EQ(isDlgButtonChecked(dialog(), id), id == a.checked ? BST_CHECKED : BST_UNCHECKED)
+                        << where << ", radio button " << id;
+            });
+        }
+    };
+    key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_R);
+    tabTo(1011);
+    key(Qt::Key_Return);
+    expectDialog("VIEWOPTDLG");
+    tabTo(1002);
+    arrows(viewing, 1130, 1133);
+    road.then([&] {
+        // Choosing a mode by the arrows filled and enabled the resolution list.
+        EXPECT_TRUE(isWindowEnabled(control(1134)));
+    });
+    okByKeyboard();
+    tabTo(1009);
+    key(Qt::Key_Return);
+    expectDialog("COLOPTDLG");
+    // No tab stop leads into the palette modes: a click puts the focus there.
+    road.then([&] { QTest::mouseClick(session.widget(control(1067)), Qt::LeftButton); });
+    arrows(palette, 1060, 1067);
+    okByKeyboard();
+    key(Qt::Key_Escape);
+    key(Qt::Key_F, Qt::AltModifier);
+    key(Qt::Key_X);
+    run();
+}
