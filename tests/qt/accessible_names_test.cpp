@@ -152,11 +152,15 @@ void expectSeen(qttest::QtSession& session, const char* templateName, std::span<
     EXPECT_EQ(whole->role(), QAccessible::Dialog) << templateName;
     EXPECT_EQ(whole->text(QAccessible::Name), QString::fromUtf8(tpl->caption)) << templateName;
 
+    // The dialog's accessible children are its controls in template order.
     std::vector<HWND> controls = childWindows(dialog);
     ASSERT_EQ(controls.size(), expected.size()) << templateName;
+    ASSERT_EQ(whole->childCount(), static_cast<int>(controls.size())) << templateName;
     for (size_t i = 0; i < controls.size(); ++i) {
-        QAccessibleInterface* iface = accessibleOf(session, controls[i]);
+        QAccessibleInterface* iface = whole->child(static_cast<int>(i));
         ASSERT_NE(iface, nullptr) << templateName << " control " << i;
+        EXPECT_EQ(iface->object(), session.widget(controls[i])) << templateName << " control " << i;
+        EXPECT_EQ(whole->indexOfChild(iface), static_cast<int>(i)) << templateName << " control " << i;
         std::string where = std::string(templateName) + " control " + std::to_string(i) + " (id " +
                             std::to_string(getDlgCtrlID(controls[i])) + ")";
         EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), expected[i].name) << where;

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -268,6 +269,47 @@ private:
     HWND hwnd_;
 };
 
+// A dialog: its controls in template order, the order the original's screen
+// readers went by (the group boxes, stacked behind the controls they
+// surround, come first among the widgets).
+class DialogAccessible : public QAccessibleWidget {
+public:
+    explicit DialogAccessible(QWidget* dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+
+    int childCount() const override { return static_cast<int>(controls().size()); }
+    QAccessibleInterface* child(int index) const override {
+        std::vector<QWidget*> all = controls();
+        if (index < 0 || static_cast<size_t>(index) >= all.size()) return nullptr;
+        return QAccessible::queryAccessibleInterface(all[static_cast<size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        std::vector<QWidget*> all = controls();
+        auto at = std::find(all.begin(), all.end(), child->object());
+        return at == all.end() ? -1 : static_cast<int>(at - all.begin());
+    }
+
+private:
+    static HWND hwndOf(const QObject* o) {
+        QVariant v = o->property(kHwndProperty);
+        return v.isValid() ? static_cast<HWND>(v.toInt()) : 0;
+    }
+
+    // The child widgets Qt would list, in the layer's order; any other after them.
+    std::vector<QWidget*> controls() const {
+        std::vector<HWND> order = win::childWindows(hwndOf(widget()));
+        auto rank = [&](QWidget* w) {
+            auto at = std::find(order.begin(), order.end(), hwndOf(w));
+            return at == order.end() || !hwndOf(w) ? order.size() : static_cast<size_t>(at - order.begin());
+        };
+        std::vector<QWidget*> all;
+        for (QObject* o : widget()->children())
+            if (o->isWidgetType() && !static_cast<QWidget*>(o)->isWindow()) all.push_back(static_cast<QWidget*>(o));
+        std::stable_sort(all.begin(), all.end(), [&](QWidget* a, QWidget* b) { return rank(a) < rank(b); });
+        return all;
+    }
+};
+
 // A radio button: checkable, and pressing it chooses it as a click does.
 class RadioButtonAccessible : public QAccessibleWidget {
 public:
@@ -300,7 +342,7 @@ QAccessibleInterface* layerRoles(const QString& className, QObject* object) {
         return nullptr;
     }
     if (widget->metaObject() == &QWidget::staticMetaObject && widget->windowType() == Qt::Dialog)
-        return new QAccessibleWidget(widget, QAccessible::Dialog);
+        return new DialogAccessible(widget);
     return nullptr;
 }
 
@@ -345,9 +387,9 @@ QString accessibleDescriptionOf(HWND hwnd, int baseUnitX, int baseUnitY) {
     const Control* c = dialog.find(hwnd);
     if (!c) return {};
     QString title = dialog.titleOfBox(*c);
-    if (title.isEmpty() || accessibleNameOf(hwnd, baseUnitX, baseUnitY).contains(title, Qt::CaseInsensitive))
-        return {};
-    return title;
+    QString name = accessibleNameOf(hwnd, baseUnitX, baseUnitY);
+    bool said = name.compare(title, Qt::CaseInsensitive) == 0 || name.startsWith(title + u' ', Qt::CaseInsensitive);
+    return said ? QString() : title;
 }
 
 void installAccessibleRoles() {

@@ -53,7 +53,7 @@ public:
     }
 };
 
-constexpr const char* kHwndProperty = "kvHwnd";
+using qtdrv::kHwndProperty;
 
 // Counts the driver's own changes, so that what Qt reports meanwhile is not
 // taken for the user's doing.

@@ -16,6 +16,9 @@
 
 namespace qtdrv {
 
+// The property by which a widget tells the layer window it shows.
+inline constexpr const char* kHwndProperty = "kvHwnd";
+
 // A check box whose state only the layer changes: a click is reported, and
 // the layer's answer sets the state.
 class LayerCheckBox : public QCheckBox {
