@@ -1,8 +1,10 @@
 // One keystroke in the main dialog's input field until the command line shows
 // it, through the real program, layer and Qt driver (offscreen), against the
 // floor of a bare QLineEdit mirrored into a read-only QPlainTextEdit in the
-// same process. Each iteration types a letter or takes it back with
-// Backspace, so the text stays the same length throughout.
+// same process (and against that floor with a group box behind the line
+// edit, as the dialog has one). Each iteration types a letter or takes it
+// back with Backspace, so the text stays the same length throughout, and ends
+// once the command line shows the new text and has been painted.
 //
 // The program runs as it always does, from winMain; the benchmarks run in a
 // coroutine of their own that the driver enters whenever the program waits
@@ -36,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
