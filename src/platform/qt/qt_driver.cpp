@@ -401,7 +401,10 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
     switch (what) {
     case win::Change::Text:
         applyText(hwnd, w, info);
-        applyAccessibleName(hwnd, w, info);
+        // An edit or a list is named by its label, never by its own text,
+        // which changes at every keystroke.
+        if (w.kind != Kind::LineEdit && w.kind != Kind::TextBox && w.kind != Kind::List)
+            applyAccessibleName(hwnd, w, info);
         // A label's new text names the controls it labels.
         if (w.kind == Kind::Label) applyAccessibleNames(info.parent);
         break;
