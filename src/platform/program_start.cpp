@@ -43,7 +43,9 @@ std::string resolveProgram(const std::string& name) {
         if (colon == std::string::npos) colon = path.size();
         std::string dir = path.substr(pos, colon - pos);
         if (dir.empty()) dir = ".";  // an empty entry is the current directory
-        std::string candidate = dir + "/" + name;
+        std::string candidate = dir;
+        candidate += '/';
+        candidate += name;
         if (isExecutableFile(candidate)) return candidate;
         pos = colon + 1;
     }
