@@ -41,8 +41,8 @@ std::string resolveProgram(const std::string& name) {
     while (pos <= path.size()) {
         std::size_t colon = path.find(':', pos);
         if (colon == std::string::npos) colon = path.size();
-        std::string dir = path.substr(pos, colon - pos);
-        if (dir.empty()) dir = ".";  // an empty entry is the current directory
+        // An empty entry is the current directory.
+        std::string dir = colon > pos ? path.substr(pos, colon - pos) : std::string(".");
         std::string candidate = dir;
         candidate += '/';
         candidate += name;
