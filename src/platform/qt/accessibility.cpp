@@ -60,11 +60,11 @@ Part partOf(const WindowInfo& info) {
 
 QString ownText(const WindowInfo& info) { return withoutMnemonics(QString::fromStdString(info.text)); }
 
-// The siblings of a control, in template order, and the geometry rules by
+// The controls of one parent, in template order, and the geometry rules by
 // which a text labels a control (in pixels converted from dialog units).
-class Dialog {
+class Siblings {
 public:
-    Dialog(HWND parent, int baseX, int baseY) : baseX_(std::max(1, baseX)), baseY_(std::max(1, baseY)) {
+    Siblings(HWND parent, int baseX, int baseY) : baseX_(std::max(1, baseX)), baseY_(std::max(1, baseY)) {
         for (HWND h : win::childWindows(parent))
             if (const WindowInfo* info = win::windowInfo(h)) controls_.push_back(Control{h, info, partOf(*info)});
     }
@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    struct Box {
+    struct Area {
         int left, top, right, bottom;
     };
 
@@ -117,20 +117,20 @@ private:
 
     // A drop-down list's rectangle counts its dropped-down part; what is seen
     // of it is one line.
-    Box shownRect(const Control& c) const {
+    Area shownRect(const Control& c) const {
         const win::RECT& r = c.info->rect;
-        Box b{r.left, r.top, r.right, r.bottom};
+        Area b{r.left, r.top, r.right, r.bottom};
         if (sameName(c.info->className, "COMBOBOX")) b.bottom = std::min(b.bottom, b.top + dluY(12));
         return b;
     }
 
-    static bool overlapX(const Box& a, const Box& b) { return a.left < b.right && b.left < a.right; }
-    static bool overlapY(const Box& a, const Box& b) { return a.top < b.bottom && b.top < a.bottom; }
+    static bool overlapX(const Area& a, const Area& b) { return a.left < b.right && b.left < a.right; }
+    static bool overlapY(const Area& a, const Area& b) { return a.top < b.bottom && b.top < a.bottom; }
 
     // How far the text stands from the control when it labels it: directly
     // above it, or beside it on its line (past the spin buttons); none otherwise.
     std::optional<int> labelDistance(const Control& text, const Control& c) const {
-        Box t = shownRect(text), b = shownRect(c);
+        Area t = shownRect(text), b = shownRect(c);
         if (overlapX(t, b) && t.top < b.top) {
             int gap = b.top - t.bottom;
             if (gap >= -dluY(1) && gap <= dluY(4)) return std::max(0, gap);
@@ -179,7 +179,7 @@ private:
 
     // The innermost group box around the control's middle; null for the dialog itself.
     const Control* boxOf(const Control& c) const {
-        Box b = shownRect(c);
+        Area b = shownRect(c);
         int x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
         const Control* inner = nullptr;
         long innerArea = LONG_MAX;
@@ -196,12 +196,12 @@ private:
     }
 
     QString contextOf(const Control& c) const {
-        Box b = shownRect(c);
+        Area b = shownRect(c);
         // The check box that opens the control's line ("Input" before a gamma value).
         const Control* lineStart = nullptr;
         for (const Control& o : controls_) {
             if (o.part != Part::Check) continue;
-            Box k = shownRect(o);
+            Area k = shownRect(o);
             if (overlapY(k, b) && k.right <= b.left + 1 && b.left - k.right <= dluX(12) &&
                 (!lineStart || k.right > shownRect(*lineStart).right))
                 lineStart = &o;
@@ -220,13 +220,13 @@ private:
 
     // The check box nearest above a control that has no label, in its box.
     const Control* switchAbove(const Control& c) const {
-        Box b = shownRect(c);
+        Area b = shownRect(c);
         const Control* box = boxOf(c);
         const Control* best = nullptr;
         int bestGap = INT_MAX;
         for (const Control& o : controls_) {
             if (o.part != Part::Check || boxOf(o) != box) continue;
-            Box k = shownRect(o);
+            Area k = shownRect(o);
             if (overlapX(k, b) && k.bottom <= b.top + 1 && b.top - k.bottom < bestGap) {
                 best = &o;
                 bestGap = b.top - k.bottom;
@@ -352,14 +352,14 @@ QString accessibleNameOf(HWND hwnd, int baseUnitX, int baseUnitY) {
     const WindowInfo* info = win::windowInfo(hwnd);
     if (!info) return {};
     if (info->isDialog || !(info->style & win::WS_CHILD)) return QString::fromStdString(info->text);
-    Dialog dialog(info->parent, baseUnitX, baseUnitY);
-    const Control* c = dialog.find(hwnd);
+    Siblings siblings(info->parent, baseUnitX, baseUnitY);
+    const Control* c = siblings.find(hwnd);
     if (!c) return {};
     switch (c->part) {
     case Part::Labelled:
-        return dialog.nameOfLabelled(*c);
+        return siblings.nameOfLabelled(*c);
     case Part::Spin:
-        return dialog.nameOfSpinButton(*c);
+        return siblings.nameOfSpinButton(*c);
     case Part::Text:
     case Part::Box:
     case Part::Check:
@@ -375,18 +375,18 @@ QString accessibleNameOf(HWND hwnd, int baseUnitX, int baseUnitY) {
 HWND accessibleLabelOf(HWND hwnd, int baseUnitX, int baseUnitY) {
     const WindowInfo* info = win::windowInfo(hwnd);
     if (!info || info->isDialog || !(info->style & win::WS_CHILD)) return 0;
-    Dialog dialog(info->parent, baseUnitX, baseUnitY);
-    const Control* c = dialog.find(hwnd);
-    return c && c->part == Part::Labelled ? dialog.labelHwndOf(*c) : 0;
+    Siblings siblings(info->parent, baseUnitX, baseUnitY);
+    const Control* c = siblings.find(hwnd);
+    return c && c->part == Part::Labelled ? siblings.labelHwndOf(*c) : 0;
 }
 
 QString accessibleDescriptionOf(HWND hwnd, int baseUnitX, int baseUnitY) {
     const WindowInfo* info = win::windowInfo(hwnd);
     if (!info || info->isDialog || !(info->style & win::WS_CHILD)) return {};
-    Dialog dialog(info->parent, baseUnitX, baseUnitY);
-    const Control* c = dialog.find(hwnd);
+    Siblings siblings(info->parent, baseUnitX, baseUnitY);
+    const Control* c = siblings.find(hwnd);
     if (!c) return {};
-    QString title = dialog.titleOfBox(*c);
+    QString title = siblings.titleOfBox(*c);
     QString name = accessibleNameOf(hwnd, baseUnitX, baseUnitY);
     bool said = name.compare(title, Qt::CaseInsensitive) == 0 || name.startsWith(title + u' ', Qt::CaseInsensitive);
     return said ? QString() : title;
