@@ -4,6 +4,7 @@
 #include "platform/layer_state.h"
 #include "resources/resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -310,13 +311,40 @@ HWND getNextDlgGroupItem(HWND dialog, HWND control, bool previous) {
     return control;
 }
 
+// A group of radio buttons that holds no tab stop at all (the Colour
+// dialog's palette and mapping choices) could never be reached from the
+// keyboard; Tab stops there at the group's chosen button, or at its first
+// one while none is chosen, and the arrows go on from there.
+static std::vector<HWND> radioGroupStops(const std::vector<HWND>& children) {
+    std::vector<HWND> stops;
+    size_t start = 0;
+    while (start < children.size()) {
+        size_t end = start + 1;
+        while (end < children.size() && !(find(children[end])->info.style & WS_GROUP)) ++end;
+        bool hasTabStop = false;
+        HWND firstRadio = 0, checkedRadio = 0;
+        for (size_t i = start; i < end; ++i) {
+            const WindowInfo& info = find(children[i])->info;
+            if (info.style & WS_TABSTOP) hasTabStop = true;
+            if (!isAutoRadio(children[i]) || !info.visible || !info.enabled) continue;
+            if (!firstRadio) firstRadio = children[i];
+            if (!checkedRadio && info.check) checkedRadio = children[i];
+        }
+        if (!hasTabStop && firstRadio) stops.push_back(checkedRadio ? checkedRadio : firstRadio);
+        start = end;
+    }
+    return stops;
+}
+
 HWND getNextDlgTabItem(HWND dialog, HWND control, bool previous) {
     std::vector<HWND> children = childWindows(dialog);
     size_t n = children.size();
     if (n == 0) return 0;
+    const std::vector<HWND> radioStops = radioGroupStops(children);
     auto qualifies = [&](HWND h) {
         Window* w = find(h);
-        return (w->info.style & WS_TABSTOP) && w->info.visible && w->info.enabled;
+        bool stop = (w->info.style & WS_TABSTOP) || std::find(radioStops.begin(), radioStops.end(), h) != radioStops.end();
+        return stop && w->info.visible && w->info.enabled;
     };
     size_t at = n;
     for (size_t i = 0; i < n; ++i)

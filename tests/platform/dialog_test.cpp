@@ -178,13 +178,14 @@ TEST_F(DialogTest, EscapeAndCloseDoNothingWhenCancelIsNotHandled) {
 TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsInTemplateOrderAndWrap) {
     record.disableOnInit = {kCheck};
     // Tab stops: OK, Cancel, Apply, edit, (check box disabled), radio A, list,
-    // read-only edit; the other radio buttons and the static have none.
-    const int forward[] = {IDCANCEL, kApply, kEdit, kRadioA, kList, kReadOnly, IDOK};
+    // read-only edit; the other radio buttons and the static have none. The
+    // group D, E has no tab stop at all: Tab enters it at D, its first.
+    const int forward[] = {IDCANCEL, kApply, kEdit, kRadioA, kRadioD, kList, kReadOnly, IDOK};
     for (int id : forward) {
         s.key(VK_TAB);
         s.expect([&, id] { EXPECT_EQ(getDlgCtrlID(getFocus()), id); });
     }
-    const int backward[] = {kReadOnly, kList, kRadioA, kEdit};
+    const int backward[] = {kReadOnly, kList, kRadioD, kRadioA, kEdit};
     for (int id : backward) {
         s.key(VK_TAB, true);
         s.expect([&, id] { EXPECT_EQ(getDlgCtrlID(getFocus()), id); });
@@ -192,6 +193,22 @@ TEST_F(DialogTest, TabAndShiftTabWalkTheTabStopsInTemplateOrderAndWrap) {
     s.key(VK_ESCAPE);
     runDialog(s, kForm);
     EXPECT_EQ(clicks().size(), 1u) << "Tab clicks nothing";
+}
+
+TEST_F(DialogTest, ARadioGroupWithoutATabStopIsEnteredAtItsChosenButton) {
+    s.click(kRadioE).focus(kList);
+    s.key(VK_TAB, true);
+    s.expect([&] { EXPECT_EQ(getDlgCtrlID(getFocus()), kRadioE); });
+    s.key(VK_UP);  // the arrows go on from there, choosing as they go
+    s.expect([&] {
+        EXPECT_EQ(getDlgCtrlID(getFocus()), kRadioD);
+        EXPECT_TRUE(s.checked(kRadioD));
+        EXPECT_FALSE(s.checked(kRadioE));
+    });
+    s.key(VK_TAB);
+    s.expect([&] { EXPECT_EQ(getDlgCtrlID(getFocus()), kList); });
+    s.key(VK_ESCAPE);
+    runDialog(s, kForm);
 }
 
 TEST_F(DialogTest, ArrowsMoveThroughARadioGroupCheckingAndClicking) {

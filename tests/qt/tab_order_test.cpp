@@ -69,9 +69,30 @@ std::vector<HWND> tabStops(HWND dialog, const char* templateName) {
         ADD_FAILURE() << templateName << ": the dialog is not its template";
         return stops;
     }
+    auto usable = [&](size_t i) { return isWindowVisible(children[i]) && isWindowEnabled(children[i]); };
+    auto isRadio = [&](size_t i) {
+        return std::string(tpl->controls[i].className) == "BUTTON" &&
+               (tpl->controls[i].style & BS_TYPEMASK) == BS_AUTORADIOBUTTON;
+    };
+    // A dialog group of radio buttons without any tab stop is entered at its
+    // chosen button (its first while none is chosen), so the keyboard reaches it.
+    std::vector<bool> stop(children.size());
+    for (size_t start = 0; start < children.size();) {
+        size_t end = start + 1;
+        while (end < children.size() && !(tpl->controls[end].style & WS_GROUP)) ++end;
+        bool hasTabStop = false;
+        size_t first = end, chosen = end;
+        for (size_t i = start; i < end; ++i) {
+            hasTabStop = hasTabStop || (tpl->controls[i].style & WS_TABSTOP);
+            if (!isRadio(i) || !usable(i)) continue;
+            if (first == end) first = i;
+            if (chosen == end && isDlgButtonChecked(dialog, tpl->controls[i].id)) chosen = i;
+        }
+        if (!hasTabStop && first != end) stop[chosen != end ? chosen : first] = true;
+        start = end;
+    }
     for (size_t i = 0; i < children.size(); ++i)
-        if ((tpl->controls[i].style & WS_TABSTOP) && isWindowVisible(children[i]) && isWindowEnabled(children[i]))
-            stops.push_back(children[i]);
+        if (((tpl->controls[i].style & WS_TABSTOP) || stop[i]) && usable(i)) stops.push_back(children[i]);
     return stops;
 }
 
@@ -308,8 +329,8 @@ TEST_F(KeyboardTest, TheArrowsMoveWithinARadioGroupAndChooseAsTheyGo) {
     tabTo(1009);
     key(Qt::Key_Return);
     expectDialog("COLOPTDLG");
-    // No tab stop leads into the palette modes: a click puts the focus there.
-    road.then([&] { QTest::mouseClick(session.widget(control(1067)), Qt::LeftButton); });
+    // The palette modes have no tab stop of their own: Tab enters them at the chosen one.
+    tabTo(1067);
     arrows(palette, 1060, 1067);
     okByKeyboard();
     key(Qt::Key_Escape);
