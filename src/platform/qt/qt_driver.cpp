@@ -255,7 +255,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return radio;
     }
     case Kind::GroupBox: {
-        auto* group = new QGroupBox(parent);
+        auto* group = new qtdrv::GroupFrame(parent);
         // A frame drawn behind the controls it surrounds, which are its siblings.
         group->setAttribute(Qt::WA_TransparentForMouseEvents);
         group->setFocusPolicy(Qt::NoFocus);

@@ -3,11 +3,30 @@
 #include "platform/driver.h"
 #include "platform/qt/painter_adapter.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace qtdrv {
+
+void GroupFrame::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const QString text = title();
+    const int top = text.isEmpty() ? 0 : metrics.height() / 2;
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, top, -1, -1));
+    if (text.isEmpty()) return;
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextSingleLine;
+    QRect textRect = metrics.boundingRect(QRect(0, 0, width(), metrics.height()), flags, text);
+    textRect.moveTo(metrics.averageCharWidth(), 0);
+    textRect.adjust(-2, 0, 2, 0);
+    painter.fillRect(textRect, palette().color(QPalette::Window));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(textRect, flags, text);
+}
+
 
 void DropDownList::showPopup() {
     open_ = true;

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QImage>
 #include <QRadioButton>
 #include <QString>
@@ -40,6 +41,17 @@ protected:
 // A drop-down list that tells when its list closes. Qt hides the popup before
 // it reports the chosen entry, so the close-up is reported one turn of the
 // event loop later: the pick reaches the layer first, as on the original.
+// A group box as the original drew it: a thin frame whose top line the title
+// interrupts. It paints nothing else, so the cheap frame is all that is redrawn
+// behind the controls it holds when they change.
+class GroupFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class DropDownList : public QComboBox {
 public:
     using QComboBox::QComboBox;
