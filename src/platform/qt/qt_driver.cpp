@@ -43,13 +43,20 @@ QFont dialogFont() {
 
 
 // The platform's style with the gap between a box's indicator and its text
-// narrowed to the original's three pixels.
+// narrowed to the original's three pixels, and lists that drop down below.
 class CompactLabelStyle : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 3;
         return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    // A dropped-down list opens below its field with a scroll bar, not as a
+    // menu over it, so its template height sets how many entries it shows.
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, data);
     }
 };
 
@@ -532,7 +539,14 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
     }
     int height = std::max(0, r.bottom - r.top);
     // A drop-down list's template height counts its dropped-down part; closed, it is one line.
-    if (w.kind == Kind::List) height = std::min(height, w.widget->sizeHint().height());
+    if (w.kind == Kind::List) {
+        height = std::min(height, w.widget->sizeHint().height());
+        // Dropped down, the list takes the rest of its template height, as many
+        // entries as fit there (at least one).
+        auto* list = static_cast<QComboBox*>(w.widget.data());
+        const int entryHeight = std::max(1, list->fontMetrics().height() + 2);
+        list->setMaxVisibleItems(std::max(1, (r.bottom - r.top - height) / entryHeight));
+    }
     w.widget->setGeometry(r.left, r.top, std::max(0, r.right - r.left), height);
 }
 
