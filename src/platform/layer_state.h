@@ -2,6 +2,7 @@
 // Nothing outside src/platform includes this.
 #pragma once
 
+#include "base/ascii.h"
 #include "platform/driver.h"
 #include "platform/win_api.h"
 
@@ -58,9 +59,9 @@ bool isClass(HWND hwnd, std::string_view className);
 std::vector<HWND> groupOf(HWND control);
 
 // ---- text helpers ----
-bool equalIgnoringCase(std::string_view a, std::string_view b);
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
-std::string upperCase(std::string_view s);
+using base::equalIgnoringCase;
+using base::startsWithIgnoringCase;
+using base::upperCase;
 
 // ---- what other parts of the layer clean up for a window that goes ----
 void forgetQueuedMessages(HWND hwnd);        // messages.cpp

@@ -4,6 +4,7 @@
 // (full disk, read-only file, no permission) leaves the old file whole.
 #include "platform/profile.h"
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 #include "platform/small_file.h"
 #include "platform/win_api.h"
@@ -33,16 +34,7 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
+using base::equalIgnoringCase;
 
 // One line of the file: its text without the line ending, and where the
 // whole line (ending included) lies in the file.
@@ -201,12 +193,12 @@ std::optional<std::string> profileLookup(std::string_view fileText, std::string_
     bool inSection = false;
     forEachLine(fileText, [&](const Line& line) {
         if (auto name = sectionName(line.text)) {
-            inSection = sameName(*name, section);
+            inSection = equalIgnoringCase(*name, section);
             return true;
         }
         if (!inSection) return true;
         auto k = keyName(line.text);
-        if (!k || !sameName(*k, key)) return true;
+        if (!k || !equalIgnoringCase(*k, key)) return true;
         found = std::string(trim(line.text.substr(line.text.find('=') + 1)));
         return false;
     });
@@ -231,7 +223,7 @@ std::string profileUpdate(std::string_view fileText, std::string_view section, s
 
     forEachLine(fileText, [&](const Line& line) {
         if (auto name = sectionName(line.text)) {
-            inSection = sameName(*name, section);
+            inSection = equalIgnoringCase(*name, section);
             inFirstSection = inSection && !sectionSeen;
             if (inFirstSection) {
                 sectionSeen = true;
@@ -241,7 +233,7 @@ std::string profileUpdate(std::string_view fileText, std::string_view section, s
             return true;
         }
         if (!inSection) return true;
-        if (auto k = keyName(line.text); k && sameName(*k, key)) {
+        if (auto k = keyName(line.text); k && equalIgnoringCase(*k, key)) {
             keyLine = line;
             keySpelling = std::string(*k);
             return false;

@@ -4,7 +4,6 @@
 #include "platform/layer_state.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 namespace win {
@@ -90,20 +89,6 @@ void collectTree(HWND hwnd, std::vector<HWND>& out) {
 // ---- helpers of the layer ----
 
 namespace layer {
-
-std::string upperCase(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && upperCase(a) == upperCase(b);
-}
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
 
 Window* find(HWND hwnd) {
     if (hwnd == 0) return nullptr;

@@ -2,7 +2,7 @@
 // the tab order and sets the dialog groups), positions and sizes in dialog
 // units, with the style bits each control is created with.
 #include "platform/win_types.h"
-#include "resources/resource_names.h"
+#include "base/ascii.h"
 #include "resources/resources.h"
 
 namespace res {
@@ -275,7 +275,7 @@ constexpr const DialogTemplate* allTemplates[] = {
 
 const DialogTemplate* findDialogTemplate(std::string_view name) {
     for (const DialogTemplate* t : allTemplates)
-        if (sameResourceName(name, t->name)) return t;
+        if (base::equalIgnoringCase(name, t->name)) return t;
     return nullptr;
 }
 

@@ -1,5 +1,5 @@
 // The main window's menu, MAINMENU.
-#include "resources/resource_names.h"
+#include "base/ascii.h"
 #include "resources/resources.h"
 
 namespace res {
@@ -27,7 +27,7 @@ constexpr MenuTemplate mainMenu{"MAINMENU", mainPopups};
 }  // namespace
 
 const MenuTemplate* findMenu(std::string_view name) {
-    return sameResourceName(name, mainMenu.name) ? &mainMenu : nullptr;
+    return base::equalIgnoringCase(name, mainMenu.name) ? &mainMenu : nullptr;
 }
 
 }  // namespace res

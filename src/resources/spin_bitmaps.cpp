@@ -1,7 +1,7 @@
 // The spin buttons' arrow bitmaps SPINUP and SPINDOWN: 11 x 10 pixels of 16
 // colours, a black triangle on light grey, each 184 bytes stored padded with
 // 8 zero bytes to 192.
-#include "resources/resource_names.h"
+#include "base/ascii.h"
 #include "resources/resources.h"
 
 namespace res {
@@ -67,7 +67,7 @@ const BitmapResource spinBitmaps[] = {
 
 const BitmapResource* findBitmap(std::string_view name) {
     for (const BitmapResource& b : spinBitmaps)
-        if (sameResourceName(name, b.name)) return &b;
+        if (base::equalIgnoringCase(name, b.name)) return &b;
     return nullptr;
 }
 

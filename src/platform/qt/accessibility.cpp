@@ -1,5 +1,6 @@
 #include "platform/qt/accessibility.h"
 
+#include "base/ascii.h"
 #include "platform/driver.h"
 #include "platform/qt/widgets.h"
 
@@ -9,7 +10,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <optional>
 #include <string_view>
@@ -30,20 +30,14 @@ struct Control {
     Part part;
 };
 
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-bool isSpinButton(const WindowInfo& info) { return sameName(info.className, "SpinBtn"); }
+bool isSpinButton(const WindowInfo& info) { return base::equalIgnoringCase(info.className, "SpinBtn"); }
 
 Part partOf(const WindowInfo& info) {
-    if (sameName(info.className, "EDIT") || sameName(info.className, "COMBOBOX")) return Part::Labelled;
-    if (sameName(info.className, "STATIC"))
+    if (base::equalIgnoringCase(info.className, "EDIT") || base::equalIgnoringCase(info.className, "COMBOBOX")) return Part::Labelled;
+    if (base::equalIgnoringCase(info.className, "STATIC"))
         return (info.style & win::SS_TYPEMASK) == win::SS_ICON ? Part::Other : Part::Text;
     if (isSpinButton(info)) return Part::Spin;
-    if (!sameName(info.className, "BUTTON")) return Part::Other;
+    if (!base::equalIgnoringCase(info.className, "BUTTON")) return Part::Other;
     switch (info.style & win::BS_TYPEMASK) {
     case win::BS_GROUPBOX:
         return Part::Box;
@@ -120,7 +114,7 @@ private:
     Area shownRect(const Control& c) const {
         const win::RECT& r = c.info->rect;
         Area b{r.left, r.top, r.right, r.bottom};
-        if (sameName(c.info->className, "COMBOBOX")) b.bottom = std::min(b.bottom, b.top + dluY(12));
+        if (base::equalIgnoringCase(c.info->className, "COMBOBOX")) b.bottom = std::min(b.bottom, b.top + dluY(12));
         return b;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_driver.h"
 
+#include "base/ascii.h"
 #include "platform/qt/accessibility.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/help_viewer.h"
@@ -28,7 +29,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -71,13 +71,6 @@ struct Applying {
     Applying& operator=(const Applying&) = delete;
     int& n_;
 };
-
-bool sameName(const std::string& a, const char* b) {
-    std::string_view bv(b);
-    return a.size() == bv.size() && std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 QString qstr(const std::string& s) {
     return QString::fromStdString(s);
@@ -135,7 +128,7 @@ QtDriver::Kind QtDriver::kindOf(const win::WindowInfo& info) {
     const auto& cls = info.className;
     if (info.isDialog || cls == "#32770") return Kind::Dialog;
     if (!(info.style & win::WS_CHILD)) return Kind::Frame;
-    if (sameName(cls, "BUTTON")) {
+    if (base::equalIgnoringCase(cls, "BUTTON")) {
         switch (info.style & win::BS_TYPEMASK) {
         case win::BS_CHECKBOX:
         case win::BS_AUTOCHECKBOX:
@@ -149,9 +142,9 @@ QtDriver::Kind QtDriver::kindOf(const win::WindowInfo& info) {
             return Kind::PushButton;
         }
     }
-    if (sameName(cls, "EDIT")) return (info.style & win::ES_MULTILINE) ? Kind::TextBox : Kind::LineEdit;
-    if (sameName(cls, "STATIC")) return (info.style & win::SS_TYPEMASK) == win::SS_ICON ? Kind::Icon : Kind::Label;
-    if (sameName(cls, "COMBOBOX")) return Kind::List;
+    if (base::equalIgnoringCase(cls, "EDIT")) return (info.style & win::ES_MULTILINE) ? Kind::TextBox : Kind::LineEdit;
+    if (base::equalIgnoringCase(cls, "STATIC")) return (info.style & win::SS_TYPEMASK) == win::SS_ICON ? Kind::Icon : Kind::Label;
+    if (base::equalIgnoringCase(cls, "COMBOBOX")) return Kind::List;
     return Kind::Painted;
 }
 
