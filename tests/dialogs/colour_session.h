@@ -21,10 +21,10 @@ inline constexpr const char* kCaption = "Colour Options";
 // File > Run, "Colour..."; `body` works in the dialog and must close it with a
 // successful OK; then Exit and File > Exit. Returns the program's exit code.
 inline int session(test::ScriptedDriver& s, const std::function<void(test::ScriptedDriver&)>& body) {
-    s.menu(40006).click(kColourButton);
-    body(s);
-    s.click(2).menu(40001);
-    return test::runProgram(s);
+    return test::runInMainDialog(s, [&](test::ScriptedDriver& s) {
+        s.click(kColourButton);
+        body(s);
+    });
 }
 
 // The spin buttons of the active dialog, in template order: up and down for

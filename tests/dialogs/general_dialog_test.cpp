@@ -17,8 +17,6 @@ using test::ScriptedDriver;
 
 namespace {
 
-constexpr UINT kRunKalvine = 40006;
-constexpr UINT kExit = 40001;
 constexpr int kGeneralButton = 1008;
 constexpr int kCommandLine = 1013;
 constexpr int kClear = 1001;
@@ -34,10 +32,7 @@ int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body)
     // Tests that run several sessions in one process start each from the start state.
     model::resetGeneralOptions();
     test::freshSettingsDir();
-    s.menu(kRunKalvine);
-    body(s);
-    s.click(IDCANCEL).menu(kExit);
-    return test::runProgram(s);
+    return test::runInMainDialog(s, body);
 }
 
 void expectListOff(const ScriptedDriver& s, int list) {

@@ -17,8 +17,6 @@ using test::ScriptedDriver;
 
 namespace {
 
-constexpr UINT kRunKalvine = 40006;
-constexpr UINT kExit = 40001;
 constexpr int kOutputButton = 1007;
 constexpr int kCommandLine = 1013;
 constexpr int kFormatList = 1150;
@@ -35,10 +33,7 @@ int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body)
     // Tests that run several sessions in one process start each from the start state.
     model::resetOutputOptions();
     test::freshSettingsDir();
-    s.menu(kRunKalvine);
-    body(s);
-    s.click(IDCANCEL).menu(kExit);
-    return test::runProgram(s);
+    return test::runInMainDialog(s, body);
 }
 
 // The spin button of the open dialog whose text is `text`.

@@ -29,10 +29,10 @@ const std::vector<std::string> kOffsetUnits = {"p Pixels*", "i Inches", "c Centi
 // must close the Scaling dialog), then leaves the program.
 int scalingRoad(ScriptedDriver& s, const Actions& body) {
     test::freshSettingsDir();
-    s.menu(40006).click(kScalingButton);
-    body(s);
-    s.click(2).menu(40001);
-    return test::runProgram(s);
+    return test::runInMainDialog(s, [&](ScriptedDriver& s) {
+        s.click(kScalingButton);
+        body(s);
+    });
 }
 
 // The command line the main command dialog shows while an option dialog is open above it.

@@ -28,10 +28,10 @@ const std::vector<std::string> kTrueColourResolutions = {"640x480", "800x600", "
 // must close the Viewing dialog), then leaves the program.
 int viewingRoad(ScriptedDriver& s, const Actions& body) {
     test::freshSettingsDir();
-    s.menu(40006).click(kViewingButton);
-    body(s);
-    s.click(2).menu(40001);
-    return test::runProgram(s);
+    return test::runInMainDialog(s, [&](ScriptedDriver& s) {
+        s.click(kViewingButton);
+        body(s);
+    });
 }
 
 // The command line the main command dialog shows while an option dialog is open above it.

@@ -58,10 +58,7 @@ void typeNames(ScriptedDriver& s) { s.type(1003, "*.GIF").type(1005, "OUT.GIF").
 
 int road(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
     test::freshSettingsDir();
-    s.menu(40006);
-    body(s);
-    s.click(2).menu(40001);
-    return test::runProgram(s);
+    return test::runInMainDialog(s, body);
 }
 
 // The palette switch stands between the names, and the Output group adds no fragment.

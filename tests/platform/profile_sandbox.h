@@ -4,6 +4,7 @@
 
 #include "platform/profile.h"
 #include "platform/win_api.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,8 @@ namespace profile_sandbox {
 
 namespace fs = std::filesystem;
 
-inline std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test::readFile;
+using test::writeFile;
 
 class ProfileSandbox : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // what happens when the file cannot be read or written.
 #include "platform/profile.h"
 #include "platform/win_api.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,8 @@ using namespace win;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using test::readFile;
+using test::writeFile;
 
 // Each test gets its own configuration directory (not yet created) and the
 // real writer back at the end.

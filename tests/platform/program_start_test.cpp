@@ -3,6 +3,7 @@
 #include "platform/driver.h"
 #include "platform/program_start.h"
 #include "platform/win_api.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,10 @@ using namespace win;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::readFile;
 
 void writeFile(const fs::path& p, const std::string& text, mode_t mode) {
-    {
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
+    test::writeFile(p, text);
     ::chmod(p.c_str(), mode);
 }
 

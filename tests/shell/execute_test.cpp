@@ -1,4 +1,5 @@
 // Execute starts the converter directly, never through a shell.
+#include "support/files.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,7 @@ using test::ScriptedDriver;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::readFile;
 
 bool waitForFile(const std::string& path) {
     for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)

@@ -17,20 +17,13 @@ void writeSettings(const std::string& text) {
     std::ofstream(test::settingsFilePath(), std::ios::binary) << text;
 }
 
-// Opens the main command dialog, runs `body` on the script, exits the program.
-int road(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
-    s.menu(40006);
-    body(s);
-    s.click(2).menu(40001);
-    return test::runProgram(s);
-}
 
 }  // namespace
 
 TEST(MainDialog, FirstStartShowsTheDefaultConverterAlone) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    EXPECT_EQ(road(s, [](ScriptedDriver& s) {
+    EXPECT_EQ(test::runInMainDialog(s, [](ScriptedDriver& s) {
                   s.expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                       EXPECT_EQ(s.text(1013), "KALVINE.EXE");
@@ -47,7 +40,7 @@ TEST(MainDialog, StoredPathBeginsEveryLine) {
     test::freshSettingsDir();
     writeSettings("[KV]\nPath=/opt/kv/KALVINE.EXE\n");
     ScriptedDriver s;
-    road(s, [](ScriptedDriver& s) {
+    test::runInMainDialog(s, [](ScriptedDriver& s) {
         s.expect([&] { EXPECT_EQ(s.text(1013), "/opt/kv/KALVINE.EXE"); })
             .type(1003, "IN.GIF")
             .expect([&] { EXPECT_EQ(s.text(1013), "/opt/kv/KALVINE.EXE IN.GIF"); });
@@ -57,7 +50,7 @@ TEST(MainDialog, StoredPathBeginsEveryLine) {
 TEST(MainDialog, TheLineFollowsEveryKeystroke) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    road(s, [](ScriptedDriver& s) {
+    test::runInMainDialog(s, [](ScriptedDriver& s) {
         s.type(1003, "A")
             .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); })
             .type(1003, "B")
@@ -75,7 +68,7 @@ TEST(MainDialog, BrowsePutsTheChosenPathIntoTheFieldAndTheLine) {
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/IN.GIF"});
     s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/OUT.BMP"});
-    road(s, [](ScriptedDriver& s) {
+    test::runInMainDialog(s, [](ScriptedDriver& s) {
         s.click(1004)
             .click(1006)
             .expect([&] {
@@ -104,7 +97,7 @@ TEST(MainDialog, CancelledBrowseChangesNothing) {
     test::freshSettingsDir();
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Cancel, ""});
-    road(s, [](ScriptedDriver& s) {
+    test::runInMainDialog(s, [](ScriptedDriver& s) {
         s.type(1003, "KEEP.GIF").click(1004).expect([&] {
             EXPECT_EQ(s.text(1003), "KEEP.GIF");
             EXPECT_EQ(s.text(1013), "KALVINE.EXE KEEP.GIF");
@@ -115,7 +108,7 @@ TEST(MainDialog, CancelledBrowseChangesNothing) {
 TEST(MainDialog, ClearEmptiesTheFieldsAndResetsEveryGroup) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    road(s, [](ScriptedDriver& s) {
+    test::runInMainDialog(s, [](ScriptedDriver& s) {
         s.type(1003, "IN.GIF").type(1005, "OUT.BMP").type(1012, "-q").expect([] {
             model::generalOptions.overwrite = 1;
             model::buildGeneralFragment();
@@ -164,7 +157,7 @@ TEST(MainDialog, PastedTextIsStoredCutTo259BytesAtACharacterBoundary) {
     std::string huge(258, 'a');
     for (int i = 0; i < 5000; ++i) huge += "\xC3\xA9";  // é
     ScriptedDriver s;
-    road(s, [&](ScriptedDriver& s) {
+    test::runInMainDialog(s, [&](ScriptedDriver& s) {
         for (int id : {1003, 1005, 1012}) s.replaceText(id, huge);
         s.expect([&] {
             EXPECT_EQ(model::commandRecord.inputFileName.view(), std::string(258, 'a'));

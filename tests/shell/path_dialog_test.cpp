@@ -1,5 +1,6 @@
 // The converter path dialog and the settings file.
 #include "model/composer.h"
+#include "support/files.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +15,8 @@ using test::ScriptedDriver;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-void writeFile(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test::readFile;
+using test::writeFile;
 
 // What the main dialog shows as the command line when opened.
 std::string lineShownAtStart() {

@@ -44,4 +44,11 @@ int runProgram(ScriptedDriver& driver) {
     return result;
 }
 
+int runInMainDialog(ScriptedDriver& driver, const std::function<void(ScriptedDriver&)>& body) {
+    driver.menu(40006);  // File > Run Kalvine
+    body(driver);
+    driver.click(win::IDCANCEL).menu(40001);  // Exit, then File > Exit
+    return runProgram(driver);
+}
+
 }  // namespace test

@@ -149,6 +149,11 @@ struct ScriptRanDry {};
 // the test and returns -1.
 int runProgram(ScriptedDriver& driver);
 
+// The road of most tests: File > Run Kalvine, then `body` in the main command
+// dialog (which must leave the main dialog active), then its Exit and
+// File > Exit; runs the program and returns its exit code.
+int runInMainDialog(ScriptedDriver& driver, const std::function<void(ScriptedDriver&)>& body);
+
 // A fresh, empty settings directory for this test (sets XDG_CONFIG_HOME) and
 // the path of the settings file in it.
 std::string freshSettingsDir();
