@@ -4,6 +4,7 @@
 #include "platform/qt/accessibility.h"
 #include "platform/qt/common_dialogs.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/modal_activation.h"
 #include "platform/qt/widgets.h"
 #include "platform/win_api.h"
 #include "resources/resources.h"
@@ -106,6 +107,7 @@ win::HICON iconIdOf(const std::string& text) {
 
 QtDriver::QtDriver() {
     qApp->installEventFilter(this);
+    new qtdrv::ModalActivation(this);
     qtdrv::installAccessibleRoles();
     // The templates leave a check box or radio button little more room than
     // its text and the original's narrow gap after the indicator.
