@@ -1,0 +1,102 @@
+#include "platform/qt/console_window.h"
+
+#include "platform/program_runs.h"
+#include "platform/win_types.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace qtdrv {
+
+namespace {
+
+QString qstr(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+ConsoleWindow::ConsoleWindow(int runId, const QFont& font) : QWidget(nullptr, Qt::Window), runId_(runId) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFont(font);
+    text_ = new QPlainTextEdit(this);
+    text_->setReadOnly(true);
+    // Keyboard users select and copy in it as in any read-only text.
+    text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (font.pointSizeF() > 0) fixed.setPointSizeF(font.pointSizeF());
+    text_->setFont(fixed);
+    text_->setAccessibleName(QStringLiteral("Output"));
+    stop_ = new QPushButton(QStringLiteral("&Stop"), this);
+    copy_ = new QPushButton(QStringLiteral("&Copy"), this);
+    close_ = new QPushButton(QStringLiteral("C&lose"), this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(stop_);
+    buttons->addWidget(copy_);
+    buttons->addWidget(close_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text_);
+    layout->addLayout(buttons);
+    // Room for 80 columns and 24 lines of the fixed font.
+    QFontMetrics metrics(fixed);
+    resize(metrics.horizontalAdvance(QString(80, u'M')) + 40, metrics.lineSpacing() * 24 + 60);
+
+    connect(stop_, &QPushButton::clicked, this, [this] { win::stopProgramRun(runId_); });
+    connect(copy_, &QPushButton::clicked, this, [this] { win::copyProgramConsole(runId_); });
+    connect(close_, &QPushButton::clicked, this, [this] { win::closeProgramConsole(runId_); });
+    // Esc and F1 anywhere in the window; the layer says what they do.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { win::programConsoleKey(runId_, win::VK_ESCAPE); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { win::programConsoleKey(runId_, win::VK_F1); });
+    refresh();
+}
+
+void ConsoleWindow::refresh() {
+    const win::ProgramRun* run = win::programRun(runId_);
+    if (!run) return;
+    setWindowTitle(qstr(run->caption));
+    QScrollBar* bar = text_->verticalScrollBar();
+    const bool following = bar->value() >= bar->maximum();
+    const int scrolledTo = bar->value();
+    const bool ended = run->end != win::RunEnd::Running;
+    if (!shown_ || run->generation != shownGeneration_) {
+        text_->setPlainText(qstr(win::consoleText(*run)));
+        shown_ = true;
+        shownGeneration_ = run->generation;
+        shownBytes_ = run->output.size();
+        shownEnd_ = ended;
+        bar->setValue(following ? bar->maximum() : std::min(scrolledTo, bar->maximum()));
+    } else {
+        QString added;
+        if (run->output.size() > shownBytes_) added += qstr(run->output.substr(shownBytes_));
+        shownBytes_ = run->output.size();
+        if (ended && !shownEnd_) added += qstr(win::consoleTail(*run));
+        shownEnd_ = ended;
+        if (!added.isEmpty()) {
+            QTextCursor cursor(text_->document());
+            cursor.movePosition(QTextCursor::End);
+            cursor.insertText(added);
+            if (following) bar->setValue(bar->maximum());
+        }
+    }
+    stop_->setEnabled(!ended && !run->stopping);
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent* event) {
+    // The layer closes it (and the driver then deletes the window).
+    event->ignore();
+    win::closeProgramConsole(runId_);
+}
+
+}  // namespace qtdrv
