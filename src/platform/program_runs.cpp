@@ -244,9 +244,14 @@ int startProgramRun(const RunRequest& request) {
                                                  : request.caption;
     start(*run);
     const int id = run->shown.id;
+    const bool running = run->shown.end == RunEnd::Running;
     runs()[id] = std::move(run);
     driver().consoleOpened(id);
-    updateFollowing();
+    if (running) {
+        // Told each time: the driver may be another than the one told before.
+        following = true;
+        driver().followRuns(true);
+    }
     return id;
 }
 

@@ -7,11 +7,10 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -54,11 +53,10 @@ ConsoleWindow::ConsoleWindow(int runId, const QFont& font) : QWidget(nullptr, Qt
     connect(stop_, &QPushButton::clicked, this, [this] { win::stopProgramRun(runId_); });
     connect(copy_, &QPushButton::clicked, this, [this] { win::copyProgramConsole(runId_); });
     connect(close_, &QPushButton::clicked, this, [this] { win::closeProgramConsole(runId_); });
-    // Esc and F1 anywhere in the window; the layer says what they do.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] { win::programConsoleKey(runId_, win::VK_ESCAPE); });
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { win::programConsoleKey(runId_, win::VK_F1); });
+    // Esc and F1 on whichever part has the focus.
+    for (QWidget* part : {static_cast<QWidget*>(text_), static_cast<QWidget*>(stop_), static_cast<QWidget*>(copy_),
+                          static_cast<QWidget*>(close_)})
+        part->installEventFilter(this);
     refresh();
 }
 
@@ -91,6 +89,23 @@ void ConsoleWindow::refresh() {
         }
     }
     stop_->setEnabled(!ended && !run->stopping);
+}
+
+bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F1)) {
+            // The layer says what they do.
+            win::programConsoleKey(runId_, key->key() == Qt::Key_Escape ? win::VK_ESCAPE : win::VK_F1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
+    if (eventFilter(this, event)) return;
+    QWidget::keyPressEvent(event);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {

@@ -30,6 +30,8 @@ public:
     QPushButton* closeButton() const { return close_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
