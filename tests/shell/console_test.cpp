@@ -2,6 +2,7 @@
 // output as it comes, and how it ended; Stop, Copy, Close, Esc and F1. The
 // converters are small stand-in scripts that really run.
 #include "platform/program_runs.h"
+#include "resources/control_ids.h"
 #include "support/files.h"
 #include "support/scripted_driver.h"
 #include "support/stand_ins.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 using namespace win;
+using namespace ids;
 using test::ScriptedDriver;
 
 namespace fs = std::filesystem;
@@ -29,7 +31,7 @@ void useConverter(const std::string& path) {
 }
 
 // Opens the main dialog, types IN.GIF as the input and presses Execute.
-ScriptedDriver& executeOnInput(ScriptedDriver& s) { return s.menu(40006).replaceText(1003, "IN.GIF").click(1000); }
+ScriptedDriver& executeOnInput(ScriptedDriver& s) { return s.menu(40006).replaceText(main::InputFile, "IN.GIF").click(main::Execute); }
 
 std::vector<fs::path> logsIn(const std::string& dir) {
     std::vector<fs::path> logs;
@@ -162,7 +164,7 @@ TEST(Console, ClosingItLeavesTheConverterRunningAndSeveralMayBeOpen) {
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     std::vector<pid_t> pids;
-    executeOnInput(s).waitForConsoleText(0, "started\n").click(1000).waitForConsoleText(1, "started\n");
+    executeOnInput(s).waitForConsoleText(0, "started\n").click(main::Execute).waitForConsoleText(1, "started\n");
     s.expect([&] {
         ASSERT_EQ(s.consoles.size(), 2u);
         EXPECT_TRUE(s.consoles[0].open && s.consoles[1].open);
@@ -196,7 +198,7 @@ TEST(Console, AConverterPathWithABlankRunsThatProgram) {
     useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
-    s.menu(40006).type(1003, "IN.GIF").type(1005, "OUT.JPG").click(1000).waitForRuns().expect([&] {
+    s.menu(40006).type(main::InputFile, "IN.GIF").type(main::OutputFile, "OUT.JPG").click(main::Execute).waitForRuns().expect([&] {
         ASSERT_EQ(s.programsStarted.size(), 1u);
         EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{converter, "IN.GIF", "OUT.JPG"}));
         ASSERT_EQ(s.consoles.size(), 1u);
