@@ -22,10 +22,12 @@ QString qstr(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
-ConsoleWindow::ConsoleWindow(int runId, const QFont& font) : QWidget(nullptr, Qt::Window), runId_(runId) {
+ConsoleWindow::ConsoleWindow(int runId, const QFont& font) : QMainWindow(nullptr), runId_(runId) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(font);
-    text_ = new QPlainTextEdit(this);
+    auto* body = new QWidget(this);
+    setCentralWidget(body);
+    text_ = new QPlainTextEdit(body);
     text_->setReadOnly(true);
     // Keyboard users select and copy in it as in any read-only text.
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -34,16 +36,16 @@ ConsoleWindow::ConsoleWindow(int runId, const QFont& font) : QWidget(nullptr, Qt
     if (font.pointSizeF() > 0) fixed.setPointSizeF(font.pointSizeF());
     text_->setFont(fixed);
     text_->setAccessibleName(QStringLiteral("Output"));
-    stop_ = new QPushButton(QStringLiteral("&Stop"), this);
-    copy_ = new QPushButton(QStringLiteral("&Copy"), this);
-    close_ = new QPushButton(QStringLiteral("C&lose"), this);
+    stop_ = new QPushButton(QStringLiteral("&Stop"), body);
+    copy_ = new QPushButton(QStringLiteral("&Copy"), body);
+    close_ = new QPushButton(QStringLiteral("C&lose"), body);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(stop_);
     buttons->addWidget(copy_);
     buttons->addWidget(close_);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(body);
     layout->addWidget(text_);
     layout->addLayout(buttons);
     // Room for 80 columns and 24 lines of the fixed font.
@@ -100,12 +102,12 @@ bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
     if (eventFilter(this, event)) return;
-    QWidget::keyPressEvent(event);
+    QMainWindow::keyPressEvent(event);
 }
 
 void ConsoleWindow::closeEvent(QCloseEvent* event) {

@@ -4,7 +4,7 @@
 // What it shows and what its keys do belong to the layer's program runs.
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 
 #include <cstddef>
 
@@ -13,7 +13,8 @@ class QPushButton;
 
 namespace qtdrv {
 
-class ConsoleWindow : public QWidget {
+// A main window of its own, so that assistive technology sees a frame.
+class ConsoleWindow : public QMainWindow {
 public:
     // `font` is the dialogs' font: the buttons take it, the text its size in
     // the fixed-pitch family.
