@@ -12,7 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <utility>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kalvine {
 namespace {
@@ -142,6 +144,26 @@ std::string chooseCoder(const std::string& path, const std::string& bytes, const
     inputFailure("not an image this converter reads");
 }
 
+// The ART reader misreads the end of an in-memory copy; it gets a private
+// file of the converter's own naming instead, never the user's name (which
+// the library would parse for coder prefixes and frame ranges).
+bool readsFromFileOnly(std::string_view coder) { return coder == "ART"; }
+
+void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, const std::string& bytes) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvine-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) inputFailure("cannot make a private copy: " + systemReason(errno));
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    struct Remove {
+        std::string p;
+        ~Remove() { ::unlink(p.c_str()); }
+    } remove{path};
+    if (!written) inputFailure("cannot make a private copy");
+    image.read(coder + ":" + path);
+}
+
 }  // namespace
 
 std::string coderForInputType(std::string_view code) {
@@ -165,7 +187,8 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     image.subRange(1);
     image.magick(coder);
     try {
-        image.read(Magick::Blob(bytes.data(), bytes.size()));
+        if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
+        else image.read(Magick::Blob(bytes.data(), bytes.size()));
     } catch (const Magick::Warning& w) {
         report.warn("while reading: " + libraryReason(w));
     } catch (const Magick::ErrorResourceLimit& e) {
