@@ -129,7 +129,8 @@ std::string coderFor(const model::OutputFormat& format, const Writer& w, std::st
     if ((s == " -m" && n == 1) ||   // MacBinary
         (s == " -O" && n == 1) ||   // the OS/2 writer has no RLE
         (s == " -t" && n % 100 == 5) ||  // CCITT RLE
-        (s == " -P" && n % 10 == 2))     // PCL's TIFF compression
+        (s == " -P" && n % 10 == 1) ||   // the PCL writer has no plain run-length mode
+        (s == " -s" && n == 1))          // nor the Sun writer its RLE
         notWritten(entryName(format, code));
     return w.coder;
 }
@@ -216,9 +217,10 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
         }
         if (n >= 100) image.defineValue("tiff", "rows-per-strip", std::to_string(image.rows()));
     } else if (s == " -P") {
+        // The library's names for PCL's modes: none 0, RLE the TIFF (PackBits) mode 2, any other delta row 3.
         image.compressType(n % 10 == 0 ? MagickCore::NoCompression
-                           : n % 10 == 1 ? MagickCore::RLECompression
-                                         : MagickCore::UndefinedCompression);  // delta row
+                           : n % 10 == 2 ? MagickCore::RLECompression
+                                         : MagickCore::UndefinedCompression);
         if ((n / 10) % 10 == 1) {
             // The raster is turned so that it prints across the page.
             image.rotate(90);
@@ -228,7 +230,16 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
         image.compressType(MagickCore::RLECompression);
         if (image.classType() != Magick::PseudoClass)
             report.warn("RLE is written for images of at most 256 colours only: written uncompressed");
-    } else if (s == " -n" || s == " -s" || s == " -a") {
+    } else if (s == " -n" && n == 1) {
+        image.compressType(MagickCore::RLECompression);
+        if (image.depth() > 8) {
+            // The SGI writer compresses one byte per sample only.
+            image.depth(8);
+            report.warn("RLE is written with 8 bits per sample: the image's 16 were reduced");
+        }
+    } else if (s == " -n" || s == " -s") {
+        image.compressType(MagickCore::NoCompression);
+    } else if (s == " -a") {
         image.compressType(n % 10 == 1 ? MagickCore::RLECompression : MagickCore::NoCompression);
     }
 }

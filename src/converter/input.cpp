@@ -193,10 +193,13 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         report.warn("while reading: " + libraryReason(w));
     } catch (const Magick::ErrorResourceLimit& e) {
         inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
+    } catch (const Magick::ErrorCache& e) {
+        inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
     } catch (const Magick::Exception& e) {
         inputFailure("damaged, or not in the " + coder + " format (" + libraryReason(e) + ")");
     }
-    if (image.columns() == 0 || image.rows() == 0) inputFailure("holds no image");
+    if (image.columns() == 0 || image.rows() == 0)
+        inputFailure(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
     return image;
 }
 
