@@ -195,8 +195,35 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
     notWritten(upper);
 }
 
+namespace {
+
+// With --W: what the format loses of this image.
+void lossWarnings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const std::string& c = plan.coder;
+    const int n = codeNumber(plan.parameter);
+    if (c == "JPEG") {
+        report.warn("JPEG is lossy: written at quality " +
+                    std::to_string(request.jpegQuality != 0 ? request.jpegQuality : 75));
+        return;
+    }
+    if (c == "EPDF" && n >= 5) {
+        report.warn("JPEG compression in the PDF is lossy");
+        return;
+    }
+    const bool bilevel = c == "PBM" || c == "XBM" || c == "CALS" || c == "ART";
+    const std::size_t most = bilevel ? 2 : (c == "GIF" || c == "GIF87") ? 256 : 0;
+    if (most == 0) return;
+    const std::size_t colours = image.totalColors();
+    if (colours > most)
+        report.warn(plan.name + " holds " + (bilevel ? std::string("black and white only") : "256 colours at most") +
+                    ": the image's " + std::to_string(colours) + " colours are reduced");
+}
+
+}  // namespace
+
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     image.magick(plan.coder);
+    if (request.warnings) lossWarnings(image, plan, request, report);
     if (!plan.format) return;
     const std::string_view s = plan.format->switchText;
     const int n = codeNumber(plan.parameter);

@@ -61,8 +61,23 @@ TEST_F(ConverterTest, WarningsOnlyWithW) {
     EXPECT_EQ(warned.status, 0);
     EXPECT_TRUE(has(warned.err, "kalvine: warning: -$ has no effect")) << warned.err;
     EXPECT_TRUE(has(warned.err, "-b")) << warned.err;  // a switch not carried out is named
-    const Outcome lossy = kalvine({"@in.png", "@c.tif", "-t4", "--W"});
-    EXPECT_TRUE(has(lossy.err, "black and white")) << lossy.err;
+    // Lossy choices are told with --W.
+    const std::pair<const char*, const char*> lossy[] = {
+        {"-t4", "Group IV fax holds black and white only"},
+        {"-j40", "JPEG is lossy: written at quality 40"},
+        {"--d6", "JPEG compression in the PDF is lossy"},
+        {"-k", "Portable BitMap (PBM) holds black and white only: the image's "},
+        {"-g", "GIF holds 256 colours at most: the image's "},
+    };
+    makeImage("big.png", "20x300");  // 300 rows of gradient: more than 256 colours
+    for (const auto& [format, warning] : lossy) {
+        const Outcome o = kalvine({"@big.png", "@lossy", format, "--W", "-o", "-."});
+        EXPECT_EQ(o.status, 0) << format << o.err;
+        EXPECT_TRUE(has(o.err, warning)) << format << ": " << o.err;
+        EXPECT_EQ(kalvine({"@big.png", "@lossy", format, "-o", "-."}).err, "") << format;
+    }
+    // A format that loses nothing of the image says nothing.
+    EXPECT_EQ(kalvine({"@big.png", "@lossless.tif", "-t1", "--W"}).err, "");
 }
 
 TEST_F(ConverterTest, HelpScreensForEveryTopic) {
