@@ -178,11 +178,15 @@ TEST_P(BadInput, FailsCleanlyWithStatusFive) {
 INSTANTIATE_TEST_SUITE_P(Errors, BadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConverterTest, ADirectoryIsNoInput) {
+TEST_F(ConverterTest, ADirectoryOrAPipeIsNoInput) {
     std::filesystem::create_directory(path("sub"));
     const Outcome o = kalvine({"@sub", "@out.jpg", "-j"});
     EXPECT_EQ(o.status, 5);
     EXPECT_TRUE(has(o.err, "is a directory"));
+    ASSERT_EQ(::mkfifo(path("pipe.png").c_str(), 0600), 0);
+    const Outcome fifo = kalvine({"@pipe.png", "@out.jpg", "-j"});  // not opened: it would wait for a writer
+    EXPECT_EQ(fifo.status, 5);
+    EXPECT_TRUE(has(fifo.err, "pipe.png: is not a regular file")) << fifo.err;
 }
 
 // A header that claims 100000 x 100000 pixels in a few bytes, and a small file
