@@ -20,7 +20,7 @@ public:
     const Palette& palette() const { return palette_; }
 
 private:
-    static constexpr int cellBits = 4;  // 16 cells per channel
+    static constexpr int cellBits = 5;  // 32 cells per channel
     const std::vector<std::uint16_t>& candidates(int cell) const;
 
     Palette palette_;
