@@ -5,6 +5,8 @@
 #include "converter/colour_corrections.h"
 #include "converter/colour_reduction.h"
 #include "converter/error_diffusion.h"
+#include "converter/input.h"
+#include "converter/library.h"
 #include "converter/scaling.h"
 #include "converter/true_colour.h"
 #include "converter/viewer.h"
@@ -19,14 +21,15 @@ double tenths(unsigned t) { return double(t) / 10.0; }
 
 std::string gammaText(unsigned t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); }
 
-// A file named by -f or -F, read as any input is.
-Magick::Image readMappingImage(const std::string& file, const char* sw) {
+// A file named by -f or -F, read as any input is: only by the coders the
+// converter reads, whatever -= says about the image itself.
+Magick::Image readMappingImage(const std::string& file, const char* sw, Report& report) {
     try {
-        Magick::Image image;
-        image.read(file);
-        return image;
+        return readInput(file, Request{}, report);
+    } catch (const Failure& f) {
+        throw Failure(kExitInputError, std::string(sw) + " " + file + ": " + f.what());
     } catch (const Magick::Exception& e) {
-        throw Failure(kExitInputError, std::string(sw) + " " + file + ": " + e.what());
+        throw Failure(kExitInputError, std::string(sw) + " " + file + ": " + libraryReason(e));
     }
 }
 
@@ -77,7 +80,7 @@ void correctColours(Magick::Image& image, const Request& r, Report& report) {
         report.did(r.stretch == Stretch::Linearize ? "histogram linearized" : "histogram stretched");
     }
     if (r.mapping == ColourMapping::FalseColour) {
-        const Palette ramp = falseColourRamp(readMappingImage(r.mappingFile, "-F"));
+        const Palette ramp = falseColourRamp(readMappingImage(r.mappingFile, "-F", report));
         falseColour(image, ramp);
         report.did("false colour");
     }
@@ -130,7 +133,7 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
         if (r.paletteGammaTenths && *r.paletteGammaTenths > 0) plan.paletteGamma = tenths(*r.paletteGammaTenths);
         if (matchPalette) {
             plan.choice = PaletteChoice::Given;
-            plan.given = paletteOfImage(readMappingImage(r.mappingFile, "-f"), 256);
+            plan.given = paletteOfImage(readMappingImage(r.mappingFile, "-f", report), 256);
             if (mode == PaletteMode::Ega || mode == PaletteMode::Uniform)
                 report.warn(std::string(mode == PaletteMode::Ega ? "-E" : "-u") + ": no effect: -f gives the palette");
         } else if (mode == PaletteMode::Ega) {
@@ -193,11 +196,20 @@ void viewImage(const std::string& writtenFile, const Request& r, Report& report)
     view.width = r.viewWidth != 0 ? r.viewWidth : 640;
     view.offset = r.viewOffsetGiven;
     view.x = r.viewOffsetX, view.y = r.viewOffsetY;
+    // Without a display the written file is not even read back.
+    if (std::string why = whyNoDisplay(); !why.empty()) {
+        report.warn("the image was written but not viewed: " + why);
+        return;
+    }
     Magick::Image written;
     try {
-        written.read(writtenFile);
+        Report reading;
+        written = readInput(writtenFile, Request{}, reading);
+    } catch (const Failure& f) {
+        report.warn(std::string("the image was written but cannot be viewed: ") + f.what());
+        return;
     } catch (const Magick::Exception& e) {
-        report.warn("the image was written but cannot be viewed: " + std::string(e.what()));
+        report.warn("the image was written but cannot be viewed: " + libraryReason(e));
         return;
     }
     const std::string why = showImage(viewCopy(written, view), view);

@@ -31,9 +31,13 @@ Magick::Image viewCopy(const Magick::Image& written, const ViewRequest& request)
     return view;
 }
 
-std::string showImage(const Magick::Image& view, const ViewRequest& request) {
+std::string whyNoDisplay() {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return "no display to view the image on";
+    return display && *display ? "" : "no display to view the image on";
+}
+
+std::string showImage(const Magick::Image& view, const ViewRequest& request) {
+    if (std::string why = whyNoDisplay(); !why.empty()) return why;
     // One window at a time, also when a batch converts in parallel.
     static std::mutex oneWindow;
     std::lock_guard lock(oneWindow);

@@ -24,6 +24,9 @@ unsigned screenHeight(unsigned width);
 // normal modes show it in at most 256 colours as a palette screen would.
 Magick::Image viewCopy(const Magick::Image& written, const ViewRequest& request);
 
+// Why no window can be opened ("" when a display is there to open it on).
+std::string whyNoDisplay();
+
 // Opens the window and waits until it is closed. Gives "" when it was shown,
 // else why not (no display, the display refused).
 std::string showImage(const Magick::Image& view, const ViewRequest& request);
