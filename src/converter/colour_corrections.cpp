@@ -39,6 +39,7 @@ std::pair<double, double> levelRange(const Magick::Image& image, bool ignoreBlac
 }  // namespace
 
 void stretch(Magick::Image& image, Stretch how) {
+    readAsRgb(image);
     switch (how) {
     case Stretch::None: return;
     case Stretch::Linearize: image.equalize(); return;
@@ -78,6 +79,7 @@ void falseColour(Magick::Image& image, const Palette& ramp) {
     lookup.syncPixels();
     // Each grey level takes one entry, never a blend of two.
     lookup.interpolate(Magick::NearestNeighborInterpolatePixel);
+    readAsRgb(image);
     image.type(Magick::GrayscaleType);
     image.type(Magick::TrueColorType);
     image.clut(lookup);

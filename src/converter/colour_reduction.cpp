@@ -58,6 +58,7 @@ std::vector<std::uint16_t> mapPixels(const Magick::Image& image, const NearestCo
 }  // namespace
 
 void reduceToPalette(Magick::Image& image, const Reduction& plan) {
+    readAsRgb(image);
     // A paletted file holds 256 entries at most; a count asks for fewer.
     constexpr unsigned most = 256;
     const bool counted = plan.choice == PaletteChoice::FromImage || plan.choice == PaletteChoice::Uniform;

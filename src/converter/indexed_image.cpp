@@ -1,5 +1,6 @@
 #include "converter/indexed_image.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace kalvine {
@@ -31,6 +32,10 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
     if (indexes.size() != w * h) throw std::invalid_argument("index count");
     if (palette.empty() || entries > MaxColormapSize) throw std::invalid_argument("colour map size");
 
+    // Colour entries in a grey image would be read back as greys.
+    const bool grey = std::all_of(palette.begin(), palette.end(), [](const Rgb& c) { return c.r == c.g && c.g == c.b; });
+    if (!grey && image.colorSpace() != Magick::sRGBColorspace && image.colorSpace() != Magick::RGBColorspace)
+        image.colorSpace(Magick::sRGBColorspace);
     image.modifyImage();
     MagickCore::Image* im = image.image();
     if (MagickCore::AcquireImageColormap(im, entries) == MagickCore::MagickFalse) throw std::bad_alloc();

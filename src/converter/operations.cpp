@@ -123,7 +123,8 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
     const PaletteMode mode = r.paletteMode;
     const bool matchPalette = r.mapping == ColourMapping::MatchPalette;
     const bool reduce = mode == PaletteMode::Paletted || mode == PaletteMode::Ega || mode == PaletteMode::Uniform ||
-                        r.colourCount != 0 || matchPalette || r.blackAndWhite || r.dither.on || r.paletteSelection.on;
+                        r.colourCount != 0 || matchPalette || r.blackAndWhite ||
+                        (r.dither.on && r.dither.type != DitherType::None) || r.paletteSelection.on;
     if (reduce) {
         Reduction plan;
         plan.colours = r.colourCount != 0 ? r.colourCount : 256;

@@ -21,6 +21,17 @@ float channel(const Rgb& c, int axis) { return axis == 0 ? c.r : axis == 1 ? c.g
 
 float luminance(const Rgb& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
+void readAsRgb(Magick::Image& image) {
+    switch (image.colorSpace()) {
+    case Magick::UndefinedColorspace:
+    case Magick::RGBColorspace:
+    case Magick::sRGBColorspace:
+    case Magick::GRAYColorspace:
+    case MagickCore::LinearGRAYColorspace: return;
+    default: image.colorSpace(Magick::sRGBColorspace);
+    }
+}
+
 Palette blackAndWhitePalette() { return {{0, 0, 0}, {255, 255, 255}}; }
 
 Palette egaPalette() {

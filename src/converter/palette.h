@@ -26,6 +26,11 @@ using Palette = std::vector<Rgb>;
 
 float luminance(const Rgb& c);
 
+// The operations read the red, green and blue of the library's pixels: an
+// image in another colour space (CMYK, Lab, ...) is turned to sRGB first.
+// Grey images stay as they are: their pixels read as greys.
+void readAsRgb(Magick::Image& image);
+
 Palette blackAndWhitePalette();
 Palette egaPalette();
 // A palette of evenly spaced levels per channel with at most `colours`

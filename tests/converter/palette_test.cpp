@@ -233,3 +233,25 @@ TEST(PaletteGamma, BrightensTheEntriesAboveOne) {
     reduceToPalette(image, plan);
     EXPECT_GT(testimages::meanLevel(image), testimages::meanLevel(plain) + 10);
 }
+
+TEST(ColourSpaces, CmykAndGreyImagesAreMappedByTheirColours) {
+    // A red in CMYK must not be read as its ink values (which look cyan).
+    Magick::Image cmyk = testimages::solid(4, 4, {255, 0, 0});
+    cmyk.colorSpace(Magick::CMYKColorspace);
+    Reduction ega;
+    ega.choice = PaletteChoice::Ega;
+    reduceToPalette(cmyk, ega);
+    EXPECT_EQ(testimages::colours(cmyk), (std::set<std::tuple<int, int, int>>{{170, 0, 0}}));
+
+    // A grey image mapped onto colours keeps them, also through a file.
+    Magick::Image grey = testimages::colourful(8, 8);
+    grey.type(Magick::GrayscaleType);
+    Reduction given;
+    given.choice = PaletteChoice::Given;
+    given.given = {{255, 0, 0}, {0, 0, 255}};
+    reduceToPalette(grey, given);
+    grey.magick("PNG");
+    Magick::Blob blob;
+    grey.write(&blob);
+    EXPECT_EQ(testimages::colours(Magick::Image(blob)), (std::set<std::tuple<int, int, int>>{{255, 0, 0}, {0, 0, 255}}));
+}
