@@ -139,6 +139,17 @@ std::string coderFor(const model::OutputFormat& format, const Writer& w, std::st
 
 bool formatWritten(const model::OutputFormat& format) { return writerFor(format) != nullptr; }
 
+bool parameterWritten(const model::OutputFormat& format, std::string_view code) {
+    const Writer* w = writerFor(format);
+    if (!w) return false;
+    try {
+        coderFor(format, *w, code);
+        return true;
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
 OutputPlan planOutput(const Request& request, std::string_view outputName) {
     OutputPlan plan;
     if (request.format) {

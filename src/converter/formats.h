@@ -32,6 +32,8 @@ OutputPlan planOutput(const Request& request, std::string_view outputName);
 
 // True when the format (with its default parameter) is written.
 bool formatWritten(const model::OutputFormat& format);
+// True when the format is written with that parameter code.
+bool parameterWritten(const model::OutputFormat& format, std::string_view code);
 
 // Sets the coder's options on the image for the plan's parameter.
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report);

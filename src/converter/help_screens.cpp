@@ -73,16 +73,20 @@ readers run programs or read other files are never read, -= included.
     // 2
     R"(Output formats A through L
 
-Each switch is followed directly by the code of its parameter, if any: -t101,
---A1. A format marked "not written" ends with "NAME: this converter does not
-write this format" and exit status 3, and no file is made.
+Each switch is followed directly by the code of its parameter, if any: -p1,
+--d7; without a code the entry marked * is taken. A format or parameter marked
+"not written" ends with "NAME: this converter does not write this format" and
+exit status 3, and no file is made. JPEG/JFIF takes its coding code and then
+its quality: -j75, -jh90 (quality 1 to 100, 75 when not given; h optimum
+Huffman coding).
 )",
     // 3
     R"(Output formats M through Z
 
-Each switch is followed directly by the code of its parameter, if any. JPEG/JFIF
-takes its coding code and then its quality: -j75, -jh90 (quality 1 to 100,
-75 when not given; h optimum Huffman coding).
+Each switch is followed directly by the code of its parameter, if any: -t101,
+-e21; without a code the entry marked * is taken. A format or parameter marked
+"not written" ends with "NAME: this converter does not write this format" and
+exit status 3, and no file is made.
 )",
     // 4
     R"(Colour switches
@@ -160,8 +164,9 @@ std::string formatLines(bool secondHalf) {
         if (!formatWritten(f)) line += "  (not written)";
         out += line + "\n";
         for (const ParameterEntry& e : parameterEntries(f)) {
-            std::string text(e.text);
-            out += "         " + text + "\n";
+            out += "         " + std::string(e.text);
+            if (formatWritten(f) && !parameterWritten(f, e.code)) out += "  (not written)";
+            out += "\n";
         }
     }
     return out;
