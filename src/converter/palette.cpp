@@ -98,7 +98,6 @@ Palette quantizedPalette(const Magick::Image& image, unsigned count) {
         g.aspect(true);
         copy.sample(g);
     }
-    copy.quantizeColorSpace(Magick::RGBColorspace);
     copy.quantizeColors(count);
     copy.quantizeDither(false);
     copy.quantize();

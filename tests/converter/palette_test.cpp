@@ -255,3 +255,27 @@ TEST(ColourSpaces, CmykAndGreyImagesAreMappedByTheirColours) {
     grey.write(&blob);
     EXPECT_EQ(testimages::colours(Magick::Image(blob)), (std::set<std::tuple<int, int, int>>{{255, 0, 0}, {0, 0, 255}}));
 }
+
+TEST(ColourCount, TheReducedImageStaysCloseToTheOriginal) {
+    // The mean distance per channel of each pixel from its original colour.
+    auto meanError = [](const Magick::Image& a, const Magick::Image& b) {
+        double sum = 0;
+        for (std::size_t y = 0; y < a.rows(); ++y)
+            for (std::size_t x = 0; x < a.columns(); ++x) {
+                const Rgb p = testimages::pixel(a, x, y), q = testimages::pixel(b, x, y);
+                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+        return sum / double(3 * a.rows() * a.columns());
+    };
+    // Dark colours, where a palette chosen in linear light would have few.
+    const Magick::Image original = testimages::painted(64, 64, [](std::size_t x, std::size_t y) {
+        return Rgb{float(x), float(y), float(x + y) / 2};
+    });
+    for (bool cut : {false, true}) {
+        Magick::Image image = original;
+        Reduction plan = toColours(64);
+        plan.selection.on = cut;
+        reduceToPalette(image, plan);
+        EXPECT_LT(meanError(original, image), 3.0) << (cut ? "cut" : "library");
+    }
+}
