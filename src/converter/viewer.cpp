@@ -38,7 +38,8 @@ std::string whyNoDisplay() {
 
 std::string showImage(const Magick::Image& view, const ViewRequest& request) {
     if (std::string why = whyNoDisplay(); !why.empty()) return why;
-    // One window at a time, also when a batch converts in parallel.
+    const std::string display = std::getenv("DISPLAY");
+    // One window at a time from one process.
     static std::mutex oneWindow;
     std::lock_guard lock(oneWindow);
     try {
@@ -46,7 +47,14 @@ std::string showImage(const Magick::Image& view, const ViewRequest& request) {
         // The display takes the window's place from the page geometry.
         if (request.offset)
             shown.page(Magick::Geometry("+" + std::to_string(request.x) + "+" + std::to_string(request.y)));
-        shown.display();
+        shown.modifyImage();
+        // The window's title names the file the image was read from.
+        MagickCore::Image* im = shown.image();
+        MagickCore::CopyMagickString(im->magick_filename, im->filename, MaxTextExtent);
+        // The library's own call, for its answer: Magick++'s display() passes
+        // over a display that cannot be opened without a word.
+        if (MagickCore::DisplayImages(shown.constImageInfo(), shown.image()) == MagickCore::MagickFalse)
+            return "the display " + display + " cannot be opened";
     } catch (const Magick::Exception& e) {
         return std::string("the image could not be shown: ") + e.what();
     }
