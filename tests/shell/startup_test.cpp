@@ -1,8 +1,11 @@
 // Start-up and the end of the program.
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
+
+using namespace ids;
 
 using namespace win;
 using test::ScriptedDriver;
@@ -17,10 +20,16 @@ TEST(Startup, TheMainWindowIsAWhiteFrameWithTheMenu) {
          EXPECT_EQ(w->text, "Kalvine Helper");
          EXPECT_EQ(w->style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
          EXPECT_TRUE(w->visible);
-         EXPECT_EQ(w->background, WHITE_BRUSH);
+         EXPECT_EQ(w->background, 0xFFFFFFu);  // the class's white brush
          EXPECT_NE(w->icon, 0);
          EXPECT_NE(iconBitmap(w->icon), nullptr);
-         EXPECT_EQ(w->menuName, "MainMenu");
+         // The menu resource MainMenu, handed on to the driver.
+         ASSERT_EQ(w->menu.size(), 3u);
+         EXPECT_EQ(w->menu[0].text, "&File");
+         ASSERT_EQ(w->menu[0].items.size(), 2u);
+         EXPECT_EQ(w->menu[0].items[0].text, "&Run Kalvine");
+         EXPECT_EQ(w->menu[0].items[0].id, ids::menu::RunConverter);
+         EXPECT_EQ(w->menu[2].items[1].text, "&About VIVIRO");
          EXPECT_NE(shell::helpRequestMessage, 0);
          EXPECT_NE(shell::commdlgHelpMessage, 0);
          EXPECT_EQ(registerWindowMessage("helphookmessage"), shell::helpRequestMessage);
@@ -72,7 +81,7 @@ TEST(Startup, ASecondCopyRegistersNoClassesButWorksTheSame) {
     cls.lpszMenuName = "MainMenu";
     ASSERT_NE(registerClass(cls), 0);
     ScriptedDriver s;
-    s.menu(40006).type(1003, "A").expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); }).click(2).menu(40001);
+    s.menu(40006).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); }).click(2).menu(40001);
     setDriver(&s);
     int code = -1;
     try {
