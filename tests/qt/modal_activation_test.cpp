@@ -12,7 +12,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <functional>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace win;
@@ -20,86 +21,116 @@ using qttest::DriverTest;
 
 namespace {
 
-// Runs the actions one after another from the event loop, each once the
-// window system has caught up with the one before; none after `context` is gone.
-void inTurn(QObject* context, std::vector<std::function<void()>> actions) {
-    int delay = 0;
-    for (std::function<void()>& action : actions) QTimer::singleShot(delay += 20, context, std::move(action));
-}
-
 QWindow* focusWindow() { return QGuiApplication::focusWindow(); }
+
+// Every window that had the keyboard, in order, while it lives.
+class FocusLog {
+public:
+    FocusLog() {
+        connection_ = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                                       [this](QWindow* w) { windows_.push_back(w); });
+    }
+    ~FocusLog() { QObject::disconnect(connection_); }
+    void clear() { windows_.clear(); }
+    // Waits (up to a few seconds) until the keyboard went to `first` and from
+    // there to `then`, and stays with `then`.
+    bool wentFromTo(QWindow* first, QWindow* then) {
+        return QTest::qWaitFor([&] {
+            auto at = std::find(windows_.begin(), windows_.end(), first);
+            return at != windows_.end() && std::find(at, windows_.end(), then) != windows_.end() &&
+                   focusWindow() == then;
+        });
+    }
+
+private:
+    QMetaObject::Connection connection_;
+    std::vector<QWindow*> windows_;
+};
+
+// Rejects every message box that opens while it runs, so that a test whose key
+// went astray ends instead of waiting.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) open->reject();
+        });
+    }
+    void start() { timer_.start(20); }
+    QTimer& timer() { return timer_; }
+
+private:
+    QTimer timer_;
+};
 
 }  // namespace
 
-// The path dialog's Help box is owned by the main window. Whichever window
-// is activated meanwhile, the box has the keyboard again, until the help
-// viewer, which no dialog holds, is activated; closing the box gives the
-// keyboard back to the path dialog.
+// The path dialog's Help box is owned by the main window. It has the keyboard
+// when it opens, and again after the main window or the path dialog was made
+// active; Return closes it, and the path dialog has the keyboard again.
 TEST_F(DriverTest, AMessageBoxTakesTheKeyboardBackFromTheWindowsItHolds) {
+    FocusLog log;
+    BoxCloser closer;
     QPointer<QMessageBox> box;
-    QTimer closer;
-    QWindow* boxWindow = nullptr;
     QWindow* pathWindow = nullptr;
-    std::vector<std::string> seen;  // what had the keyboard after each activation
-    auto record = [&] {
-        QWindow* w = focusWindow();
-        seen.push_back(!w ? "none" : w == boxWindow ? "box" : w == pathWindow ? "path dialog" : w->title().toStdString());
-    };
     session
         .step([&] { qttest::mainMenuItem(session, "Kalvine &Path")->trigger(); })
         .step([&] {
             pathWindow = session.widget(session.activeDialog())->windowHandle();
             ASSERT_NE(pathWindow, nullptr);
-            QWidget* main = session.widget(shell::mainWindow);
-            inTurn(&closer, {
-                [&, main] {
-                    box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                    ASSERT_NE(box, nullptr);
-                    boxWindow = box->windowHandle();
-                    record();  // as it opened
-                    main->windowHandle()->requestActivate();
-                },
-                [&] { record(); pathWindow->requestActivate(); },
-                [&] { record(); },
-                // Return reaches the box and closes it.
-                [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
-                [&] {
-                    if (box && box->isVisible()) ADD_FAILURE() << "Return did not reach the box";
-                    // Whatever the key reached instead, no box is left to wait for.
-                    QObject::connect(&closer, &QTimer::timeout, [] {
-                        if (auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) open->reject();
-                    });
-                    closer.start(20);
-                },
+            QWindow* mainWindow = session.widget(shell::mainWindow)->windowHandle();
+            // Runs while the box does.
+            QTimer::singleShot(0, &closer.timer(), [&, mainWindow] {
+                if (!QTest::qWaitFor([&] {
+                        box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                        return box != nullptr;
+                    })) {
+                    ADD_FAILURE() << "no box opened";
+                    closer.start();
+                    return;
+                }
+                QWindow* boxWindow = box->windowHandle();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return focusWindow() == boxWindow; })) << "as it opened";
+                for (QWindow* held : {mainWindow, pathWindow}) {
+                    log.clear();
+                    held->requestActivate();
+                    EXPECT_TRUE(log.wentFromTo(held, boxWindow)) << held->title().toStdString();
+                }
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); })) << "Return reached the box";
+                closer.start();
             });
             QTest::mouseClick(session.widget(session.control(1002)), Qt::LeftButton);  // opens the box
         })
         .step([&] {
-            EXPECT_EQ(seen.size(), 3u);
-            EXPECT_EQ(focusWindow(), pathWindow);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return focusWindow() == pathWindow; }));
             QTest::mouseClick(session.widget(session.control(IDCANCEL)), Qt::LeftButton);
         })
         .step([&] { qttest::mainMenuItem(session, "E&xit")->trigger(); });
     EXPECT_EQ(qttest::runProgramOnQt(), 0);
     EXPECT_TRUE(session.scriptDone());
-    EXPECT_EQ(seen, (std::vector<std::string>{"box", "box", "box"}));
 }
 
 // The help viewer stays usable while a dialog runs: activated, it keeps the
-// keyboard.
+// keyboard; the dialog's owner, activated, gives it to the dialog.
 TEST_F(DriverTest, TheHelpViewerKeepsTheKeyboardWhileADialogRuns) {
+    FocusLog log;
     session
         .step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
         .step([&] { QTest::mouseClick(session.widget(session.control(1002)), Qt::LeftButton); })  // Help
         .step([&] {
             ASSERT_NE(session.helpViewer(), nullptr);
-            session.helpViewer()->windowHandle()->requestActivate();
-            QTest::qWait(50);
-            EXPECT_EQ(focusWindow(), session.helpViewer()->windowHandle());
-            // The dialog's own owner, activated, gives the keyboard to the dialog.
-            session.widget(shell::mainWindow)->windowHandle()->requestActivate();
-            QTest::qWait(50);
-            EXPECT_EQ(focusWindow(), session.widget(session.activeDialog())->windowHandle());
+            QWindow* viewer = session.helpViewer()->windowHandle();
+            QWindow* dialog = session.widget(session.activeDialog())->windowHandle();
+            viewer->requestActivate();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return focusWindow() == viewer; }));
+            // Given time to take it back, the dialog leaves it there.
+            QTest::qWait(100);
+            EXPECT_EQ(focusWindow(), viewer);
+            log.clear();
+            QWindow* mainWindow = session.widget(shell::mainWindow)->windowHandle();
+            mainWindow->requestActivate();
+            EXPECT_TRUE(log.wentFromTo(mainWindow, dialog));
             QTest::mouseClick(session.widget(session.control(IDCANCEL)), Qt::LeftButton);  // Exit
         })
         .step([&] { qttest::mainMenuItem(session, "E&xit")->trigger(); });
