@@ -140,8 +140,9 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
     const auto start = std::chrono::steady_clock::now();
     FileResult result;
     result.input = input;
+    std::string output;
     try {
-        const std::string output = outputNameFor(request, plan, input);
+        output = outputNameFor(request, plan, input);
         if (isDirectory(output)) outputFailure(output, "is a directory");
         if (sameFile(input, output) || output == input) outputFailure(output, "is the input itself: it is never written over");
         if (!request.overwrite && exists(output)) throw Failure(kExitOutputExists, output + ": exists; -o replaces it");
@@ -175,8 +176,14 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         if (!request.paletteOnly) viewImage(output, request, result.report);
     } catch (const Failure& f) {
         result.status = f.status();
-        // A reason about the input comes without its name.
-        result.message = f.status() == kExitInputError ? input + ": " + f.what() : f.what();
+        // A reason about the input, or about an output it cannot make, may come without the file's name.
+        const std::string reason = f.what();
+        if (f.status() == kExitInputError && !reason.starts_with(input + ": "))
+            result.message = input + ": " + reason;
+        else if (f.status() == kExitOutputError && !output.empty() && !reason.starts_with(output + ": "))
+            result.message = output + ": " + reason;
+        else
+            result.message = reason;
     } catch (const Magick::ErrorResourceLimit& e) {
         result.status = kExitInputError;
         result.message = input + ": too large for the converter's limits (" + libraryReason(e) + ")";

@@ -231,6 +231,14 @@ TEST_F(ConverterTest, AnUnwritableOutputLeavesNothing) {
     EXPECT_EQ(strayFiles({"in.png", "taken.jpg"}), std::vector<std::string>{});
 }
 
+TEST_F(ConverterTest, AnIconTooLargeIsRefusedByName) {
+    makeImage("in.png", "300x200");
+    const Outcome o = kalvine({"@in.png", "@big.ico", "-w10"});
+    EXPECT_EQ(o.status, 6);
+    EXPECT_EQ(o.err, "kalvine: " + path("big.ico") + ": an icon is at most 256x256 pixels; this image is 300x200\n");
+    EXPECT_EQ(strayFiles({"in.png"}), std::vector<std::string>{});
+}
+
 TEST_F(ConverterTest, AnOutputDirectoryTakesTheConvertedFile) {
     makeImage("in.png");
     std::filesystem::create_directory(path("out"));
