@@ -94,6 +94,7 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
         if (dir.back() != '/') dir += '/';
         return withExtension(dir + baseName(input), usual);
     }
+    if (request.output.back() == '/') return request.output;  // a directory that is not there: refused
     if (request.keepOutputName) return request.output;
     const std::string ext = extensionOf(request.output);
     for (const std::string& e : plan.extensions)
@@ -144,6 +145,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
     try {
         output = outputNameFor(request, plan, input);
         if (isDirectory(output)) outputFailure(output, "is a directory");
+        if (output.back() == '/') outputFailure(output, "no such directory");
         if (sameFile(input, output) || output == input) outputFailure(output, "is the input itself: it is never written over");
         if (!request.overwrite && exists(output)) throw Failure(kExitOutputExists, output + ": exists; -o replaces it");
 

@@ -323,6 +323,22 @@ TEST_F(ConverterTest, BatchNamesTheFormatByItsOutputsExtension) {
     EXPECT_FALSE(exists("OUT.BMP"));
 }
 
+TEST_F(ConverterTest, BatchOfPalettesIntoADirectory) {
+    makePalettedImage("a.gif");
+    makePalettedImage("b.gif");
+    std::filesystem::create_directory(path("pal"));
+    ASSERT_EQ(kalvine({"--", path("*.gif"), "-L", "@pal"}).status, 0);
+    EXPECT_TRUE(readFile("pal/a.pal").starts_with("JASC-PAL\r\n"));
+    EXPECT_TRUE(readFile("pal/b.pal").starts_with("JASC-PAL\r\n"));
+}
+
+TEST_F(ConverterTest, AMissingOutputDirectoryIsNamed) {
+    makeImage("in.png");
+    const Outcome o = kalvine({"@in.png", "@nodir/", "-j"});
+    EXPECT_EQ(o.status, 6);
+    EXPECT_EQ(o.err, "kalvine: " + path("nodir/") + ": no such directory\n");
+}
+
 TEST_F(ConverterTest, BatchWithoutMatches) {
     const Outcome o = kalvine({"--", path("*.gif"), "-t"});
     EXPECT_EQ(o.status, 5);
