@@ -87,7 +87,7 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
     const std::string& usual = plan.extensions.front();
     // A batch writes beside each input unless OUTPUT is a directory; its
     // OUTPUT may still name the format by its extension.
-    if (request.output.empty() || (request.wildcard && !isDirectory(request.output)))
+    if (request.output.empty() || (request.wildcard && !isDirectory(request.output) && request.output.back() != '/'))
         return withExtension(input, usual);
     if (isDirectory(request.output)) {
         std::string dir = request.output;

@@ -337,6 +337,11 @@ TEST_F(ConverterTest, AMissingOutputDirectoryIsNamed) {
     const Outcome o = kalvine({"@in.png", "@nodir/", "-j"});
     EXPECT_EQ(o.status, 6);
     EXPECT_EQ(o.err, "kalvine: " + path("nodir/") + ": no such directory\n");
+    // A batch too: its files do not land beside their inputs instead.
+    const Outcome batch = kalvine({"--", path("*.png"), "@nodir/", "-j"});
+    EXPECT_EQ(batch.status, 7);
+    EXPECT_TRUE(has(batch.err, path("nodir/") + ": no such directory\n")) << batch.err;
+    EXPECT_FALSE(exists("in.jpg"));
 }
 
 TEST_F(ConverterTest, BatchWithoutMatches) {
