@@ -33,14 +33,26 @@ set(compressed)
 function(viviro_gzip source output)
   add_custom_command(OUTPUT ${output}
     COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh ${source} ${output}
-    DEPENDS ${source})
+    DEPENDS ${source} VERBATIM)
   set(compressed ${compressed} ${output} PARENT_SCOPE)
 endfunction()
-foreach(page viviro.1 kalvine.1)
-  viviro_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/${page} ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
-  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endforeach()
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/man ${CMAKE_CURRENT_BINARY_DIR}/doc)
+set(man_pages ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/viviro.1)
+if(TARGET kalvine)
+  # The converter's page lists the formats from the converter's own help.
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/man/kalvine.1)
+  add_custom_command(OUTPUT ${page}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/make_kalvine_page
+            ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/kalvine.1.in $<TARGET_FILE:kalvine> ${page}
+    DEPENDS kalvine ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/kalvine.1.in
+            ${CMAKE_CURRENT_SOURCE_DIR}/packaging/man/make_kalvine_page VERBATIM)
+  list(APPEND man_pages ${page})
+endif()
+foreach(page ${man_pages})
+  get_filename_component(name ${page} NAME)
+  viviro_gzip(${page} ${CMAKE_CURRENT_BINARY_DIR}/man/${name}.gz)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/${name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 viviro_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz)
 add_custom_target(viviro_docs ALL DEPENDS ${compressed})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz packaging/debian/copyright DESTINATION ${VIVIRO_DOCDIR})
