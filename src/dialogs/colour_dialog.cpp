@@ -5,9 +5,11 @@
 #include "dialogs/option_dialogs.h"
 #include "model/colour_options.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 
 
+using namespace ids;
 using namespace win;
 using model::colourOptions;
 
@@ -23,20 +25,20 @@ void chooseMapping(HWND dialog, uint16_t id) {
 
 void switchUndercolourRemoval(HWND dialog) {
     auto& c = colourOptions;
-    c.undercolourRemoval = ticked(dialog, 1077);
+    c.undercolourRemoval = ticked(dialog, colour::UndercolourRemoval);
     // Switched on again, the field stays empty: the user gives the name anew.
-    if (!c.undercolourRemoval) setDlgItemText(dialog, 1079, "");
-    for (int16_t id : {1078, 1079, 1080}) enableDialogControl(dialog, id, c.undercolourRemoval);
+    if (!c.undercolourRemoval) setDlgItemText(dialog, colour::UndercolourFile, "");
+    for (int16_t id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) enableDialogControl(dialog, id, c.undercolourRemoval);
 }
 
 // The lists follow the box at once; the flag itself is stored by OK.
 void switchPaletteSelection(HWND dialog) {
-    if (ticked(dialog, 1083)) {
+    if (ticked(dialog, colour::PaletteSelection)) {
         fillPaletteSelectionLists(dialog);
-        for (int16_t id : {1088, 1087, 1089}) enableDialogControl(dialog, id, 1);
+        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, 1);
     } else {
-        for (int16_t id : {1084, 1085, 1086}) sendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
-        for (int16_t id : {1088, 1087, 1089, 1084, 1085, 1086}) enableDialogControl(dialog, id, 0);
+        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) sendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
+        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel, colour::SortType, colour::SelectionType, colour::SwapType}) enableDialogControl(dialog, id, 0);
     }
 }
 
@@ -69,12 +71,12 @@ void stepGamma(HWND dialog, int id, Text& field, LPARAM direction) {
 BOOL spin(HWND dialog, WPARAM editId, LPARAM direction) {
     auto& c = colourOptions;
     switch (editId) {
-    case 1042:
-    case 1044:
-    case 1050:
-    case 1053:
-    case 1056:
-    case 1059:
+    case colour::Colours:
+    case colour::Reserve:
+    case colour::Perturbation:
+    case colour::InputGammaValue:
+    case colour::OutputGammaValue:
+    case colour::PaletteGammaValue:
         break;
     default:
         return FALSE;
@@ -82,12 +84,12 @@ BOOL spin(HWND dialog, WPARAM editId, LPARAM direction) {
     HWND edit = getDlgItem(dialog, editId);
     if (edit == 0 || !isWindowEnabled(edit)) return FALSE;
     switch (editId) {
-    case 1042: stepCount(dialog, 1042, c.colourCount, 2, 256, direction); break;
-    case 1044: stepCount(dialog, 1044, c.reservedColours, 0, 255, direction); break;
-    case 1050: stepCount(dialog, 1050, c.perturbation, 0, 127, direction); break;
-    case 1053: stepGamma(dialog, 1053, c.inputGammaText, direction); break;
-    case 1056: stepGamma(dialog, 1056, c.outputGammaText, direction); break;
-    case 1059: stepGamma(dialog, 1059, c.paletteGammaText, direction); break;
+    case colour::Colours: stepCount(dialog, colour::Colours, c.colourCount, 2, 256, direction); break;
+    case colour::Reserve: stepCount(dialog, colour::Reserve, c.reservedColours, 0, 255, direction); break;
+    case colour::Perturbation: stepCount(dialog, colour::Perturbation, c.perturbation, 0, 127, direction); break;
+    case colour::InputGammaValue: stepGamma(dialog, colour::InputGammaValue, c.inputGammaText, direction); break;
+    case colour::OutputGammaValue: stepGamma(dialog, colour::OutputGammaValue, c.outputGammaText, direction); break;
+    case colour::PaletteGammaValue: stepGamma(dialog, colour::PaletteGammaValue, c.paletteGammaText, direction); break;
     }
     return TRUE;
 }
@@ -108,10 +110,10 @@ uint32_t colourHelpContextFor(int id) {
         uint32_t context;  // 0: the context stays as it is
     };
     static constexpr Range table[] = {
-        {1040, 1044, 151}, {1045, 1050, 152}, {1051, 1059, 155}, {1060, 1060, 161}, {1061, 1061, 162},
-        {1062, 1062, 163}, {1063, 1063, 164}, {1064, 1064, 158}, {1065, 1065, 153}, {1066, 1068, 104},
-        {1069, 1069, 160}, {1070, 1070, 156}, {1071, 1071, 154}, {1072, 1072, 104}, {1073, 1073, 160},
-        {1074, 1076, 0},   {1077, 1080, 165}, {1081, 1081, 150}, {1082, 1082, 157}, {1083, 1089, 159},
+        {colour::SpecifyColours, colour::Reserve, 151}, {colour::Dither, colour::Perturbation, 152}, {colour::InputGamma, colour::PaletteGammaValue, 155}, {colour::TrueColour15, colour::TrueColour15, 161}, {colour::TrueColour16, colour::TrueColour16, 162},
+        {colour::TrueColour24, colour::TrueColour24, 163}, {colour::TrueColour32, colour::TrueColour32, 164}, {colour::Paletted, colour::Paletted, 158}, {colour::Ega, colour::Ega, 153}, {colour::Uniform, colour::MappingNone, 104},
+        {colour::Spiff, colour::Spiff, 160}, {colour::MatchPalette, colour::MatchPalette, 156}, {colour::FalseColour, colour::FalseColour, 154}, {colour::SpiffTypeLabel, colour::SpiffTypeLabel, 104}, {colour::SpiffType, colour::SpiffType, 160},
+        {colour::MatchFileLabel, colour::BrowseMatchFile, 0},   {colour::UndercolourRemoval, colour::BrowseUndercolourFile, 165}, {colour::BlackAndWhite, colour::BlackAndWhite, 150}, {colour::Negate, colour::Negate, 157}, {colour::PaletteSelection, colour::SwapTypeLabel, 159},
     };
     for (const Range& r : table)
         if (id >= r.first && id <= r.last) return r.context;
@@ -145,7 +147,7 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         shell::helpContext = 104;
-        for (int16_t id : {1042, 1044, 1050, 1053, 1056, 1059}) placeSpinButtons(dialog, id);
+        for (int16_t id : {colour::Colours, colour::Reserve, colour::Perturbation, colour::InputGammaValue, colour::OutputGammaValue, colour::PaletteGammaValue}) placeSpinButtons(dialog, id);
         showColourOptions(dialog);
         return TRUE;  // the focus goes to OK
 
@@ -157,49 +159,49 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case IDOK:
             acceptColourOptions(dialog);
             return TRUE;
-        case 1001:  // Clear
+        case colour::Clear:
             model::resetColourOptions();
             showColourOptions(dialog);
             return TRUE;
-        case 1002:  // Help
+        case colour::Help:
             shell::openHelpAt(shell::helpContext);
             return TRUE;
-        case 1040:
-            c.specifyColours = ticked(dialog, 1040);
+        case colour::SpecifyColours:
+            c.specifyColours = ticked(dialog, colour::SpecifyColours);
             showColourCounts(dialog);
             return TRUE;
-        case 1045:
-            c.dither = ticked(dialog, 1045);
+        case colour::Dither:
+            c.dither = ticked(dialog, colour::Dither);
             showDithering(dialog);
             return TRUE;
-        case 1051:
-        case 1054:
-        case 1057:
-            c.inputGamma = ticked(dialog, 1051);
-            c.outputGamma = ticked(dialog, 1054);
-            c.paletteGamma = ticked(dialog, 1057);
+        case colour::InputGamma:
+        case colour::OutputGamma:
+        case colour::PaletteGamma:
+            c.inputGamma = ticked(dialog, colour::InputGamma);
+            c.outputGamma = ticked(dialog, colour::OutputGamma);
+            c.paletteGamma = ticked(dialog, colour::PaletteGamma);
             showGammaCorrection(dialog);
             return TRUE;
-        case 1068:
-        case 1069:
+        case colour::MappingNone:
+        case colour::Spiff:
             chooseMapping(dialog, wParam);
             return TRUE;
-        case 1070:  // Match Palette
+        case colour::MatchPalette:
             shell::helpContext = 156;
             chooseMapping(dialog, wParam);
             return TRUE;
-        case 1071:  // False Colour
+        case colour::FalseColour:
             shell::helpContext = 154;
             chooseMapping(dialog, wParam);
             return TRUE;
-        case 1076:
-        case 1080:
+        case colour::BrowseMatchFile:
+        case colour::BrowseUndercolourFile:
             chooseImageFile(dialog, static_cast<int16_t>(wParam));
             return TRUE;
-        case 1077:
+        case colour::UndercolourRemoval:
             switchUndercolourRemoval(dialog);
             return TRUE;
-        case 1083:
+        case colour::PaletteSelection:
             switchPaletteSelection(dialog);
             return TRUE;
         default:  // Escape and Close among them: only OK closes the dialog

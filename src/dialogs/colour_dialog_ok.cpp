@@ -4,11 +4,13 @@
 #include "model/colour_options.h"
 #include "model/composer.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+using namespace ids;
 using namespace win;
 using model::colourOptions;
 
@@ -70,42 +72,42 @@ void acceptColourOptions(HWND dialog) {
     storeColourChoices(dialog);
 
     if (c.specifyColours) {
-        auto count = readNumber(dialog, 1042, 2, 256);
+        auto count = readNumber(dialog, colour::Colours, 2, 256);
         c.colourCount = count.value_or(0);
         if (!count) return complain(dialog, "Colours must be\nin the range 2..256");
-        auto reserved = readNumber(dialog, 1044, 0, 255);
+        auto reserved = readNumber(dialog, colour::Reserve, 0, 255);
         c.reservedColours = reserved.value_or(0);
         if (!reserved) return complain(dialog, "Reserved colours must be\nin the range 0..255");
     }
 
     std::string entry;
     if (c.dither) {
-        auto perturbation = readNumber(dialog, 1050, 0, 127);
+        auto perturbation = readNumber(dialog, colour::Perturbation, 0, 127);
         c.perturbation = perturbation.value_or(0);
         if (!perturbation) return complain(dialog, "Perturbation must be\nin the range 0..127");
-        entry = shownEntry(dialog, 1048);
+        entry = shownEntry(dialog, colour::DitherType);
         // The whole code, so that "20", "21" and "22" reach the converter.
         c.ditherType.set(entry.empty() ? std::string_view("1") : model::ditherCode(entry));
     }
 
     constexpr std::string_view gammaMessage = "Gamma value must be\nin the range 0.0 to 4.0";
-    if (c.inputGamma && !readGamma(dialog, 1053, c.inputGammaText)) return complain(dialog, gammaMessage);
-    if (c.outputGamma && !readGamma(dialog, 1056, c.outputGammaText)) return complain(dialog, gammaMessage);
-    if (c.paletteGamma && !readGamma(dialog, 1059, c.paletteGammaText)) return complain(dialog, gammaMessage);
+    if (c.inputGamma && !readGamma(dialog, colour::InputGammaValue, c.inputGammaText)) return complain(dialog, gammaMessage);
+    if (c.outputGamma && !readGamma(dialog, colour::OutputGammaValue, c.outputGammaText)) return complain(dialog, gammaMessage);
+    if (c.paletteGamma && !readGamma(dialog, colour::PaletteGammaValue, c.paletteGammaText)) return complain(dialog, gammaMessage);
 
     if (c.paletteSelection) {
-        c.sortType.set(shownCode(dialog, 1084, entry, "0"));
-        c.selectionType.set(shownCode(dialog, 1085, entry, ""));
-        c.swapType.set(shownCode(dialog, 1086, entry, ""));
+        c.sortType.set(shownCode(dialog, colour::SortType, entry, "0"));
+        c.selectionType.set(shownCode(dialog, colour::SelectionType, entry, ""));
+        c.swapType.set(shownCode(dialog, colour::SwapType, entry, ""));
     }
 
-    if (c.colourMapping == 1069) {
-        c.spiffType.set(shownCode(dialog, 1073, entry, ""));
-    } else if (c.colourMapping == 1070 || c.colourMapping == 1071) {
-        if (!readFileName(dialog, 1075, c.mappingFile)) return complain(dialog, "Filename must be supplied");
+    if (c.colourMapping == colour::Spiff) {
+        c.spiffType.set(shownCode(dialog, colour::SpiffType, entry, ""));
+    } else if (c.colourMapping == colour::MatchPalette || c.colourMapping == colour::FalseColour) {
+        if (!readFileName(dialog, colour::MatchFile, c.mappingFile)) return complain(dialog, "Filename must be supplied");
     }
 
-    if (c.undercolourRemoval && !readFileName(dialog, 1079, c.undercolourFile))
+    if (c.undercolourRemoval && !readFileName(dialog, colour::UndercolourFile, c.undercolourFile))
         return complain(dialog, "Filename must be supplied");
 
     model::buildColourFragment();

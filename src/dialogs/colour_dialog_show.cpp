@@ -4,7 +4,9 @@
 #include "dialogs/colour_dialog.h"
 #include "model/colour_options.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 
+using namespace ids;
 using namespace win;
 using model::colourOptions;
 
@@ -29,60 +31,60 @@ void showTextOrNothing(HWND dialog, int id, uint16_t on, const char* text) { set
 
 void showColourCounts(HWND dialog) {
     const auto& c = colourOptions;
-    tick(dialog, 1040, c.specifyColours);
-    for (int16_t id : {1042, 1044, 1041, 1043}) enableDialogControl(dialog, id, c.specifyColours);
-    showNumberOrNothing(dialog, 1042, c.specifyColours, c.colourCount);
-    showNumberOrNothing(dialog, 1044, c.specifyColours, c.reservedColours);
+    tick(dialog, colour::SpecifyColours, c.specifyColours);
+    for (int16_t id : {colour::Colours, colour::Reserve, colour::ColoursLabel, colour::ReserveLabel}) enableDialogControl(dialog, id, c.specifyColours);
+    showNumberOrNothing(dialog, colour::Colours, c.specifyColours, c.colourCount);
+    showNumberOrNothing(dialog, colour::Reserve, c.specifyColours, c.reservedColours);
 }
 
 void showDithering(HWND dialog) {
     const auto& c = colourOptions;
-    tick(dialog, 1045, c.dither);
-    for (int16_t id : {1047, 1049, 1046, 1050}) enableDialogControl(dialog, id, c.dither);
+    tick(dialog, colour::Dither, c.dither);
+    for (int16_t id : {colour::DitherTypeLabel, colour::PerturbationLabel, colour::Serpentine, colour::Perturbation}) enableDialogControl(dialog, id, c.dither);
     if (c.dither) {
-        tick(dialog, 1046, c.serpentine);
-        setDlgItemInt(dialog, 1050, c.perturbation, false);
-        fillListFromStrings(dialog, 1048, 267, 275, c.ditherType.c_str());
+        tick(dialog, colour::Serpentine, c.serpentine);
+        setDlgItemInt(dialog, colour::Perturbation, c.perturbation, false);
+        fillListFromStrings(dialog, colour::DitherType, 267, 275, c.ditherType.c_str());
     } else {
         // Only the box is cleared: the stored serpentine flag waits for the next OK.
-        tick(dialog, 1046, 0);
-        enableDialogControl(dialog, 1048, 0);
-        setDlgItemText(dialog, 1050, "");
-        emptyList(dialog, 1048);
+        tick(dialog, colour::Serpentine, 0);
+        enableDialogControl(dialog, colour::DitherType, 0);
+        setDlgItemText(dialog, colour::Perturbation, "");
+        emptyList(dialog, colour::DitherType);
     }
 }
 
 void showGammaCorrection(HWND dialog) {
     const auto& c = colourOptions;
-    tick(dialog, 1051, c.inputGamma);
-    tick(dialog, 1054, c.outputGamma);
-    tick(dialog, 1057, c.paletteGamma);
-    enableDialogControl(dialog, 1052, c.inputGamma);
-    enableDialogControl(dialog, 1053, c.inputGamma);
-    enableDialogControl(dialog, 1055, c.outputGamma);
-    enableDialogControl(dialog, 1056, c.outputGamma);
-    enableDialogControl(dialog, 1058, c.paletteGamma);
-    enableDialogControl(dialog, 1059, c.paletteGamma);
-    showTextOrNothing(dialog, 1053, c.inputGamma, c.inputGammaText.c_str());
-    showTextOrNothing(dialog, 1056, c.outputGamma, c.outputGammaText.c_str());
-    showTextOrNothing(dialog, 1059, c.paletteGamma, c.paletteGammaText.c_str());
+    tick(dialog, colour::InputGamma, c.inputGamma);
+    tick(dialog, colour::OutputGamma, c.outputGamma);
+    tick(dialog, colour::PaletteGamma, c.paletteGamma);
+    enableDialogControl(dialog, colour::InputGammaLabel, c.inputGamma);
+    enableDialogControl(dialog, colour::InputGammaValue, c.inputGamma);
+    enableDialogControl(dialog, colour::OutputGammaLabel, c.outputGamma);
+    enableDialogControl(dialog, colour::OutputGammaValue, c.outputGamma);
+    enableDialogControl(dialog, colour::PaletteGammaLabel, c.paletteGamma);
+    enableDialogControl(dialog, colour::PaletteGammaValue, c.paletteGamma);
+    showTextOrNothing(dialog, colour::InputGammaValue, c.inputGamma, c.inputGammaText.c_str());
+    showTextOrNothing(dialog, colour::OutputGammaValue, c.outputGamma, c.outputGammaText.c_str());
+    showTextOrNothing(dialog, colour::PaletteGammaValue, c.paletteGamma, c.paletteGammaText.c_str());
 }
 
 void fillPaletteSelectionLists(HWND dialog) {
     const auto& c = colourOptions;
-    fillListFromStrings(dialog, 1084, 279, 283, c.sortType.c_str());
-    fillListFromStrings(dialog, 1085, 284, 286, c.selectionType.c_str());
-    fillListFromStrings(dialog, 1086, 287, 290, c.swapType.c_str());
+    fillListFromStrings(dialog, colour::SortType, 279, 283, c.sortType.c_str());
+    fillListFromStrings(dialog, colour::SelectionType, 284, 286, c.selectionType.c_str());
+    fillListFromStrings(dialog, colour::SwapType, 287, 290, c.swapType.c_str());
 }
 
 void showPaletteSelection(HWND dialog) {
     const auto& c = colourOptions;
-    tick(dialog, 1083, c.paletteSelection);
-    for (int16_t id : {1088, 1087, 1089}) enableDialogControl(dialog, id, c.paletteSelection);
+    tick(dialog, colour::PaletteSelection, c.paletteSelection);
+    for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, c.paletteSelection);
     if (c.paletteSelection) {
         fillPaletteSelectionLists(dialog);
     } else {
-        for (int16_t id : {1084, 1085, 1086}) {
+        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) {
             emptyList(dialog, id);
             enableDialogControl(dialog, id, 0);
         }
@@ -91,26 +93,26 @@ void showPaletteSelection(HWND dialog) {
 
 void showColourMapping(HWND dialog) {
     const auto& c = colourOptions;
-    checkRadioButton(dialog, 1068, 1071, c.colourMapping);
+    checkRadioButton(dialog, colour::MappingNone, colour::FalseColour, c.colourMapping);
     switch (c.colourMapping) {
-    case 1069:
-        enableDialogControl(dialog, 1072, 1);
-        fillListFromStrings(dialog, 1073, 276, 278, c.spiffType.c_str());
-        for (int16_t id : {1074, 1075, 1076}) enableDialogControl(dialog, id, 0);
-        setDlgItemText(dialog, 1075, "");
+    case colour::Spiff:
+        enableDialogControl(dialog, colour::SpiffTypeLabel, 1);
+        fillListFromStrings(dialog, colour::SpiffType, 276, 278, c.spiffType.c_str());
+        for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
+        setDlgItemText(dialog, colour::MatchFile, "");
         break;
-    case 1070:
-    case 1071:
-        emptyList(dialog, 1073);
-        enableDialogControl(dialog, 1072, 0);
-        enableDialogControl(dialog, 1073, 0);
-        for (int16_t id : {1074, 1075, 1076}) enableDialogControl(dialog, id, 1);
-        setDlgItemText(dialog, 1075, c.mappingFile.c_str());
+    case colour::MatchPalette:
+    case colour::FalseColour:
+        emptyList(dialog, colour::SpiffType);
+        enableDialogControl(dialog, colour::SpiffTypeLabel, 0);
+        enableDialogControl(dialog, colour::SpiffType, 0);
+        for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 1);
+        setDlgItemText(dialog, colour::MatchFile, c.mappingFile.c_str());
         break;
-    default:  // 1068, none
-        emptyList(dialog, 1073);
-        setDlgItemText(dialog, 1075, "");
-        for (int16_t id : {1072, 1073, 1074, 1075, 1076}) enableDialogControl(dialog, id, 0);
+    default:  // colour::MappingNone, none
+        emptyList(dialog, colour::SpiffType);
+        setDlgItemText(dialog, colour::MatchFile, "");
+        for (int16_t id : {colour::SpiffTypeLabel, colour::SpiffType, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
         break;
     }
 }
@@ -122,37 +124,37 @@ void showColourOptions(HWND dialog) {
     showGammaCorrection(dialog);
     showPaletteSelection(dialog);
     showColourMapping(dialog);
-    tick(dialog, 1081, c.blackAndWhite);
-    tick(dialog, 1082, c.negate);
-    tick(dialog, 1077, c.undercolourRemoval);
-    checkRadioButton(dialog, 1060, 1067, c.paletteMode);
-    for (int16_t id : {1078, 1079, 1080}) enableDialogControl(dialog, id, c.undercolourRemoval);
-    showTextOrNothing(dialog, 1079, c.undercolourRemoval, c.undercolourFile.c_str());
+    tick(dialog, colour::BlackAndWhite, c.blackAndWhite);
+    tick(dialog, colour::Negate, c.negate);
+    tick(dialog, colour::UndercolourRemoval, c.undercolourRemoval);
+    checkRadioButton(dialog, colour::TrueColour15, colour::PaletteNone, c.paletteMode);
+    for (int16_t id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) enableDialogControl(dialog, id, c.undercolourRemoval);
+    showTextOrNothing(dialog, colour::UndercolourFile, c.undercolourRemoval, c.undercolourFile.c_str());
 }
 
 void storeColourChoices(HWND dialog) {
     auto& c = colourOptions;
     // Ticks are stored whether or not their box is enabled.
-    c.specifyColours = ticked(dialog, 1040);
-    c.dither = ticked(dialog, 1045);
-    c.serpentine = ticked(dialog, 1046);
-    c.inputGamma = ticked(dialog, 1051);
-    c.outputGamma = ticked(dialog, 1054);
-    c.paletteGamma = ticked(dialog, 1057);
-    c.blackAndWhite = ticked(dialog, 1081);
-    c.negate = ticked(dialog, 1082);
-    c.paletteSelection = ticked(dialog, 1083);
-    c.undercolourRemoval = ticked(dialog, 1077);
+    c.specifyColours = ticked(dialog, colour::SpecifyColours);
+    c.dither = ticked(dialog, colour::Dither);
+    c.serpentine = ticked(dialog, colour::Serpentine);
+    c.inputGamma = ticked(dialog, colour::InputGamma);
+    c.outputGamma = ticked(dialog, colour::OutputGamma);
+    c.paletteGamma = ticked(dialog, colour::PaletteGamma);
+    c.blackAndWhite = ticked(dialog, colour::BlackAndWhite);
+    c.negate = ticked(dialog, colour::Negate);
+    c.paletteSelection = ticked(dialog, colour::PaletteSelection);
+    c.undercolourRemoval = ticked(dialog, colour::UndercolourRemoval);
 
-    c.paletteMode = 1067;
-    for (uint16_t id = 1060; id <= 1066; ++id) {
+    c.paletteMode = colour::PaletteNone;
+    for (uint16_t id = colour::TrueColour15; id <= colour::Uniform; ++id) {
         if (ticked(dialog, id)) {
             c.paletteMode = id;
             break;
         }
     }
-    c.colourMapping = 1068;
-    for (uint16_t id = 1069; id <= 1071; ++id) {
+    c.colourMapping = colour::MappingNone;
+    for (uint16_t id = colour::Spiff; id <= colour::FalseColour; ++id) {
         if (ticked(dialog, id)) {
             c.colourMapping = id;
             break;

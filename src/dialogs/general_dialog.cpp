@@ -7,28 +7,14 @@
 #include "model/composer.h"
 #include "model/general_options.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 
+using namespace ids;
 using namespace win;
 using model::generalOptions;
 
 namespace {
-
-constexpr int kOk = 1;
-constexpr int kClear = 1001;
-constexpr int kHelp = 1002;
-constexpr int kConserveMemory = 1020;
-constexpr int kDisplayImageStats = 1021;
-constexpr int kKeepOutputName = 1022;
-constexpr int kProgramInformation = 1023;
-constexpr int kOverwrite = 1024;
-constexpr int kQuiet = 1025;
-constexpr int kWarnings = 1026;
-constexpr int kWildcard = 1027;
-constexpr int kConverterHelp = 1028;
-constexpr int kHelpTopicList = 1029;
-constexpr int kOverrideInputType = 1030;
-constexpr int kInputTypeList = 1031;
 
 constexpr uint32_t kDialogContext = 102;
 
@@ -38,14 +24,14 @@ struct PlainBox {
     uint16_t model::GeneralOptions::*flag;
 };
 constexpr PlainBox kPlainBoxes[] = {
-    {kConserveMemory, &model::GeneralOptions::conserveMemory},
-    {kDisplayImageStats, &model::GeneralOptions::displayImageStats},
-    {kKeepOutputName, &model::GeneralOptions::keepOutputName},
-    {kProgramInformation, &model::GeneralOptions::programInformation},
-    {kOverwrite, &model::GeneralOptions::overwrite},
-    {kQuiet, &model::GeneralOptions::quiet},
-    {kWarnings, &model::GeneralOptions::warnings},
-    {kWildcard, &model::GeneralOptions::wildcard},
+    {general::ConserveMemory, &model::GeneralOptions::conserveMemory},
+    {general::DisplayImageStats, &model::GeneralOptions::displayImageStats},
+    {general::KeepOutputName, &model::GeneralOptions::keepOutputName},
+    {general::ProgramInformation, &model::GeneralOptions::programInformation},
+    {general::Overwrite, &model::GeneralOptions::overwrite},
+    {general::Quiet, &model::GeneralOptions::quiet},
+    {general::Warnings, &model::GeneralOptions::warnings},
+    {general::Wildcard, &model::GeneralOptions::wildcard},
 };
 
 void check(HWND dialog, int id, uint16_t on) { checkDlgButton(dialog, id, on != 0 ? BST_CHECKED : BST_UNCHECKED); }
@@ -58,34 +44,34 @@ void emptyList(HWND dialog, int listId) {
 }
 
 void showHelpTopics(HWND dialog, const char* show) {
-    fillListFromStrings(dialog, kHelpTopicList, 203, 210, show);
+    fillListFromStrings(dialog, general::HelpTopicList, 203, 210, show);
 }
 void showInputTypes(HWND dialog, const char* show) {
-    fillListFromStrings(dialog, kInputTypeList, 211, 266, show);
+    fillListFromStrings(dialog, general::InputTypeList, 211, 266, show);
 }
 
 void showRecord(HWND dialog) {
     const auto& g = generalOptions;
-    check(dialog, kConserveMemory, g.conserveMemory);
-    check(dialog, kDisplayImageStats, g.displayImageStats);
-    check(dialog, kKeepOutputName, g.keepOutputName);
-    check(dialog, kProgramInformation, g.programInformation);
-    check(dialog, kOverwrite, g.overwrite);
-    check(dialog, kQuiet, g.quiet);
-    check(dialog, kWildcard, g.wildcard);
-    check(dialog, kWarnings, g.warnings);
+    check(dialog, general::ConserveMemory, g.conserveMemory);
+    check(dialog, general::DisplayImageStats, g.displayImageStats);
+    check(dialog, general::KeepOutputName, g.keepOutputName);
+    check(dialog, general::ProgramInformation, g.programInformation);
+    check(dialog, general::Overwrite, g.overwrite);
+    check(dialog, general::Quiet, g.quiet);
+    check(dialog, general::Wildcard, g.wildcard);
+    check(dialog, general::Warnings, g.warnings);
 
-    check(dialog, kOverrideInputType, g.overrideInputType);
+    check(dialog, general::OverrideInputType, g.overrideInputType);
     if (g.overrideInputType != 0)
         showInputTypes(dialog, g.inputType.c_str());
     else
-        emptyList(dialog, kInputTypeList);
+        emptyList(dialog, general::InputTypeList);
 
-    check(dialog, kConverterHelp, g.converterHelp);
+    check(dialog, general::ConverterHelp, g.converterHelp);
     if (g.converterHelp != 0)
         showHelpTopics(dialog, g.helpTopic.c_str());
     else
-        emptyList(dialog, kHelpTopicList);
+        emptyList(dialog, general::HelpTopicList);
 }
 
 // A list's code is the start of its chosen entry: one character of a help
@@ -95,14 +81,14 @@ void okPressed(HWND dialog) {
     auto& g = generalOptions;
     for (const auto& box : kPlainBoxes) g.*box.flag = checked(dialog, box.id);
 
-    g.converterHelp = checked(dialog, kConverterHelp);
+    g.converterHelp = checked(dialog, general::ConverterHelp);
     char topic[2] = {};
-    if (g.converterHelp != 0) getDlgItemText(dialog, kHelpTopicList, topic, sizeof topic);
+    if (g.converterHelp != 0) getDlgItemText(dialog, general::HelpTopicList, topic, sizeof topic);
     g.helpTopic.set(topic);
 
-    g.overrideInputType = checked(dialog, kOverrideInputType);
+    g.overrideInputType = checked(dialog, general::OverrideInputType);
     char inputType[3] = {};
-    if (g.overrideInputType != 0) getDlgItemText(dialog, kInputTypeList, inputType, sizeof inputType);
+    if (g.overrideInputType != 0) getDlgItemText(dialog, general::InputTypeList, inputType, sizeof inputType);
     g.inputType.set(inputType);
 
     model::buildGeneralFragment();
@@ -113,18 +99,18 @@ void okPressed(HWND dialog) {
 // F1 asks about the control that has the focus.
 uint32_t contextOfControl(int id) {
     switch (id) {
-        case kConserveMemory: return 110;
-        case kDisplayImageStats: return 111;
-        case kKeepOutputName: return 112;
-        case kProgramInformation: return 116;
-        case kOverwrite: return 115;
-        case kQuiet: return 117;
-        case kWarnings: return 118;
-        case kWildcard: return 119;
-        case kConverterHelp:
-        case kHelpTopicList: return 113;
-        case kOverrideInputType:
-        case kInputTypeList: return 114;
+        case general::ConserveMemory: return 110;
+        case general::DisplayImageStats: return 111;
+        case general::KeepOutputName: return 112;
+        case general::ProgramInformation: return 116;
+        case general::Overwrite: return 115;
+        case general::Quiet: return 117;
+        case general::Warnings: return 118;
+        case general::Wildcard: return 119;
+        case general::ConverterHelp:
+        case general::HelpTopicList: return 113;
+        case general::OverrideInputType:
+        case general::InputTypeList: return 114;
     }
     return kDialogContext;
 }
@@ -144,27 +130,27 @@ BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
 
         case WM_COMMAND:
             switch (wParam) {
-                case kOk:
+                case general::Ok:
                     okPressed(dialog);
                     return TRUE;
-                case kClear:
+                case general::Clear:
                     model::resetGeneralOptions();
                     showRecord(dialog);
                     return TRUE;
-                case kHelp:
+                case general::Help:
                     shell::chooseHelpContext(kDialogContext);
                     return TRUE;
-                case kConverterHelp:
-                    if (checked(dialog, kConverterHelp))
+                case general::ConverterHelp:
+                    if (checked(dialog, general::ConverterHelp))
                         showHelpTopics(dialog, "0");
                     else
-                        emptyList(dialog, kHelpTopicList);
+                        emptyList(dialog, general::HelpTopicList);
                     return TRUE;
-                case kOverrideInputType:
-                    if (checked(dialog, kOverrideInputType))
+                case general::OverrideInputType:
+                    if (checked(dialog, general::OverrideInputType))
                         showInputTypes(dialog, "");
                     else
-                        emptyList(dialog, kInputTypeList);
+                        emptyList(dialog, general::InputTypeList);
                     return TRUE;
             }
             return FALSE;  // Cancel (Esc, Close) included: OK is the only way out

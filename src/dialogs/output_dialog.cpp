@@ -7,29 +7,22 @@
 #include "model/composer.h"
 #include "model/output_options.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 
+using namespace ids;
 using namespace win;
 using model::outputOptions;
 
 namespace {
-
-constexpr int kOk = 1;
-constexpr int kClear = 1001;
-constexpr int kHelp = 1002;
-constexpr int kFormatList = 1150;
-constexpr int kParameterList = 1151;
-constexpr int kParameterLabel = 1152;
-constexpr int kQualityEdit = 1153;
-constexpr int kQualityLabel = 1154;
 
 constexpr int16_t kFirstFormatId = 1;
 constexpr int16_t kLastFormatId = 62;
 
 // The parameter list, its label and the quality edit follow the chosen format.
 void refreshParameterControls(HWND dialog) {
-    setDlgItemText(dialog, kParameterLabel, outputOptions.parameterLabel.view());
-    sendDlgItemMessage(dialog, kParameterList, CB_RESETCONTENT, 0, 0);
+    setDlgItemText(dialog, output::ParameterLabel, outputOptions.parameterLabel.view());
+    sendDlgItemMessage(dialog, output::ParameterList, CB_RESETCONTENT, 0, 0);
 
     int16_t listOn = 0;
     int16_t qualityOn = 0;
@@ -37,35 +30,35 @@ void refreshParameterControls(HWND dialog) {
         for (int id = outputOptions.parameterFirstId; id <= outputOptions.parameterLastId; ++id) {
             char entry[64] = {};
             loadString(shell::programInstance, static_cast<UINT>(id), entry, sizeof entry);
-            sendDlgItemMessage(dialog, kParameterList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+            sendDlgItemMessage(dialog, output::ParameterList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
         }
         if (!outputOptions.parameterEntry.empty())  // an empty prefix chooses nothing
-            sendDlgItemMessage(dialog, kParameterList, CB_SELECTSTRING, 0xFFFF,
+            sendDlgItemMessage(dialog, output::ParameterList, CB_SELECTSTRING, 0xFFFF,
                                reinterpret_cast<LPARAM>(outputOptions.parameterEntry.c_str()));
         if (outputOptions.jpegQuality != 0)
-            setDlgItemInt(dialog, kQualityEdit, outputOptions.jpegQuality, false);
+            setDlgItemInt(dialog, output::Quality, outputOptions.jpegQuality, false);
         else
-            setDlgItemText(dialog, kQualityEdit, "");
+            setDlgItemText(dialog, output::Quality, "");
         listOn = 1;
         qualityOn = outputOptions.jpegQuality != 0 ? 1 : 0;
     } else {
-        setDlgItemText(dialog, kQualityEdit, "");
+        setDlgItemText(dialog, output::Quality, "");
     }
-    enableDialogControl(dialog, kParameterLabel, listOn);
-    enableDialogControl(dialog, kParameterList, listOn);
-    enableDialogControl(dialog, kQualityEdit, qualityOn);
-    enableDialogControl(dialog, kQualityLabel, qualityOn);
+    enableDialogControl(dialog, output::ParameterLabel, listOn);
+    enableDialogControl(dialog, output::ParameterList, listOn);
+    enableDialogControl(dialog, output::Quality, qualityOn);
+    enableDialogControl(dialog, output::QualityLabel, qualityOn);
 }
 
 void showRecord(HWND dialog) {
-    fillListFromStrings(dialog, kFormatList, kFirstFormatId, kLastFormatId, outputOptions.formatEntry.c_str());
+    fillListFromStrings(dialog, output::FormatList, kFirstFormatId, kLastFormatId, outputOptions.formatEntry.c_str());
     refreshParameterControls(dialog);
 }
 
 // The format takes effect when its drop-down closes, not at every selection change.
 void formatListClosed(HWND dialog) {
     char text[8] = {};
-    getDlgItemText(dialog, kFormatList, text, sizeof text);
+    getDlgItemText(dialog, output::FormatList, text, sizeof text);
     outputOptions.formatEntry.set(text);
     if (outputOptions.formatEntry.empty()) return;
     if (auto context = model::selectOutputFormat(outputOptions.formatEntry.view())) shell::helpContext = *context;
@@ -74,15 +67,15 @@ void formatListClosed(HWND dialog) {
 
 void okPressed(HWND dialog) {
     char format[8] = {};
-    getDlgItemText(dialog, kFormatList, format, sizeof format);
+    getDlgItemText(dialog, output::FormatList, format, sizeof format);
     outputOptions.formatEntry.set(format);
     char parameter[4] = {};
-    getDlgItemText(dialog, kParameterList, parameter, sizeof parameter);
+    getDlgItemText(dialog, output::ParameterList, parameter, sizeof parameter);
     outputOptions.parameterEntry.set(parameter);
 
     if (model::takesJpegQuality()) {
         bool translated = false;
-        UINT quality = getDlgItemInt(dialog, kQualityEdit, &translated, false);
+        UINT quality = getDlgItemInt(dialog, output::Quality, &translated, false);
         outputOptions.jpegQuality = translated ? quality : 0;
         if (!translated || outputOptions.jpegQuality < 1 || outputOptions.jpegQuality > 100) {
             messageBox(dialog, "JPEG quality must be\nin the range 1..100", "VIViro", MB_OK | MB_ICONEXCLAMATION);
@@ -100,15 +93,15 @@ void okPressed(HWND dialog) {
 // One step of the quality, kept within 1..100; a text that is no number is left alone.
 void stepQuality(HWND dialog, bool up) {
     bool translated = false;
-    UINT quality = getDlgItemInt(dialog, kQualityEdit, &translated, false);
+    UINT quality = getDlgItemInt(dialog, output::Quality, &translated, false);
     if (!translated) return;
     outputOptions.jpegQuality = quality;
     if (up && quality < 100) {
         outputOptions.jpegQuality = static_cast<uint16_t>(quality + 1);
-        setDlgItemInt(dialog, kQualityEdit, outputOptions.jpegQuality, false);
+        setDlgItemInt(dialog, output::Quality, outputOptions.jpegQuality, false);
     } else if (!up && quality > 1) {
         outputOptions.jpegQuality = static_cast<uint16_t>(quality - 1);
-        setDlgItemInt(dialog, kQualityEdit, outputOptions.jpegQuality, false);
+        setDlgItemInt(dialog, output::Quality, outputOptions.jpegQuality, false);
     }
 }
 
@@ -123,30 +116,30 @@ BOOL OUTPUTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
 
     switch (msg) {
         case WM_INITDIALOG:
-            placeSpinButtons(dialog, kQualityEdit);
+            placeSpinButtons(dialog, output::Quality);
             showRecord(dialog);
             return TRUE;
 
         case WM_COMMAND:
             switch (wParam) {
-                case kFormatList:
+                case output::FormatList:
                     if (HIWORD(static_cast<DWORD>(lParam)) == CBN_CLOSEUP) formatListClosed(dialog);
                     return TRUE;
-                case kOk:
+                case output::Ok:
                     okPressed(dialog);
                     return TRUE;
-                case kClear:
+                case output::Clear:
                     model::resetOutputOptions();
                     showRecord(dialog);
                     return TRUE;
-                case kHelp:
+                case output::Help:
                     shell::openHelpAt(shell::helpContext);
                     return TRUE;
             }
             return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
 
         case WM_USER:  // a spin button's step request
-            if (wParam != kQualityEdit || !model::takesJpegQuality()) return FALSE;
+            if (wParam != output::Quality || !model::takesJpegQuality()) return FALSE;
             stepQuality(dialog, lParam == 1);
             return TRUE;
     }

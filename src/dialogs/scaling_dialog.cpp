@@ -6,11 +6,13 @@
 #include "model/composer.h"
 #include "model/scaling_options.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 
 #include <initializer_list>
 #include <string_view>
 
+using namespace ids;
 namespace {
 
 using win::HWND;
@@ -82,13 +84,13 @@ struct Direction {
     std::string_view rangeMessage;
 };
 
-constexpr Direction kHorizontal{1101, 1102, 1103, 1104, 1121,
+constexpr Direction kHorizontal{scaling::ScaleHorizontally, scaling::HorizontalTypeLabel, scaling::HorizontalType, scaling::HorizontalSize, scaling::HorizontalUnits,
                                 &model::ScalingOptions::scaleHorizontally,
                                 &model::ScalingOptions::horizontalScaleType,
                                 &model::ScalingOptions::horizontalUnits,
                                 &model::ScalingOptions::horizontalSize,
                                 "X pixels must be\nin the range 1..9999"};
-constexpr Direction kVertical{1105, 1106, 1107, 1108, 1122,
+constexpr Direction kVertical{scaling::ScaleVertically, scaling::VerticalTypeLabel, scaling::VerticalType, scaling::VerticalSize, scaling::VerticalUnits,
                               &model::ScalingOptions::scaleVertically,
                               &model::ScalingOptions::verticalScaleType,
                               &model::ScalingOptions::verticalUnits,
@@ -114,24 +116,24 @@ void showDirection(HWND dialog, const Direction& d) {
 
 void showAspectOrResolution(HWND dialog) {
     const auto& s = model::scalingOptions;
-    win::checkRadioButton(dialog, 1115, 1117, s.aspectOrResolution);
+    win::checkRadioButton(dialog, scaling::SpecifyAspectRatio, scaling::Neither, s.aspectOrResolution);
     switch (s.aspectOrResolution) {
-    case 1115:
-        empty(dialog, {1111, 1113});
-        showNumber(dialog, 1109, s.aspectRatio);
-        enable(dialog, {1110, 1109});
-        disable(dialog, {1112, 1111, 1114, 1113});
+    case scaling::SpecifyAspectRatio:
+        empty(dialog, {scaling::DpiX, scaling::DpiY});
+        showNumber(dialog, scaling::AspectRatio, s.aspectRatio);
+        enable(dialog, {scaling::AspectRatioLabel, scaling::AspectRatio});
+        disable(dialog, {scaling::DpiXLabel, scaling::DpiX, scaling::DpiYLabel, scaling::DpiY});
         break;
-    case 1116:
-        empty(dialog, {1109});
-        showNumber(dialog, 1111, s.dpiX);
-        showNumber(dialog, 1113, s.dpiY);
-        disable(dialog, {1110, 1109});
-        enable(dialog, {1112, 1111, 1114, 1113});
+    case scaling::SpecifyResolution:
+        empty(dialog, {scaling::AspectRatio});
+        showNumber(dialog, scaling::DpiX, s.dpiX);
+        showNumber(dialog, scaling::DpiY, s.dpiY);
+        disable(dialog, {scaling::AspectRatioLabel, scaling::AspectRatio});
+        enable(dialog, {scaling::DpiXLabel, scaling::DpiX, scaling::DpiYLabel, scaling::DpiY});
         break;
     default:
-        empty(dialog, {1109, 1111, 1113});
-        disable(dialog, {1110, 1109, 1112, 1111, 1114, 1113});
+        empty(dialog, {scaling::AspectRatio, scaling::DpiX, scaling::DpiY});
+        disable(dialog, {scaling::AspectRatioLabel, scaling::AspectRatio, scaling::DpiXLabel, scaling::DpiX, scaling::DpiYLabel, scaling::DpiY});
         break;
     }
 }
@@ -139,29 +141,29 @@ void showAspectOrResolution(HWND dialog) {
 void showOffset(HWND dialog) {
     const auto& s = model::scalingOptions;
     if (s.offsetImage) {
-        win::checkDlgButton(dialog, 1120, win::BST_CHECKED);
-        fillListFromStrings(dialog, 1124, kOffsetUnitsFirst, kOffsetUnitsLast, s.xOffsetUnits.c_str());
-        fillListFromStrings(dialog, 1127, kOffsetUnitsFirst, kOffsetUnitsLast, s.yOffsetUnits.c_str());
-        showNumber(dialog, 1123, s.xOffset);
-        showNumber(dialog, 1126, s.yOffset);
-        enable(dialog, {1123, 1126, 1125, 1128});
+        win::checkDlgButton(dialog, scaling::Offset, win::BST_CHECKED);
+        fillListFromStrings(dialog, scaling::OffsetXUnits, kOffsetUnitsFirst, kOffsetUnitsLast, s.xOffsetUnits.c_str());
+        fillListFromStrings(dialog, scaling::OffsetYUnits, kOffsetUnitsFirst, kOffsetUnitsLast, s.yOffsetUnits.c_str());
+        showNumber(dialog, scaling::OffsetX, s.xOffset);
+        showNumber(dialog, scaling::OffsetY, s.yOffset);
+        enable(dialog, {scaling::OffsetX, scaling::OffsetY, scaling::OffsetXLabel, scaling::OffsetYLabel});
     } else {
-        emptyList(dialog, 1124);
-        emptyList(dialog, 1127);
-        empty(dialog, {1123, 1126});
-        win::checkDlgButton(dialog, 1120, win::BST_UNCHECKED);
-        disable(dialog, {1123, 1126, 1125, 1128, 1124, 1127});
+        emptyList(dialog, scaling::OffsetXUnits);
+        emptyList(dialog, scaling::OffsetYUnits);
+        empty(dialog, {scaling::OffsetX, scaling::OffsetY});
+        win::checkDlgButton(dialog, scaling::Offset, win::BST_UNCHECKED);
+        disable(dialog, {scaling::OffsetX, scaling::OffsetY, scaling::OffsetXLabel, scaling::OffsetYLabel, scaling::OffsetXUnits, scaling::OffsetYUnits});
     }
 }
 
 void loadControls(HWND dialog) {
-    for (int id : {1104, 1108, 1111, 1113, 1123, 1126}) win::sendDlgItemMessage(dialog, id, win::EM_LIMITTEXT, 4, 0);
-    win::sendDlgItemMessage(dialog, 1109, win::EM_LIMITTEXT, 3, 0);
+    for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY}) win::sendDlgItemMessage(dialog, id, win::EM_LIMITTEXT, 4, 0);
+    win::sendDlgItemMessage(dialog, scaling::AspectRatio, win::EM_LIMITTEXT, 3, 0);
 
     const auto& s = model::scalingOptions;
-    win::checkDlgButton(dialog, 1100, s.preserveAspectRatio ? win::BST_CHECKED : win::BST_UNCHECKED);
-    win::checkDlgButton(dialog, 1118, s.flipImage ? win::BST_CHECKED : win::BST_UNCHECKED);
-    win::checkDlgButton(dialog, 1119, s.mirrorImage ? win::BST_CHECKED : win::BST_UNCHECKED);
+    win::checkDlgButton(dialog, scaling::PreserveAspect, s.preserveAspectRatio ? win::BST_CHECKED : win::BST_UNCHECKED);
+    win::checkDlgButton(dialog, scaling::Flip, s.flipImage ? win::BST_CHECKED : win::BST_UNCHECKED);
+    win::checkDlgButton(dialog, scaling::Mirror, s.mirrorImage ? win::BST_CHECKED : win::BST_UNCHECKED);
     showDirection(dialog, kHorizontal);
     showDirection(dialog, kVertical);
     showAspectOrResolution(dialog);
@@ -186,12 +188,12 @@ bool storeDirection(HWND dialog, const Direction& d) {
 
 bool storeOffset(HWND dialog) {
     auto& s = model::scalingOptions;
-    s.offsetImage = checkState(dialog, 1120);
+    s.offsetImage = checkState(dialog, scaling::Offset);
     if (s.offsetImage) {
-        if (!readNumber(dialog, 1123, 0, 9999, s.xOffset, "X offset must be\nin the range 0..9999")) return false;
-        if (!readNumber(dialog, 1126, 0, 9999, s.yOffset, "Y offset must be\nin the range 0..9999")) return false;
-        readCode(dialog, 1124, s.xOffsetUnits);
-        readCode(dialog, 1127, s.yOffsetUnits);
+        if (!readNumber(dialog, scaling::OffsetX, 0, 9999, s.xOffset, "X offset must be\nin the range 0..9999")) return false;
+        if (!readNumber(dialog, scaling::OffsetY, 0, 9999, s.yOffset, "Y offset must be\nin the range 0..9999")) return false;
+        readCode(dialog, scaling::OffsetXUnits, s.xOffsetUnits);
+        readCode(dialog, scaling::OffsetYUnits, s.yOffsetUnits);
     } else {
         s.xOffset = 0;
         s.yOffset = 0;
@@ -203,19 +205,19 @@ bool storeOffset(HWND dialog) {
 
 bool storeAspectOrResolution(HWND dialog) {
     auto& s = model::scalingOptions;
-    if (isChecked(dialog, 1115)) {
-        s.aspectOrResolution = 1115;
+    if (isChecked(dialog, scaling::SpecifyAspectRatio)) {
+        s.aspectOrResolution = scaling::SpecifyAspectRatio;
         s.dpiX = 0;
         s.dpiY = 0;
-        return readNumber(dialog, 1109, 1, 100, s.aspectRatio, "aspect ratio must be\nin the range 1..100");
+        return readNumber(dialog, scaling::AspectRatio, 1, 100, s.aspectRatio, "aspect ratio must be\nin the range 1..100");
     }
-    if (isChecked(dialog, 1116)) {
-        s.aspectOrResolution = 1116;
+    if (isChecked(dialog, scaling::SpecifyResolution)) {
+        s.aspectOrResolution = scaling::SpecifyResolution;
         s.aspectRatio = 0;
-        return readNumber(dialog, 1111, 1, 9999, s.dpiX, "dpiX must be\nin the range 1..9999") &&
-               readNumber(dialog, 1113, 1, 9999, s.dpiY, "dpiY must be\nin the range 1..9999");
+        return readNumber(dialog, scaling::DpiX, 1, 9999, s.dpiX, "dpiX must be\nin the range 1..9999") &&
+               readNumber(dialog, scaling::DpiY, 1, 9999, s.dpiY, "dpiY must be\nin the range 1..9999");
     }
-    s.aspectOrResolution = 1117;
+    s.aspectOrResolution = scaling::Neither;
     s.aspectRatio = 0;
     s.dpiX = 0;
     s.dpiY = 0;
@@ -225,9 +227,9 @@ bool storeAspectOrResolution(HWND dialog) {
 // The checks stop at the first failure; what was stored before it stays.
 void onOk(HWND dialog) {
     auto& s = model::scalingOptions;
-    s.preserveAspectRatio = checkState(dialog, 1100);
-    s.flipImage = checkState(dialog, 1118);
-    s.mirrorImage = checkState(dialog, 1119);
+    s.preserveAspectRatio = checkState(dialog, scaling::PreserveAspect);
+    s.flipImage = checkState(dialog, scaling::Flip);
+    s.mirrorImage = checkState(dialog, scaling::Mirror);
     if (!storeDirection(dialog, kHorizontal) || !storeDirection(dialog, kVertical) || !storeOffset(dialog) ||
         !storeAspectOrResolution(dialog))
         return;
@@ -241,8 +243,8 @@ void onAspectOrResolution(HWND dialog, int id) {
     if (!isChecked(dialog, id)) return;
     auto& s = model::scalingOptions;
     s.aspectOrResolution = static_cast<uint16_t>(id);
-    if (id != 1115) s.aspectRatio = 0;
-    if (id != 1116) {
+    if (id != scaling::SpecifyAspectRatio) s.aspectRatio = 0;
+    if (id != scaling::SpecifyResolution) {
         s.dpiX = 0;
         s.dpiY = 0;
     }
@@ -251,14 +253,14 @@ void onAspectOrResolution(HWND dialog, int id) {
 
 uint32_t helpContextFor(int id) {
     switch (id) {
-    case 1100: return 133;
-    case 1101: case 1102: case 1103: case 1104: case 1121: return 134;
-    case 1105: case 1106: case 1107: case 1108: case 1122: return 135;
-    case 1109: case 1110: case 1115: return 136;
-    case 1111: case 1112: case 1113: case 1114: case 1116: return 137;
-    case 1118: return 130;
-    case 1119: return 131;
-    case 1120: case 1123: case 1124: case 1125: case 1126: case 1127: case 1128: return 132;
+    case scaling::PreserveAspect: return 133;
+    case scaling::ScaleHorizontally: case scaling::HorizontalTypeLabel: case scaling::HorizontalType: case scaling::HorizontalSize: case scaling::HorizontalUnits: return 134;
+    case scaling::ScaleVertically: case scaling::VerticalTypeLabel: case scaling::VerticalType: case scaling::VerticalSize: case scaling::VerticalUnits: return 135;
+    case scaling::AspectRatio: case scaling::AspectRatioLabel: case scaling::SpecifyAspectRatio: return 136;
+    case scaling::DpiX: case scaling::DpiXLabel: case scaling::DpiY: case scaling::DpiYLabel: case scaling::SpecifyResolution: return 137;
+    case scaling::Flip: return 130;
+    case scaling::Mirror: return 131;
+    case scaling::Offset: case scaling::OffsetX: case scaling::OffsetXUnits: case scaling::OffsetXLabel: case scaling::OffsetY: case scaling::OffsetYUnits: case scaling::OffsetYLabel: return 132;
     default: return kScalingHelp;
     }
 }
@@ -276,31 +278,31 @@ win::BOOL SCALINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, wi
         return win::TRUE;
     case win::WM_COMMAND:
         switch (wParam) {
-        case 1:
+        case scaling::Ok:
             onOk(dialog);
             return win::TRUE;
-        case 1001:
+        case scaling::Clear:
             model::resetScalingOptions();
             loadControls(dialog);
             return win::TRUE;
-        case 1002:
+        case scaling::Help:
             shell::chooseHelpContext(kScalingHelp);
             return win::TRUE;
-        case 1101:
-            model::scalingOptions.scaleHorizontally = checkState(dialog, 1101);
+        case scaling::ScaleHorizontally:
+            model::scalingOptions.scaleHorizontally = checkState(dialog, scaling::ScaleHorizontally);
             showDirection(dialog, kHorizontal);
             return win::TRUE;
-        case 1105:
-            model::scalingOptions.scaleVertically = checkState(dialog, 1105);
+        case scaling::ScaleVertically:
+            model::scalingOptions.scaleVertically = checkState(dialog, scaling::ScaleVertically);
             showDirection(dialog, kVertical);
             return win::TRUE;
-        case 1115:
-        case 1116:
-        case 1117:
+        case scaling::SpecifyAspectRatio:
+        case scaling::SpecifyResolution:
+        case scaling::Neither:
             onAspectOrResolution(dialog, wParam);
             return win::TRUE;
-        case 1120:
-            model::scalingOptions.offsetImage = checkState(dialog, 1120);
+        case scaling::Offset:
+            model::scalingOptions.offsetImage = checkState(dialog, scaling::Offset);
             showOffset(dialog);
             return win::TRUE;
         }

@@ -5,10 +5,12 @@
 #include "model/composer.h"
 #include "model/viewing_options.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 
 #include <string_view>
 
+using namespace ids;
 namespace {
 
 using win::HWND;
@@ -20,24 +22,24 @@ constexpr std::string_view kCaption = "VIViro";
 constexpr int16_t kNormalFirst = 302, kNormalLast = 307;
 constexpr int16_t kTrueColourFirst = 308, kTrueColourLast = 311;
 
-constexpr int16_t kOffsetControls[] = {1136, 1138, 1137, 1139};
+constexpr int16_t kOffsetControls[] = {viewing::OffsetX, viewing::OffsetY, viewing::OffsetXLabel, viewing::OffsetYLabel};
 
 void showOffsets(HWND dialog) {
-    win::sendDlgItemMessage(dialog, 1136, win::EM_LIMITTEXT, 4, 0);
-    win::sendDlgItemMessage(dialog, 1138, win::EM_LIMITTEXT, 4, 0);
+    win::sendDlgItemMessage(dialog, viewing::OffsetX, win::EM_LIMITTEXT, 4, 0);
+    win::sendDlgItemMessage(dialog, viewing::OffsetY, win::EM_LIMITTEXT, 4, 0);
     const auto& v = model::viewingOptions;
     if (v.offsetView) {
-        win::checkDlgButton(dialog, 1135, win::BST_CHECKED);
+        win::checkDlgButton(dialog, viewing::OffsetView, win::BST_CHECKED);
         // A stored 0 is shown as an empty edit.
-        if (v.viewOffsetX == 0) win::setDlgItemText(dialog, 1136, "");
-        else win::setDlgItemInt(dialog, 1136, v.viewOffsetX, false);
-        if (v.viewOffsetY == 0) win::setDlgItemText(dialog, 1138, "");
-        else win::setDlgItemInt(dialog, 1138, v.viewOffsetY, false);
+        if (v.viewOffsetX == 0) win::setDlgItemText(dialog, viewing::OffsetX, "");
+        else win::setDlgItemInt(dialog, viewing::OffsetX, v.viewOffsetX, false);
+        if (v.viewOffsetY == 0) win::setDlgItemText(dialog, viewing::OffsetY, "");
+        else win::setDlgItemInt(dialog, viewing::OffsetY, v.viewOffsetY, false);
         for (int16_t id : kOffsetControls) enableDialogControl(dialog, id, 1);
     } else {
-        win::setDlgItemText(dialog, 1136, "");
-        win::setDlgItemText(dialog, 1138, "");
-        win::checkDlgButton(dialog, 1135, win::BST_UNCHECKED);
+        win::setDlgItemText(dialog, viewing::OffsetX, "");
+        win::setDlgItemText(dialog, viewing::OffsetY, "");
+        win::checkDlgButton(dialog, viewing::OffsetView, win::BST_UNCHECKED);
         for (int16_t id : kOffsetControls) enableDialogControl(dialog, id, 0);
     }
 }
@@ -46,20 +48,20 @@ void showState(HWND dialog) {
     showOffsets(dialog);
     const auto& v = model::viewingOptions;
     switch (v.viewMode) {
-    case 1130:
-    case 1131:
-        win::checkRadioButton(dialog, 1130, 1133, v.viewMode);
-        fillListFromStrings(dialog, 1134, kNormalFirst, kNormalLast, v.resolutionEntry.c_str());
+    case viewing::ViewImage:
+    case viewing::ViewScaled:
+        win::checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
+        fillListFromStrings(dialog, viewing::Resolution, kNormalFirst, kNormalLast, v.resolutionEntry.c_str());
         break;
-    case 1132:
-    case 1133:
-        win::checkRadioButton(dialog, 1130, 1133, v.viewMode);
-        fillListFromStrings(dialog, 1134, kTrueColourFirst, kTrueColourLast, v.resolutionEntry.c_str());
+    case viewing::ViewTrueColour:
+    case viewing::ViewScaledTrueColour:
+        win::checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
+        fillListFromStrings(dialog, viewing::Resolution, kTrueColourFirst, kTrueColourLast, v.resolutionEntry.c_str());
         break;
     default:
-        for (int id = 1130; id <= 1133; ++id) win::checkDlgButton(dialog, id, win::BST_UNCHECKED);
-        win::sendDlgItemMessage(dialog, 1134, win::CB_RESETCONTENT, 0, 0);
-        enableDialogControl(dialog, 1134, 0);
+        for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) win::checkDlgButton(dialog, id, win::BST_UNCHECKED);
+        win::sendDlgItemMessage(dialog, viewing::Resolution, win::CB_RESETCONTENT, 0, 0);
+        enableDialogControl(dialog, viewing::Resolution, 0);
         break;
     }
 }
@@ -67,14 +69,14 @@ void showState(HWND dialog) {
 void readState(HWND dialog) {
     auto& v = model::viewingOptions;
     v.viewMode = 0;
-    for (int id : {1130, 1132, 1131, 1133}) {
+    for (int id : {viewing::ViewImage, viewing::ViewTrueColour, viewing::ViewScaled, viewing::ViewScaledTrueColour}) {
         if (win::isDlgButtonChecked(dialog, id) == win::BST_CHECKED) {
             v.viewMode = static_cast<uint16_t>(id);
             break;
         }
     }
     char entry[5];
-    win::getDlgItemText(dialog, 1134, entry, sizeof entry);
+    win::getDlgItemText(dialog, viewing::Resolution, entry, sizeof entry);
     v.resolutionEntry.set(entry);
 }
 
@@ -93,10 +95,10 @@ bool readOffset(HWND dialog, int id, uint16_t& field, std::string_view message) 
 
 void onOk(HWND dialog) {
     auto& v = model::viewingOptions;
-    v.offsetView = win::isDlgButtonChecked(dialog, 1135) == win::BST_CHECKED ? 1 : 0;
+    v.offsetView = win::isDlgButtonChecked(dialog, viewing::OffsetView) == win::BST_CHECKED ? 1 : 0;
     if (v.offsetView) {
-        if (!readOffset(dialog, 1136, v.viewOffsetX, "X offset must be\nin the range 0..9999")) return;
-        if (!readOffset(dialog, 1138, v.viewOffsetY, "Y offset must be\nin the range 0..9999")) return;
+        if (!readOffset(dialog, viewing::OffsetX, v.viewOffsetX, "X offset must be\nin the range 0..9999")) return;
+        if (!readOffset(dialog, viewing::OffsetY, v.viewOffsetY, "Y offset must be\nin the range 0..9999")) return;
     } else {
         v.viewOffsetX = 0;
         v.viewOffsetY = 0;
@@ -109,11 +111,11 @@ void onOk(HWND dialog) {
 
 uint32_t helpContextFor(int id) {
     switch (id) {
-    case 1130: return 141;
-    case 1131: return 143;
-    case 1132: return 142;
-    case 1133: return 144;
-    case 1135: case 1136: case 1137: case 1138: case 1139: return 140;
+    case viewing::ViewImage: return 141;
+    case viewing::ViewScaled: return 143;
+    case viewing::ViewTrueColour: return 142;
+    case viewing::ViewScaledTrueColour: return 144;
+    case viewing::OffsetView: case viewing::OffsetX: case viewing::OffsetXLabel: case viewing::OffsetY: case viewing::OffsetYLabel: return 140;
     default: return kViewingHelp;
     }
 }
@@ -131,27 +133,27 @@ win::BOOL VIEWINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, wi
         return win::TRUE;
     case win::WM_COMMAND:
         switch (wParam) {
-        case 1:
+        case viewing::Ok:
             onOk(dialog);
             return win::TRUE;
-        case 1001:
+        case viewing::Clear:
             model::resetViewingOptions();
             showState(dialog);
             return win::TRUE;
-        case 1002:
+        case viewing::Help:
             shell::chooseHelpContext(kViewingHelp);
             return win::TRUE;
         // A mode's list is refilled and 640x480 chosen; the mode itself is read on OK.
-        case 1130:
-        case 1131:
-            fillListFromStrings(dialog, 1134, kNormalFirst, kNormalLast, "640");
+        case viewing::ViewImage:
+        case viewing::ViewScaled:
+            fillListFromStrings(dialog, viewing::Resolution, kNormalFirst, kNormalLast, "640");
             return win::TRUE;
-        case 1132:
-        case 1133:
-            fillListFromStrings(dialog, 1134, kTrueColourFirst, kTrueColourLast, "640");
+        case viewing::ViewTrueColour:
+        case viewing::ViewScaledTrueColour:
+            fillListFromStrings(dialog, viewing::Resolution, kTrueColourFirst, kTrueColourLast, "640");
             return win::TRUE;
-        case 1135:
-            model::viewingOptions.offsetView = win::isDlgButtonChecked(dialog, 1135) == win::BST_CHECKED ? 1 : 0;
+        case viewing::OffsetView:
+            model::viewingOptions.offsetView = win::isDlgButtonChecked(dialog, viewing::OffsetView) == win::BST_CHECKED ? 1 : 0;
             showOffsets(dialog);
             return win::TRUE;
         }

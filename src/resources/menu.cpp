@@ -1,5 +1,6 @@
 // The main window's menu, MAINMENU.
 #include "base/ascii.h"
+#include "resources/control_ids.h"
 #include "resources/resources.h"
 
 namespace res {
@@ -7,15 +8,15 @@ namespace res {
 namespace {
 
 constexpr MenuItem fileItems[] = {
-    {"&Run Kalvine", 40006},
-    {"E&xit", 40001},
+    {"&Run Kalvine", ids::menu::RunConverter},
+    {"E&xit", ids::menu::Exit},
 };
 constexpr MenuItem configureItems[] = {
-    {"Kalvine &Path", 40002},
+    {"Kalvine &Path", ids::menu::ConverterPath},
 };
 constexpr MenuItem helpItems[] = {
-    {"&Help on Kalvine", 40004},
-    {"&About VIVIRO", 40005},
+    {"&Help on Kalvine", ids::menu::HelpContents},
+    {"&About VIVIRO", ids::menu::About},
 };
 constexpr MenuPopup mainPopups[] = {
     {"&File", fileItems},

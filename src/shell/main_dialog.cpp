@@ -3,10 +3,12 @@
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 
 #include <cstring>
 
+using namespace ids;
 using namespace win;
 
 namespace shell {
@@ -18,11 +20,11 @@ namespace {
 // The composer shows its texts in this dialog's fields.
 class MainDialogView : public model::CommandView {
 public:
-    void showCommandLine(std::string_view line) override { setDlgItemText(mainDialog, 1013, line); }
+    void showCommandLine(std::string_view line) override { setDlgItemText(mainDialog, main::CommandLine, line); }
     void showTextFields(std::string_view input, std::string_view output, std::string_view additional) override {
-        setDlgItemText(mainDialog, 1003, input);
-        setDlgItemText(mainDialog, 1005, output);
-        setDlgItemText(mainDialog, 1012, additional);
+        setDlgItemText(mainDialog, main::InputFile, input);
+        setDlgItemText(mainDialog, main::OutputFile, output);
+        setDlgItemText(mainDialog, main::AdditionalOptions, additional);
     }
 };
 MainDialogView view;
@@ -38,14 +40,14 @@ void storeField(HWND dialog, int id, Text& field) {
 
 uint32_t contextOfControl(int id) {
     switch (id) {
-    case 1003: case 1004: return 201;
-    case 1005: case 1006: return 202;
-    case 1007: return 101;
-    case 1008: return 102;
-    case 1009: return 104;
-    case 1010: return 103;
-    case 1011: return 105;
-    case 1012: return 204;
+    case main::InputFile: case main::BrowseInput: return 201;
+    case main::OutputFile: case main::BrowseOutput: return 202;
+    case main::OutputOptions: return 101;
+    case main::GeneralOptions: return 102;
+    case main::ColourOptions: return 104;
+    case main::ScalingOptions: return 103;
+    case main::ViewingOptions: return 105;
+    case main::AdditionalOptions: return 204;
     default: return 200;
     }
 }
@@ -75,9 +77,9 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         helpContext = 200;
         mainDialog = dialog;
         model::setCommandView(&view);
-        setDlgItemText(dialog, 1003, model::commandRecord.inputFileName.view());
-        setDlgItemText(dialog, 1005, model::commandRecord.outputFileName.view());
-        setDlgItemText(dialog, 1012, model::commandRecord.additionalOptions.view());
+        setDlgItemText(dialog, main::InputFile, model::commandRecord.inputFileName.view());
+        setDlgItemText(dialog, main::OutputFile, model::commandRecord.outputFileName.view());
+        setDlgItemText(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions.view());
         model::composeCommandLine();
         return TRUE;  // the focus goes to Execute
     case WM_COMMAND:
@@ -86,47 +88,47 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             endDialog(dialog, 0);
             model::setCommandView(nullptr);  // nothing composes while the dialog is closed
             return TRUE;
-        case 1000:
+        case main::Execute:
             winExec(model::commandRecord.commandLine.view(), SW_SHOW);  // the result is not examined
             return TRUE;
-        case 1001:
+        case main::Clear:
             model::clearAll();
             return TRUE;
-        case 1002:
+        case main::Help:
             chooseHelpContext(200);
             return TRUE;
-        case 1003:
-            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, 1003, model::commandRecord.inputFileName);
+        case main::InputFile:
+            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, main::InputFile, model::commandRecord.inputFileName);
             return TRUE;
-        case 1005:
-            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, 1005, model::commandRecord.outputFileName);
+        case main::OutputFile:
+            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, main::OutputFile, model::commandRecord.outputFileName);
             return TRUE;
-        case 1012:
-            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, 1012, model::commandRecord.additionalOptions);
+        case main::AdditionalOptions:
+            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions);
             return TRUE;
-        case 1004:
+        case main::BrowseInput:
             helpContext = 201;
             prepareImageFileRequest(dialog, "Filename of Input image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
-            if (getOpenFileName(fileRequest)) setDlgItemText(dialog, 1003, fileNameBuffer);
+            if (getOpenFileName(fileRequest)) setDlgItemText(dialog, main::InputFile, fileNameBuffer);
             return TRUE;
-        case 1006:
+        case main::BrowseOutput:
             helpContext = 202;
             prepareImageFileRequest(dialog, "Filename of Output image", OFN_HIDEREADONLY | OFN_SHOWHELP);
-            if (getSaveFileName(fileRequest)) setDlgItemText(dialog, 1005, fileNameBuffer);
+            if (getSaveFileName(fileRequest)) setDlgItemText(dialog, main::OutputFile, fileNameBuffer);
             return TRUE;
-        case 1007:
+        case main::OutputOptions:
             openOptionDialog(dialog, 101, "OUTOPTDLG", OUTPUTDLGPROC);
             return TRUE;
-        case 1008:
+        case main::GeneralOptions:
             openOptionDialog(dialog, 102, "GENOPTDLG", GENERALDLGPROC);
             return TRUE;
-        case 1009:
+        case main::ColourOptions:
             openOptionDialog(dialog, 104, "COLOPTDLG", COLOURDLGPROC);
             return TRUE;
-        case 1010:
+        case main::ScalingOptions:
             openOptionDialog(dialog, 103, "SCALOPTDLG", SCALINGDLGPROC);
             return TRUE;
-        case 1011:
+        case main::ViewingOptions:
             openOptionDialog(dialog, 105, "VIEWOPTDLG", VIEWINGDLGPROC);
             return TRUE;
         default:

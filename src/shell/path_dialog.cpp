@@ -1,9 +1,11 @@
 // The converter path dialog: where the converter lies, kept in the settings file.
 #include "model/composer.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
+using namespace ids;
 using namespace win;
 using namespace shell;
 
@@ -23,13 +25,13 @@ BOOL PATHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
     }
     switch (message) {
     case WM_INITDIALOG:
-        setDlgItemText(dialog, 1160, model::commandRecord.converterPath.view());
+        setDlgItemText(dialog, path::Path, model::commandRecord.converterPath.view());
         return TRUE;  // the focus goes to OK
     case WM_COMMAND:
         switch (wParam) {
         case IDOK: {
             char text[260];
-            getDlgItemText(dialog, 1160, text, sizeof text);
+            getDlgItemText(dialog, path::Path, text, sizeof text);
             if (text[0] != '\0') {
                 model::commandRecord.converterPath.set(text);
                 writeConverterPath(text);  // a failed write is not reported
@@ -40,13 +42,13 @@ BOOL PATHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
         case IDCANCEL:
             endDialog(dialog, 0);
             return TRUE;
-        case 1002:
+        case path::Help:
             showPathHelp();
             return TRUE;
-        case 1170:
+        case path::Browse:
             prepareFileRequest(dialog, "Kalvine pathname", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST,
                                {{"Programs (*.EXE)", "*.EXE"}, {"All files (*.*)", "*.*"}}, 1);
-            if (getOpenFileName(fileRequest)) setDlgItemText(dialog, 1160, fileNameBuffer);
+            if (getOpenFileName(fileRequest)) setDlgItemText(dialog, path::Path, fileNameBuffer);
             return TRUE;
         default:
             return FALSE;

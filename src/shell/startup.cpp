@@ -2,6 +2,7 @@
 #include "controls/spin_button.h"
 #include "model/composer.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
@@ -95,19 +96,19 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_COMMAND:
         switch (wParam) {
-        case 40006:
+        case ids::menu::RunConverter:
             dialogBox(programInstance, "MAINDLG", hwnd, MAINDLGPROC);
             return 0;
-        case 40001:
+        case ids::menu::Exit:
             sendMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
-        case 40002:
+        case ids::menu::ConverterPath:
             dialogBox(programInstance, "PATHCFGDLG", hwnd, PATHDLGPROC);
             return 0;
-        case 40004:
+        case ids::menu::HelpContents:
             winHelp(mainWindow, helpFilePath, HELP_INDEX, 0);
             return 0;
-        case 40005:
+        case ids::menu::About:
             dialogBox(programInstance, "ABOUTDLG", hwnd, ABOUTDLGPROC);
             return 0;
         default:

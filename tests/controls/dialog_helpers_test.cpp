@@ -1,5 +1,6 @@
 // The two dialog helpers, used on the lists of a real dialog (the General
 // options dialog: lists 1029 and 1031, both disabled when it opens).
+#include "resources/control_ids.h"
 #include "controls/dialog_helpers.h"
 #include "platform/win_api.h"
 #include "support/scripted_driver.h"
@@ -10,19 +11,19 @@
 #include <string>
 #include <vector>
 
+using namespace ids;
+
 using namespace win;
 using test::ScriptedDriver;
 
 namespace {
 
-constexpr int kList = 1031;
-constexpr int kOtherList = 1029;
 
 // Runs `check` inside the open General options dialog.
 void inGeneralDialog(const std::function<void(ScriptedDriver&, HWND)>& check) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40006).click(1008).expect([&] {
+    s.menu(40006).click(main::GeneralOptions).expect([&] {
         ASSERT_EQ(s.activeCaption(), "General Options");
         check(s, s.activeWindow());
     });
@@ -57,34 +58,34 @@ TEST(FillListFromStrings, ChoosesTheFirstEntryBeginningWithTheText) {
     inGeneralDialog([&](ScriptedDriver& s, HWND dialog) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.first) + ".." + std::to_string(c.last) + " " + (c.show ? c.show : "null"));
-            fillListFromStrings(dialog, kList, c.first, c.last, c.show);
-            EXPECT_EQ(s.items(kList).size(), c.count);
-            EXPECT_EQ(s.selectedText(kList), c.chosen);
-            EXPECT_EQ(s.selection(kList) == -1, *c.chosen == '\0');
-            EXPECT_TRUE(s.enabled(kList));
+            fillListFromStrings(dialog, general::InputTypeList, c.first, c.last, c.show);
+            EXPECT_EQ(s.items(general::InputTypeList).size(), c.count);
+            EXPECT_EQ(s.selectedText(general::InputTypeList), c.chosen);
+            EXPECT_EQ(s.selection(general::InputTypeList) == -1, *c.chosen == '\0');
+            EXPECT_TRUE(s.enabled(general::InputTypeList));
         }
     });
 }
 
 TEST(FillListFromStrings, KeepsStringIdOrderAndNeverDoublesEntries) {
     inGeneralDialog([](ScriptedDriver& s, HWND dialog) {
-        fillListFromStrings(dialog, kList, 291, 293, "");
-        fillListFromStrings(dialog, kList, 203, 206, "3");
-        EXPECT_EQ(s.items(kList), (std::vector<std::string>{"0 Geneal help*", "1 Geneal options",
+        fillListFromStrings(dialog, general::InputTypeList, 291, 293, "");
+        fillListFromStrings(dialog, general::InputTypeList, 203, 206, "3");
+        EXPECT_EQ(s.items(general::InputTypeList), (std::vector<std::string>{"0 Geneal help*", "1 Geneal options",
                                                             "2 Output formats A through L",
                                                             "3 Output formats M through Z"}));
-        EXPECT_EQ(s.selection(kList), 3);
+        EXPECT_EQ(s.selection(general::InputTypeList), 3);
     });
 }
 
 TEST(FillListFromStrings, EnablesADisabledList) {
     inGeneralDialog([](ScriptedDriver& s, HWND dialog) {
-        ASSERT_FALSE(s.enabled(kOtherList));
-        fillListFromStrings(dialog, kOtherList, 203, 210, "2");
-        EXPECT_TRUE(s.enabled(kOtherList));
-        EXPECT_EQ(s.selectedText(kOtherList), "2 Output formats A through L");
-        EXPECT_FALSE(s.enabled(kList));  // the other list is left alone
-        EXPECT_TRUE(s.items(kList).empty());
+        ASSERT_FALSE(s.enabled(general::HelpTopicList));
+        fillListFromStrings(dialog, general::HelpTopicList, 203, 210, "2");
+        EXPECT_TRUE(s.enabled(general::HelpTopicList));
+        EXPECT_EQ(s.selectedText(general::HelpTopicList), "2 Output formats A through L");
+        EXPECT_FALSE(s.enabled(general::InputTypeList));  // the other list is left alone
+        EXPECT_TRUE(s.items(general::InputTypeList).empty());
     });
 }
 
@@ -92,21 +93,21 @@ TEST(FillListFromStrings, AMissingListIsPassedOver) {
     inGeneralDialog([](ScriptedDriver& s, HWND dialog) {
         fillListFromStrings(dialog, 4321, 203, 210, "0");
         EXPECT_EQ(s.control(4321), 0);
-        EXPECT_TRUE(s.items(kList).empty());
-        EXPECT_TRUE(s.items(kOtherList).empty());
+        EXPECT_TRUE(s.items(general::InputTypeList).empty());
+        EXPECT_TRUE(s.items(general::HelpTopicList).empty());
     });
 }
 
 TEST(EnableDialogControl, SwitchesTheControlAndPassesOverAMissingOne) {
     inGeneralDialog([](ScriptedDriver& s, HWND dialog) {
         enableDialogControl(dialog, 1024, 0);
-        EXPECT_FALSE(s.enabled(1024));
+        EXPECT_FALSE(s.enabled(general::Overwrite));
         enableDialogControl(dialog, 1024, 0);
-        EXPECT_FALSE(s.enabled(1024));
+        EXPECT_FALSE(s.enabled(general::Overwrite));
         enableDialogControl(dialog, 1024, 7);  // any non-zero switch enables
-        EXPECT_TRUE(s.enabled(1024));
-        enableDialogControl(dialog, kList, -1);
-        EXPECT_TRUE(s.enabled(kList));
+        EXPECT_TRUE(s.enabled(general::Overwrite));
+        enableDialogControl(dialog, general::InputTypeList, -1);
+        EXPECT_TRUE(s.enabled(general::InputTypeList));
         enableDialogControl(dialog, 4321, 0);  // no such control: nothing happens
         for (int id : {1, 1001, 1002, 1020, 1025, 1030}) EXPECT_TRUE(s.enabled(id)) << id;
     });

@@ -1,11 +1,14 @@
 // The Colour options dialog's OK checks: their order, their messages, the
 // substitute values of the failing fields, and a dialog that stays open.
+#include "resources/control_ids.h"
 #include "dialogs/colour_session.h"
 #include "model/composer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace ids;
 
 using namespace win;
 using colour_test::fragment;
@@ -63,7 +66,7 @@ TEST_P(ColourCheck, StopsWithItsMessageAndSubstitute) {
                               EXPECT_EQ(s.text(c.fieldId), c.typed);
                               EXPECT_EQ(fragment(), "");  // nothing was built
                           });
-                          s.click(1001).click(1);  // Clear: now OK passes and closes
+                          s.click(common::Clear).click(1);  // Clear: now OK passes and closes
                       }),
               0);
 }
@@ -73,45 +76,45 @@ using model::colourOptions;
 INSTANTIATE_TEST_SUITE_P(
     Fields, ColourCheck,
     ::testing::Values(
-        FailingCase{"ColoursAbove256", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "300"); },
+        FailingCase{"ColoursAbove256", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "300"); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "300"},
-        FailingCase{"ColoursBelow2", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "1"); },
+        FailingCase{"ColoursBelow2", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "1"); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "1"},
-        FailingCase{"ColoursEmpty", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, ""); },
+        FailingCase{"ColoursEmpty", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, ""); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, ""},
-        FailingCase{"ColoursNotANumber", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "12a"); },
+        FailingCase{"ColoursNotANumber", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "12a"); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "12a"},
-        FailingCase{"ColoursAbove65535", [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "65538"); },
+        FailingCase{"ColoursAbove65535", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "65538"); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "65538"},
         FailingCase{"ReservedAbove255",
-                    [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "200").replaceText(1044, "256"); },
+                    [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "200").replaceText(colour::Reserve, "256"); },
                     kReservedMessage,
                     [] {
                         EXPECT_EQ(colourOptions.colourCount, 200);  // read before the failure
                         EXPECT_EQ(colourOptions.reservedColours, 0);
                     },
                     1044, "256"},
-        FailingCase{"PerturbationAbove127", [](ScriptedDriver& s) { s.click(1045).replaceText(1050, "128"); },
+        FailingCase{"PerturbationAbove127", [](ScriptedDriver& s) { s.click(colour::Dither).replaceText(colour::Perturbation, "128"); },
                     kPerturbationMessage, [] { EXPECT_EQ(colourOptions.perturbation, 0); }, 1050, "128"},
-        FailingCase{"InputGammaAbove4", [](ScriptedDriver& s) { s.click(1051).replaceText(1053, "4.5"); },
+        FailingCase{"InputGammaAbove4", [](ScriptedDriver& s) { s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "4.5"); },
                     kGammaMessage, [] { EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0"); }, 1053, "4.5"},
-        FailingCase{"OutputGammaWithAComma", [](ScriptedDriver& s) { s.click(1054).replaceText(1056, "1,0"); },
+        FailingCase{"OutputGammaWithAComma", [](ScriptedDriver& s) { s.click(colour::OutputGamma).replaceText(colour::OutputGammaValue, "1,0"); },
                     kGammaMessage, [] { EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0"); }, 1056, "1,0"},
-        FailingCase{"PaletteGamma4Point1", [](ScriptedDriver& s) { s.click(1057).replaceText(1059, "4.1"); },
+        FailingCase{"PaletteGamma4Point1", [](ScriptedDriver& s) { s.click(colour::PaletteGamma).replaceText(colour::PaletteGammaValue, "4.1"); },
                     kGammaMessage, [] { EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0"); }, 1059, "4.1"},
         FailingCase{"PaletteGammaTooShort",
-                    [](ScriptedDriver& s) { s.click(1051).replaceText(1053, "1.5").click(1057).replaceText(1059, "1"); },
+                    [](ScriptedDriver& s) { s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "1.5").click(colour::PaletteGamma).replaceText(colour::PaletteGammaValue, "1"); },
                     kGammaMessage,
                     [] {
                         EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");  // retyped by the Palette box
                         EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0");
                     },
                     1059, "1"},
-        FailingCase{"MatchPaletteWithoutAFile", [](ScriptedDriver& s) { s.click(1070); }, kFileMessage,
+        FailingCase{"MatchPaletteWithoutAFile", [](ScriptedDriver& s) { s.click(colour::MatchPalette); }, kFileMessage,
                     [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, 1075, ""},
-        FailingCase{"FalseColourWithoutAFile", [](ScriptedDriver& s) { s.click(1071); }, kFileMessage,
+        FailingCase{"FalseColourWithoutAFile", [](ScriptedDriver& s) { s.click(colour::FalseColour); }, kFileMessage,
                     [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, 1075, ""},
-        FailingCase{"UndercolourRemovalWithoutAFile", [](ScriptedDriver& s) { s.click(1077); }, kFileMessage,
+        FailingCase{"UndercolourRemovalWithoutAFile", [](ScriptedDriver& s) { s.click(colour::UndercolourRemoval); }, kFileMessage,
                     [] { EXPECT_EQ(colourOptions.undercolourFile.view(), ""); }, 1079, ""}),
     [](const auto& info) { return info.param.name; });
 
@@ -119,13 +122,13 @@ TEST(ColourChecks, OnlyTheFirstFailureIsShownAndNothingAfterItIsRead) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1081);                                           // a box: stored before any check
-        s.click(1040).replaceText(1042, "300");                  // fails first
-        s.click(1051).click(1054);
-        s.replaceText(1053, "4.5");                              // would fail
-        s.replaceText(1056, "2.5");                              // valid, but never read
-        s.click(1083).pick(1084, "3");                           // never read
-        s.click(1070);                                           // no file name: would fail
+        s.click(colour::BlackAndWhite);                                           // a box: stored before any check
+        s.click(colour::SpecifyColours).replaceText(colour::Colours, "300");                  // fails first
+        s.click(colour::InputGamma).click(colour::OutputGamma);
+        s.replaceText(colour::InputGammaValue, "4.5");                              // would fail
+        s.replaceText(colour::OutputGammaValue, "2.5");                              // valid, but never read
+        s.click(colour::PaletteSelection).pick(colour::SortType, "3");                           // never read
+        s.click(colour::MatchPalette);                                           // no file name: would fail
         s.click(1).expect([&] {
             expectOneWarning(s, kColoursMessage);
             EXPECT_EQ(colourOptions.colourCount, 0);
@@ -135,24 +138,24 @@ TEST(ColourChecks, OnlyTheFirstFailureIsShownAndNothingAfterItIsRead) {
             EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");
             EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0");
             EXPECT_EQ(colourOptions.sortType.view(), "0");
-            EXPECT_EQ(s.text(1053), "4.5");
+            EXPECT_EQ(s.text(colour::InputGammaValue), "4.5");
         });
         // Mended one at a time, each OK shows the next failure.
-        s.replaceText(1042, "64").click(1).expect([&] {
+        s.replaceText(colour::Colours, "64").click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 2u);
             EXPECT_EQ(s.messageBoxes[1].text, kGammaMessage);
             EXPECT_EQ(colourOptions.colourCount, 64);
         });
-        s.replaceText(1053, "1.5").click(1).expect([&] {
+        s.replaceText(colour::InputGammaValue, "1.5").click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 3u);
             EXPECT_EQ(s.messageBoxes[2].text, kFileMessage);
             EXPECT_EQ(colourOptions.outputGammaText.view(), "2.5");
             EXPECT_EQ(colourOptions.sortType.view(), "3");
         });
-        s.type(1075, "STD.PAL").click(1).expect([&] {
+        s.type(colour::MatchFile, "STD.PAL").click(1).expect([&] {
             EXPECT_EQ(s.messageBoxes.size(), 3u);
             EXPECT_EQ(fragment(), " -b -c64 0 Gi1.5 Go2.5 -z3   -f STD.PAL");
-            EXPECT_EQ(s.text(1013), "KALVINE.EXE -b -c64 0 Gi1.5 Go2.5 -z3   -f STD.PAL");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b -c64 0 Gi1.5 Go2.5 -z3   -f STD.PAL");
         });
     });
 }
@@ -161,14 +164,14 @@ TEST(ColourChecks, AFailedFieldShowsItsSubstituteWhenSwitchedOnAgain) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1040).replaceText(1042, "300").click(1).click(1040).click(1040).expect([&] {
-            EXPECT_EQ(s.text(1042), "0");
+        s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(1).click(colour::SpecifyColours).click(colour::SpecifyColours).expect([&] {
+            EXPECT_EQ(s.text(colour::Colours), "0");
         });
-        s.replaceText(1042, "2").click(1051).replaceText(1053, "2.0").click(1).expect([&] {
+        s.replaceText(colour::Colours, "2").click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.0").click(1).expect([&] {
             EXPECT_EQ(fragment(), " -c2 0 Gi2.0");
         });
-        s.click(colour_test::kColourButton).replaceText(1053, "9.9").click(1).click(1051).click(1051);
-        s.expect([&] { EXPECT_EQ(s.text(1053), "0.0"); });
+        s.click(ids::main::ColourOptions).replaceText(colour::InputGammaValue, "9.9").click(1).click(colour::InputGamma).click(colour::InputGamma);
+        s.expect([&] { EXPECT_EQ(s.text(colour::InputGammaValue), "0.0"); });
         s.click(1).expect([&] { EXPECT_EQ(fragment(), " -c2 0 Gi0.0"); });
     });
 }
@@ -177,7 +180,7 @@ TEST(ColourChecks, AGammaLongerThanThreeCharactersIsCut) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1051).replaceText(1053, "2.25").click(1).expect([&] {
+        s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.25").click(1).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(colourOptions.inputGammaText.view(), "2.2");
             EXPECT_EQ(fragment(), " Gi2.2");
@@ -189,14 +192,14 @@ TEST(ColourChecks, TheRangesEndsAreAccepted) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1040).replaceText(1042, "256").replaceText(1044, "255");
-        s.click(1045).replaceText(1050, "127");
-        s.click(1051).click(1054).replaceText(1053, "4.0").replaceText(1056, "0.0");
+        s.click(colour::SpecifyColours).replaceText(colour::Colours, "256").replaceText(colour::Reserve, "255");
+        s.click(colour::Dither).replaceText(colour::Perturbation, "127");
+        s.click(colour::InputGamma).click(colour::OutputGamma).replaceText(colour::InputGammaValue, "4.0").replaceText(colour::OutputGammaValue, "0.0");
         s.click(1).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " -c256 255 -d1 127 Gi4.0 Go0.0");
         });
-        s.click(colour_test::kColourButton).replaceText(1042, "2").replaceText(1044, "0").replaceText(1050, "0");
+        s.click(ids::main::ColourOptions).replaceText(colour::Colours, "2").replaceText(colour::Reserve, "0").replaceText(colour::Perturbation, "0");
         s.click(1).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " -c2 0 -d1 0 Gi4.0 Go0.0");

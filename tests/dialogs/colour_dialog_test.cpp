@@ -1,5 +1,6 @@
 // The Colour options dialog as the user works it: what it shows, what its
 // boxes and buttons switch, and what OK puts on the command line.
+#include "resources/control_ids.h"
 #include "dialogs/colour_session.h"
 #include "model/composer.h"
 #include "shell/shell.h"
@@ -8,6 +9,8 @@
 
 #include <string>
 #include <vector>
+
+using namespace ids;
 
 using namespace win;
 using colour_test::fragment;
@@ -47,7 +50,7 @@ TEST(ColourDialog, OpensInTheResetStateWithTheFocusOnOk) {
                           });
                           s.click(1).expect([&] {
                               EXPECT_EQ(fragment(), "");
-                              EXPECT_EQ(s.text(1013), "KALVINE.EXE");
+                              EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
                           });
                       }),
               0);
@@ -80,7 +83,7 @@ TEST_P(ColourFragment, OkPutsItOnTheCommandLine) {
                               EXPECT_TRUE(s.messageBoxes.empty());
                               EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                               EXPECT_EQ(fragment(), c.fragment);
-                              EXPECT_EQ(s.text(1013), "KALVINE.EXE" + c.fragment);
+                              EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE" + c.fragment);
                           });
                       }),
               0);
@@ -92,35 +95,35 @@ std::vector<FragmentCase> fragmentCases() {
     std::vector<FragmentCase> cases = {
         {"PalettedCountsAndSerpentineDither",
          [](ScriptedDriver& s) {
-             s.click(1064).click(1040).replaceText(1042, "256").replaceText(1044, "16");
-             s.click(1045).click(1046).pick(1048, "1 ").replaceText(1050, "5");
+             s.click(colour::Paletted).click(colour::SpecifyColours).replaceText(colour::Colours, "256").replaceText(colour::Reserve, "16");
+             s.click(colour::Dither).click(colour::Serpentine).pick(colour::DitherType, "1 ").replaceText(colour::Perturbation, "5");
          },
          " -8 -c256 16 -ds1 5"},
         {"EveryOtherGroupAtOnce",
          [](ScriptedDriver& s) {
-             s.click(1081).click(1082).click(1062);
+             s.click(colour::BlackAndWhite).click(colour::Negate).click(colour::TrueColour24);
              // Every gamma box rewrites all three fields, so the boxes go first.
-             s.click(1051).click(1057).replaceText(1053, "2.2").replaceText(1059, "1.0");
-             s.click(1083).pick(1084, "1").pick(1085, "2").pick(1086, "3");
-             s.click(1070).type(1075, "C:\\PAL\\STD.PAL");
-             s.click(1077).type(1079, "C:\\UCR.DAT");
+             s.click(colour::InputGamma).click(colour::PaletteGamma).replaceText(colour::InputGammaValue, "2.2").replaceText(colour::PaletteGammaValue, "1.0");
+             s.click(colour::PaletteSelection).pick(colour::SortType, "1").pick(colour::SelectionType, "2").pick(colour::SwapType, "3");
+             s.click(colour::MatchPalette).type(colour::MatchFile, "C:\\PAL\\STD.PAL");
+             s.click(colour::UndercolourRemoval).type(colour::UndercolourFile, "C:\\UCR.DAT");
          },
          " -b -N -24 Gi2.2 Gp1.0 -z1 2 3 -f C:\\PAL\\STD.PAL -C C:\\UCR.DAT"},
-        {"OutputGammaAtZeroAndSpiffWithoutType", [](ScriptedDriver& s) { s.click(1054).click(1069); },
+        {"OutputGammaAtZeroAndSpiffWithoutType", [](ScriptedDriver& s) { s.click(colour::OutputGamma).click(colour::Spiff); },
          " Go0.0 -S"},
-        {"PaletteSelectionWithOnlyTheSortShown", [](ScriptedDriver& s) { s.click(1083); }, " -z0  "},
-        {"DitherWithNothingChosenGetsType1", [](ScriptedDriver& s) { s.click(1045); }, " -d1 0"},
-        {"FalseColourAndEga", [](ScriptedDriver& s) { s.click(1071).type(1075, "PAL.GIF").click(1065); },
+        {"PaletteSelectionWithOnlyTheSortShown", [](ScriptedDriver& s) { s.click(colour::PaletteSelection); }, " -z0  "},
+        {"DitherWithNothingChosenGetsType1", [](ScriptedDriver& s) { s.click(colour::Dither); }, " -d1 0"},
+        {"FalseColourAndEga", [](ScriptedDriver& s) { s.click(colour::FalseColour).type(colour::MatchFile, "PAL.GIF").click(colour::Ega); },
          " -E -F PAL.GIF"},
-        {"SpecifyColoursAsShownAtFirst", [](ScriptedDriver& s) { s.click(1040); }, " -c16 0"},
+        {"SpecifyColoursAsShownAtFirst", [](ScriptedDriver& s) { s.click(colour::SpecifyColours); }, " -c16 0"},
         {"TwoCharacterDitherCodeReachesTheConverter",
-         [](ScriptedDriver& s) { s.click(1045).pick(1048, "21"); }, " -d21 0"},
-        {"SpiffWithAType", [](ScriptedDriver& s) { s.click(1069).pick(1073, "b"); }, " -Sb"},
-        {"NoneAfterSpiffAddsNoMapping", [](ScriptedDriver& s) { s.click(1069).pick(1073, "c").click(1068); }, ""},
+         [](ScriptedDriver& s) { s.click(colour::Dither).pick(colour::DitherType, "21"); }, " -d21 0"},
+        {"SpiffWithAType", [](ScriptedDriver& s) { s.click(colour::Spiff).pick(colour::SpiffType, "b"); }, " -Sb"},
+        {"NoneAfterSpiffAddsNoMapping", [](ScriptedDriver& s) { s.click(colour::Spiff).pick(colour::SpiffType, "c").click(colour::MappingNone); }, ""},
         {"FileNameWithBlanksIsTakenAsTyped",
-         [](ScriptedDriver& s) { s.click(1070).type(1075, " MY PAL.GIF "); }, " -f  MY PAL.GIF "},
+         [](ScriptedDriver& s) { s.click(colour::MatchPalette).type(colour::MatchFile, " MY PAL.GIF "); }, " -f  MY PAL.GIF "},
         {"UncheckedCountsAreNeitherReadNorChecked",
-         [](ScriptedDriver& s) { s.click(1040).replaceText(1042, "300").click(1040); }, ""},
+         [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(colour::SpecifyColours); }, ""},
     };
     const char* switches[] = {" -15", " -16", " -24", " -32", " -8", " -E", " -u", ""};
     for (int id = 1060; id <= 1067; ++id)
@@ -140,29 +143,29 @@ TEST(ColourDialog, ReopenedItShowsWhatOkStored) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1081).click(1062).click(1051).replaceText(1053, "2.2");
-        s.click(1040).replaceText(1042, "200").replaceText(1044, "8");
-        s.click(1083).pick(1084, "1").pick(1085, "2").pick(1086, "3");
-        s.click(1070).type(1075, "STD.PAL").click(1077).type(1079, "UCR.DAT");
-        s.click(1).click(colour_test::kColourButton).expect([&] {
-            EXPECT_TRUE(s.checked(1081));
-            EXPECT_FALSE(s.checked(1082));
-            EXPECT_TRUE(s.checked(1062));
-            EXPECT_FALSE(s.checked(1067));
-            EXPECT_EQ(s.text(1042), "200");
-            EXPECT_EQ(s.text(1044), "8");
-            EXPECT_TRUE(s.checked(1051));
-            EXPECT_EQ(s.text(1053), "2.2");
-            EXPECT_FALSE(s.enabled(1056));
-            EXPECT_EQ(s.text(1056), "");
-            EXPECT_EQ(s.selectedText(1084), "1 Popularity");
-            EXPECT_EQ(s.selectedText(1085), "2 Corner");
-            EXPECT_EQ(s.selectedText(1086), "3 Sun (0=white, 1=black)");
-            EXPECT_TRUE(s.checked(1070));
-            EXPECT_TRUE(s.enabled(1076));
-            EXPECT_EQ(s.text(1075), "STD.PAL");
-            EXPECT_TRUE(s.checked(1077));
-            EXPECT_EQ(s.text(1079), "UCR.DAT");
+        s.click(colour::BlackAndWhite).click(colour::TrueColour24).click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.2");
+        s.click(colour::SpecifyColours).replaceText(colour::Colours, "200").replaceText(colour::Reserve, "8");
+        s.click(colour::PaletteSelection).pick(colour::SortType, "1").pick(colour::SelectionType, "2").pick(colour::SwapType, "3");
+        s.click(colour::MatchPalette).type(colour::MatchFile, "STD.PAL").click(colour::UndercolourRemoval).type(colour::UndercolourFile, "UCR.DAT");
+        s.click(1).click(ids::main::ColourOptions).expect([&] {
+            EXPECT_TRUE(s.checked(colour::BlackAndWhite));
+            EXPECT_FALSE(s.checked(colour::Negate));
+            EXPECT_TRUE(s.checked(colour::TrueColour24));
+            EXPECT_FALSE(s.checked(colour::PaletteNone));
+            EXPECT_EQ(s.text(colour::Colours), "200");
+            EXPECT_EQ(s.text(colour::Reserve), "8");
+            EXPECT_TRUE(s.checked(colour::InputGamma));
+            EXPECT_EQ(s.text(colour::InputGammaValue), "2.2");
+            EXPECT_FALSE(s.enabled(colour::OutputGammaValue));
+            EXPECT_EQ(s.text(colour::OutputGammaValue), "");
+            EXPECT_EQ(s.selectedText(colour::SortType), "1 Popularity");
+            EXPECT_EQ(s.selectedText(colour::SelectionType), "2 Corner");
+            EXPECT_EQ(s.selectedText(colour::SwapType), "3 Sun (0=white, 1=black)");
+            EXPECT_TRUE(s.checked(colour::MatchPalette));
+            EXPECT_TRUE(s.enabled(colour::BrowseMatchFile));
+            EXPECT_EQ(s.text(colour::MatchFile), "STD.PAL");
+            EXPECT_TRUE(s.checked(colour::UndercolourRemoval));
+            EXPECT_EQ(s.text(colour::UndercolourFile), "UCR.DAT");
         });
         s.click(1);
     });
@@ -187,10 +190,10 @@ TEST_P(ColourDitherType, IsStoredWholeAndShownAgain) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [&](ScriptedDriver& s) {
-        s.click(1045).pick(1048, c.picked).click(1).expect([&] {
+        s.click(colour::Dither).pick(colour::DitherType, c.picked).click(1).expect([&] {
             EXPECT_EQ(model::colourOptions.ditherType.view(), c.stored);
         });
-        s.click(colour_test::kColourButton).expect([&] { EXPECT_EQ(s.selectedText(1048), c.shownAgain); });
+        s.click(ids::main::ColourOptions).expect([&] { EXPECT_EQ(s.selectedText(colour::DitherType), c.shownAgain); });
         s.click(1);
     });
 }
@@ -208,16 +211,16 @@ TEST(ColourDialog, SpecifyColoursShowsTheStoredCountsAndUntickedEmptiesThem) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1040).expect([&] {
+        s.click(colour::SpecifyColours).expect([&] {
             EXPECT_EQ(model::colourOptions.specifyColours, 1);
-            EXPECT_EQ(s.text(1042), "16");
-            EXPECT_EQ(s.text(1044), "0");
+            EXPECT_EQ(s.text(colour::Colours), "16");
+            EXPECT_EQ(s.text(colour::Reserve), "0");
             for (int id : {1041, 1042, 1043, 1044}) EXPECT_TRUE(s.enabled(id)) << id;
         });
-        s.click(1040).expect([&] {
+        s.click(colour::SpecifyColours).expect([&] {
             EXPECT_EQ(model::colourOptions.specifyColours, 0);
-            EXPECT_EQ(s.text(1042), "");
-            EXPECT_EQ(s.text(1044), "");
+            EXPECT_EQ(s.text(colour::Colours), "");
+            EXPECT_EQ(s.text(colour::Reserve), "");
             for (int id : {1041, 1042, 1043, 1044}) EXPECT_FALSE(s.enabled(id)) << id;
         });
         s.click(1);
@@ -228,25 +231,25 @@ TEST(ColourDialog, DitherSwitchesItsControlsAndKeepsTheStoredSerpentine) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1045).expect([&] {
+        s.click(colour::Dither).expect([&] {
             for (int id : {1046, 1047, 1048, 1049, 1050}) EXPECT_TRUE(s.enabled(id)) << id;
-            EXPECT_EQ(s.items(1048).size(), 9u);
-            EXPECT_EQ(s.items(1048).front(), "0 None");
-            EXPECT_EQ(s.items(1048).back(), "22 Halftone 2 (clustered dot)");
-            EXPECT_EQ(s.selection(1048), -1);  // the stored code is empty
-            EXPECT_EQ(s.text(1050), "0");
+            EXPECT_EQ(s.items(colour::DitherType).size(), 9u);
+            EXPECT_EQ(s.items(colour::DitherType).front(), "0 None");
+            EXPECT_EQ(s.items(colour::DitherType).back(), "22 Halftone 2 (clustered dot)");
+            EXPECT_EQ(s.selection(colour::DitherType), -1);  // the stored code is empty
+            EXPECT_EQ(s.text(colour::Perturbation), "0");
         });
         // Serpentine is stored by OK only; Dither off unticks the box, not the record.
-        s.click(1046).click(1).click(colour_test::kColourButton);
+        s.click(colour::Serpentine).click(1).click(ids::main::ColourOptions);
         s.expect([&] { EXPECT_EQ(model::colourOptions.serpentine, 1); });
-        s.click(1045).expect([&] {
-            EXPECT_FALSE(s.checked(1046));
+        s.click(colour::Dither).expect([&] {
+            EXPECT_FALSE(s.checked(colour::Serpentine));
             EXPECT_EQ(model::colourOptions.serpentine, 1);
             for (int id : {1046, 1047, 1048, 1049, 1050}) EXPECT_FALSE(s.enabled(id)) << id;
-            EXPECT_TRUE(s.items(1048).empty());
-            EXPECT_EQ(s.text(1050), "");
+            EXPECT_TRUE(s.items(colour::DitherType).empty());
+            EXPECT_EQ(s.text(colour::Perturbation), "");
         });
-        s.click(1045).expect([&] { EXPECT_TRUE(s.checked(1046)); });
+        s.click(colour::Dither).expect([&] { EXPECT_TRUE(s.checked(colour::Serpentine)); });
         s.click(1);
     });
 }
@@ -255,22 +258,22 @@ TEST(ColourDialog, AnyGammaBoxRewritesAllThreeFieldsFromTheRecord) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1051).expect([&] {
-            EXPECT_TRUE(s.enabled(1052));
-            EXPECT_TRUE(s.enabled(1053));
-            EXPECT_FALSE(s.enabled(1056));
-            EXPECT_EQ(s.text(1053), "0.0");
+        s.click(colour::InputGamma).expect([&] {
+            EXPECT_TRUE(s.enabled(colour::InputGammaLabel));
+            EXPECT_TRUE(s.enabled(colour::InputGammaValue));
+            EXPECT_FALSE(s.enabled(colour::OutputGammaValue));
+            EXPECT_EQ(s.text(colour::InputGammaValue), "0.0");
         });
-        s.replaceText(1053, "2.5").click(1057).expect([&] {
-            EXPECT_EQ(s.text(1053), "0.0");  // typed but not stored: replaced
-            EXPECT_EQ(s.text(1059), "0.0");
+        s.replaceText(colour::InputGammaValue, "2.5").click(colour::PaletteGamma).expect([&] {
+            EXPECT_EQ(s.text(colour::InputGammaValue), "0.0");  // typed but not stored: replaced
+            EXPECT_EQ(s.text(colour::PaletteGammaValue), "0.0");
             EXPECT_EQ(model::colourOptions.paletteGamma, 1);
         });
-        s.click(1051).expect([&] {
+        s.click(colour::InputGamma).expect([&] {
             EXPECT_EQ(model::colourOptions.inputGamma, 0);
-            EXPECT_FALSE(s.enabled(1053));
-            EXPECT_EQ(s.text(1053), "");
-            EXPECT_EQ(s.text(1059), "0.0");
+            EXPECT_FALSE(s.enabled(colour::InputGammaValue));
+            EXPECT_EQ(s.text(colour::InputGammaValue), "");
+            EXPECT_EQ(s.text(colour::PaletteGammaValue), "0.0");
         });
         s.click(1);
     });
@@ -280,25 +283,25 @@ TEST(ColourDialog, MappingButtonsSwitchTheSpiffListAndTheFileName) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1069).expect([&] {
+        s.click(colour::Spiff).expect([&] {
             EXPECT_EQ(model::colourOptions.colourMapping, 1069);
-            EXPECT_TRUE(s.enabled(1072));
-            EXPECT_TRUE(s.enabled(1073));
-            EXPECT_EQ(s.items(1073).size(), 3u);
+            EXPECT_TRUE(s.enabled(colour::SpiffTypeLabel));
+            EXPECT_TRUE(s.enabled(colour::SpiffType));
+            EXPECT_EQ(s.items(colour::SpiffType).size(), 3u);
             for (int id : {1074, 1075, 1076}) EXPECT_FALSE(s.enabled(id)) << id;
         });
-        s.pick(1073, "a").click(1070).expect([&] {
+        s.pick(colour::SpiffType, "a").click(colour::MatchPalette).expect([&] {
             EXPECT_EQ(model::colourOptions.colourMapping, 1070);
-            EXPECT_FALSE(s.enabled(1072));
-            EXPECT_FALSE(s.enabled(1073));
-            EXPECT_TRUE(s.items(1073).empty());
+            EXPECT_FALSE(s.enabled(colour::SpiffTypeLabel));
+            EXPECT_FALSE(s.enabled(colour::SpiffType));
+            EXPECT_TRUE(s.items(colour::SpiffType).empty());
             for (int id : {1074, 1075, 1076}) EXPECT_TRUE(s.enabled(id)) << id;
         });
-        s.type(1075, "X.PAL").click(1068).expect([&] {
+        s.type(colour::MatchFile, "X.PAL").click(colour::MappingNone).expect([&] {
             EXPECT_EQ(model::colourOptions.colourMapping, 1068);
             for (int id : {1072, 1073, 1074, 1075, 1076}) EXPECT_FALSE(s.enabled(id)) << id;
-            EXPECT_EQ(s.text(1075), "");
-            EXPECT_TRUE(s.items(1073).empty());
+            EXPECT_EQ(s.text(colour::MatchFile), "");
+            EXPECT_TRUE(s.items(colour::SpiffType).empty());
         });
         s.click(1).expect([&] { EXPECT_EQ(fragment(), ""); });
     });
@@ -308,23 +311,23 @@ TEST(ColourDialog, UndercolourRemovalOffAndOnAgainShowsAnEmptyName) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1077).type(1079, "UCR.DAT").expect([&] {
+        s.click(colour::UndercolourRemoval).type(colour::UndercolourFile, "UCR.DAT").expect([&] {
             for (int id : {1078, 1079, 1080}) EXPECT_TRUE(s.enabled(id)) << id;
         });
-        s.click(1077).expect([&] {
+        s.click(colour::UndercolourRemoval).expect([&] {
             EXPECT_EQ(model::colourOptions.undercolourRemoval, 0);
             for (int id : {1078, 1079, 1080}) EXPECT_FALSE(s.enabled(id)) << id;
         });
-        s.click(1077).expect([&] {
-            EXPECT_EQ(s.text(1079), "");
-            EXPECT_TRUE(s.enabled(1079));
+        s.click(colour::UndercolourRemoval).expect([&] {
+            EXPECT_EQ(s.text(colour::UndercolourFile), "");
+            EXPECT_TRUE(s.enabled(colour::UndercolourFile));
         });
         s.click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "Filename must be supplied");
             EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
         });
-        s.type(1079, "UCR2.DAT").click(1).expect([&] { EXPECT_EQ(fragment(), " -C UCR2.DAT"); });
+        s.type(colour::UndercolourFile, "UCR2.DAT").click(1).expect([&] { EXPECT_EQ(fragment(), " -C UCR2.DAT"); });
     });
 }
 
@@ -332,17 +335,17 @@ TEST(ColourDialog, PaletteSelectionBoxFillsTheListsWithoutStoringTheFlag) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1083).expect([&] {
+        s.click(colour::PaletteSelection).expect([&] {
             EXPECT_EQ(model::colourOptions.paletteSelection, 0);
             for (int id : {1084, 1085, 1086, 1087, 1088, 1089}) EXPECT_TRUE(s.enabled(id)) << id;
-            EXPECT_EQ(s.selectedText(1084), "0 None*");
-            EXPECT_EQ(s.selection(1085), -1);
-            EXPECT_EQ(s.selection(1086), -1);
-            EXPECT_EQ(s.items(1084).size(), 5u);
-            EXPECT_EQ(s.items(1085).size(), 3u);
-            EXPECT_EQ(s.items(1086).size(), 4u);
+            EXPECT_EQ(s.selectedText(colour::SortType), "0 None*");
+            EXPECT_EQ(s.selection(colour::SelectionType), -1);
+            EXPECT_EQ(s.selection(colour::SwapType), -1);
+            EXPECT_EQ(s.items(colour::SortType).size(), 5u);
+            EXPECT_EQ(s.items(colour::SelectionType).size(), 3u);
+            EXPECT_EQ(s.items(colour::SwapType).size(), 4u);
         });
-        s.click(1083).expect([&] {
+        s.click(colour::PaletteSelection).expect([&] {
             for (int id : {1084, 1085, 1086, 1087, 1088, 1089}) EXPECT_FALSE(s.enabled(id)) << id;
             for (int id : {1084, 1085, 1086}) EXPECT_TRUE(s.items(id).empty()) << id;
         });
@@ -359,17 +362,17 @@ TEST(ColourDialog, ClearResetsTheDialogButOnlyOkRecomposes) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1081).click(1064).click(1045).click(1).expect([&] {
-            EXPECT_EQ(s.text(1013), "KALVINE.EXE -b -8 -d1 0");
+        s.click(colour::BlackAndWhite).click(colour::Paletted).click(colour::Dither).click(1).expect([&] {
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b -8 -d1 0");
         });
-        s.click(colour_test::kColourButton).click(1001).expect([&] {
+        s.click(ids::main::ColourOptions).click(common::Clear).expect([&] {
             expectResetLook(s);
             EXPECT_EQ(model::colourOptions.blackAndWhite, 0);
             EXPECT_EQ(fragment(), "");
             EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE -b -8 -d1 0");
             EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
         });
-        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE"); });
+        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
 }
 
@@ -377,11 +380,11 @@ TEST(ColourDialog, EscapeAndCloseLeaveItOpen) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1081).key(VK_ESCAPE).expect([&] { EXPECT_TRUE(colour_test::hasColourDialogOpen(s)); });
+        s.click(colour::BlackAndWhite).key(VK_ESCAPE).expect([&] { EXPECT_TRUE(colour_test::hasColourDialogOpen(s)); });
         s.close().expect([&] {
             EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
             EXPECT_TRUE(s.messageBoxes.empty());
         });
-        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -b"); });
+        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b"); });
     });
 }

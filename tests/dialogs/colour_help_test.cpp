@@ -1,5 +1,6 @@
 // The Colour options dialog's help (F1 by focus, the Help button, the file
 // dialog's Help) and its two Browse buttons.
+#include "resources/control_ids.h"
 #include "dialogs/colour_dialog.h"
 #include "dialogs/colour_session.h"
 #include "shell/shell.h"
@@ -9,6 +10,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace ids;
 
 using namespace win;
 using colour_test::fragment;
@@ -52,11 +55,11 @@ TEST(ColourHelp, F1AsksAboutTheFocusedControl) {
         s.expect([&] {
             EXPECT_EQ(s.helpRequests.size(), focusTable.size());
             // F1 reached no control: every box is as it was.
-            EXPECT_FALSE(s.checked(1081));
-            EXPECT_FALSE(s.checked(1082));
-            EXPECT_TRUE(s.checked(1069));
+            EXPECT_FALSE(s.checked(colour::BlackAndWhite));
+            EXPECT_FALSE(s.checked(colour::Negate));
+            EXPECT_TRUE(s.checked(colour::Spiff));
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }
 
@@ -74,17 +77,17 @@ TEST(ColourHelp, TheMappingFileUsesTheContextOfTheLastMappingClick) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1002).expect([&] { expectLastHelpAt(s, 104); });
-        s.click(1070).expect([&] { EXPECT_EQ(shell::helpContext, 156u); });
-        s.focus(1075).key(VK_F1).expect([&] { expectLastHelpAt(s, 156); });
-        s.focus(1076).key(VK_F1).expect([&] { expectLastHelpAt(s, 156); });
-        s.click(1002).expect([&] { expectLastHelpAt(s, 156); });
-        s.click(1071).focus(1076).key(VK_F1).expect([&] { expectLastHelpAt(s, 154); });
+        s.click(common::Help).expect([&] { expectLastHelpAt(s, 104); });
+        s.click(colour::MatchPalette).expect([&] { EXPECT_EQ(shell::helpContext, 156u); });
+        s.focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, 156); });
+        s.focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, 156); });
+        s.click(common::Help).expect([&] { expectLastHelpAt(s, 156); });
+        s.click(colour::FalseColour).focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, 154); });
         // F1 elsewhere sets the context; the file name then keeps that one.
-        s.focus(1081).key(VK_F1).focus(1075).key(VK_F1).expect([&] { expectLastHelpAt(s, 150); });
+        s.focus(colour::BlackAndWhite).key(VK_F1).focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, 150); });
         // A click on an already chosen button sets its context again.
-        s.click(1071).click(1002).expect([&] { expectLastHelpAt(s, 154); });
-        s.click(1068).click(1002).expect([&] { expectLastHelpAt(s, 154); });
+        s.click(colour::FalseColour).click(common::Help).expect([&] { expectLastHelpAt(s, 154); });
+        s.click(colour::MappingNone).click(common::Help).expect([&] { expectLastHelpAt(s, 154); });
         s.click(1);
     });
 }
@@ -95,8 +98,8 @@ TEST(ColourBrowse, PutsTheChosenPathIntoTheFieldBesideIt) {
     s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/STD.GIF"});
     s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/UCR.BMP"});
     session(s, [](ScriptedDriver& s) {
-        s.click(1070).click(1076).expect([&] {
-            EXPECT_EQ(s.text(1075), "/tmp/pictures/STD.GIF");
+        s.click(colour::MatchPalette).click(colour::BrowseMatchFile).expect([&] {
+            EXPECT_EQ(s.text(colour::MatchFile), "/tmp/pictures/STD.GIF");
             EXPECT_EQ(model::colourOptions.mappingFile.view(), "");  // OK reads the field
             ASSERT_EQ(s.fileRequests.size(), 1u);
             const auto& r = s.fileRequests[0];
@@ -115,9 +118,9 @@ TEST(ColourBrowse, PutsTheChosenPathIntoTheFieldBesideIt) {
             EXPECT_EQ(r.request.lpstrInitialDir, "");
             EXPECT_EQ(r.request.lpstrDefExt, "");
         });
-        s.click(1077).click(1080).expect([&] {
-            EXPECT_EQ(s.text(1079), "/tmp/pictures/UCR.BMP");
-            EXPECT_EQ(s.text(1075), "/tmp/pictures/STD.GIF");
+        s.click(colour::UndercolourRemoval).click(colour::BrowseUndercolourFile).expect([&] {
+            EXPECT_EQ(s.text(colour::UndercolourFile), "/tmp/pictures/UCR.BMP");
+            EXPECT_EQ(s.text(colour::MatchFile), "/tmp/pictures/STD.GIF");
         });
         s.click(1).expect([&] { EXPECT_EQ(fragment(), " -f /tmp/pictures/STD.GIF -C /tmp/pictures/UCR.BMP"); });
     });
@@ -128,9 +131,9 @@ TEST(ColourBrowse, ACancelledRequestChangesNothing) {
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Cancel, ""});
     session(s, [](ScriptedDriver& s) {
-        s.click(1071).type(1075, "KEEP.GIF").click(1076).expect([&] {
+        s.click(colour::FalseColour).type(colour::MatchFile, "KEEP.GIF").click(colour::BrowseMatchFile).expect([&] {
             EXPECT_EQ(s.fileRequests.size(), 1u);
-            EXPECT_EQ(s.text(1075), "KEEP.GIF");
+            EXPECT_EQ(s.text(colour::MatchFile), "KEEP.GIF");
         });
         s.click(1).expect([&] { EXPECT_EQ(fragment(), " -F KEEP.GIF"); });
     });
@@ -144,14 +147,14 @@ TEST(ColourBrowse, TheFileDialogsHelpOpensTheCurrentContext) {
     s.answerFileDialog({FileDialogAnswer::Help, ""});
     s.answerFileDialog({FileDialogAnswer::Cancel, ""});
     session(s, [](ScriptedDriver& s) {
-        s.click(1077).click(1080).expect([&] {
+        s.click(colour::UndercolourRemoval).click(colour::BrowseUndercolourFile).expect([&] {
             expectLastHelpAt(s, 104);
-            EXPECT_EQ(s.text(1079), "/tmp/A.GIF");
+            EXPECT_EQ(s.text(colour::UndercolourFile), "/tmp/A.GIF");
         });
-        s.click(1071).click(1076).expect([&] {
+        s.click(colour::FalseColour).click(colour::BrowseMatchFile).expect([&] {
             ASSERT_EQ(s.helpRequests.size(), 2u);
             expectLastHelpAt(s, 154);
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }

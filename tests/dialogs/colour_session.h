@@ -2,6 +2,7 @@
 // main command dialog, press its spin buttons, find its controls.
 #pragma once
 
+#include "resources/control_ids.h"
 #include "model/colour_options.h"
 #include "platform/driver.h"
 #include "support/scripted_driver.h"
@@ -13,16 +14,16 @@
 #include <string>
 #include <vector>
 
+
 namespace colour_test {
 
-inline constexpr int kColourButton = 1009;  // "Colour..." in the main command dialog
 inline constexpr const char* kCaption = "Colour Options";
 
 // File > Run, "Colour..."; `body` works in the dialog and must close it with a
 // successful OK; then Exit and File > Exit. Returns the program's exit code.
 inline int session(test::ScriptedDriver& s, const std::function<void(test::ScriptedDriver&)>& body) {
     return test::runInMainDialog(s, [&](test::ScriptedDriver& s) {
-        s.click(kColourButton);
+        s.click(ids::main::ColourOptions);
         body(s);
     });
 }
@@ -36,7 +37,9 @@ inline std::vector<win::HWND> spinButtons(const test::ScriptedDriver& s) {
     return buttons;
 }
 
-inline constexpr int kSpunEdits[] = {1042, 1044, 1050, 1053, 1056, 1059};
+inline constexpr int kSpunEdits[] = {ids::colour::Colours, ids::colour::Reserve, ids::colour::Perturbation,
+                                     ids::colour::InputGammaValue, ids::colour::OutputGammaValue,
+                                     ids::colour::PaletteGammaValue};
 
 inline win::HWND spinButton(const test::ScriptedDriver& s, int editId, bool up) {
     auto buttons = spinButtons(s);

@@ -1,10 +1,13 @@
 // The Colour options dialog's six spin-served edits: where their buttons sit
 // and what one step does to the edit and the record.
+#include "resources/control_ids.h"
 #include "dialogs/colour_session.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using namespace ids;
 
 using namespace win;
 using colour_test::fragment;
@@ -64,7 +67,7 @@ TEST_P(ColourCountSpin, StepsWithinTheRangeFromWhatTheEditShows) {
             EXPECT_EQ(colourOptions.*c.field, c.stored);
             EXPECT_TRUE(s.messageBoxes.empty());
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }
 
@@ -121,7 +124,7 @@ TEST_P(ColourGammaSpin, StepsATenthFromTheFirstThreeCharacters) {
             EXPECT_EQ((colourOptions.*c.field).view(), c.stored);
             EXPECT_TRUE(s.messageBoxes.empty());
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }
 
@@ -143,8 +146,8 @@ TEST(ColourSpin, ADisabledEditIsNotStepped) {
     session(s, [](ScriptedDriver& s) {
         spin(s, 1042, true);
         spin(s, 1053, true).expect([&] {
-            EXPECT_EQ(s.text(1042), "");
-            EXPECT_EQ(s.text(1053), "");
+            EXPECT_EQ(s.text(colour::Colours), "");
+            EXPECT_EQ(s.text(colour::InputGammaValue), "");
             EXPECT_EQ(colourOptions.colourCount, 16);
             EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");
         });
@@ -156,11 +159,11 @@ TEST(ColourSpin, ZeroColoursSpunUpGivesOneWhichOkRejects) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1040).replaceText(1042, "0");
+        s.click(colour::SpecifyColours).replaceText(colour::Colours, "0");
         spin(s, 1042, true).click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "Colours must be\nin the range 2..256");
-            EXPECT_EQ(s.text(1042), "1");
+            EXPECT_EQ(s.text(colour::Colours), "1");
             EXPECT_EQ(colourOptions.colourCount, 0);
         });
         spin(s, 1042, true).click(1).expect([&] { EXPECT_EQ(fragment(), " -c2 0"); });
@@ -171,7 +174,7 @@ TEST(ColourSpin, AGammaTextTypedLongIsSteppedAndThenAccepted) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1051).replaceText(1053, "2.25");
+        s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.25");
         spin(s, 1053, true).click(1).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " Gi2.3");
@@ -183,11 +186,11 @@ TEST(ColourSpin, AHeldButtonKeepsStepping) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(1040).expect([&] { colour_test::mouse(s, 1042, true, WM_LBUTTONDOWN); });
+        s.click(colour::SpecifyColours).expect([&] { colour_test::mouse(s, 1042, true, WM_LBUTTONDOWN); });
         // Steps at the press, 300 ms later and every 100 ms after that.
         s.wait(450).expect([&] { colour_test::mouse(s, 1042, true, WM_LBUTTONUP); });
         s.wait(500).expect([&] {
-            EXPECT_EQ(s.text(1042), "19");
+            EXPECT_EQ(s.text(colour::Colours), "19");
             EXPECT_EQ(colourOptions.colourCount, 19);
         });
         s.click(1);

@@ -1,4 +1,5 @@
 // The General options dialog, driven as a user would from the main command dialog.
+#include "resources/control_ids.h"
 #include "model/composer.h"
 #include "model/general_options.h"
 #include "platform/win_api.h"
@@ -12,19 +13,13 @@
 #include <string_view>
 #include <vector>
 
+using namespace ids;
+
 using namespace win;
 using test::ScriptedDriver;
 
 namespace {
 
-constexpr int kGeneralButton = 1008;
-constexpr int kCommandLine = 1013;
-constexpr int kClear = 1001;
-constexpr int kHelp = 1002;
-constexpr int kHelpBox = 1028;
-constexpr int kTopicList = 1029;
-constexpr int kOverrideBox = 1030;
-constexpr int kInputTypeList = 1031;
 
 const int kAllBoxes[] = {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1030};
 
@@ -45,20 +40,20 @@ void expectListOff(const ScriptedDriver& s, int list) {
 TEST(GeneralDialog, OpensOnTheStartStateWithTheFocusOnOk) {
     ScriptedDriver s;
     EXPECT_EQ(session(s, [](ScriptedDriver& s) {
-                  s.click(kGeneralButton).expect([&] {
+                  s.click(main::GeneralOptions).expect([&] {
                       EXPECT_EQ(s.activeCaption(), "General Options");
                       for (int id : kAllBoxes) {
                           EXPECT_FALSE(s.checked(id)) << id;
                           EXPECT_TRUE(s.enabled(id)) << id;
                       }
-                      expectListOff(s, kTopicList);
-                      expectListOff(s, kInputTypeList);
+                      expectListOff(s, general::HelpTopicList);
+                      expectListOff(s, general::InputTypeList);
                       EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
                       EXPECT_EQ(shell::helpContext, 102u);
                   });
                   s.click(IDOK).expect([&] {
                       EXPECT_EQ(model::generalOptions.generalFragment.view(), "");
-                      EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE");
+                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
                   });
               }),
               0);
@@ -83,10 +78,10 @@ TEST(GeneralDialog, EachBoxGivesItsSwitch) {
         SCOPED_TRACE(c.box);
         ScriptedDriver s;
         session(s, [&](ScriptedDriver& s) {
-            s.click(kGeneralButton).click(c.box).click(IDOK).expect([&] {
+            s.click(main::GeneralOptions).click(c.box).click(IDOK).expect([&] {
                 EXPECT_EQ(model::generalOptions.generalFragment.view(), c.fragment);
                 EXPECT_EQ(model::generalOptions.wildcardFlag, c.wildcardFlag);
-                EXPECT_EQ(s.text(kCommandLine), c.line);
+                EXPECT_EQ(s.text(main::CommandLine), c.line);
             });
         });
     }
@@ -95,16 +90,16 @@ TEST(GeneralDialog, EachBoxGivesItsSwitch) {
 TEST(GeneralDialog, EverythingOnGivesEverySwitchInOrder) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.type(1003, "*.GIF").click(kGeneralButton);
+        s.type(main::InputFile, "*.GIF").click(main::GeneralOptions);
         for (int id : kAllBoxes) s.click(id);
-        s.pick(kTopicList, "3").pick(kInputTypeList, "1 ").click(IDOK).expect([&] {
+        s.pick(general::HelpTopicList, "3").pick(general::InputTypeList, "1 ").click(IDOK).expect([&] {
             const auto& g = model::generalOptions;
             EXPECT_EQ(g.generalFragment.view(), " -$ -x -. -? -o -Q --W -h3 -=1 ");
             EXPECT_EQ(g.generalFragment.size(), 31u);
             EXPECT_EQ(g.helpTopic.view(), "3");
             EXPECT_EQ(g.inputType.view(), "1 ");
             EXPECT_EQ(g.wildcardFlag, 1);
-            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -- *.GIF -$ -x -. -? -o -Q --W -h3 -=1 ");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- *.GIF -$ -x -. -? -o -Q --W -h3 -=1 ");
         });
     });
 }
@@ -112,37 +107,37 @@ TEST(GeneralDialog, EverythingOnGivesEverySwitchInOrder) {
 TEST(GeneralDialog, CheckingHelpOffersTheTopicsWithTheFirstChosen) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kGeneralButton).click(kHelpBox).expect([&] {
-            std::vector<std::string> topics = s.items(kTopicList);
+        s.click(main::GeneralOptions).click(general::ConverterHelp).expect([&] {
+            std::vector<std::string> topics = s.items(general::HelpTopicList);
             ASSERT_EQ(topics.size(), 8u);
             EXPECT_EQ(topics.front(), "0 Geneal help*");
             EXPECT_EQ(topics.back(), "7 PostScript input options");
-            EXPECT_EQ(s.selectedText(kTopicList), "0 Geneal help*");
-            EXPECT_TRUE(s.enabled(kTopicList));
+            EXPECT_EQ(s.selectedText(general::HelpTopicList), "0 Geneal help*");
+            EXPECT_TRUE(s.enabled(general::HelpTopicList));
             EXPECT_EQ(model::generalOptions.converterHelp, 0);  // stored only by OK
         });
-        s.pick(kTopicList, "6").click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -h6"); });
+        s.pick(general::HelpTopicList, "6").click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -h6"); });
     });
 }
 
 TEST(GeneralDialog, OverridingTheInputTypeOffersTheTypesWithNoneChosen) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kGeneralButton).click(kOverrideBox).expect([&] {
-            std::vector<std::string> types = s.items(kInputTypeList);
+        s.click(main::GeneralOptions).click(general::OverrideInputType).expect([&] {
+            std::vector<std::string> types = s.items(general::InputTypeList);
             ASSERT_EQ(types.size(), 56u);
             EXPECT_EQ(types.front(), "24 ADEX");
             EXPECT_EQ(types.back(), "33 XWD");
-            EXPECT_EQ(s.selection(kInputTypeList), -1);
-            EXPECT_TRUE(s.enabled(kInputTypeList));
+            EXPECT_EQ(s.selection(general::InputTypeList), -1);
+            EXPECT_TRUE(s.enabled(general::InputTypeList));
         });
         s.click(IDOK).expect([&] {
             EXPECT_EQ(model::generalOptions.inputType.view(), "");
-            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -=");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -=");
         });
-        s.click(kGeneralButton).pick(kInputTypeList, "9 ").click(IDOK).expect([&] {
+        s.click(main::GeneralOptions).pick(general::InputTypeList, "9 ").click(IDOK).expect([&] {
             EXPECT_EQ(model::generalOptions.inputType.view(), "9 ");
-            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -=9 ");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -=9 ");
         });
     });
 }
@@ -150,16 +145,16 @@ TEST(GeneralDialog, OverridingTheInputTypeOffersTheTypesWithNoneChosen) {
 TEST(GeneralDialog, UncheckingABoxEmptiesItsListAndOkStoresNoCode) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kGeneralButton)
-            .click(kHelpBox)
-            .pick(kTopicList, "4")
-            .click(kOverrideBox)
-            .pick(kInputTypeList, "24")
-            .click(kHelpBox)
-            .click(kOverrideBox)
+        s.click(main::GeneralOptions)
+            .click(general::ConverterHelp)
+            .pick(general::HelpTopicList, "4")
+            .click(general::OverrideInputType)
+            .pick(general::InputTypeList, "24")
+            .click(general::ConverterHelp)
+            .click(general::OverrideInputType)
             .expect([&] {
-                expectListOff(s, kTopicList);
-                expectListOff(s, kInputTypeList);
+                expectListOff(s, general::HelpTopicList);
+                expectListOff(s, general::InputTypeList);
             });
         s.click(IDOK).expect([&] {
             const auto& g = model::generalOptions;
@@ -167,7 +162,7 @@ TEST(GeneralDialog, UncheckingABoxEmptiesItsListAndOkStoresNoCode) {
             EXPECT_EQ(g.helpTopic.view(), "");
             EXPECT_EQ(g.overrideInputType, 0);
             EXPECT_EQ(g.inputType.view(), "");
-            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
         });
     });
 }
@@ -188,23 +183,23 @@ TEST(GeneralDialog, ReopeningShowsTheStoredChoices) {
         SCOPED_TRACE(c.shownType);
         ScriptedDriver s;
         session(s, [&](ScriptedDriver& s) {
-            s.click(kGeneralButton)
-                .click(1025)
-                .click(kHelpBox)
-                .pick(kTopicList, c.topic)
-                .click(kOverrideBox)
-                .pick(kInputTypeList, c.type)
+            s.click(main::GeneralOptions)
+                .click(general::Quiet)
+                .click(general::ConverterHelp)
+                .pick(general::HelpTopicList, c.topic)
+                .click(general::OverrideInputType)
+                .pick(general::InputTypeList, c.type)
                 .click(IDOK)
-                .click(kGeneralButton)
+                .click(main::GeneralOptions)
                 .expect([&] {
-                    EXPECT_TRUE(s.checked(1025));
-                    EXPECT_FALSE(s.checked(1024));
-                    EXPECT_TRUE(s.checked(kHelpBox));
-                    EXPECT_TRUE(s.checked(kOverrideBox));
-                    EXPECT_EQ(s.items(kTopicList).size(), 8u);
-                    EXPECT_EQ(s.selectedText(kTopicList), c.shownTopic);
-                    EXPECT_EQ(s.items(kInputTypeList).size(), 56u);
-                    EXPECT_EQ(s.selectedText(kInputTypeList), c.shownType);
+                    EXPECT_TRUE(s.checked(general::Quiet));
+                    EXPECT_FALSE(s.checked(general::Overwrite));
+                    EXPECT_TRUE(s.checked(general::ConverterHelp));
+                    EXPECT_TRUE(s.checked(general::OverrideInputType));
+                    EXPECT_EQ(s.items(general::HelpTopicList).size(), 8u);
+                    EXPECT_EQ(s.selectedText(general::HelpTopicList), c.shownTopic);
+                    EXPECT_EQ(s.items(general::InputTypeList).size(), 56u);
+                    EXPECT_EQ(s.selectedText(general::InputTypeList), c.shownType);
                 });
             s.click(IDOK);
         });
@@ -214,31 +209,31 @@ TEST(GeneralDialog, ReopeningShowsTheStoredChoices) {
 TEST(GeneralDialog, EscapeAndCloseDoNothing) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kGeneralButton).click(1024).key(VK_ESCAPE).close().expect([&] {
+        s.click(main::GeneralOptions).click(general::Overwrite).key(VK_ESCAPE).close().expect([&] {
              EXPECT_EQ(sendMessage(s.activeWindow(), WM_COMMAND, IDCANCEL, 0), FALSE);
          }).expect([&] {
             EXPECT_EQ(s.activeCaption(), "General Options");
-            EXPECT_TRUE(s.checked(1024));
+            EXPECT_TRUE(s.checked(general::Overwrite));
             EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE");
         });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -o"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -o"); });
     });
 }
 
 TEST(GeneralDialog, ClearShowsTheStartStateAndTheClosingOkRecomposes) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kGeneralButton).click(1024).click(1027).click(kHelpBox).click(kOverrideBox).click(IDOK);
-        s.expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -- -o -h0 -="); });
-        s.click(kGeneralButton).click(kClear).expect([&] {
+        s.click(main::GeneralOptions).click(general::Overwrite).click(general::Wildcard).click(general::ConverterHelp).click(general::OverrideInputType).click(IDOK);
+        s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- -o -h0 -="); });
+        s.click(main::GeneralOptions).click(common::Clear).expect([&] {
             for (int id : kAllBoxes) EXPECT_FALSE(s.checked(id)) << id;
-            expectListOff(s, kTopicList);
-            expectListOff(s, kInputTypeList);
+            expectListOff(s, general::HelpTopicList);
+            expectListOff(s, general::InputTypeList);
             // Clear itself does not recompose the main dialog's line.
             EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE -- -o -h0 -=");
             EXPECT_EQ(model::generalOptions.wildcardFlag, 0);
         });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
 }
 
@@ -249,13 +244,13 @@ TEST(GeneralDialog, F1FollowsTheFocusedControl) {
     };
     const Case cases[] = {
         {1020, 110}, {1021, 111}, {1022, 112}, {1023, 116},  {1024, 115},  {1025, 117}, {1026, 118},
-        {1027, 119}, {1028, 113}, {1029, 113}, {1030, 114},  {1031, 114},  {1, 102},    {kClear, 102},
-        {kHelp, 102},
+        {1027, 119}, {1028, 113}, {1029, 113}, {1030, 114},  {1031, 114},  {1, 102},    {common::Clear, 102},
+        {common::Help, 102},
     };
     ScriptedDriver s;
     session(s, [&](ScriptedDriver& s) {
         // The lists take the focus only when their boxes have switched them on.
-        s.click(kGeneralButton).click(kHelpBox).click(kOverrideBox);
+        s.click(main::GeneralOptions).click(general::ConverterHelp).click(general::OverrideInputType);
         for (const Case& c : cases)
             s.focus(c.control).key(VK_F1).expect([&] { EXPECT_EQ(shell::helpContext, c.context) << c.control; });
         s.click(IDOK);
@@ -273,7 +268,7 @@ TEST(GeneralDialog, F1FollowsTheFocusedControl) {
 TEST(GeneralDialog, HelpButtonOpensTheDialogsContext) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kGeneralButton).focus(1025).key(VK_F1).click(kHelp).expect([&] {
+        s.click(main::GeneralOptions).focus(general::Quiet).key(VK_F1).click(common::Help).expect([&] {
             EXPECT_EQ(shell::helpContext, 102u);
             EXPECT_EQ(s.activeCaption(), "General Options");
         });

@@ -1,4 +1,5 @@
 // The Output options dialog, driven as a user would from the main command dialog.
+#include "resources/control_ids.h"
 #include "model/composer.h"
 #include "model/output_options.h"
 #include "platform/win_api.h"
@@ -12,18 +13,13 @@
 #include <string>
 #include <vector>
 
+using namespace ids;
+
 using namespace win;
 using test::ScriptedDriver;
 
 namespace {
 
-constexpr int kOutputButton = 1007;
-constexpr int kCommandLine = 1013;
-constexpr int kFormatList = 1150;
-constexpr int kParameterList = 1151;
-constexpr int kParameterLabel = 1152;
-constexpr int kQualityEdit = 1153;
-constexpr int kQualityLabel = 1154;
 
 const char* const kRangeMessage = "JPEG quality must be\nin the range 1..100";
 
@@ -63,29 +59,29 @@ std::vector<DWORD> helpContexts(const ScriptedDriver& s) {
 TEST(OutputDialog, FirstOpeningShowsNoFormatAndOkLeavesTheGroupEmpty) {
     ScriptedDriver s;
     EXPECT_EQ(session(s, [](ScriptedDriver& s) {
-                  s.click(kOutputButton).expect([&] {
+                  s.click(main::OutputOptions).expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Output Options");
-                      std::vector<std::string> formats = s.items(kFormatList);
+                      std::vector<std::string> formats = s.items(output::FormatList);
                       ASSERT_EQ(formats.size(), 62u);
                       EXPECT_EQ(formats.front(), "--A ADEX");
                       EXPECT_EQ(formats[30], " -j JPEG/JFIF");
                       EXPECT_EQ(formats.back(), "--w XWD");
-                      EXPECT_EQ(s.selection(kFormatList), -1);
-                      EXPECT_TRUE(s.enabled(kFormatList));
-                      EXPECT_TRUE(s.items(kParameterList).empty());
-                      EXPECT_FALSE(s.enabled(kParameterList));
-                      EXPECT_EQ(s.text(kParameterLabel), "Parameter");
-                      EXPECT_FALSE(s.enabled(kParameterLabel));
-                      EXPECT_EQ(s.text(kQualityEdit), "");
-                      EXPECT_FALSE(s.enabled(kQualityEdit));
-                      EXPECT_FALSE(s.enabled(kQualityLabel));
+                      EXPECT_EQ(s.selection(output::FormatList), -1);
+                      EXPECT_TRUE(s.enabled(output::FormatList));
+                      EXPECT_TRUE(s.items(output::ParameterList).empty());
+                      EXPECT_FALSE(s.enabled(output::ParameterList));
+                      EXPECT_EQ(s.text(output::ParameterLabel), "Parameter");
+                      EXPECT_FALSE(s.enabled(output::ParameterLabel));
+                      EXPECT_EQ(s.text(output::Quality), "");
+                      EXPECT_FALSE(s.enabled(output::Quality));
+                      EXPECT_FALSE(s.enabled(output::QualityLabel));
                   });
                   s.click(IDOK).expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                       EXPECT_EQ(model::outputOptions.formatEntry.view(), "");
                       EXPECT_EQ(model::outputOptions.parameterEntry.view(), "");
                       EXPECT_EQ(model::outputOptions.outputFragment.view(), "");
-                      EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE");
+                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
                   });
               }),
               0);
@@ -94,21 +90,21 @@ TEST(OutputDialog, FirstOpeningShowsNoFormatAndOkLeavesTheGroupEmpty) {
 TEST(OutputDialog, JpegShowsCodingAndQualityAndOkWritesTheSwitch) {
     ScriptedDriver s;
     EXPECT_EQ(session(s, [](ScriptedDriver& s) {
-                  s.click(kOutputButton).pick(kFormatList, " -j").expect([&] {
-                      EXPECT_EQ(s.text(kParameterLabel), "Coding");
-                      EXPECT_TRUE(s.enabled(kParameterLabel));
-                      EXPECT_EQ(s.items(kParameterList),
+                  s.click(main::OutputOptions).pick(output::FormatList, " -j").expect([&] {
+                      EXPECT_EQ(s.text(output::ParameterLabel), "Coding");
+                      EXPECT_TRUE(s.enabled(output::ParameterLabel));
+                      EXPECT_EQ(s.items(output::ParameterList),
                                 (std::vector<std::string>{" default Huffman coding*", "h optimum Huffman coding"}));
-                      EXPECT_EQ(s.selection(kParameterList), 0);
-                      EXPECT_TRUE(s.enabled(kParameterList));
-                      EXPECT_EQ(s.text(kQualityEdit), "32");
-                      EXPECT_TRUE(s.enabled(kQualityEdit));
-                      EXPECT_TRUE(s.enabled(kQualityLabel));
+                      EXPECT_EQ(s.selection(output::ParameterList), 0);
+                      EXPECT_TRUE(s.enabled(output::ParameterList));
+                      EXPECT_EQ(s.text(output::Quality), "32");
+                      EXPECT_TRUE(s.enabled(output::Quality));
+                      EXPECT_TRUE(s.enabled(output::QualityLabel));
                       EXPECT_EQ(shell::helpContext, 1031u);
                   });
                   s.click(IDOK).expect([&] {
                       EXPECT_EQ(model::outputOptions.outputFragment.view(), " -j32");
-                      EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j32");
+                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j32");
                   });
               }),
               0);
@@ -117,16 +113,16 @@ TEST(OutputDialog, JpegShowsCodingAndQualityAndOkWritesTheSwitch) {
 TEST(OutputDialog, AnotherFormatAfterJpegEmptiesAndDisablesTheQuality) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kOutputButton).pick(kFormatList, " -j").pick(kFormatList, " -t").expect([&] {
-            EXPECT_EQ(s.text(kParameterLabel), "Compression Type");
-            EXPECT_EQ(s.items(kParameterList).size(), 12u);
-            EXPECT_EQ(s.selectedText(kParameterList), "1 LZW*");
-            EXPECT_EQ(s.text(kQualityEdit), "");
-            EXPECT_FALSE(s.enabled(kQualityEdit));
-            EXPECT_FALSE(s.enabled(kQualityLabel));
+        s.click(main::OutputOptions).pick(output::FormatList, " -j").pick(output::FormatList, " -t").expect([&] {
+            EXPECT_EQ(s.text(output::ParameterLabel), "Compression Type");
+            EXPECT_EQ(s.items(output::ParameterList).size(), 12u);
+            EXPECT_EQ(s.selectedText(output::ParameterList), "1 LZW*");
+            EXPECT_EQ(s.text(output::Quality), "");
+            EXPECT_FALSE(s.enabled(output::Quality));
+            EXPECT_FALSE(s.enabled(output::QualityLabel));
             EXPECT_EQ(model::outputOptions.jpegQuality, 0);
         });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -t1"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -t1"); });
     });
 }
 
@@ -155,12 +151,12 @@ TEST(OutputDialog, ChoicesGiveTheirSwitchOnTheCommandLine) {
         SCOPED_TRACE(std::string(c.format) + " " + c.parameter.value_or("-") + " " + c.quality.value_or("-"));
         ScriptedDriver s;
         session(s, [&](ScriptedDriver& s) {
-            s.click(kOutputButton).pick(kFormatList, c.format);
-            if (c.parameter) s.pick(kParameterList, *c.parameter);
-            if (c.quality) s.replaceText(kQualityEdit, *c.quality);
+            s.click(main::OutputOptions).pick(output::FormatList, c.format);
+            if (c.parameter) s.pick(output::ParameterList, *c.parameter);
+            if (c.quality) s.replaceText(output::Quality, *c.quality);
             s.click(IDOK).expect([&] {
                 EXPECT_TRUE(s.messageBoxes.empty());
-                EXPECT_EQ(s.text(kCommandLine), c.line);
+                EXPECT_EQ(s.text(main::CommandLine), c.line);
             });
         });
     }
@@ -169,19 +165,19 @@ TEST(OutputDialog, ChoicesGiveTheirSwitchOnTheCommandLine) {
 TEST(OutputDialog, MultiImagePaletteStandsBetweenTheFileNames) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.type(1003, "IN.GIF").type(1005, "OUT.BMP");
+        s.type(main::InputFile, "IN.GIF").type(main::OutputFile, "OUT.BMP");
         // A parameter and a quality chosen before do not survive the palette type.
-        s.click(kOutputButton).pick(kFormatList, " -j").pick(kFormatList, " -L").expect([&] {
-            EXPECT_TRUE(s.items(kParameterList).empty());
-            EXPECT_FALSE(s.enabled(kParameterList));
-            EXPECT_FALSE(s.enabled(kParameterLabel));
-            EXPECT_EQ(s.text(kParameterLabel), "Parameter");
-            EXPECT_FALSE(s.enabled(kQualityEdit));
+        s.click(main::OutputOptions).pick(output::FormatList, " -j").pick(output::FormatList, " -L").expect([&] {
+            EXPECT_TRUE(s.items(output::ParameterList).empty());
+            EXPECT_FALSE(s.enabled(output::ParameterList));
+            EXPECT_FALSE(s.enabled(output::ParameterLabel));
+            EXPECT_EQ(s.text(output::ParameterLabel), "Parameter");
+            EXPECT_FALSE(s.enabled(output::Quality));
         });
         s.click(IDOK).expect([&] {
             EXPECT_EQ(model::outputOptions.outputFragment.view(), "");
             EXPECT_EQ(model::outputOptions.paletteOnlyFlag, 1);
-            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE IN.GIF -L OUT.BMP");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF -L OUT.BMP");
         });
     });
 }
@@ -196,7 +192,7 @@ TEST(OutputDialog, QualityOutOfRangeKeepsTheDialogOpen) {
         SCOPED_TRACE(c.text);
         ScriptedDriver s;
         session(s, [&](ScriptedDriver& s) {
-            s.click(kOutputButton).pick(kFormatList, " -j").replaceText(kQualityEdit, c.text);
+            s.click(main::OutputOptions).pick(output::FormatList, " -j").replaceText(output::Quality, c.text);
             s.click(IDOK).expect([&] {
                 ASSERT_EQ(s.messageBoxes.size(), 1u);
                 EXPECT_EQ(s.messageBoxes[0].text, kRangeMessage);
@@ -205,15 +201,15 @@ TEST(OutputDialog, QualityOutOfRangeKeepsTheDialogOpen) {
                 EXPECT_EQ(s.messageBoxes[0].owner, s.activeWindow());
                 EXPECT_EQ(s.activeCaption(), "Output Options");
                 EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);  // the focus stays where it was
-                EXPECT_EQ(s.text(kQualityEdit), c.text);
+                EXPECT_EQ(s.text(output::Quality), c.text);
                 EXPECT_EQ(model::outputOptions.jpegQuality, c.stored);
                 EXPECT_EQ(model::outputOptions.formatEntry.view(), " -j JPE");
                 EXPECT_EQ(model::outputOptions.outputFragment.view(), "");  // no fragment built
                 EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE");
             });
-            s.replaceText(kQualityEdit, "99").click(IDOK).expect([&] {
+            s.replaceText(output::Quality, "99").click(IDOK).expect([&] {
                 EXPECT_EQ(s.messageBoxes.size(), 1u);
-                EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j99");
+                EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j99");
             });
         });
     }
@@ -222,13 +218,13 @@ TEST(OutputDialog, QualityOutOfRangeKeepsTheDialogOpen) {
 TEST(OutputDialog, OtherFormatsIgnoreTheQualityEdit) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kOutputButton).pick(kFormatList, " -t").expect([&] {
-            setDlgItemText(s.activeWindow(), kQualityEdit, "abc");  // whatever the edit holds
+        s.click(main::OutputOptions).pick(output::FormatList, " -t").expect([&] {
+            setDlgItemText(s.activeWindow(), output::Quality, "abc");  // whatever the edit holds
         });
         s.click(IDOK).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(model::outputOptions.jpegQuality, 0);
-            EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -t1");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -t1");
         });
     });
 }
@@ -238,16 +234,16 @@ TEST(OutputDialog, SpinButtonsDoNothingWithoutJpeg) {
         SCOPED_TRACE(format);
         ScriptedDriver s;
         session(s, [&](ScriptedDriver& s) {
-            s.click(kOutputButton);
-            if (*format != '\0') s.pick(kFormatList, format);
+            s.click(main::OutputOptions);
+            if (*format != '\0') s.pick(output::FormatList, format);
             s.expect([&] {
-                setDlgItemText(s.activeWindow(), kQualityEdit, "50");
+                setDlgItemText(s.activeWindow(), output::Quality, "50");
                 // An ignored step request is answered 0.
-                EXPECT_EQ(sendMessage(s.activeWindow(), WM_USER, kQualityEdit, 1), 0);
+                EXPECT_EQ(sendMessage(s.activeWindow(), WM_USER, output::Quality, 1), 0);
             });
             clickSpin(s, "uSpinUp");
             clickSpin(s, "dSpinDown").expect([&] {
-                EXPECT_EQ(s.text(kQualityEdit), "50");
+                EXPECT_EQ(s.text(output::Quality), "50");
                 EXPECT_EQ(model::outputOptions.jpegQuality, 0);
             });
             s.click(IDOK);
@@ -271,9 +267,9 @@ TEST(OutputDialog, SpinButtonsStepTheQualityWithinOneToHundred) {
         SCOPED_TRACE(std::string(c.start) + " " + c.button);
         ScriptedDriver s;
         session(s, [&](ScriptedDriver& s) {
-            s.click(kOutputButton).pick(kFormatList, " -j").replaceText(kQualityEdit, c.start);
-            clickSpin(s, c.button).expect([&] { EXPECT_EQ(s.text(kQualityEdit), c.after); });
-            s.replaceText(kQualityEdit, "50").click(IDOK);
+            s.click(main::OutputOptions).pick(output::FormatList, " -j").replaceText(output::Quality, c.start);
+            clickSpin(s, c.button).expect([&] { EXPECT_EQ(s.text(output::Quality), c.after); });
+            s.replaceText(output::Quality, "50").click(IDOK);
         });
     }
 }
@@ -281,21 +277,21 @@ TEST(OutputDialog, SpinButtonsStepTheQualityWithinOneToHundred) {
 TEST(OutputDialog, AHeldSpinButtonStepsUntilReleased) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kOutputButton).pick(kFormatList, " -j").replaceText(kQualityEdit, "95");
+        s.click(main::OutputOptions).pick(output::FormatList, " -j").replaceText(output::Quality, "95");
         s.expect([&s] { inputMouse(spinButton(s, "uSpinUp"), WM_LBUTTONDOWN, 5, 5); })
-            .expect([&] { EXPECT_EQ(s.text(kQualityEdit), "96"); })
+            .expect([&] { EXPECT_EQ(s.text(output::Quality), "96"); })
             .wait(300)
-            .expect([&] { EXPECT_EQ(s.text(kQualityEdit), "97"); })
+            .expect([&] { EXPECT_EQ(s.text(output::Quality), "97"); })
             .wait(1000)  // held on past the bound
-            .expect([&] { EXPECT_EQ(s.text(kQualityEdit), "100"); })
+            .expect([&] { EXPECT_EQ(s.text(output::Quality), "100"); })
             .expect([&s] { inputMouse(spinButton(s, "uSpinUp"), WM_LBUTTONUP, 5, 5); });
-        s.replaceText(kQualityEdit, "10");
+        s.replaceText(output::Quality, "10");
         s.expect([&s] { inputMouse(spinButton(s, "dSpinDown"), WM_LBUTTONDOWN, 5, 5); })
             .wait(500)
             .expect([&s] { inputMouse(spinButton(s, "dSpinDown"), WM_LBUTTONUP, 5, 5); })
             .wait(500)
-            .expect([&] { EXPECT_EQ(s.text(kQualityEdit), "6"); });  // at 0, 300, 400 and 500 ms
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j6"); });
+            .expect([&] { EXPECT_EQ(s.text(output::Quality), "6"); });  // at 0, 300, 400 and 500 ms
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j6"); });
     });
 }
 
@@ -317,14 +313,14 @@ TEST(OutputDialog, ReopeningShowsTheStoredFormatAndParameter) {
         SCOPED_TRACE(c.shownParameter);
         ScriptedDriver s;
         session(s, [&](ScriptedDriver& s) {
-            s.click(kOutputButton).pick(kFormatList, c.format);
-            if (*c.parameter != '\0') s.pick(kParameterList, c.parameter);
-            s.click(IDOK).click(kOutputButton).expect([&] {
+            s.click(main::OutputOptions).pick(output::FormatList, c.format);
+            if (*c.parameter != '\0') s.pick(output::ParameterList, c.parameter);
+            s.click(IDOK).click(main::OutputOptions).expect([&] {
                 EXPECT_EQ(s.activeCaption(), "Output Options");
-                EXPECT_EQ(s.selectedText(kFormatList), c.shownFormat);
-                EXPECT_EQ(s.selectedText(kParameterList), c.shownParameter);
-                EXPECT_EQ(s.text(kQualityEdit), c.quality);
-                EXPECT_EQ(s.enabled(kQualityEdit), *c.quality != '\0');
+                EXPECT_EQ(s.selectedText(output::FormatList), c.shownFormat);
+                EXPECT_EQ(s.selectedText(output::ParameterList), c.shownParameter);
+                EXPECT_EQ(s.text(output::Quality), c.quality);
+                EXPECT_EQ(s.enabled(output::Quality), *c.quality != '\0');
             });
             s.click(IDOK);
         });
@@ -334,35 +330,35 @@ TEST(OutputDialog, ReopeningShowsTheStoredFormatAndParameter) {
 TEST(OutputDialog, ClearEmptiesTheChoiceButKeepsTheHelpContext) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kOutputButton).pick(kFormatList, " -j").click(1001).expect([&] {
-            EXPECT_EQ(s.selection(kFormatList), -1);
-            EXPECT_EQ(s.items(kFormatList).size(), 62u);
-            EXPECT_TRUE(s.items(kParameterList).empty());
-            EXPECT_FALSE(s.enabled(kParameterList));
-            EXPECT_EQ(s.text(kParameterLabel), "Parameter");
-            EXPECT_EQ(s.text(kQualityEdit), "");
-            EXPECT_FALSE(s.enabled(kQualityEdit));
+        s.click(main::OutputOptions).pick(output::FormatList, " -j").click(common::Clear).expect([&] {
+            EXPECT_EQ(s.selection(output::FormatList), -1);
+            EXPECT_EQ(s.items(output::FormatList).size(), 62u);
+            EXPECT_TRUE(s.items(output::ParameterList).empty());
+            EXPECT_FALSE(s.enabled(output::ParameterList));
+            EXPECT_EQ(s.text(output::ParameterLabel), "Parameter");
+            EXPECT_EQ(s.text(output::Quality), "");
+            EXPECT_FALSE(s.enabled(output::Quality));
             EXPECT_EQ(shell::helpContext, 1031u);
         });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
 }
 
 TEST(OutputDialog, HelpAndF1OpenTheContextOfTheChosenFormat) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kOutputButton)
-            .click(1002)
-            .focus(kQualityEdit)
+        s.click(main::OutputOptions)
+            .click(common::Help)
+            .focus(output::Quality)
             .key(VK_F1)
-            .pick(kFormatList, "--A")
-            .click(1002)
+            .pick(output::FormatList, "--A")
+            .click(common::Help)
             .focus(IDOK)
             .key(VK_F1)
-            .pick(kFormatList, " -t")
-            .click(1002)
-            .pick(kFormatList, " -a")
-            .focus(kFormatList)
+            .pick(output::FormatList, " -t")
+            .click(common::Help)
+            .pick(output::FormatList, " -a")
+            .focus(output::FormatList)
             .key(VK_F1)
             .click(IDOK);
     });
@@ -373,24 +369,24 @@ TEST(OutputDialog, HelpAndF1OpenTheContextOfTheChosenFormat) {
 TEST(OutputDialog, EscapeAndCloseDoNotLeave) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kOutputButton).pick(kFormatList, " -j").key(VK_ESCAPE).close().expect([&] {
+        s.click(main::OutputOptions).pick(output::FormatList, " -j").key(VK_ESCAPE).close().expect([&] {
              EXPECT_EQ(sendMessage(s.activeWindow(), WM_COMMAND, IDCANCEL, 0), FALSE);
          }).expect([&] {
             EXPECT_EQ(s.activeCaption(), "Output Options");
             EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE");
         });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j32"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j32"); });
     });
 }
 
 TEST(OutputDialog, OnlyTheClosingOfTheListAppliesAFormat) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(kOutputButton).pick(kFormatList, " -t").expect([&] {
+        s.click(main::OutputOptions).pick(output::FormatList, " -t").expect([&] {
             // A selection changed while the list stays closed sends no close-up.
-            sendDlgItemMessage(s.activeWindow(), kFormatList, CB_SETCURSEL, 30, 0);  // " -j JPEG/JFIF"
-            EXPECT_EQ(s.text(kParameterLabel), "Compression Type");
-            EXPECT_EQ(s.text(kQualityEdit), "");
+            sendDlgItemMessage(s.activeWindow(), output::FormatList, CB_SETCURSEL, 30, 0);  // " -j JPEG/JFIF"
+            EXPECT_EQ(s.text(output::ParameterLabel), "Compression Type");
+            EXPECT_EQ(s.text(output::Quality), "");
         });
         // OK reads the list as it stands: JPEG with an empty quality edit is refused.
         s.click(IDOK).expect([&] {
@@ -398,6 +394,6 @@ TEST(OutputDialog, OnlyTheClosingOfTheListAppliesAFormat) {
             EXPECT_EQ(s.messageBoxes[0].text, kRangeMessage);
             EXPECT_EQ(model::outputOptions.formatEntry.view(), " -j JPE");
         });
-        s.pick(kFormatList, " -j").click(IDOK).expect([&] { EXPECT_EQ(s.text(kCommandLine), "KALVINE.EXE -j32"); });
+        s.pick(output::FormatList, " -j").click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j32"); });
     });
 }

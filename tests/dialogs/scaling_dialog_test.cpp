@@ -1,4 +1,5 @@
 // The Scaling options dialog, driven as a user would from the main command dialog.
+#include "resources/control_ids.h"
 #include "model/scaling_options.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace ids;
+
 using namespace win;
 using test::ScriptedDriver;
 
@@ -18,7 +21,6 @@ namespace {
 
 using Actions = std::function<void(ScriptedDriver&)>;
 
-constexpr int kScalingButton = 1010;
 
 const std::vector<std::string> kScaleTypes = {"a nearest neighbor*", "b averaging/linear interpolation",
                                               "c lanczos2", "d lanczos3"};
@@ -30,7 +32,7 @@ const std::vector<std::string> kOffsetUnits = {"p Pixels*", "i Inches", "c Centi
 int scalingRoad(ScriptedDriver& s, const Actions& body) {
     test::freshSettingsDir();
     return test::runInMainDialog(s, [&](ScriptedDriver& s) {
-        s.click(kScalingButton);
+        s.click(main::ScalingOptions);
         body(s);
     });
 }
@@ -52,7 +54,7 @@ TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
                           SCOPED_TRACE(id);
                           EXPECT_FALSE(s.checked(id));
                       }
-                      EXPECT_TRUE(s.checked(1117));
+                      EXPECT_TRUE(s.checked(scaling::Neither));
                       for (int id = 1102; id <= 1128; ++id) {
                           if (id == 1105 || (id >= 1115 && id <= 1120)) continue;  // the switches stay usable
                           SCOPED_TRACE(id);
@@ -65,7 +67,7 @@ TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
                       .expect([&] {
                           EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                           EXPECT_EQ(model::scalingOptions.scalingFragment, "");
-                          EXPECT_EQ(s.text(1013), "KALVINE.EXE");
+                          EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
                       });
               }),
               0);
@@ -82,17 +84,17 @@ TEST(ScalingDialog, EditsTakeFourCharactersAndTheAspectRatioThree) {
     const Case resolutionCases[] = {{1111, "12345", "1234"}, {1113, "12345", "1234"}};
     ScriptedDriver s;
     scalingRoad(s, [&](ScriptedDriver& s) {
-        s.click(1101).click(1105).click(1120).click(1115);
+        s.click(scaling::ScaleHorizontally).click(scaling::ScaleVertically).click(scaling::Offset).click(scaling::SpecifyAspectRatio);
         for (const Case& c : cases) s.type(c.edit, c.typed);
         s.expect([&] {
             for (const Case& c : cases) EXPECT_EQ(s.text(c.edit), c.kept) << c.edit;
         });
-        s.click(1116);
+        s.click(scaling::SpecifyResolution);
         for (const Case& c : resolutionCases) s.type(c.edit, c.typed);
         s.expect([&] {
             for (const Case& c : resolutionCases) EXPECT_EQ(s.text(c.edit), c.kept) << c.edit;
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }
 
@@ -117,7 +119,7 @@ TEST_P(ScalingFragment, OkBuildsTheFragmentAndRecomposes) {
                       EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                       EXPECT_TRUE(s.messageBoxes.empty());
                       EXPECT_EQ(model::scalingOptions.scalingFragment, c.fragment);
-                      EXPECT_EQ(s.text(1013), std::string("KALVINE.EXE") + c.fragment);
+                      EXPECT_EQ(s.text(main::CommandLine), std::string("KALVINE.EXE") + c.fragment);
                   });
               }),
               0);
@@ -129,43 +131,43 @@ INSTANTIATE_TEST_SUITE_P(
         FragmentCase{"Nothing", [](ScriptedDriver&) {}, ""},
         FragmentCase{"BothScalingsAndMirror",
                      [](ScriptedDriver& s) {
-                         s.click(1101).pick(1103, "b").type(1104, "640").pick(1121, "p");
-                         s.click(1105).pick(1107, "b").type(1108, "480").pick(1122, "p");
-                         s.click(1119);
+                         s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "b").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "p");
+                         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "480").pick(scaling::VerticalUnits, "p");
+                         s.click(scaling::Mirror);
                      },
                      " -Xb640p -Yb480p --^"},
         FragmentCase{"VerticalOffsetPreserveFlipAndResolution",
                      [](ScriptedDriver& s) {
-                         s.click(1105).pick(1107, "a").type(1108, "2").pick(1122, "x");
-                         s.click(1120).type(1123, "0").pick(1124, "p").type(1126, "15").pick(1127, "c");
-                         s.click(1100).click(1118);
-                         s.click(1116).type(1111, "300").type(1113, "150");
+                         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "a").type(scaling::VerticalSize, "2").pick(scaling::VerticalUnits, "x");
+                         s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "15").pick(scaling::OffsetYUnits, "c");
+                         s.click(scaling::PreserveAspect).click(scaling::Flip);
+                         s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150");
                      },
                      " -Ya2x -_0p15c -+ -^ D300 150"},
-        FragmentCase{"AspectRatio", [](ScriptedDriver& s) { s.click(1115).type(1109, "75"); }, " D75"},
-        FragmentCase{"HorizontalWithoutListChoices", [](ScriptedDriver& s) { s.click(1101).type(1104, "640"); },
+        FragmentCase{"AspectRatio", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, " D75"},
+        FragmentCase{"HorizontalWithoutListChoices", [](ScriptedDriver& s) { s.click(scaling::ScaleHorizontally).type(scaling::HorizontalSize, "640"); },
                      " -X640"},
         FragmentCase{"BothOffsetsZero",
-                     [](ScriptedDriver& s) { s.click(1120).type(1123, "0").pick(1124, "p").type(1126, "0").pick(1127, "p"); },
+                     [](ScriptedDriver& s) { s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "0").pick(scaling::OffsetYUnits, "p"); },
                      " -_0p0p"},
         // Set in the reverse of the fragment's order: the order stays fixed.
         FragmentCase{"EverythingAtItsLongestInReverseOrder",
                      [](ScriptedDriver& s) {
-                         s.click(1116).type(1111, "9999").type(1113, "9999");
-                         s.click(1119).click(1118).click(1100);
-                         s.click(1120).type(1123, "9999").pick(1124, "p").type(1126, "9999").pick(1127, "p");
-                         s.click(1105).pick(1107, "a").type(1108, "9999").pick(1122, "p");
-                         s.click(1101).pick(1103, "a").type(1104, "9999").pick(1121, "p");
+                         s.click(scaling::SpecifyResolution).type(scaling::DpiX, "9999").type(scaling::DpiY, "9999");
+                         s.click(scaling::Mirror).click(scaling::Flip).click(scaling::PreserveAspect);
+                         s.click(scaling::Offset).type(scaling::OffsetX, "9999").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "9999").pick(scaling::OffsetYUnits, "p");
+                         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "a").type(scaling::VerticalSize, "9999").pick(scaling::VerticalUnits, "p");
+                         s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "a").type(scaling::HorizontalSize, "9999").pick(scaling::HorizontalUnits, "p");
                      },
                      " -Xa9999p -Ya9999p -_9999p9999p -+ -^ --^ D9999 9999"},
         FragmentCase{"GroupSwitchedOffAgainAddsNothing",
                      [](ScriptedDriver& s) {
-                         s.click(1101).type(1104, "640").click(1101);
-                         s.click(1120).type(1123, "1").type(1126, "2").click(1120);
+                         s.click(scaling::ScaleHorizontally).type(scaling::HorizontalSize, "640").click(scaling::ScaleHorizontally);
+                         s.click(scaling::Offset).type(scaling::OffsetX, "1").type(scaling::OffsetY, "2").click(scaling::Offset);
                      },
                      ""},
         FragmentCase{"NeitherAfterAnAspectRatioAddsNothing",
-                     [](ScriptedDriver& s) { s.click(1115).type(1109, "50").click(1117); }, ""}),
+                     [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "50").click(scaling::Neither); }, ""}),
     [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
 
 // ---- switching a group on and off ----
@@ -219,7 +221,7 @@ TEST_P(ScalingGroup, SwitchingFillsAndEnablesThenEmptiesAndDisables) {
             }
             for (int id : g.edits) EXPECT_EQ(s.text(id), "") << id;
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }
 
@@ -233,58 +235,58 @@ INSTANTIATE_TEST_SUITE_P(Scaling, ScalingGroup,
 TEST(ScalingDialog, SwitchingAGroupOffAndOnShowsTheStoredValuesNotTheTyped) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1101).pick(1103, "c").type(1104, "640").pick(1121, "i").click(1);
-        s.click(kScalingButton)
-            .replaceText(1104, "123")
-            .click(1101)
+        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "c").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "i").click(1);
+        s.click(main::ScalingOptions)
+            .replaceText(scaling::HorizontalSize, "123")
+            .click(scaling::ScaleHorizontally)
             .expect([&] { EXPECT_EQ(model::scalingOptions.scaleHorizontally, 0); })
-            .click(1101)
+            .click(scaling::ScaleHorizontally)
             .expect([&] {
                 EXPECT_EQ(model::scalingOptions.scaleHorizontally, 1);
-                EXPECT_EQ(s.text(1104), "640");
-                EXPECT_EQ(s.selectedText(1103), "c lanczos2");
-                EXPECT_EQ(s.selectedText(1121), "i Inches");
+                EXPECT_EQ(s.text(scaling::HorizontalSize), "640");
+                EXPECT_EQ(s.selectedText(scaling::HorizontalType), "c lanczos2");
+                EXPECT_EQ(s.selectedText(scaling::HorizontalUnits), "i Inches");
             })
             .click(1)
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -Xc640i"); });
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xc640i"); });
     });
 }
 
 TEST(ScalingDialog, ReopeningShowsEveryStoredValueEachListWithItsOwnCode) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1101).pick(1103, "c").type(1104, "100").pick(1121, "i");
-        s.click(1105).pick(1107, "d").type(1108, "200").pick(1122, "c");
-        s.click(1120).type(1123, "3").pick(1124, "c").type(1126, "4").pick(1127, "i");
-        s.click(1100).click(1119).click(1116).type(1111, "72").type(1113, "96").click(1);
-        s.click(kScalingButton).expect([&] {
-            EXPECT_TRUE(s.checked(1100));
-            EXPECT_FALSE(s.checked(1118));
-            EXPECT_TRUE(s.checked(1119));
-            EXPECT_TRUE(s.checked(1101));
-            EXPECT_EQ(s.selectedText(1103), "c lanczos2");
-            EXPECT_EQ(s.text(1104), "100");
-            EXPECT_EQ(s.selectedText(1121), "i Inches");
-            EXPECT_TRUE(s.checked(1105));
-            EXPECT_EQ(s.selectedText(1107), "d lanczos3");
-            EXPECT_EQ(s.text(1108), "200");
-            EXPECT_EQ(s.selectedText(1122), "c Centimeters");
-            EXPECT_TRUE(s.checked(1120));
-            EXPECT_EQ(s.text(1123), "3");
-            EXPECT_EQ(s.selectedText(1124), "c Centimeters");
-            EXPECT_EQ(s.text(1126), "4");
-            EXPECT_EQ(s.selectedText(1127), "i Inches");
-            EXPECT_TRUE(s.checked(1116));
-            EXPECT_FALSE(s.checked(1115));
-            EXPECT_FALSE(s.checked(1117));
-            EXPECT_EQ(s.text(1109), "");
-            EXPECT_EQ(s.text(1111), "72");
-            EXPECT_EQ(s.text(1113), "96");
-            EXPECT_TRUE(s.enabled(1111));
-            EXPECT_FALSE(s.enabled(1109));
+        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "c").type(scaling::HorizontalSize, "100").pick(scaling::HorizontalUnits, "i");
+        s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "d").type(scaling::VerticalSize, "200").pick(scaling::VerticalUnits, "c");
+        s.click(scaling::Offset).type(scaling::OffsetX, "3").pick(scaling::OffsetXUnits, "c").type(scaling::OffsetY, "4").pick(scaling::OffsetYUnits, "i");
+        s.click(scaling::PreserveAspect).click(scaling::Mirror).click(scaling::SpecifyResolution).type(scaling::DpiX, "72").type(scaling::DpiY, "96").click(1);
+        s.click(main::ScalingOptions).expect([&] {
+            EXPECT_TRUE(s.checked(scaling::PreserveAspect));
+            EXPECT_FALSE(s.checked(scaling::Flip));
+            EXPECT_TRUE(s.checked(scaling::Mirror));
+            EXPECT_TRUE(s.checked(scaling::ScaleHorizontally));
+            EXPECT_EQ(s.selectedText(scaling::HorizontalType), "c lanczos2");
+            EXPECT_EQ(s.text(scaling::HorizontalSize), "100");
+            EXPECT_EQ(s.selectedText(scaling::HorizontalUnits), "i Inches");
+            EXPECT_TRUE(s.checked(scaling::ScaleVertically));
+            EXPECT_EQ(s.selectedText(scaling::VerticalType), "d lanczos3");
+            EXPECT_EQ(s.text(scaling::VerticalSize), "200");
+            EXPECT_EQ(s.selectedText(scaling::VerticalUnits), "c Centimeters");
+            EXPECT_TRUE(s.checked(scaling::Offset));
+            EXPECT_EQ(s.text(scaling::OffsetX), "3");
+            EXPECT_EQ(s.selectedText(scaling::OffsetXUnits), "c Centimeters");
+            EXPECT_EQ(s.text(scaling::OffsetY), "4");
+            EXPECT_EQ(s.selectedText(scaling::OffsetYUnits), "i Inches");
+            EXPECT_TRUE(s.checked(scaling::SpecifyResolution));
+            EXPECT_FALSE(s.checked(scaling::SpecifyAspectRatio));
+            EXPECT_FALSE(s.checked(scaling::Neither));
+            EXPECT_EQ(s.text(scaling::AspectRatio), "");
+            EXPECT_EQ(s.text(scaling::DpiX), "72");
+            EXPECT_EQ(s.text(scaling::DpiY), "96");
+            EXPECT_TRUE(s.enabled(scaling::DpiX));
+            EXPECT_FALSE(s.enabled(scaling::AspectRatio));
         });
         // An OK without changes builds the same fragment again.
-        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -Xc100i -Yd200c -_3c4i -+ --^ D72 96"); });
+        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xc100i -Yd200c -_3c4i -+ --^ D72 96"); });
     });
 }
 
@@ -308,7 +310,7 @@ TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
     ScriptedDriver s;
     scalingRoad(s, [&](ScriptedDriver& s) {
         c.first(s);
-        s.click(1).click(kScalingButton).click(c.switchTo).expect([&] {
+        s.click(1).click(main::ScalingOptions).click(c.switchTo).expect([&] {
             const auto& r = model::scalingOptions;
             EXPECT_EQ(r.aspectOrResolution, c.switchTo);
             EXPECT_EQ(r.aspectRatio, c.aspectRatio);
@@ -325,38 +327,38 @@ TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
             EXPECT_EQ(shownCommandLine(), std::string("KALVINE.EXE") + c.firstFragment);
             EXPECT_EQ(r.scalingFragment, c.firstFragment);
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scaling, ScalingChoice,
     testing::Values(
-        ChoiceCase{"AspectToResolution", [](ScriptedDriver& s) { s.click(1115).type(1109, "75"); }, 1116, 0, 0, 0,
+        ChoiceCase{"AspectToResolution", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, 1116, 0, 0, 0,
                    {1111, 1112, 1113, 1114}, {1109, 1110}, " D75"},
         ChoiceCase{"ResolutionToAspect",
-                   [](ScriptedDriver& s) { s.click(1116).type(1111, "300").type(1113, "150"); }, 1115, 0, 0, 0,
+                   [](ScriptedDriver& s) { s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150"); }, 1115, 0, 0, 0,
                    {1109, 1110}, {1111, 1112, 1113, 1114}, " D300 150"},
         ChoiceCase{"ResolutionToNeither",
-                   [](ScriptedDriver& s) { s.click(1116).type(1111, "300").type(1113, "150"); }, 1117, 0, 0, 0, {},
+                   [](ScriptedDriver& s) { s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150"); }, 1117, 0, 0, 0, {},
                    {1109, 1110, 1111, 1112, 1113, 1114}, " D300 150"},
-        ChoiceCase{"AspectToNeither", [](ScriptedDriver& s) { s.click(1115).type(1109, "75"); }, 1117, 0, 0, 0, {},
+        ChoiceCase{"AspectToNeither", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, 1117, 0, 0, 0, {},
                    {1109, 1110, 1111, 1112, 1113, 1114}, " D75"},
         // Clicking the stored choice again keeps its number.
-        ChoiceCase{"AspectAgain", [](ScriptedDriver& s) { s.click(1115).type(1109, "75"); }, 1115, 75, 0, 0,
+        ChoiceCase{"AspectAgain", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, 1115, 75, 0, 0,
                    {1109, 1110}, {1111, 1112, 1113, 1114}, " D75"}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(ScalingDialog, SwitchingBackFromResolutionShowsAnEmptyAspectEdit) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1115).type(1109, "75").click(1).click(kScalingButton);
-        s.expect([&] { EXPECT_EQ(s.text(1109), "75"); })
-            .click(1116)
-            .click(1115)
+        s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75").click(1).click(main::ScalingOptions);
+        s.expect([&] { EXPECT_EQ(s.text(scaling::AspectRatio), "75"); })
+            .click(scaling::SpecifyResolution)
+            .click(scaling::SpecifyAspectRatio)
             .expect([&] {
-                EXPECT_EQ(s.text(1109), "");
-                EXPECT_TRUE(s.enabled(1109));
+                EXPECT_EQ(s.text(scaling::AspectRatio), "");
+                EXPECT_TRUE(s.enabled(scaling::AspectRatio));
             })
             .click(1)
             .expect([&] {
@@ -364,9 +366,9 @@ TEST(ScalingDialog, SwitchingBackFromResolutionShowsAnEmptyAspectEdit) {
                 ASSERT_EQ(s.messageBoxes.size(), 1u);
                 EXPECT_EQ(s.messageBoxes[0].text, "aspect ratio must be\nin the range 1..100");
             })
-            .type(1109, "80")
+            .type(scaling::AspectRatio, "80")
             .click(1)
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE D80"); });
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE D80"); });
     });
 }
 
@@ -391,13 +393,13 @@ TEST_P(ScalingRange, OkChecksTheNumber) {
     ScriptedDriver s;
     HWND dialog = 0;
     scalingRoad(s, [&](ScriptedDriver& s) {
-        s.click(1101).type(1104, "5").click(1105).type(1108, "5");
-        s.click(1120).type(1123, "5").type(1126, "5");
+        s.click(scaling::ScaleHorizontally).type(scaling::HorizontalSize, "5").click(scaling::ScaleVertically).type(scaling::VerticalSize, "5");
+        s.click(scaling::Offset).type(scaling::OffsetX, "5").type(scaling::OffsetY, "5");
         if (c.choice == 1115)
-            s.click(1115).type(1109, "5");
+            s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "5");
         else
-            s.click(1116).type(1111, "5").type(1113, "5");
-        s.click(1).click(kScalingButton).replaceText(c.edit, c.text).expect([&] { dialog = s.activeWindow(); });
+            s.click(scaling::SpecifyResolution).type(scaling::DpiX, "5").type(scaling::DpiY, "5");
+        s.click(1).click(main::ScalingOptions).replaceText(c.edit, c.text).expect([&] { dialog = s.activeWindow(); });
         s.click(1).expect([&] {
             if (c.message == nullptr) {
                 EXPECT_TRUE(s.messageBoxes.empty());
@@ -454,13 +456,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1119).click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --^"); });
-        s.click(kScalingButton).click(1119);  // mirror off again, stored only by a passing OK
-        s.click(1100).click(1118);
-        s.click(1101).pick(1103, "b").type(1104, "640").pick(1121, "p");
-        s.click(1105).pick(1107, "b").type(1108, "0").pick(1122, "p");
-        s.click(1120).type(1123, "5").pick(1124, "c").type(1126, "7").pick(1127, "i");
-        s.click(1115).type(1109, "50");
+        s.click(scaling::Mirror).click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --^"); });
+        s.click(main::ScalingOptions).click(scaling::Mirror);  // mirror off again, stored only by a passing OK
+        s.click(scaling::PreserveAspect).click(scaling::Flip);
+        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "b").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "p");
+        s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "0").pick(scaling::VerticalUnits, "p");
+        s.click(scaling::Offset).type(scaling::OffsetX, "5").pick(scaling::OffsetXUnits, "c").type(scaling::OffsetY, "7").pick(scaling::OffsetYUnits, "i");
+        s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "50");
         s.click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "Y pixels must be\nin the range 1..9999");
@@ -488,9 +490,9 @@ TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
             EXPECT_EQ(r.scalingFragment, " --^");
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE --^");
         });
-        s.replaceText(1108, "480").click(1).expect([&] {
+        s.replaceText(scaling::VerticalSize, "480").click(1).expect([&] {
             EXPECT_EQ(s.messageBoxes.size(), 1u);
-            EXPECT_EQ(s.text(1013), "KALVINE.EXE -Xb640p -Yb480p -_5c7i -+ -^ D50");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xb640p -Yb480p -_5c7i -+ -^ D50");
         });
     });
 }
@@ -498,25 +500,25 @@ TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
 TEST(ScalingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1120).type(1123, "0").pick(1124, "p").type(1126, "0").pick(1127, "p").click(1);
-        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0p0p"); });
-        s.click(kScalingButton).expect([&] {
-            EXPECT_TRUE(s.checked(1120));
-            EXPECT_EQ(s.text(1123), "");
-            EXPECT_EQ(s.text(1126), "");
+        s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "0").pick(scaling::OffsetYUnits, "p").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0p0p"); });
+        s.click(main::ScalingOptions).expect([&] {
+            EXPECT_TRUE(s.checked(scaling::Offset));
+            EXPECT_EQ(s.text(scaling::OffsetX), "");
+            EXPECT_EQ(s.text(scaling::OffsetY), "");
         });
         s.click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "X offset must be\nin the range 0..9999");
         });
-        s.type(1123, "0").click(1).expect([&] {
+        s.type(scaling::OffsetX, "0").click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 2u);
             EXPECT_EQ(s.messageBoxes[1].text, "Y offset must be\nin the range 0..9999");
             EXPECT_EQ(s.activeCaption(), "Scaling Options");
         });
-        s.type(1126, "0").click(1).expect([&] {
+        s.type(scaling::OffsetY, "0").click(1).expect([&] {
             EXPECT_EQ(s.messageBoxes.size(), 2u);
-            EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0p0p");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0p0p");
         });
     });
 }
@@ -524,13 +526,13 @@ TEST(ScalingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
 TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1).type(1003, "IN.GIF").click(kScalingButton);
-        s.click(1101).pick(1103, "a").type(1104, "10").pick(1121, "p");
-        s.click(1105).pick(1107, "b").type(1108, "20").pick(1122, "i");
-        s.click(1120).type(1123, "1").pick(1124, "p").type(1126, "2").pick(1127, "c");
-        s.click(1100).click(1118).click(1119).click(1115).type(1109, "30").click(1);
-        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30"); });
-        s.click(kScalingButton).click(1001).expect([&] {
+        s.click(1).type(main::InputFile, "IN.GIF").click(main::ScalingOptions);
+        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "a").type(scaling::HorizontalSize, "10").pick(scaling::HorizontalUnits, "p");
+        s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "20").pick(scaling::VerticalUnits, "i");
+        s.click(scaling::Offset).type(scaling::OffsetX, "1").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "2").pick(scaling::OffsetYUnits, "c");
+        s.click(scaling::PreserveAspect).click(scaling::Flip).click(scaling::Mirror).click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "30").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30"); });
+        s.click(main::ScalingOptions).click(common::Clear).expect([&] {
             const auto& r = model::scalingOptions;
             EXPECT_EQ(r.scalingFragment, "");  // emptied at once
             EXPECT_EQ(r.scaleHorizontally, 0);
@@ -539,14 +541,14 @@ TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             // Clear alone leaves the shown line as it was.
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30");
             for (int id : {1100, 1101, 1105, 1118, 1119, 1120, 1115}) EXPECT_FALSE(s.checked(id)) << id;
-            EXPECT_TRUE(s.checked(1117));
+            EXPECT_TRUE(s.checked(scaling::Neither));
             for (int id : {1103, 1107, 1121, 1122, 1124, 1127}) {
                 EXPECT_TRUE(s.items(id).empty()) << id;
                 EXPECT_FALSE(s.enabled(id)) << id;
             }
             for (int id : {1104, 1108, 1109, 1123, 1126}) EXPECT_EQ(s.text(id), "") << id;
         });
-        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE IN.GIF"); });
+        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF"); });
     });
 }
 
@@ -556,7 +558,7 @@ TEST(ScalingDialog, HelpButtonOpensTheDialogsTopic) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
         s.expect([] { shell::helpContext = 135; })  // a context left over from before
-            .click(1002)
+            .click(common::Help)
             .expect([&] {
                 ASSERT_EQ(s.helpRequests.size(), 1u);
                 EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
@@ -582,7 +584,7 @@ TEST_P(ScalingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
     const FocusHelpCase& c = GetParam();
     ScriptedDriver s;
     scalingRoad(s, [&](ScriptedDriver& s) {
-        s.click(1101).click(1105).click(1120);
+        s.click(scaling::ScaleHorizontally).click(scaling::ScaleVertically).click(scaling::Offset);
         if (c.choice != 0) s.click(c.choice);
         s.focus(c.control).key(VK_F1).expect([&] {
             EXPECT_EQ(focusedId(), c.control);
@@ -591,7 +593,7 @@ TEST_P(ScalingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
             EXPECT_EQ(s.helpRequests[0].data, c.context);
             EXPECT_EQ(shell::helpContext, c.context);
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }
 
@@ -614,7 +616,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScalingDialog, EscapeAndCloseLeaveTheDialogOpen) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1119)
+        s.click(scaling::Mirror)
             .key(VK_ESCAPE)
             .expect([&] { EXPECT_EQ(s.activeCaption(), "Scaling Options"); })
             .close()
@@ -623,7 +625,7 @@ TEST(ScalingDialog, EscapeAndCloseLeaveTheDialogOpen) {
                 EXPECT_EQ(model::scalingOptions.scalingFragment, "");
             })
             .click(1)
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --^"); });
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --^"); });
     });
 }
 

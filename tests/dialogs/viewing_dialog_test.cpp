@@ -1,4 +1,5 @@
 // The Viewing options dialog, driven as a user would from the main command dialog.
+#include "resources/control_ids.h"
 #include "model/viewing_options.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace ids;
+
 using namespace win;
 using test::ScriptedDriver;
 
@@ -18,7 +21,6 @@ namespace {
 
 using Actions = std::function<void(ScriptedDriver&)>;
 
-constexpr int kViewingButton = 1011;
 
 const std::vector<std::string> kNormalResolutions = {"320x200", "360x480", "640x480",
                                                      "800x600", "1024x768", "1280x1024"};
@@ -29,7 +31,7 @@ const std::vector<std::string> kTrueColourResolutions = {"640x480", "800x600", "
 int viewingRoad(ScriptedDriver& s, const Actions& body) {
     test::freshSettingsDir();
     return test::runInMainDialog(s, [&](ScriptedDriver& s) {
-        s.click(kViewingButton);
+        s.click(main::ViewingOptions);
         body(s);
     });
 }
@@ -48,17 +50,17 @@ TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {
                       EXPECT_EQ(focusedId(), 1);
                       EXPECT_EQ(shell::helpContext, 105u);
                       for (int id : {1130, 1131, 1132, 1133, 1135}) EXPECT_FALSE(s.checked(id)) << id;
-                      EXPECT_TRUE(s.items(1134).empty());
-                      EXPECT_FALSE(s.enabled(1134));
+                      EXPECT_TRUE(s.items(viewing::Resolution).empty());
+                      EXPECT_FALSE(s.enabled(viewing::Resolution));
                       for (int id : {1136, 1137, 1138, 1139}) EXPECT_FALSE(s.enabled(id)) << id;
-                      EXPECT_EQ(s.text(1136), "");
-                      EXPECT_EQ(s.text(1138), "");
+                      EXPECT_EQ(s.text(viewing::OffsetX), "");
+                      EXPECT_EQ(s.text(viewing::OffsetY), "");
                   })
                       .click(1)
                       .expect([&] {
                           EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                           EXPECT_EQ(model::viewingOptions.viewingFragment, "");
-                          EXPECT_EQ(s.text(1013), "KALVINE.EXE");
+                          EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
                       });
               }),
               0);
@@ -82,15 +84,15 @@ TEST_P(ViewingMode, PickingAModeOffersItsResolutionsWith640Chosen) {
     viewingRoad(s, [&](ScriptedDriver& s) {
         s.click(c.mode).expect([&] {
             EXPECT_TRUE(s.checked(c.mode));
-            EXPECT_TRUE(s.enabled(1134));
-            EXPECT_EQ(s.items(1134), *c.resolutions);
-            EXPECT_EQ(s.selectedText(1134), "640x480");
+            EXPECT_TRUE(s.enabled(viewing::Resolution));
+            EXPECT_EQ(s.items(viewing::Resolution), *c.resolutions);
+            EXPECT_EQ(s.selectedText(viewing::Resolution), "640x480");
             EXPECT_EQ(model::viewingOptions.viewMode, 0);  // the mode is stored on OK only
         });
         s.click(1).expect([&] {
             EXPECT_EQ(model::viewingOptions.viewMode, c.mode);
             EXPECT_EQ(model::viewingOptions.resolutionEntry, "640x");
-            EXPECT_EQ(s.text(1013), std::string("KALVINE.EXE") + c.fragment);
+            EXPECT_EQ(s.text(main::CommandLine), std::string("KALVINE.EXE") + c.fragment);
         });
     });
 }
@@ -105,22 +107,22 @@ INSTANTIATE_TEST_SUITE_P(Viewing, ViewingMode,
 TEST(ViewingDialog, MovingBetweenNormalAndTrueColourRefillsTheListAndChooses640Again) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(1130)
-            .pick(1134, "1024")
-            .click(1132)
+        s.click(viewing::ViewImage)
+            .pick(viewing::Resolution, "1024")
+            .click(viewing::ViewTrueColour)
             .expect([&] {
-                EXPECT_EQ(s.items(1134), kTrueColourResolutions);
-                EXPECT_EQ(s.selectedText(1134), "640x480");
-                EXPECT_FALSE(s.checked(1130));
+                EXPECT_EQ(s.items(viewing::Resolution), kTrueColourResolutions);
+                EXPECT_EQ(s.selectedText(viewing::Resolution), "640x480");
+                EXPECT_FALSE(s.checked(viewing::ViewImage));
             })
-            .pick(1134, "1280")
-            .click(1131)
+            .pick(viewing::Resolution, "1280")
+            .click(viewing::ViewScaled)
             .expect([&] {
-                EXPECT_EQ(s.items(1134), kNormalResolutions);
-                EXPECT_EQ(s.selectedText(1134), "640x480");
+                EXPECT_EQ(s.items(viewing::Resolution), kNormalResolutions);
+                EXPECT_EQ(s.selectedText(viewing::Resolution), "640x480");
             })
             .click(1)
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -V640"); });
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -V640"); });
     });
 }
 
@@ -145,7 +147,7 @@ TEST_P(ViewingFragment, OkBuildsTheFragmentAndRecomposes) {
                       EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                       EXPECT_TRUE(s.messageBoxes.empty());
                       EXPECT_EQ(model::viewingOptions.viewingFragment, c.fragment);
-                      EXPECT_EQ(s.text(1013), std::string("KALVINE.EXE") + c.fragment);
+                      EXPECT_EQ(s.text(main::CommandLine), std::string("KALVINE.EXE") + c.fragment);
                   });
               }),
               0);
@@ -155,45 +157,45 @@ INSTANTIATE_TEST_SUITE_P(
     Viewing, ViewingFragment,
     testing::Values(
         FragmentCase{"Nothing", [](ScriptedDriver&) {}, ""},
-        FragmentCase{"ScaledTrueColour1024", [](ScriptedDriver& s) { s.click(1133).pick(1134, "1024"); }, " --V1024"},
-        FragmentCase{"TrueColour1280", [](ScriptedDriver& s) { s.click(1132).pick(1134, "1280"); }, " --v1280"},
-        FragmentCase{"Image320", [](ScriptedDriver& s) { s.click(1130).pick(1134, "320"); }, " -v320"},
-        FragmentCase{"Scaled360", [](ScriptedDriver& s) { s.click(1131).pick(1134, "360"); }, " -V360"},
-        FragmentCase{"Scaled800", [](ScriptedDriver& s) { s.click(1131).pick(1134, "800"); }, " -V800"},
+        FragmentCase{"ScaledTrueColour1024", [](ScriptedDriver& s) { s.click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1024"); }, " --V1024"},
+        FragmentCase{"TrueColour1280", [](ScriptedDriver& s) { s.click(viewing::ViewTrueColour).pick(viewing::Resolution, "1280"); }, " --v1280"},
+        FragmentCase{"Image320", [](ScriptedDriver& s) { s.click(viewing::ViewImage).pick(viewing::Resolution, "320"); }, " -v320"},
+        FragmentCase{"Scaled360", [](ScriptedDriver& s) { s.click(viewing::ViewScaled).pick(viewing::Resolution, "360"); }, " -V360"},
+        FragmentCase{"Scaled800", [](ScriptedDriver& s) { s.click(viewing::ViewScaled).pick(viewing::Resolution, "800"); }, " -V800"},
         // The two offsets are kept apart by a blank: X 10 and Y 20 never read as 1020.
         FragmentCase{"ImageWithOffsets",
-                     [](ScriptedDriver& s) { s.click(1130).click(1135).type(1136, "10").type(1138, "20"); },
+                     [](ScriptedDriver& s) { s.click(viewing::ViewImage).click(viewing::OffsetView).type(viewing::OffsetX, "10").type(viewing::OffsetY, "20"); },
                      " -v640 -_10 20"},
-        FragmentCase{"OffsetsAlone", [](ScriptedDriver& s) { s.click(1135).type(1136, "102").type(1138, "0"); },
+        FragmentCase{"OffsetsAlone", [](ScriptedDriver& s) { s.click(viewing::OffsetView).type(viewing::OffsetX, "102").type(viewing::OffsetY, "0"); },
                      " -_102 0"},
-        FragmentCase{"OffsetsAtTheirEnds", [](ScriptedDriver& s) { s.click(1135).type(1136, "0").type(1138, "9999"); },
+        FragmentCase{"OffsetsAtTheirEnds", [](ScriptedDriver& s) { s.click(viewing::OffsetView).type(viewing::OffsetX, "0").type(viewing::OffsetY, "9999"); },
                      " -_0 9999"},
         FragmentCase{"OffsetSwitchedOffAgain",
-                     [](ScriptedDriver& s) { s.click(1135).type(1136, "1").type(1138, "2").click(1135); }, ""}),
+                     [](ScriptedDriver& s) { s.click(viewing::OffsetView).type(viewing::OffsetX, "1").type(viewing::OffsetY, "2").click(viewing::OffsetView); }, ""}),
     [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
 
 TEST(ViewingDialog, OffsetViewIsStoredAtOnceAndSwitchesItsControls) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(1135)
+        s.click(viewing::OffsetView)
             .expect([&] {
                 EXPECT_EQ(model::viewingOptions.offsetView, 1);
                 for (int id : {1136, 1137, 1138, 1139}) EXPECT_TRUE(s.enabled(id)) << id;
-                EXPECT_EQ(s.text(1136), "");
-                EXPECT_EQ(s.text(1138), "");
+                EXPECT_EQ(s.text(viewing::OffsetX), "");
+                EXPECT_EQ(s.text(viewing::OffsetY), "");
             })
-            .type(1136, "12345")  // four characters at most
-            .type(1138, "67890")
+            .type(viewing::OffsetX, "12345")  // four characters at most
+            .type(viewing::OffsetY, "67890")
             .expect([&] {
-                EXPECT_EQ(s.text(1136), "1234");
-                EXPECT_EQ(s.text(1138), "6789");
+                EXPECT_EQ(s.text(viewing::OffsetX), "1234");
+                EXPECT_EQ(s.text(viewing::OffsetY), "6789");
             })
-            .click(1135)
+            .click(viewing::OffsetView)
             .expect([&] {
                 EXPECT_EQ(model::viewingOptions.offsetView, 0);
                 for (int id : {1136, 1137, 1138, 1139}) EXPECT_FALSE(s.enabled(id)) << id;
-                EXPECT_EQ(s.text(1136), "");
-                EXPECT_EQ(s.text(1138), "");
+                EXPECT_EQ(s.text(viewing::OffsetX), "");
+                EXPECT_EQ(s.text(viewing::OffsetY), "");
                 EXPECT_EQ(s.activeCaption(), "Viewing Options");
             })
             .click(1);
@@ -220,8 +222,8 @@ TEST_P(ViewingRange, OkChecksXThenY) {
     ScriptedDriver s;
     HWND dialog = 0;
     viewingRoad(s, [&](ScriptedDriver& s) {
-        s.click(1135).type(1136, "7").type(1138, "7").click(1);
-        s.click(kViewingButton).click(1130).replaceText(1136, c.x).replaceText(1138, c.y);
+        s.click(viewing::OffsetView).type(viewing::OffsetX, "7").type(viewing::OffsetY, "7").click(1);
+        s.click(main::ViewingOptions).click(viewing::ViewImage).replaceText(viewing::OffsetX, c.x).replaceText(viewing::OffsetY, c.y);
         s.expect([&] { dialog = s.activeWindow(); });
         s.click(1).expect([&] {
             const auto& v = model::viewingOptions;
@@ -240,14 +242,14 @@ TEST_P(ViewingRange, OkChecksXThenY) {
             EXPECT_EQ(box.owner, dialog);
             EXPECT_EQ(s.activeCaption(), "Viewing Options");
             EXPECT_EQ(focusedId(), 1);
-            EXPECT_EQ(s.text(1136), c.x);  // the user's texts stay
-            EXPECT_EQ(s.text(1138), c.y);
+            EXPECT_EQ(s.text(viewing::OffsetX), c.x);  // the user's texts stay
+            EXPECT_EQ(s.text(viewing::OffsetY), c.y);
             // The mode and the fragment wait for a passing OK.
             EXPECT_EQ(v.viewMode, 0);
             EXPECT_EQ(v.viewingFragment, " -_7 7");
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -_7 7");
         });
-        if (c.message != nullptr) s.replaceText(1136, "1").replaceText(1138, "2").click(1);
+        if (c.message != nullptr) s.replaceText(viewing::OffsetX, "1").replaceText(viewing::OffsetY, "2").click(1);
         s.expect([&] { EXPECT_EQ(s.activeCaption(), "Kalvine Command"); });
     });
 }
@@ -264,24 +266,24 @@ INSTANTIATE_TEST_SUITE_P(Viewing, ViewingRange,
 TEST(ViewingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(1135).type(1136, "0").type(1138, "0").click(1);
-        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0 0"); });
-        s.click(kViewingButton).expect([&] {
-            EXPECT_TRUE(s.checked(1135));
-            EXPECT_EQ(s.text(1136), "");
-            EXPECT_EQ(s.text(1138), "");
+        s.click(viewing::OffsetView).type(viewing::OffsetX, "0").type(viewing::OffsetY, "0").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0 0"); });
+        s.click(main::ViewingOptions).expect([&] {
+            EXPECT_TRUE(s.checked(viewing::OffsetView));
+            EXPECT_EQ(s.text(viewing::OffsetX), "");
+            EXPECT_EQ(s.text(viewing::OffsetY), "");
         });
         s.click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "X offset must be\nin the range 0..9999");
         });
-        s.type(1136, "0").click(1).expect([&] {
+        s.type(viewing::OffsetX, "0").click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 2u);
             EXPECT_EQ(s.messageBoxes[1].text, "Y offset must be\nin the range 0..9999");
         });
-        s.type(1138, "0").click(1).expect([&] {
+        s.type(viewing::OffsetY, "0").click(1).expect([&] {
             EXPECT_EQ(s.messageBoxes.size(), 2u);
-            EXPECT_EQ(s.text(1013), "KALVINE.EXE -_0 0");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0 0");
         });
     });
 }
@@ -289,21 +291,21 @@ TEST(ViewingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
 TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(1133).pick(1134, "1280").click(1135).type(1136, "12").type(1138, "34").click(1);
-        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --V1280 -_12 34"); });
-        s.click(kViewingButton).expect([&] {
-            EXPECT_TRUE(s.checked(1133));
+        s.click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1280").click(viewing::OffsetView).type(viewing::OffsetX, "12").type(viewing::OffsetY, "34").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --V1280 -_12 34"); });
+        s.click(main::ViewingOptions).expect([&] {
+            EXPECT_TRUE(s.checked(viewing::ViewScaledTrueColour));
             for (int id : {1130, 1131, 1132}) EXPECT_FALSE(s.checked(id)) << id;
-            EXPECT_EQ(s.items(1134), kTrueColourResolutions);
-            EXPECT_EQ(s.selectedText(1134), "1280x1024");
-            EXPECT_TRUE(s.checked(1135));
-            EXPECT_EQ(s.text(1136), "12");
-            EXPECT_EQ(s.text(1138), "34");
+            EXPECT_EQ(s.items(viewing::Resolution), kTrueColourResolutions);
+            EXPECT_EQ(s.selectedText(viewing::Resolution), "1280x1024");
+            EXPECT_TRUE(s.checked(viewing::OffsetView));
+            EXPECT_EQ(s.text(viewing::OffsetX), "12");
+            EXPECT_EQ(s.text(viewing::OffsetY), "34");
         });
         // A second OK from the same record builds the same fragment, nothing added.
-        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE --V1280 -_12 34"); });
-        s.click(kViewingButton).click(1130).click(1).expect([&] {
-            EXPECT_EQ(s.text(1013), "KALVINE.EXE -v640 -_12 34");
+        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --V1280 -_12 34"); });
+        s.click(main::ViewingOptions).click(viewing::ViewImage).click(1).expect([&] {
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -v640 -_12 34");
         });
     });
 }
@@ -311,9 +313,9 @@ TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
 TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(1131).pick(1134, "800").click(1135).type(1136, "3").type(1138, "4").click(1);
-        s.expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -V800 -_3 4"); });
-        s.click(kViewingButton).click(1001).expect([&] {
+        s.click(viewing::ViewScaled).pick(viewing::Resolution, "800").click(viewing::OffsetView).type(viewing::OffsetX, "3").type(viewing::OffsetY, "4").click(1);
+        s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -V800 -_3 4"); });
+        s.click(main::ViewingOptions).click(common::Clear).expect([&] {
             const auto& v = model::viewingOptions;
             EXPECT_EQ(v.viewingFragment, "");
             EXPECT_EQ(v.viewMode, 0);
@@ -322,12 +324,12 @@ TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -V800 -_3 4");
             EXPECT_EQ(shell::helpContext, 105u);
             for (int id : {1130, 1131, 1132, 1133, 1135}) EXPECT_FALSE(s.checked(id)) << id;
-            EXPECT_TRUE(s.items(1134).empty());
-            EXPECT_FALSE(s.enabled(1134));
-            EXPECT_EQ(s.text(1136), "");
-            EXPECT_FALSE(s.enabled(1136));
+            EXPECT_TRUE(s.items(viewing::Resolution).empty());
+            EXPECT_FALSE(s.enabled(viewing::Resolution));
+            EXPECT_EQ(s.text(viewing::OffsetX), "");
+            EXPECT_FALSE(s.enabled(viewing::OffsetX));
         });
-        s.click(1).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE"); });
+        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
 }
 
@@ -337,7 +339,7 @@ TEST(ViewingDialog, HelpButtonOpensTheDialogsTopic) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
         s.expect([] { shell::helpContext = 141; })
-            .click(1002)
+            .click(common::Help)
             .expect([&] {
                 ASSERT_EQ(s.helpRequests.size(), 1u);
                 EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
@@ -362,14 +364,14 @@ TEST_P(ViewingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
     const FocusHelpCase& c = GetParam();
     ScriptedDriver s;
     viewingRoad(s, [&](ScriptedDriver& s) {
-        s.click(1130).click(1135).focus(c.control).key(VK_F1).expect([&] {
+        s.click(viewing::ViewImage).click(viewing::OffsetView).focus(c.control).key(VK_F1).expect([&] {
             EXPECT_EQ(focusedId(), c.control);
             ASSERT_EQ(s.helpRequests.size(), 1u);
             EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
             EXPECT_EQ(s.helpRequests[0].data, c.context);
             EXPECT_EQ(shell::helpContext, c.context);
         });
-        s.click(1001).click(1);
+        s.click(common::Clear).click(1);
     });
 }
 
@@ -385,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Viewing, ViewingFocusHelp,
 TEST(ViewingDialog, EscapeAndCloseLeaveTheDialogOpen) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(1130)
+        s.click(viewing::ViewImage)
             .key(VK_ESCAPE)
             .expect([&] { EXPECT_EQ(s.activeCaption(), "Viewing Options"); })
             .close()
@@ -394,7 +396,7 @@ TEST(ViewingDialog, EscapeAndCloseLeaveTheDialogOpen) {
                 EXPECT_EQ(model::viewingOptions.viewingFragment, "");
             })
             .click(1)
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE -v640"); });
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -v640"); });
     });
 }
 

@@ -1,5 +1,6 @@
 // The whole road: every option group set through its dialog in one session,
 // then the command line holds every piece in its fixed place.
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
 
@@ -7,6 +8,8 @@
 
 #include <functional>
 #include <string>
+
+using namespace ids;
 
 using namespace win;
 using test::ScriptedDriver;
@@ -19,42 +22,42 @@ const std::string kColour =
 const std::string kScaling = " -Xb640p -Yb480p -_0p15c -+ -^ --^ D300 150";
 const std::string kViewing = " --V1024 -_10 20";
 
-void setOutput(ScriptedDriver& s, const std::string& format) { s.click(1007).pick(1150, format).click(1); }
+void setOutput(ScriptedDriver& s, const std::string& format) { s.click(main::OutputOptions).pick(output::FormatList, format).click(1); }
 
 // Every box of the General dialog, Wildcard included, and both lists.
 void setGeneral(ScriptedDriver& s) {
-    s.click(1008);
+    s.click(main::GeneralOptions);
     for (int id : {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1030}) s.click(id);
-    s.pick(1029, "3").pick(1031, "1 ").click(1);
+    s.pick(general::HelpTopicList, "3").pick(general::InputTypeList, "1 ").click(1);
 }
 
 void setColour(ScriptedDriver& s) {
-    s.click(1009).click(1081).click(1082).click(1064);
-    s.click(1040).replaceText(1042, "256").replaceText(1044, "16");
-    s.click(1045).click(1046).pick(1048, "1 ").replaceText(1050, "5");
+    s.click(main::ColourOptions).click(colour::BlackAndWhite).click(colour::Negate).click(colour::Paletted);
+    s.click(colour::SpecifyColours).replaceText(colour::Colours, "256").replaceText(colour::Reserve, "16");
+    s.click(colour::Dither).click(colour::Serpentine).pick(colour::DitherType, "1 ").replaceText(colour::Perturbation, "5");
     // Each gamma box shows the three values again from the record, so all are ticked before typing.
-    s.click(1051).click(1054).click(1057).replaceText(1053, "2.2").replaceText(1056, "1.5").replaceText(1059, "1.0");
-    s.click(1083).pick(1084, "1").pick(1085, "2").pick(1086, "3");
-    s.click(1070).type(1075, "C:\\PAL\\STD.PAL");
-    s.click(1077).type(1079, "C:\\UCR.DAT");
+    s.click(colour::InputGamma).click(colour::OutputGamma).click(colour::PaletteGamma).replaceText(colour::InputGammaValue, "2.2").replaceText(colour::OutputGammaValue, "1.5").replaceText(colour::PaletteGammaValue, "1.0");
+    s.click(colour::PaletteSelection).pick(colour::SortType, "1").pick(colour::SelectionType, "2").pick(colour::SwapType, "3");
+    s.click(colour::MatchPalette).type(colour::MatchFile, "C:\\PAL\\STD.PAL");
+    s.click(colour::UndercolourRemoval).type(colour::UndercolourFile, "C:\\UCR.DAT");
     s.click(1);
 }
 
 void setScaling(ScriptedDriver& s) {
-    s.click(1010);
-    s.click(1101).pick(1103, "b").type(1104, "640").pick(1121, "p");
-    s.click(1105).pick(1107, "b").type(1108, "480").pick(1122, "p");
-    s.click(1120).type(1123, "0").pick(1124, "p").type(1126, "15").pick(1127, "c");
-    s.click(1100).click(1118).click(1119);
-    s.click(1116).type(1111, "300").type(1113, "150");
+    s.click(main::ScalingOptions);
+    s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "b").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "p");
+    s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "480").pick(scaling::VerticalUnits, "p");
+    s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "15").pick(scaling::OffsetYUnits, "c");
+    s.click(scaling::PreserveAspect).click(scaling::Flip).click(scaling::Mirror);
+    s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150");
     s.click(1);
 }
 
 void setViewing(ScriptedDriver& s) {
-    s.click(1011).click(1133).pick(1134, "1024").click(1135).type(1136, "10").type(1138, "20").click(1);
+    s.click(main::ViewingOptions).click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1024").click(viewing::OffsetView).type(viewing::OffsetX, "10").type(viewing::OffsetY, "20").click(1);
 }
 
-void typeNames(ScriptedDriver& s) { s.type(1003, "*.GIF").type(1005, "OUT.GIF").type(1012, "--X 1"); }
+void typeNames(ScriptedDriver& s) { s.type(main::InputFile, "*.GIF").type(main::OutputFile, "OUT.GIF").type(main::AdditionalOptions, "--X 1"); }
 
 int road(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
     test::freshSettingsDir();
@@ -74,7 +77,7 @@ TEST(WholeRoad, EveryGroupWithThePaletteSwitch) {
                   s.expect([&] {
                       EXPECT_TRUE(s.messageBoxes.empty());
                       EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                      EXPECT_EQ(s.text(1013), "KALVINE.EXE -- *.GIF -L OUT.GIF" + kGeneral + kColour + kScaling +
+                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- *.GIF -L OUT.GIF" + kGeneral + kColour + kScaling +
                                                   kViewing + " --X 1");
                   });
               }),
@@ -93,11 +96,11 @@ TEST(WholeRoad, EveryGroupWithAnOutputFormatInReverseOrder) {
                   typeNames(s);
                   s.expect([&] {
                       EXPECT_TRUE(s.messageBoxes.empty());
-                      EXPECT_EQ(s.text(1013), "KALVINE.EXE -- *.GIF OUT.GIF -j32" + kGeneral + kColour + kScaling +
+                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- *.GIF OUT.GIF -j32" + kGeneral + kColour + kScaling +
                                                   kViewing + " --X 1");
                   });
                   // The main dialog's Clear takes every group back out.
-                  s.click(1001).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE"); });
+                  s.click(common::Clear).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
               }),
               0);
 }

@@ -1,6 +1,7 @@
 // What assistive technology is told about the program's windows: every
 // control of every dialog named and given its role, the names that follow a
 // label's new text, and a spin button that a screen reader can press.
+#include "resources/control_ids.h"
 #include "program_road.h"
 
 #include <QAccessible>
@@ -10,6 +11,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+using namespace ids;
 
 using namespace win;
 using qttest::DriverTest;
@@ -186,9 +189,9 @@ TEST_F(DriverTest, EveryControlOfEveryDialogHasItsNameAndRole) {
         .step([&] {
             expectSeen(session, "MAINDLG", kMain);
             // The two Browse buttons are told apart by the box each sits in.
-            EXPECT_EQ(accessibleOf(session, session.control(1004))->text(QAccessible::Description),
+            EXPECT_EQ(accessibleOf(session, session.control(main::BrowseInput))->text(QAccessible::Description),
                       QStringLiteral("Input image"));
-            EXPECT_EQ(accessibleOf(session, session.control(1006))->text(QAccessible::Description),
+            EXPECT_EQ(accessibleOf(session, session.control(main::BrowseOutput))->text(QAccessible::Description),
                       QStringLiteral("Output image"));
             click(session, 1007);
         });
@@ -225,19 +228,19 @@ TEST_F(DriverTest, AListIsNamedByItsLabelsNewText) {
         .step([&] { click(session, 1007); })
         .step([&] {
             // The user picks " -j JPEG/JFIF" (entry 31) and the list closes.
-            inputPick(session.control(1150), 30);
-            inputCloseUp(session.control(1150));
+            inputPick(session.control(output::FormatList), 30);
+            inputCloseUp(session.control(output::FormatList));
         })
         .step([&] {
-            ASSERT_EQ(getWindowText(session.control(1152)), "Coding");
-            EXPECT_EQ(session.widget(session.control(1151))->accessibleName(), QStringLiteral("Coding"));
-            EXPECT_EQ(accessibleOf(session, session.control(1152))->text(QAccessible::Name), QStringLiteral("Coding"));
+            ASSERT_EQ(getWindowText(session.control(output::ParameterLabel)), "Coding");
+            EXPECT_EQ(session.widget(session.control(output::ParameterList))->accessibleName(), QStringLiteral("Coding"));
+            EXPECT_EQ(accessibleOf(session, session.control(output::ParameterLabel))->text(QAccessible::Name), QStringLiteral("Coding"));
             // A list that shows an entry is called by it here; its label is told by relation.
-            QAccessibleInterface* list = accessibleOf(session, session.control(1151));
+            QAccessibleInterface* list = accessibleOf(session, session.control(output::ParameterList));
             EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral(" default Huffman coding*"));
             auto labels = list->relations(QAccessible::Label);
             ASSERT_EQ(labels.size(), 1);
-            EXPECT_EQ(labels[0].first, accessibleOf(session, session.control(1152)));
+            EXPECT_EQ(labels[0].first, accessibleOf(session, session.control(output::ParameterLabel)));
             click(session, IDOK);
         })
         .step([&] { click(session, IDCANCEL); })
@@ -253,7 +256,7 @@ TEST_F(DriverTest, AScreenReaderPressesASpinButtonAndTheEditStepsOnce) {
         .step([&] { click(session, 1009); })
         .step([&] { click(session, 1040); })  // Specify colours: 16 colours
         .step([&] {
-            ASSERT_EQ(getWindowText(session.control(1042)), "16");
+            ASSERT_EQ(getWindowText(session.control(colour::Colours)), "16");
             std::vector<HWND> controls = childWindows(session.activeDialog());
             for (HWND h : controls) {
                 QAccessibleInterface* iface = accessibleOf(session, h);
@@ -267,12 +270,12 @@ TEST_F(DriverTest, AScreenReaderPressesASpinButtonAndTheEditStepsOnce) {
             up->doAction(QAccessibleActionInterface::pressAction());
         })
         .step([&] {
-            EXPECT_EQ(getWindowText(session.control(1042)), "17");
+            EXPECT_EQ(getWindowText(session.control(colour::Colours)), "17");
             down->doAction(QAccessibleActionInterface::pressAction());
             down->doAction(QAccessibleActionInterface::pressAction());
         })
         .step([&] {
-            EXPECT_EQ(getWindowText(session.control(1042)), "15");
+            EXPECT_EQ(getWindowText(session.control(colour::Colours)), "15");
             click(session, IDOK);
         })
         .step([&] { click(session, IDCANCEL); })

@@ -118,6 +118,10 @@ const res::ControlTemplate kButtons[] = {
 };
 const int kCheckIds[] = {300, 301, 400, 401, 402};
 
+// Where a button is pressed: on its box, in the blank end of its rectangle,
+// in its bottom right corner, or with Space.
+enum class How { OnTheBox, AtTheFarEnd, AtTheCorner, Space };
+
 bool widgetChecked(const qttest::QtSession& s, int id) {
     return qobject_cast<QAbstractButton*>(s.widget(s.control(id)))->isChecked();
 }
@@ -128,29 +132,46 @@ TEST_F(DriverTest, AClickedButtonShowsTheCheckStateTheLayerGaveIt) {
     struct Case {
         const char* action;
         int id;
-        bool space;  // Space instead of a mouse click
+        How how;
         std::vector<int> checked;  // ids checked afterwards
     };
     const std::vector<Case> cases = {
-        {"click the auto check box", 300, false, {300}},
-        {"click it again", 300, false, {}},
-        {"Space on it", 300, true, {300}},
+        {"click the auto check box", 300, How::OnTheBox, {300}},
+        {"click it again", 300, How::OnTheBox, {}},
+        {"Space on it", 300, How::Space, {300}},
+        // Anywhere in the rectangle, far to the right of the text too.
+        {"click the blank end of the check box", 300, How::AtTheFarEnd, {}},
+        {"click its bottom right corner", 300, How::AtTheCorner, {300}},
         // The program checks a plain check box itself; this one does not.
-        {"click the plain check box", 301, false, {300}},
-        {"click the second radio button", 401, false, {300, 401}},
-        {"click the third", 402, false, {300, 402}},
-        {"click the third again", 402, false, {300, 402}},
+        {"click the plain check box", 301, How::OnTheBox, {300}},
+        {"click the blank end of the plain check box", 301, How::AtTheFarEnd, {300}},
+        {"click the second radio button", 401, How::OnTheBox, {300, 401}},
+        {"click the third", 402, How::OnTheBox, {300, 402}},
+        {"click the third again", 402, How::OnTheBox, {300, 402}},
+        {"click the blank end of the first", 400, How::AtTheFarEnd, {300, 400}},
+        {"click the bottom right corner of the second", 401, How::AtTheCorner, {300, 401}},
     };
     for (const Case& c : cases) {
         session
             .step([&] {
                 QWidget* w = session.widget(session.control(c.id));
-                if (c.space) {
+                switch (c.how) {
+                case How::Space:
                     setFocus(session.control(c.id));
                     QTest::keyClick(w, Qt::Key_Space);
-                } else {
-                    // On the box itself (Qt takes clicks only on the box and its text).
+                    break;
+                case How::OnTheBox:
                     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+                    break;
+                case How::AtTheFarEnd:
+                    // Far beyond the end of the short text.
+                    ASSERT_GT(w->width(), 2 * w->fontMetrics().horizontalAdvance(
+                                                     qobject_cast<QAbstractButton*>(w)->text()));
+                    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 2, w->height() / 2));
+                    break;
+                case How::AtTheCorner:
+                    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 1, w->height() - 1));
+                    break;
                 }
             })
             .step([&] {

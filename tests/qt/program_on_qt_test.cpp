@@ -1,5 +1,6 @@
 // The whole program on the Qt driver: the main road from the menu to the
 // command line, help on F1, and the way out.
+#include "resources/control_ids.h"
 #include "platform/qt/help_viewer.h"
 #include "qt_session.h"
 #include "shell/shell.h"
@@ -15,6 +16,8 @@
 
 #include <map>
 #include <string>
+
+using namespace ids;
 
 using namespace win;
 using qttest::DriverTest;
@@ -70,16 +73,16 @@ TEST_F(DriverTest, TheProgramsMainRoadRunsOnQt) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kalvine Command"));
             EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
             EXPECT_EQ(session.widgetOf<QPlainTextEdit>(1013)->toPlainText(), QStringLiteral("KALVINE.EXE"));
-            EXPECT_TRUE(session.widget(session.control(1000))->hasFocus());
+            EXPECT_TRUE(session.widget(session.control(main::Execute))->hasFocus());
             QTest::keyClicks(session.widgetOf<QLineEdit>(1003), QStringLiteral("A"));
         })
         .step([&] {
             EXPECT_EQ(session.widgetOf<QPlainTextEdit>(1013)->toPlainText(), QStringLiteral("KALVINE.EXE A"));
-            QTest::mouseClick(session.widget(session.control(1012)), Qt::LeftButton);
+            QTest::mouseClick(session.widget(session.control(main::AdditionalOptions)), Qt::LeftButton);
         })
         .step([&] {
-            EXPECT_EQ(getFocus(), session.control(1012));
-            QTest::keyClick(session.widget(session.control(1012)), Qt::Key_F1);
+            EXPECT_EQ(getFocus(), session.control(main::AdditionalOptions));
+            QTest::keyClick(session.widget(session.control(main::AdditionalOptions)), Qt::Key_F1);
         })
         .step([&] {
             ASSERT_NE(session.helpViewer(), nullptr);

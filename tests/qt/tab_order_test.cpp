@@ -3,6 +3,7 @@
 // template's order of the controls that are visible and enabled just then),
 // the arrows within a radio group, Space on check boxes, a drop-down list
 // opened and picked from, Enter and Esc.
+#include "resources/control_ids.h"
 #include "program_road.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+using namespace ids;
 
 using namespace win;
 using qttest::DriverTest;
@@ -213,7 +216,7 @@ TEST_F(KeyboardTest, EveryDialogsTabOrderIsItsTemplatesOverTheEnabledTabStops) {
     key(Qt::Key_F, Qt::AltModifier);
     key(Qt::Key_R);
     expectDialog("MAINDLG");
-    road.then([&] { expectFocus(control(1000), "MAINDLG opens on Execute"); });
+    road.then([&] { expectFocus(control(main::Execute), "MAINDLG opens on Execute"); });
     walkBothWays("MAINDLG");
     for (const Option& option : options) {
         tabTo(option.button);
@@ -260,23 +263,23 @@ TEST_F(KeyboardTest, AFormatPickedFromTheKeyboardBringsItsParameterAndQualityInt
     key(Qt::Key_Down, Qt::AltModifier);  // opens the list
     road.then([&] {
         ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "Alt+Down opened no list";
-        QAbstractItemView* entries = qobject_cast<QComboBox*>(session.widget(control(1150)))->view();
+        QAbstractItemView* entries = qobject_cast<QComboBox*>(session.widget(control(output::FormatList)))->view();
         // Down to " -j JPEG/JFIF", the 31st format, and Enter.
         for (int i = 0; i < 62 && entries->currentIndex().row() < 30; ++i) QTest::keyClick(entries, Qt::Key_Down);
         ASSERT_EQ(entries->currentIndex().row(), 30);
         QTest::keyClick(entries, Qt::Key_Return);
     });
     road.then([&] {
-        EXPECT_EQ(getWindowText(control(1150)).substr(0, 4), " -j ");
-        EXPECT_TRUE(isWindowEnabled(control(1151)));
-        EXPECT_TRUE(isWindowEnabled(control(1153)));
-        EXPECT_EQ(getWindowText(control(1153)), "32");
+        EXPECT_EQ(getWindowText(control(output::FormatList)).substr(0, 4), " -j ");
+        EXPECT_TRUE(isWindowEnabled(control(output::ParameterList)));
+        EXPECT_TRUE(isWindowEnabled(control(output::Quality)));
+        EXPECT_EQ(getWindowText(control(output::Quality)), "32");
     });
     walkBothWays("OUTOPTDLG");
     okByKeyboard();
     expectDialog("MAINDLG");
     road.then([&] {
-        EXPECT_EQ(getWindowText(control(1013)), "KALVINE.EXE -j32");
+        EXPECT_EQ(getWindowText(control(main::CommandLine)), "KALVINE.EXE -j32");
         press(Qt::Key_Escape);
     });
     key(Qt::Key_F, Qt::AltModifier);
@@ -323,7 +326,7 @@ TEST_F(KeyboardTest, TheArrowsMoveWithinARadioGroupAndChooseAsTheyGo) {
     arrows(viewing, 1130, 1133);
     road.then([&] {
         // Choosing a mode by the arrows filled and enabled the resolution list.
-        EXPECT_TRUE(isWindowEnabled(control(1134)));
+        EXPECT_TRUE(isWindowEnabled(control(viewing::Resolution)));
     });
     okByKeyboard();
     tabTo(1009);

@@ -1,8 +1,11 @@
 // F1 and the Help buttons of the shell's windows.
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
+
+using namespace ids;
 
 using namespace win;
 using test::FileDialogAnswer;
@@ -46,9 +49,9 @@ TEST(ContextHelp, F1InTheMainDialogFollowsTheFocusedControl) {
 TEST(ContextHelp, F1IsConsumedAndNeverReachesTheControl) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40006).type(1012, "-x").key(VK_F1).expect([&] {
-        EXPECT_EQ(s.text(1012), "-x");
-        EXPECT_EQ(s.text(1013), "KALVINE.EXE -x");
+    s.menu(40006).type(main::AdditionalOptions, "-x").key(VK_F1).expect([&] {
+        EXPECT_EQ(s.text(main::AdditionalOptions), "-x");
+        EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -x");
         EXPECT_EQ(contexts(s), std::vector<DWORD>{204});
         EXPECT_EQ(shell::helpContext, 204u);
     });
@@ -64,7 +67,7 @@ TEST(ContextHelp, HelpButtonAndFileDialogHelpButtons) {
         s.answerFileDialog({FileDialogAnswer::Help, ""});
         s.answerFileDialog({FileDialogAnswer::Cancel, ""});
     }
-    s.menu(40006).click(1002).click(1004).click(1006).click(2).menu(40001);
+    s.menu(40006).click(common::Help).click(main::BrowseInput).click(main::BrowseOutput).click(2).menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_EQ(contexts(s), (std::vector<DWORD>{200, 201, 202}));
 }
@@ -72,7 +75,7 @@ TEST(ContextHelp, HelpButtonAndFileDialogHelpButtons) {
 TEST(ContextHelp, F1DoesNothingInThePathDialogAndTheAboutBox) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40002).key(VK_F1).focus(1160).key(VK_F1).click(2);
+    s.menu(40002).key(VK_F1).focus(path::Path).key(VK_F1).click(2);
     s.menu(40005).key(VK_F1).click(1);
     s.menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);

@@ -1,4 +1,5 @@
 // Execute starts the converter directly, never through a shell.
+#include "resources/control_ids.h"
 #include "support/files.h"
 #include "support/scripted_driver.h"
 
@@ -11,6 +12,8 @@
 #include <thread>
 
 #include <sys/stat.h>
+
+using namespace ids;
 
 using namespace win;
 using test::ScriptedDriver;
@@ -45,7 +48,7 @@ TEST(Execute, ShellCharactersReachTheConverterAsPlainText) {
     const std::string output = "$(touch " + trap + ")'\"";
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
-    s.menu(40006).type(1003, input).type(1005, output).type(1012, "-o `touch " + trap + "`").click(1000);
+    s.menu(40006).type(main::InputFile, input).type(main::OutputFile, output).type(main::AdditionalOptions, "-o `touch " + trap + "`").click(main::Execute);
     s.click(2).menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_TRUE(waitForFile(done));
@@ -62,10 +65,10 @@ TEST(Execute, AConverterThatCannotBeStartedChangesAndShowsNothing) {
     std::ofstream(test::settingsFilePath()) << "[KV]\nPath=/nonexistent/KALVINE.EXE\n";
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
-    s.menu(40006).type(1003, "IN.GIF").click(1000).expect([&] {
+    s.menu(40006).type(main::InputFile, "IN.GIF").click(main::Execute).expect([&] {
         EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-        EXPECT_EQ(s.text(1013), "/nonexistent/KALVINE.EXE IN.GIF");
-        EXPECT_EQ(s.text(1003), "IN.GIF");
+        EXPECT_EQ(s.text(main::CommandLine), "/nonexistent/KALVINE.EXE IN.GIF");
+        EXPECT_EQ(s.text(main::InputFile), "IN.GIF");
     });
     s.click(2).menu(40001);
     EXPECT_EQ(test::runProgram(s), 0);

@@ -1,4 +1,5 @@
 // The program's main road through the main command dialog.
+#include "resources/control_ids.h"
 #include "model/composer.h"
 #include "model/general_options.h"
 #include "support/scripted_driver.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+
+using namespace ids;
 
 using namespace win;
 using test::FileDialogAnswer;
@@ -26,10 +29,10 @@ TEST(MainDialog, FirstStartShowsTheDefaultConverterAlone) {
     EXPECT_EQ(test::runInMainDialog(s, [](ScriptedDriver& s) {
                   s.expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                      EXPECT_EQ(s.text(1013), "KALVINE.EXE");
-                      EXPECT_EQ(s.text(1003), "");
-                      EXPECT_EQ(s.text(1005), "");
-                      EXPECT_EQ(s.text(1012), "");
+                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
+                      EXPECT_EQ(s.text(main::InputFile), "");
+                      EXPECT_EQ(s.text(main::OutputFile), "");
+                      EXPECT_EQ(s.text(main::AdditionalOptions), "");
                       EXPECT_EQ(getDlgCtrlID(getFocus()), 1000);  // Execute has the focus
                   });
               }),
@@ -41,9 +44,9 @@ TEST(MainDialog, StoredPathBeginsEveryLine) {
     writeSettings("[KV]\nPath=/opt/kv/KALVINE.EXE\n");
     ScriptedDriver s;
     test::runInMainDialog(s, [](ScriptedDriver& s) {
-        s.expect([&] { EXPECT_EQ(s.text(1013), "/opt/kv/KALVINE.EXE"); })
-            .type(1003, "IN.GIF")
-            .expect([&] { EXPECT_EQ(s.text(1013), "/opt/kv/KALVINE.EXE IN.GIF"); });
+        s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/opt/kv/KALVINE.EXE"); })
+            .type(main::InputFile, "IN.GIF")
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/opt/kv/KALVINE.EXE IN.GIF"); });
     });
 }
 
@@ -51,15 +54,15 @@ TEST(MainDialog, TheLineFollowsEveryKeystroke) {
     test::freshSettingsDir();
     ScriptedDriver s;
     test::runInMainDialog(s, [](ScriptedDriver& s) {
-        s.type(1003, "A")
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); })
-            .type(1003, "B")
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE AB"); })
-            .type(1005, "OUT.BMP")
-            .type(1012, "-x")
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE AB OUT.BMP -x"); })
-            .replaceText(1003, "")
-            .expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE OUT.BMP -x"); });
+        s.type(main::InputFile, "A")
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); })
+            .type(main::InputFile, "B")
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE AB"); })
+            .type(main::OutputFile, "OUT.BMP")
+            .type(main::AdditionalOptions, "-x")
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE AB OUT.BMP -x"); })
+            .replaceText(main::InputFile, "")
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE OUT.BMP -x"); });
     });
 }
 
@@ -69,12 +72,12 @@ TEST(MainDialog, BrowsePutsTheChosenPathIntoTheFieldAndTheLine) {
     s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/IN.GIF"});
     s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/OUT.BMP"});
     test::runInMainDialog(s, [](ScriptedDriver& s) {
-        s.click(1004)
-            .click(1006)
+        s.click(main::BrowseInput)
+            .click(main::BrowseOutput)
             .expect([&] {
-                EXPECT_EQ(s.text(1003), "/tmp/pictures/IN.GIF");
-                EXPECT_EQ(s.text(1005), "/tmp/pictures/OUT.BMP");
-                EXPECT_EQ(s.text(1013), "KALVINE.EXE /tmp/pictures/IN.GIF /tmp/pictures/OUT.BMP");
+                EXPECT_EQ(s.text(main::InputFile), "/tmp/pictures/IN.GIF");
+                EXPECT_EQ(s.text(main::OutputFile), "/tmp/pictures/OUT.BMP");
+                EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE /tmp/pictures/IN.GIF /tmp/pictures/OUT.BMP");
                 ASSERT_EQ(s.fileRequests.size(), 2u);
                 const auto& open = s.fileRequests[0];
                 EXPECT_FALSE(open.save);
@@ -98,9 +101,9 @@ TEST(MainDialog, CancelledBrowseChangesNothing) {
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Cancel, ""});
     test::runInMainDialog(s, [](ScriptedDriver& s) {
-        s.type(1003, "KEEP.GIF").click(1004).expect([&] {
-            EXPECT_EQ(s.text(1003), "KEEP.GIF");
-            EXPECT_EQ(s.text(1013), "KALVINE.EXE KEEP.GIF");
+        s.type(main::InputFile, "KEEP.GIF").click(main::BrowseInput).expect([&] {
+            EXPECT_EQ(s.text(main::InputFile), "KEEP.GIF");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE KEEP.GIF");
         });
     });
 }
@@ -109,15 +112,15 @@ TEST(MainDialog, ClearEmptiesTheFieldsAndResetsEveryGroup) {
     test::freshSettingsDir();
     ScriptedDriver s;
     test::runInMainDialog(s, [](ScriptedDriver& s) {
-        s.type(1003, "IN.GIF").type(1005, "OUT.BMP").type(1012, "-q").expect([] {
+        s.type(main::InputFile, "IN.GIF").type(main::OutputFile, "OUT.BMP").type(main::AdditionalOptions, "-q").expect([] {
             model::generalOptions.overwrite = 1;
             model::buildGeneralFragment();
         });
-        s.click(1001).expect([&] {
-            EXPECT_EQ(s.text(1003), "");
-            EXPECT_EQ(s.text(1005), "");
-            EXPECT_EQ(s.text(1012), "");
-            EXPECT_EQ(s.text(1013), "KALVINE.EXE");
+        s.click(common::Clear).expect([&] {
+            EXPECT_EQ(s.text(main::InputFile), "");
+            EXPECT_EQ(s.text(main::OutputFile), "");
+            EXPECT_EQ(s.text(main::AdditionalOptions), "");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
             EXPECT_EQ(model::generalOptions.overwrite, 0);
             EXPECT_TRUE(model::commandRecord.inputFileName.empty());
         });
@@ -127,12 +130,12 @@ TEST(MainDialog, ClearEmptiesTheFieldsAndResetsEveryGroup) {
 TEST(MainDialog, ExitAndReopenKeepEverything) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40006).type(1003, "IN.GIF").type(1012, "-x").click(2);
+    s.menu(40006).type(main::InputFile, "IN.GIF").type(main::AdditionalOptions, "-x").click(2);
     s.expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); });
     s.menu(40006).expect([&] {
-        EXPECT_EQ(s.text(1003), "IN.GIF");
-        EXPECT_EQ(s.text(1012), "-x");
-        EXPECT_EQ(s.text(1013), "KALVINE.EXE IN.GIF -x");
+        EXPECT_EQ(s.text(main::InputFile), "IN.GIF");
+        EXPECT_EQ(s.text(main::AdditionalOptions), "-x");
+        EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF -x");
     });
     s.click(2).menu(40001);
     EXPECT_EQ(test::runProgram(s), 0);
@@ -141,7 +144,7 @@ TEST(MainDialog, ExitAndReopenKeepEverything) {
 TEST(MainDialog, EnterExecutesAndEscapeExits) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40006).type(1003, "IN.GIF").key(VK_RETURN).expect([&] {
+    s.menu(40006).type(main::InputFile, "IN.GIF").key(VK_RETURN).expect([&] {
         ASSERT_EQ(s.programsStarted.size(), 1u);
         EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{"KALVINE.EXE", "IN.GIF"}));
         EXPECT_EQ(s.activeCaption(), "Kalvine Command");  // Execute leaves the dialog open
@@ -164,10 +167,10 @@ TEST(MainDialog, PastedTextIsStoredCutTo259BytesAtACharacterBoundary) {
             EXPECT_EQ(model::commandRecord.outputFileName.size(), 258u);
             EXPECT_EQ(model::commandRecord.additionalOptions.size(), 258u);
             // the field itself keeps showing the whole text
-            EXPECT_EQ(s.text(1003), huge);
+            EXPECT_EQ(s.text(main::InputFile), huge);
             const std::string expected = "KALVINE.EXE " + std::string(258, 'a') + " " + std::string(258, 'a') + " " +
                                          std::string(258, 'a');
-            EXPECT_EQ(s.text(1013), expected);
+            EXPECT_EQ(s.text(main::CommandLine), expected);
         });
     });
 }

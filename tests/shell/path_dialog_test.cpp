@@ -1,4 +1,5 @@
 // The converter path dialog and the settings file.
+#include "resources/control_ids.h"
 #include "model/composer.h"
 #include "support/files.h"
 #include "support/scripted_driver.h"
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+using namespace ids;
 
 using namespace win;
 using test::FileDialogAnswer;
@@ -22,7 +25,7 @@ using test::writeFile;
 std::string lineShownAtStart() {
     ScriptedDriver s;
     std::string line;
-    s.menu(40006).expect([&] { line = s.text(1013); }).click(2).menu(40001);
+    s.menu(40006).expect([&] { line = s.text(main::CommandLine); }).click(2).menu(40001);
     test::runProgram(s);
     return line;
 }
@@ -34,11 +37,11 @@ TEST(PathDialog, ShowsTheCurrentPathAndStoresATypedOne) {
     ScriptedDriver s;
     s.menu(40002).expect([&] {
         EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine");
-        EXPECT_EQ(s.text(1160), "KALVINE.EXE");
+        EXPECT_EQ(s.text(path::Path), "KALVINE.EXE");
         EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
     });
-    s.replaceText(1160, "/opt/kalvine/KALVINE.EXE").click(1);
-    s.menu(40006).expect([&] { EXPECT_EQ(s.text(1013), "/opt/kalvine/KALVINE.EXE"); }).click(2).menu(40001);
+    s.replaceText(path::Path, "/opt/kalvine/KALVINE.EXE").click(1);
+    s.menu(40006).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/opt/kalvine/KALVINE.EXE"); }).click(2).menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_EQ(readFile(test::settingsFilePath()), "[KV]\nPath=/opt/kalvine/KALVINE.EXE\n");
     // The next start of the program uses it.
@@ -49,8 +52,8 @@ TEST(PathDialog, EmptyTextOnOkChangesNothing) {
     test::freshSettingsDir();
     writeFile(test::settingsFilePath(), "[KV]\nPath=/old/KALVINE.EXE\n");
     ScriptedDriver s;
-    s.menu(40002).replaceText(1160, "").click(1).menu(40006).expect([&] {
-        EXPECT_EQ(s.text(1013), "/old/KALVINE.EXE");
+    s.menu(40002).replaceText(path::Path, "").click(1).menu(40006).expect([&] {
+        EXPECT_EQ(s.text(main::CommandLine), "/old/KALVINE.EXE");
     });
     s.click(2).menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);
@@ -61,8 +64,8 @@ TEST(PathDialog, BrowseThenCancelStoresNothing) {
     test::freshSettingsDir();
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Choose, "/usr/local/bin/kalvine"});
-    s.menu(40002).click(1170).expect([&] {
-        EXPECT_EQ(s.text(1160), "/usr/local/bin/kalvine");
+    s.menu(40002).click(path::Browse).expect([&] {
+        EXPECT_EQ(s.text(path::Path), "/usr/local/bin/kalvine");
         ASSERT_EQ(s.fileRequests.size(), 1u);
         const OPENFILENAME& r = s.fileRequests[0].request;
         EXPECT_EQ(r.lpstrTitle, "Kalvine pathname");
@@ -71,7 +74,7 @@ TEST(PathDialog, BrowseThenCancelStoresNothing) {
         ASSERT_EQ(r.filters.size(), 2u);
         EXPECT_EQ(r.filters[0], (std::pair<std::string, std::string>{"Programs (*.EXE)", "*.EXE"}));
     });
-    s.click(2).menu(40006).expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE"); }).click(2).menu(40001);
+    s.click(2).menu(40006).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); }).click(2).menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_FALSE(std::filesystem::exists(test::settingsFilePath()));
 }
@@ -81,7 +84,7 @@ TEST(PathDialog, HelpButtonsShowTheInformationBox) {
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Help, ""});
     s.answerFileDialog({FileDialogAnswer::Cancel, ""});
-    s.menu(40002).click(1002).click(1170).expect([&] { EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine"); });
+    s.menu(40002).click(common::Help).click(path::Browse).expect([&] { EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine"); });
     s.click(2).menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_EQ(s.messageBoxes.size(), 2u);
@@ -100,7 +103,7 @@ TEST(Settings, OtherLinesAreKeptAndNamesMatchWithoutRegardToCase) {
     writeFile(test::settingsFilePath(), before);
     EXPECT_EQ(lineShownAtStart(), "/old/KALVINE.EXE");
     ScriptedDriver s;
-    s.menu(40002).replaceText(1160, "/new/KALVINE.EXE").click(1).menu(40001);
+    s.menu(40002).replaceText(path::Path, "/new/KALVINE.EXE").click(1).menu(40001);
     ASSERT_EQ(test::runProgram(s), 0);
     const std::string after = readFile(test::settingsFilePath());
     EXPECT_NE(after.find("; kept comment\n[other]\npath=elsewhere\n\n[kv]\n"), std::string::npos) << after;
@@ -140,9 +143,9 @@ TEST(Settings, AFailedWriteLeavesTheOldFileAndTheProgramRunning) {
     const std::string dir = std::filesystem::path(test::settingsFilePath()).parent_path();
     std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     ScriptedDriver s;
-    s.menu(40002).replaceText(1160, "/new/KALVINE.EXE").click(1);
+    s.menu(40002).replaceText(path::Path, "/new/KALVINE.EXE").click(1);
     // The new path holds for this run all the same, and nothing is reported.
-    s.menu(40006).expect([&] { EXPECT_EQ(s.text(1013), "/new/KALVINE.EXE"); }).click(2).menu(40001);
+    s.menu(40006).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/new/KALVINE.EXE"); }).click(2).menu(40001);
     EXPECT_EQ(test::runProgram(s), 0);
     EXPECT_TRUE(s.messageBoxes.empty());
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);

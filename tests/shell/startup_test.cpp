@@ -1,8 +1,11 @@
 // Start-up and the end of the program.
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
+
+using namespace ids;
 
 using namespace win;
 using test::ScriptedDriver;
@@ -72,7 +75,7 @@ TEST(Startup, ASecondCopyRegistersNoClassesButWorksTheSame) {
     cls.lpszMenuName = "MainMenu";
     ASSERT_NE(registerClass(cls), 0);
     ScriptedDriver s;
-    s.menu(40006).type(1003, "A").expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); }).click(2).menu(40001);
+    s.menu(40006).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); }).click(2).menu(40001);
     setDriver(&s);
     int code = -1;
     try {

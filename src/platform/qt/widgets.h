@@ -21,26 +21,27 @@ namespace qtdrv {
 inline constexpr const char* kHwndProperty = "kvHwnd";
 
 // A check box whose state only the layer changes: a click is reported, and
-// the layer's answer sets the state.
+// the layer's answer sets the state. Like every other control it takes a
+// press anywhere in its rectangle, not only on its box and its text.
 class LayerCheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
 
 protected:
     void nextCheckState() override {}
+    bool hitButton(const QPoint& at) const override { return rect().contains(at); }
 };
 
+// A radio button, the same way.
 class LayerRadioButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
 protected:
     void nextCheckState() override {}
+    bool hitButton(const QPoint& at) const override { return rect().contains(at); }
 };
 
-// A drop-down list that tells when its list closes. Qt hides the popup before
-// it reports the chosen entry, so the close-up is reported one turn of the
-// event loop later: the pick reaches the layer first, as on the original.
 // A group box as the original drew it: a thin frame whose top line the title
 // interrupts. It paints nothing else, so the cheap frame is all that is redrawn
 // behind the controls it holds when they change.
@@ -52,6 +53,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A drop-down list that tells when its list closes. Qt hides the popup before
+// it reports the chosen entry, so the close-up is reported one turn of the
+// event loop later: the pick reaches the layer first, as on the original.
 class DropDownList : public QComboBox {
 public:
     using QComboBox::QComboBox;
