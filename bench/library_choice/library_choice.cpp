@@ -8,7 +8,7 @@
 // bench/library_choice/compare runs both and sets their figures side by side.
 //
 //   bench_library_im|bench_library_gm formats
-//   bench_library_im|bench_library_gm time PNG WORKDIR REPETITIONS
+//   bench_library_im|bench_library_gm time PNG WORKDIR REPETITIONS [batch]
 //
 // Output lines, tab separated:
 //   format  SWITCH  NAME  CODER  ENCODER(yes|no|unknown)  WRITTEN(yes|no)  DETAIL
@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -171,7 +172,7 @@ void timeCase(const char* name, int repetitions, Case&& run) {
     std::fflush(stdout);
 }
 
-int timing(const std::string& png, const std::string& work, int repetitions) {
+int timing(const std::string& png, const std::string& work, int repetitions, bool batch) {
     const std::string jpeg = work + "/out.jpg";
     const std::string tiff = work + "/out.tif";
     timeCase("png-to-jpeg-q75", repetitions, [&] {
@@ -216,6 +217,32 @@ int timing(const std::string& png, const std::string& work, int repetitions) {
         image.compressType(Magick::LZWCompression);
         image.write(tiff);
     });
+    if (!batch) return 0;
+    // A batch in one process, as the converter runs one: a conversion on each
+    // core at once, each on one thread of the library's own. Last, since the
+    // thread limit stays.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+#ifdef LIBRARY_GRAPHICSMAGICK
+    MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
+#else
+    Magick::ResourceLimits::thread(1);
+#endif
+    const std::string batchName = "batch: " + std::to_string(cores) + " png-to-jpeg-q75 at once";
+    timeCase(batchName.c_str(), repetitions, [&] {
+        std::vector<std::thread> threads;
+        for (unsigned i = 0; i < cores; ++i)
+            threads.emplace_back([&, i] {
+                try {
+                    Magick::Image image(png);
+                    image.quality(75);
+                    image.write(work + "/batch" + std::to_string(i) + ".jpg");
+                } catch (const Magick::Exception& e) {
+                    std::fprintf(stderr, "batch: %s\n", e.what());
+                    std::exit(1);
+                }
+            });
+        for (std::thread& t : threads) t.join();
+    });
     return 0;
 }
 
@@ -237,14 +264,14 @@ int main(int argc, char** argv) {
             printLibrary();
             return formats();
         }
-        if (mode == "time" && argc == 5) {
+        if (mode == "time" && (argc == 5 || (argc == 6 && std::string_view(argv[5]) == "batch"))) {
             printLibrary();
-            return timing(argv[2], argv[3], std::max(1, std::atoi(argv[4])));
+            return timing(argv[2], argv[3], std::max(1, std::atoi(argv[4])), argc == 6);
         }
     } catch (const Magick::Exception& e) {
         std::fprintf(stderr, "%s: %s\n", argv[0], e.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: %s formats | time PNG WORKDIR REPETITIONS\n", argv[0]);
+    std::fprintf(stderr, "usage: %s formats | time PNG WORKDIR REPETITIONS [batch]\n", argv[0]);
     return 2;
 }
