@@ -28,6 +28,26 @@ std::vector<HWND> groupOf(HWND control) {
     return std::vector<HWND>(children.begin() + static_cast<long>(start), children.begin() + static_cast<long>(end));
 }
 
+HWND defaultButtonOf(HWND dialog) {
+    HWND focus = getFocus();
+    if (isDescendant(dialog, focus) && isKind(focus, WindowKind::PushButton)) return focus;
+    for (HWND child : childWindows(dialog))
+        if (isButtonType(child, BS_DEFPUSHBUTTON)) return child;
+    return 0;
+}
+
+void refreshDefaultButton(HWND dialog) {
+    Window* d = find(dialog);
+    if (!d || !d->info.isDialog) return;
+    HWND chosen = defaultButtonOf(dialog);
+    for (HWND child : childWindows(dialog)) {
+        Window* w = find(child);
+        if (!w || w->info.kind != WindowKind::PushButton || w->info.isDefault == (child == chosen)) continue;
+        w->info.isDefault = child == chosen;
+        notify(child, Change::Default);
+    }
+}
+
 int mulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     long long p = static_cast<long long>(a) * b;
@@ -47,29 +67,16 @@ bool ownVisible(HWND hwnd) {
 }
 
 bool canTakeFocus(HWND hwnd) {
-    if (isClass(hwnd, "STATIC")) return false;
-    if (isButtonType(hwnd, BS_GROUPBOX)) return false;
-    return true;
+    return !isKind(hwnd, WindowKind::Text) && !isKind(hwnd, WindowKind::Icon) && !isKind(hwnd, WindowKind::GroupBox);
 }
-
-bool isPushButton(HWND hwnd) { return isButtonType(hwnd, BS_PUSHBUTTON) || isButtonType(hwnd, BS_DEFPUSHBUTTON); }
 
 bool isAutoRadio(HWND hwnd) { return isButtonType(hwnd, BS_AUTORADIOBUTTON); }
 
 // The button a dialog's Enter stands for: the focused push button, else the
 // default push button, else IDOK.
 int enterId(HWND dialog, HWND& button) {
-    HWND focus = getFocus();
-    if (isDescendant(dialog, focus) && isPushButton(focus)) {
-        button = focus;
-        return getDlgCtrlID(focus);
-    }
-    for (HWND child : childWindows(dialog)) {
-        if (isButtonType(child, BS_DEFPUSHBUTTON)) {
-            button = child;
-            return getDlgCtrlID(child);
-        }
-    }
+    button = defaultButtonOf(dialog);
+    if (button) return getDlgCtrlID(button);
     button = getDlgItem(dialog, IDOK);
     return IDOK;
 }

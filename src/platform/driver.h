@@ -28,6 +28,34 @@ enum class Change : uint8_t {
     Focus,      // this window got the focus (getFocus() tells)
     TextLimit,
     Style,
+    Default,    // whether a push button is the one Enter stands for (isDefault)
+};
+
+// What a window is, as the layer classifies it once for every driver and for
+// its own dialog manager.
+enum class WindowKind : uint8_t {
+    Frame,         // a top-level window of a registered class (the main window)
+    Dialog,
+    PushButton,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    Edit,          // a single-line edit
+    TextBox,       // a multi-line edit
+    Text,          // a static text
+    Icon,          // a static that shows an icon
+    DropDownList,
+    Custom,        // a child of a registered class: the layer paints it and gets its mouse
+};
+
+// A top-level window's menu: its popups in bar order, each with its items.
+struct MenuItem {
+    std::string text;  // with '&' before the mnemonic
+    UINT id = 0;
+};
+struct MenuPopup {
+    std::string text;
+    std::vector<MenuItem> items;
 };
 
 // A drawing operation, written by the layer's paint calls to the driver's painter.
@@ -100,6 +128,7 @@ Driver& driver();
 struct WindowInfo {
     HWND hwnd = 0;
     std::string className;   // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "#32770" (dialog), or registered
+    WindowKind kind = WindowKind::Custom;
     std::string text;
     DWORD style = 0;
     HWND parent = 0;          // parent of a child, owner of a popup
@@ -112,9 +141,11 @@ struct WindowInfo {
     int curSel = -1;
     int textLimit = 0;        // edits: 0 for none
     bool isDialog = false;
-    std::string menuName;     // top-level windows with a menu resource
-    HICON icon = 0;           // top-level windows: the class icon
-    int background = -1;      // class stock brush
+    bool isDefault = false;   // push buttons: the one Enter stands for in its dialog now
+    std::vector<MenuPopup> menu;  // top-level windows with a menu resource
+    HICON icon = 0;           // top-level windows: the class icon; icon statics: their icon
+    // 0x00RRGGBB of the class background brush; none where the parent shows through.
+    std::optional<uint32_t> background;
 };
 
 // Null when there is no such window.
@@ -128,6 +159,22 @@ std::vector<HWND> childWindows(HWND parent);
 void paintWindow(HWND hwnd, Painter& painter);
 // The decoded picture of an icon resource (for a driver's window icon).
 const Bitmap* iconBitmap(HICON icon);
+
+// What assistive technology is told of a window. A top-level window is
+// named by its caption. Buttons, boxes, texts and group boxes are named by
+// their own text without the mnemonic markers. An edit or a drop-down list is
+// named by the static text that labels it (accessibleLabel), with a context
+// in front when the dialog shows that text at several places; one with no
+// label by the check box above it that switches it. A custom control next to
+// an edit (a spin button) is named by that edit with " up" or " down".
+std::string accessibleName(HWND hwnd);
+// The title of the group box a control sits in (the group boxes are the
+// controls' siblings, not their parents, so assistive technology cannot find
+// it by itself), unless its name already holds it; empty otherwise.
+std::string accessibleDescription(HWND hwnd);
+// The static text that labels an edit or a drop-down list, when this is the
+// first control it labels; 0 otherwise.
+HWND accessibleLabel(HWND hwnd);
 
 // ---- user input, queued as messages ----
 void inputText(HWND edit, const std::string& text);   // the edit's whole new text

@@ -59,6 +59,9 @@ HWND setFocus(HWND hwnd) {
     }
     if (focusWindow) sendMessage(focusWindow, WM_SETFOCUS, previous, 0);
     notify(focusWindow ? focusWindow : previous, Change::Focus);
+    // A focused push button is the one Enter stands for, in place of the default one.
+    if (previous && isWindow(previous)) refreshDefaultButton(getParent(previous));
+    if (focusWindow) refreshDefaultButton(getParent(focusWindow));
     return previous;
 }
 

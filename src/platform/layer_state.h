@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,7 @@ struct Window {
     std::vector<uint8_t> extra;           // the class's window extra bytes
     std::deque<std::string> pendingTexts; // texts of queued LM_INPUT_TEXT, oldest first
     std::shared_ptr<DialogRun> dialog;    // set for a dialog created by the dialog manager
+    int backgroundBrush = -1;             // the class's stock brush number, -1 for none
     HWND lastFocus = 0;                   // a dialog: the control that last had the focus
     bool needsPaint = false;
     bool erasePending = false;
@@ -53,6 +55,7 @@ void notify(HWND hwnd, Change what);         // tells the driver
 // Sends WM_COMMAND with the control's id and a notification code to its parent.
 void notifyParent(HWND control, WORD code);
 bool isButtonType(HWND hwnd, DWORD type);    // a BUTTON of that BS_ type
+bool isKind(HWND hwnd, WindowKind kind);
 bool isClass(HWND hwnd, std::string_view className);
 // The members of the control's dialog group, in template order: from a
 // WS_GROUP control (or the first) to just before the next WS_GROUP control.
@@ -82,5 +85,15 @@ void clickButton(HWND button);
 
 // Dialog units to pixels, rounded as MulDiv rounds.
 int mulDiv(int a, int b, int c);
+
+// The push button Enter stands for in a dialog: the focused push button,
+// else the default push button; 0 for none (dialog.cpp).
+HWND defaultButtonOf(HWND dialog);
+// Marks that button as the default one (isDefault) and no other push
+// button of the dialog, telling the driver of each change.
+void refreshDefaultButton(HWND dialog);
+
+// 0x00RRGGBB of a stock brush; none for -1 or an unknown number (paint.cpp).
+std::optional<uint32_t> stockBrushColour(int brush);
 
 }  // namespace win::layer

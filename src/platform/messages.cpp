@@ -193,10 +193,10 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->info.text.size());
     case WM_ERASEBKGND: {
-        if (w->info.background < 0) return 0;
+        if (w->backgroundBrush < 0) return 0;
         RECT r;
         getClientRect(hwnd, r);
-        fillRect(static_cast<HDC>(wParam), r, getStockObject(w->info.background));
+        fillRect(static_cast<HDC>(wParam), r, getStockObject(w->backgroundBrush));
         return 1;
     }
     case WM_PAINT: {

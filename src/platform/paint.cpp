@@ -23,6 +23,9 @@ public:
 
 NullPainter nullPainter;
 
+// WHITE_BRUSH to BLACK_BRUSH.
+constexpr uint32_t kStockBrushColours[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
+
 struct GdiObject {
     enum Kind { Brush, Bitmap } kind = Brush;
     uint32_t rgb = 0;
@@ -63,11 +66,10 @@ void ensureStockObjects() {
     static bool done = false;
     if (done) return;
     done = true;
-    const uint32_t colours[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
     for (int i = 0; i <= BLACK_BRUSH; ++i) {
         GdiObject o;
         o.kind = GdiObject::Brush;
-        o.rgb = colours[i];
+        o.rgb = kStockBrushColours[i];
         o.stock = true;
         objects()[static_cast<HGDIOBJ>(kStockBase + i)] = o;
     }
@@ -284,6 +286,15 @@ bool stretchBlt(HDC dest, int16_t x, int16_t y, int16_t w, int16_t h, HDC src, i
 // ---- icons ----
 
 HICON loadIcon(HINSTANCE, WORD id) { return res::findIcon(id) ? static_cast<HICON>(id) : 0; }
+
+namespace layer {
+
+std::optional<uint32_t> stockBrushColour(int brush) {
+    if (brush < WHITE_BRUSH || brush > BLACK_BRUSH) return std::nullopt;
+    return kStockBrushColours[brush];
+}
+
+}  // namespace layer
 
 const Bitmap* iconBitmap(HICON icon) {
     static std::map<HICON, Bitmap> decoded;

@@ -11,8 +11,10 @@ LRESULT staticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE:
         // An icon static names its icon resource as "#400".
-        if ((w->info.style & SS_TYPEMASK) == SS_ICON && w->info.text.size() > 1 && w->info.text[0] == '#')
+        if (w->info.kind == WindowKind::Icon && w->info.text.size() > 1 && w->info.text[0] == '#') {
             w->info.icon = loadIcon(0, static_cast<WORD>(std::atoi(w->info.text.c_str() + 1)));
+            notify(hwnd, Change::Text);  // the driver shows the icon
+        }
         return 0;
     default:
         return defWindowProc(hwnd, msg, wParam, lParam);

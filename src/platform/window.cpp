@@ -2,6 +2,7 @@
 // and rectangles.
 #include "base/utf8.h"
 #include "platform/layer_state.h"
+#include "resources/resources.h"
 
 #include <algorithm>
 #include <map>
@@ -48,6 +49,43 @@ ATOM addClass(const WNDCLASS& cls) {
     ATOM atom = entry->atom;
     classes()[key] = std::move(entry);
     return atom;
+}
+
+WindowKind classify(const WindowInfo& info) {
+    if (info.isDialog) return WindowKind::Dialog;
+    if (!(info.style & WS_CHILD)) return WindowKind::Frame;
+    const std::string& cls = info.className;
+    if (equalIgnoringCase(cls, "BUTTON")) {
+        switch (info.style & BS_TYPEMASK) {
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+            return WindowKind::CheckBox;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return WindowKind::RadioButton;
+        case BS_GROUPBOX:
+            return WindowKind::GroupBox;
+        default:
+            return WindowKind::PushButton;
+        }
+    }
+    if (equalIgnoringCase(cls, "EDIT")) return (info.style & ES_MULTILINE) ? WindowKind::TextBox : WindowKind::Edit;
+    if (equalIgnoringCase(cls, "STATIC"))
+        return (info.style & SS_TYPEMASK) == SS_ICON ? WindowKind::Icon : WindowKind::Text;
+    if (equalIgnoringCase(cls, "COMBOBOX")) return WindowKind::DropDownList;
+    return WindowKind::Custom;
+}
+
+std::vector<MenuPopup> menuOf(const std::string& name) {
+    std::vector<MenuPopup> menu;
+    const res::MenuTemplate* tpl = name.empty() ? nullptr : res::findMenu(name);
+    if (!tpl) return menu;
+    for (const res::MenuPopup& popup : tpl->popups) {
+        MenuPopup p{popup.text, {}};
+        for (const res::MenuItem& item : popup.items) p.items.push_back(MenuItem{item.text, item.id});
+        menu.push_back(std::move(p));
+    }
+    return menu;
 }
 
 void addStandardClass(const char* name, WNDPROC proc, int background) {
@@ -164,6 +202,11 @@ bool isButtonType(HWND hwnd, DWORD type) {
     return w && isClass(hwnd, "BUTTON") && (w->info.style & BS_TYPEMASK) == type;
 }
 
+bool isKind(HWND hwnd, WindowKind kind) {
+    Window* w = find(hwnd);
+    return w && w->info.kind == kind;
+}
+
 }  // namespace layer
 
 // ---- classes ----
@@ -221,15 +264,18 @@ HWND createWindow(const std::string& className, const std::string& text, DWORD s
     info.enabled = !(style & WS_DISABLED);
     info.visible = (style & WS_VISIBLE) != 0;
     info.isDialog = equalIgnoringCase(info.className, "#32770");
+    info.kind = classify(info);
     if (!(style & WS_CHILD)) {
-        info.menuName = c->cls.lpszMenuName;
+        info.menu = menuOf(c->cls.lpszMenuName);
         info.icon = c->cls.hIcon;
     }
-    info.background = c->cls.hbrBackground;
+    w->backgroundBrush = c->cls.hbrBackground;
+    info.background = stockBrushColour(c->cls.hbrBackground);
     windows()[hwnd] = std::move(w);
     creationOrder().push_back(hwnd);
 
     driver().windowCreated(hwnd);
+    if (info.kind == WindowKind::PushButton) refreshDefaultButton(parent);
     if (sendMessage(hwnd, WM_CREATE, 0, createParam) == -1) {
         destroyWindow(hwnd);
         return 0;

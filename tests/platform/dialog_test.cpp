@@ -108,6 +108,7 @@ TEST_F(DialogTest, NestedDialogsDisableTheirOwnersAndGiveTheFocusBack) {
     destroyWindow(main);
 }
 
+// The layer also publishes that button as the default one, for the driver to show.
 TEST_F(DialogTest, EnterAnswersWithTheFocusedPushButtonElseTheDefaultOne) {
     struct Case {
         const char* name;
@@ -124,7 +125,11 @@ TEST_F(DialogTest, EnterAnswersWithTheFocusedPushButtonElseTheDefaultOne) {
         SCOPED_TRACE(c.name);
         record = Record{};
         test::ScriptedDriver d;
-        d.focus(c.focusId).key(VK_RETURN);
+        d.focus(c.focusId).expect([&] {
+            for (int id : {IDOK, IDCANCEL, kApply})
+                EXPECT_EQ(windowInfo(item(id))->isDefault, id == c.expectedId) << id;
+        });
+        d.key(VK_RETURN);
         if (c.expectedId != IDOK && c.expectedId != IDCANCEL) d.expect([&] { endDialog(dialogOf(), 0); });
         runDialog(d, kForm);
         ASSERT_EQ(clicks().size(), 1u);

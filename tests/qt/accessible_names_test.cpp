@@ -3,6 +3,7 @@
 // label's new text, and a spin button that a screen reader can press.
 #include "resources/control_ids.h"
 #include "program_road.h"
+#include "support/dialog_names.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -19,126 +20,26 @@ using qttest::DriverTest;
 
 namespace {
 
-using Role = QAccessible::Role;
-constexpr Role kPush = QAccessible::PushButton;
-constexpr Role kCheck = QAccessible::CheckBox;
-constexpr Role kRadio = QAccessible::RadioButton;
-constexpr Role kEdit = QAccessible::EditableText;
-constexpr Role kList = QAccessible::ComboBox;
-constexpr Role kText = QAccessible::StaticText;
-constexpr Role kGroup = QAccessible::Grouping;
-constexpr Role kSpin = QAccessible::Button;
-constexpr Role kPicture = QAccessible::Graphic;
+using test::names::Seen;
 
-// One control as assistive technology sees it, in template order.
-struct Seen {
-    const char* name;
-    Role role;
-};
-
-const Seen kMain[] = {
-    {"Input image", kGroup}, {"Output image", kGroup}, {"Options", kGroup},
-    {"Execute", kPush}, {"Clear", kPush}, {"Help", kPush}, {"Exit", kPush},
-    {"Browse...", kPush}, {"Browse...", kPush},
-    {"Output...", kPush}, {"General...", kPush}, {"Scaling...", kPush}, {"Colour...", kPush}, {"Viewing...", kPush},
-    {"Additional options", kText}, {"Additional options", kEdit},
-    {"MSDOS command line", kText}, {"MSDOS command line", kEdit},
-    // Their own labels follow them, and the text before them is the command line's.
-    {"Input image Filename", kEdit}, {"Output image Filename", kEdit},
-    {"Filename", kText}, {"Filename", kText},
-};
-
-const Seen kPath[] = {
-    {"OK", kPush}, {"Cancel", kPush},
-    {"Kalvine pathname/filename", kEdit}, {"Kalvine pathname/filename", kText},
-    {"Help", kPush}, {"Browse...", kPush},
-};
-
-const Seen kAbout[] = {
-    {"", kPicture},
-    {"Kalvine Helper V1.01", kText}, {"A dialog front end for the", kText}, {"Kalvine image converter", kText},
-    {"Linux edition", kText}, {"Settings: VIVIRO.INI in your", kText}, {"configuration directory", kText},
-    {"Help: kv.hlp beside the program,", kText}, {"F1 in the main and option dialogs", kText},
-    {"OK", kPush},
-};
-
-const Seen kOutput[] = {
-    {"OK", kPush}, {"Clear", kPush}, {"Help", kPush},
-    {"Output file type", kList}, {"Output file type", kText},
-    {"Parameter", kList}, {"Parameter", kText},
-    {"JPEG quality up", kSpin}, {"JPEG quality", kEdit}, {"JPEG quality down", kSpin}, {"JPEG quality", kText},
-};
-
-const Seen kGeneral[] = {
-    {"OK", kPush}, {"Clear", kPush}, {"Help", kPush},
-    {"Conserve memory", kCheck}, {"Display image stats", kCheck}, {"Do not alter output filename", kCheck},
-    {"Program information", kCheck}, {"Overwrite", kCheck}, {"Quiet", kCheck}, {"Warnings", kCheck},
-    {"Wildcard", kCheck},
-    // No text labels the lists: the check boxes above them that switch them on do.
-    {"Help", kCheck}, {"Help", kList}, {"Override input type", kCheck}, {"Override input type", kList},
-};
-
-const Seen kColour[] = {
-    {"OK", kPush}, {"Clear", kPush}, {"Help", kPush},
-    {"Colours", kGroup}, {"Specify colours", kCheck},
-    {"colours up", kSpin}, {"colours", kEdit}, {"colours down", kSpin}, {"colours", kText},
-    {"reserve up", kSpin}, {"reserve", kEdit}, {"reserve down", kSpin}, {"reserve", kText},
-    {"Dithering", kGroup}, {"Dither", kCheck}, {"Serpentine raster", kCheck},
-    {"dither type", kText}, {"dither type", kList},
-    {"perturbation up", kSpin}, {"perturbation", kEdit}, {"perturbation down", kSpin}, {"perturbation", kText},
-    // Three texts read "value": the check box on each line tells them apart.
-    {"Gamma correction", kGroup},
-    {"Input", kCheck}, {"Input value up", kSpin}, {"Input value", kEdit}, {"Input value down", kSpin},
-    {"value", kText},
-    {"Output", kCheck}, {"Output value up", kSpin}, {"Output value", kEdit}, {"Output value down", kSpin},
-    {"value", kText},
-    {"Palette", kCheck}, {"Palette value up", kSpin}, {"Palette value", kEdit}, {"Palette value down", kSpin},
-    {"value", kText},
-    {"Palette", kGroup},
-    {"15 bits true colour", kRadio}, {"16 bits true colour", kRadio}, {"24 bits true colour", kRadio},
-    {"32 bits true colour", kRadio}, {"Paletted", kRadio}, {"EGA", kRadio}, {"Uniform", kRadio}, {"none", kRadio},
-    {"", kGroup},
-    {"none", kRadio}, {"Spiff", kRadio}, {"Match Palette", kRadio}, {"False Colour", kRadio},
-    {"Spiff type", kText}, {"Spiff type", kList},
-    {"Filename", kText}, {"Filename", kEdit}, {"Browse...", kPush},
-    // The second "Filename": its box's check box tells it apart.
-    {"", kGroup},
-    {"Undercolour removal", kCheck}, {"Filename", kText}, {"Undercolour removal Filename", kEdit},
-    {"Browse...", kPush},
-    {"Black & White", kCheck}, {"Negate", kCheck},
-    {"", kGroup},
-    {"Palette selection", kCheck},
-    {"sort type", kText}, {"sort type", kList},
-    {"selection type", kText}, {"selection type", kList},
-    {"swap type", kText}, {"swap type", kList},
-};
-
-const Seen kScaling[] = {
-    {"OK", kPush}, {"Clear", kPush}, {"Help", kPush},
-    {"Preserve aspect ratio", kCheck},
-    {"Scale image horizontally", kCheck}, {"scale type", kText},
-    {"Scale image horizontally scale type", kList}, {"Scale image horizontally", kEdit},
-    {"Scale image vertically", kCheck}, {"scale type", kText},
-    {"Scale image vertically scale type", kList}, {"Scale image vertically", kEdit},
-    {"%  aspect ratio", kEdit}, {"%  aspect ratio", kText},
-    {"dpi X", kEdit}, {"dpi X", kText},
-    {"dpi Y", kEdit}, {"dpi Y", kText},
-    {"Specify image aspect ratio", kRadio}, {"Specify image resolution", kRadio}, {"Neither", kRadio},
-    {"Flip Image", kCheck}, {"Mirror Image", kCheck}, {"Offset Image", kCheck},
-    // The size units lists have no label: the group's check box above names them.
-    {"Scale image horizontally", kList}, {"Scale image vertically", kList},
-    {"Xoffset   [units]", kEdit}, {"Xoffset   [units]", kList}, {"Xoffset   [units]", kText},
-    {"Yoffset   [units]", kEdit}, {"Yoffset   [units]", kList}, {"Yoffset   [units]", kText},
-};
-
-const Seen kViewing[] = {
-    {"OK", kPush}, {"Clear", kPush}, {"Help", kPush},
-    {"View image", kRadio}, {"View scaled image", kRadio}, {"View image in true colour mode", kRadio},
-    {"View scaled image in true colour mode", kRadio},
-    {"horizontal resolution", kList}, {"horizontal resolution", kText},
-    {"Offset View", kCheck},
-    {"Xoffset", kEdit}, {"Xoffset", kText}, {"Yoffset", kEdit}, {"Yoffset", kText},
-};
+// The role Qt gives each kind of control.
+QAccessible::Role roleOf(WindowKind kind) {
+    switch (kind) {
+    case WindowKind::PushButton: return QAccessible::PushButton;
+    case WindowKind::CheckBox: return QAccessible::CheckBox;
+    case WindowKind::RadioButton: return QAccessible::RadioButton;
+    case WindowKind::Edit:
+    case WindowKind::TextBox: return QAccessible::EditableText;
+    case WindowKind::DropDownList: return QAccessible::ComboBox;
+    case WindowKind::Text: return QAccessible::StaticText;
+    case WindowKind::GroupBox: return QAccessible::Grouping;
+    case WindowKind::Custom: return QAccessible::Button;
+    case WindowKind::Icon: return QAccessible::Graphic;
+    case WindowKind::Frame:
+    case WindowKind::Dialog: break;
+    }
+    return QAccessible::NoRole;
+}
 
 QAccessibleInterface* accessibleOf(qttest::QtSession& session, HWND hwnd) {
     QWidget* w = session.widget(hwnd);
@@ -167,7 +68,7 @@ void expectSeen(qttest::QtSession& session, const char* templateName, std::span<
         std::string where = std::string(templateName) + " control " + std::to_string(i) + " (id " +
                             std::to_string(getDlgCtrlID(controls[i])) + ")";
         EXPECT_EQ(iface->text(QAccessible::Name).toStdString(), expected[i].name) << where;
-        EXPECT_EQ(iface->role(), expected[i].role) << where;
+        EXPECT_EQ(iface->role(), roleOf(expected[i].kind)) << where;
     }
 }
 
@@ -182,18 +83,18 @@ TEST_F(DriverTest, EveryControlOfEveryDialogHasItsNameAndRole) {
         std::span<const Seen> expected;
     };
     const OptionDialog options[] = {
-        {1007, "OUTOPTDLG", kOutput}, {1008, "GENOPTDLG", kGeneral}, {1009, "COLOPTDLG", kColour},
-        {1010, "SCALOPTDLG", kScaling}, {1011, "VIEWOPTDLG", kViewing},
+        {main::OutputOptions, "OUTOPTDLG", test::names::kOutput}, {main::GeneralOptions, "GENOPTDLG", test::names::kGeneral}, {main::ColourOptions, "COLOPTDLG", test::names::kColour},
+        {main::ScalingOptions, "SCALOPTDLG", test::names::kScaling}, {main::ViewingOptions, "VIEWOPTDLG", test::names::kViewing},
     };
     session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
         .step([&] {
-            expectSeen(session, "MAINDLG", kMain);
+            expectSeen(session, "MAINDLG", test::names::kMain);
             // The two Browse buttons are told apart by the box each sits in.
             EXPECT_EQ(accessibleOf(session, session.control(main::BrowseInput))->text(QAccessible::Description),
                       QStringLiteral("Input image"));
             EXPECT_EQ(accessibleOf(session, session.control(main::BrowseOutput))->text(QAccessible::Description),
                       QStringLiteral("Output image"));
-            click(session, 1007);
+            click(session, main::OutputOptions);
         });
     for (size_t i = 0; i < std::size(options); ++i) {
         session.step([&, i] {
@@ -205,12 +106,12 @@ TEST_F(DriverTest, EveryControlOfEveryDialogHasItsNameAndRole) {
     session.step([&] { click(session, IDCANCEL); })  // Exit
         .step([&] { qttest::mainMenuItem(session, "Kalvine &Path")->trigger(); })
         .step([&] {
-            expectSeen(session, "PATHCFGDLG", kPath);
+            expectSeen(session, "PATHCFGDLG", test::names::kPath);
             click(session, IDCANCEL);
         })
         .step([&] { qttest::mainMenuItem(session, "&About VIVIRO")->trigger(); })
         .step([&] {
-            expectSeen(session, "ABOUTDLG", kAbout);
+            expectSeen(session, "ABOUTDLG", test::names::kAbout);
             click(session, IDOK);
         })
         .step([&] {
@@ -225,7 +126,7 @@ TEST_F(DriverTest, EveryControlOfEveryDialogHasItsNameAndRole) {
 
 TEST_F(DriverTest, AListIsNamedByItsLabelsNewText) {
     session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
-        .step([&] { click(session, 1007); })
+        .step([&] { click(session, main::OutputOptions); })
         .step([&] {
             // The user picks " -j JPEG/JFIF" (entry 31) and the list closes.
             inputPick(session.control(output::FormatList), 30);
@@ -253,8 +154,8 @@ TEST_F(DriverTest, AScreenReaderPressesASpinButtonAndTheEditStepsOnce) {
     QAccessibleActionInterface* up = nullptr;
     QAccessibleActionInterface* down = nullptr;
     session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
-        .step([&] { click(session, 1009); })
-        .step([&] { click(session, 1040); })  // Specify colours: 16 colours
+        .step([&] { click(session, main::ColourOptions); })
+        .step([&] { click(session, colour::SpecifyColours); })  // Specify colours: 16 colours
         .step([&] {
             ASSERT_EQ(getWindowText(session.control(colour::Colours)), "16");
             std::vector<HWND> controls = childWindows(session.activeDialog());

@@ -20,10 +20,16 @@ TEST(Startup, TheMainWindowIsAWhiteFrameWithTheMenu) {
          EXPECT_EQ(w->text, "Kalvine Helper");
          EXPECT_EQ(w->style & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
          EXPECT_TRUE(w->visible);
-         EXPECT_EQ(w->background, WHITE_BRUSH);
+         EXPECT_EQ(w->background, 0xFFFFFFu);  // the class's white brush
          EXPECT_NE(w->icon, 0);
          EXPECT_NE(iconBitmap(w->icon), nullptr);
-         EXPECT_EQ(w->menuName, "MainMenu");
+         // The menu resource MainMenu, handed on to the driver.
+         ASSERT_EQ(w->menu.size(), 3u);
+         EXPECT_EQ(w->menu[0].text, "&File");
+         ASSERT_EQ(w->menu[0].items.size(), 2u);
+         EXPECT_EQ(w->menu[0].items[0].text, "&Run Kalvine");
+         EXPECT_EQ(w->menu[0].items[0].id, ids::menu::RunConverter);
+         EXPECT_EQ(w->menu[2].items[1].text, "&About VIVIRO");
          EXPECT_NE(shell::helpRequestMessage, 0);
          EXPECT_NE(shell::commdlgHelpMessage, 0);
          EXPECT_EQ(registerWindowMessage("helphookmessage"), shell::helpRequestMessage);

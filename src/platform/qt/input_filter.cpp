@@ -101,7 +101,7 @@ bool QtDriver::keyPressed(QWidget* receiver, QKeyEvent* event) {
         if (key->vk != win::VK_F1 || popup->windowType() != Qt::Popup || !popup->parentWidget()) return false;
         hwnd = windowOf(popup->parentWidget());
         auto it = windows_.find(hwnd);
-        if (!hwnd || it == windows_.end() || it->second.kind != Kind::List) return false;
+        if (!hwnd || it == windows_.end() || it->second.kind != Kind::DropDownList) return false;
         win::inputKey(hwnd, key->vk, key->shift);
         return true;
     }
@@ -111,7 +111,7 @@ bool QtDriver::keyPressed(QWidget* receiver, QKeyEvent* event) {
     Kind kind = w.kind;
     // Arrows move the caret in edits and the entry in lists; elsewhere they
     // move between the buttons of a group, which the layer does.
-    if (key->arrow && (kind == Kind::LineEdit || kind == Kind::TextBox || kind == Kind::List)) return false;
+    if (key->arrow && (kind == Kind::Edit || kind == Kind::TextBox || kind == Kind::DropDownList)) return false;
     win::inputKey(hwnd, key->vk, key->shift);
     return true;
 }

@@ -6,7 +6,6 @@
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/widgets.h"
 #include "platform/win_api.h"
-#include "resources/resources.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -89,19 +88,6 @@ QImage imageOf(const win::Bitmap& bmp) {
     return image;
 }
 
-// An icon static names its icon as "#400" (or "400").
-win::HICON iconIdOf(const std::string& text) {
-    std::string_view t(text);
-    if (!t.empty() && t.front() == '#') t.remove_prefix(1);
-    if (t.empty() || t.size() > 5) return 0;
-    unsigned v = 0;
-    for (char c : t) {
-        if (c < '0' || c > '9') return 0;
-        v = v * 10 + static_cast<unsigned>(c - '0');
-    }
-    return v <= 0xFFFF ? static_cast<win::HICON>(v) : 0;
-}
-
 }  // namespace
 
 QtDriver::QtDriver() {
@@ -124,35 +110,11 @@ QtDriver::~QtDriver() {
 
 // ---- windows ----
 
-QtDriver::Kind QtDriver::kindOf(const win::WindowInfo& info) {
-    const auto& cls = info.className;
-    if (info.isDialog || cls == "#32770") return Kind::Dialog;
-    if (!(info.style & win::WS_CHILD)) return Kind::Frame;
-    if (base::equalIgnoringCase(cls, "BUTTON")) {
-        switch (info.style & win::BS_TYPEMASK) {
-        case win::BS_CHECKBOX:
-        case win::BS_AUTOCHECKBOX:
-            return Kind::CheckBox;
-        case win::BS_RADIOBUTTON:
-        case win::BS_AUTORADIOBUTTON:
-            return Kind::RadioButton;
-        case win::BS_GROUPBOX:
-            return Kind::GroupBox;
-        default:
-            return Kind::PushButton;
-        }
-    }
-    if (base::equalIgnoringCase(cls, "EDIT")) return (info.style & win::ES_MULTILINE) ? Kind::TextBox : Kind::LineEdit;
-    if (base::equalIgnoringCase(cls, "STATIC")) return (info.style & win::SS_TYPEMASK) == win::SS_ICON ? Kind::Icon : Kind::Label;
-    if (base::equalIgnoringCase(cls, "COMBOBOX")) return Kind::List;
-    return Kind::Painted;
-}
-
 void QtDriver::windowCreated(win::HWND hwnd) {
     const win::WindowInfo* info = win::windowInfo(hwnd);
     if (!info || windows_.count(hwnd)) return;
     Applying applying(applying_);
-    Kind kind = kindOf(*info);
+    Kind kind = info->kind;
 
     QWidget* parent = nullptr;
     if (kind == Kind::Frame || kind == Kind::Dialog) {
@@ -177,7 +139,7 @@ void QtDriver::windowCreated(win::HWND hwnd) {
     connectInput(hwnd, kind, w.widget);
 
     applyText(hwnd, w, *info);
-    applyStyle(w, *info);
+    applyDefault(w, *info);
     applyItems(w, *info);
     applyCheck(w, *info);
     applyTextLimit(w, *info);
@@ -192,7 +154,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
     switch (kind) {
     case Kind::Frame: {
         auto* frame = new QMainWindow(parent, parent ? Qt::Window : Qt::WindowFlags());
-        uint32_t bg = qtdrv::stockBrushColour(info.background);
+        uint32_t bg = info.background.value_or(0xC0C0C0);
         auto* client = new qtdrv::PaintedWindow(hwnd, bg, frame);
         client->setFocusPolicy(Qt::StrongFocus);
         QPalette pal = client->palette();
@@ -200,19 +162,15 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         client->setPalette(pal);
         frame->setCentralWidget(client);
         frame->setFocusProxy(client);
-        if (!info.menuName.empty()) {
-            if (const res::MenuTemplate* menu = res::findMenu(info.menuName)) {
-                for (const res::MenuPopup& popup : menu->popups) {
-                    QMenu* m = frame->menuBar()->addMenu(QString::fromUtf8(popup.text));
-                    for (const res::MenuItem& item : popup.items) {
-                        QAction* action = m->addAction(QString::fromUtf8(item.text));
-                        win::UINT id = item.id;
-                        QPointer<QWidget> self(frame);
-                        connect(action, &QAction::triggered, this, [this, hwnd, id, self] {
-                            if (shows(hwnd, self)) win::inputMenu(hwnd, id);
-                        });
-                    }
-                }
+        for (const win::MenuPopup& popup : info.menu) {
+            QMenu* m = frame->menuBar()->addMenu(qstr(popup.text));
+            for (const win::MenuItem& item : popup.items) {
+                QAction* action = m->addAction(qstr(item.text));
+                win::UINT id = item.id;
+                QPointer<QWidget> self(frame);
+                connect(action, &QAction::triggered, this, [this, hwnd, id, self] {
+                    if (shows(hwnd, self)) win::inputMenu(hwnd, id);
+                });
             }
         }
         if (info.icon) {
@@ -262,7 +220,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         group->lower();
         return group;
     }
-    case Kind::LineEdit: {
+    case Kind::Edit: {
         auto* edit = new QLineEdit(parent);
         edit->setFrame((info.style & win::WS_BORDER) != 0);
         edit->setFocusPolicy(Qt::StrongFocus);
@@ -285,7 +243,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         text->setFocusPolicy(Qt::StrongFocus);
         return text;
     }
-    case Kind::Label: {
+    case Kind::Text: {
         auto* label = new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
@@ -298,16 +256,15 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
     }
-    case Kind::List: {
+    case Kind::DropDownList: {
         auto* list = new qtdrv::DropDownList(parent);
         list->setEditable(false);
         list->setFocusPolicy(Qt::StrongFocus);
         return list;
     }
-    case Kind::Painted: {
-        uint32_t bg = info.background >= 0 ? qtdrv::stockBrushColour(info.background)
-                                           : (parent ? parent->palette().color(QPalette::Window).rgb() & 0xFFFFFFu
-                                                     : 0xC0C0C0u);
+    case Kind::Custom: {
+        uint32_t bg = info.background.value_or(
+            parent ? parent->palette().color(QPalette::Window).rgb() & 0xFFFFFFu : 0xC0C0C0u);
         auto* painted = new qtdrv::PaintedWindow(hwnd, bg, parent);
         // A custom control takes no focus by a click (the spin button does not).
         painted->setFocusPolicy(Qt::NoFocus);
@@ -327,7 +284,7 @@ void QtDriver::connectInput(win::HWND hwnd, Kind kind, QWidget* widget) {
             if (shows(hwnd, self)) win::inputClick(hwnd);
         });
         break;
-    case Kind::LineEdit:
+    case Kind::Edit:
         connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this,
                 [this, hwnd, self](const QString& text) {
                     if (!shows(hwnd, self)) return;
@@ -346,7 +303,7 @@ void QtDriver::connectInput(win::HWND hwnd, Kind kind, QWidget* widget) {
         });
         break;
     }
-    case Kind::List: {
+    case Kind::DropDownList: {
         auto* list = static_cast<qtdrv::DropDownList*>(widget);
         // `activated` is the user's choice only (popup or keyboard), never ours.
         connect(list, &QComboBox::activated, this, [this, hwnd, self](int index) {
@@ -403,10 +360,10 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
         applyText(hwnd, w, info);
         // An edit or a list is named by its label, never by its own text,
         // which changes at every keystroke.
-        if (w.kind != Kind::LineEdit && w.kind != Kind::TextBox && w.kind != Kind::List)
+        if (w.kind != Kind::Edit && w.kind != Kind::TextBox && w.kind != Kind::DropDownList)
             applyAccessibleName(hwnd, w, info);
         // A label's new text names the controls it labels.
-        if (w.kind == Kind::Label) applyAccessibleNames(info.parent);
+        if (w.kind == Kind::Text) applyAccessibleNames(info.parent);
         break;
     case win::Change::Check:
         applyCheck(w, info);
@@ -421,7 +378,7 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
         break;
     case win::Change::Geometry:
         applyGeometry(hwnd, w, info);
-        if (w.kind == Kind::Label) applyAccessibleNames(info.parent);
+        if (w.kind == Kind::Text) applyAccessibleNames(info.parent);
         break;
     case win::Change::Items:
         applyItems(w, info);
@@ -433,7 +390,9 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
         applyTextLimit(w, info);
         break;
     case win::Change::Style:
-        applyStyle(w, info);
+        break;
+    case win::Change::Default:
+        applyDefault(w, info);
         break;
     case win::Change::Focus:
         focusFromLayer();
@@ -442,7 +401,7 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
 }
 
 void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo& info) {
-    if (w.kind == Kind::LineEdit || w.kind == Kind::TextBox) {
+    if (w.kind == Kind::Edit || w.kind == Kind::TextBox) {
         auto in = textsInFlight_.find(hwnd);
         if (in != textsInFlight_.end() && !in->second.empty()) {
             if (in->second.front() == info.text) {
@@ -468,7 +427,7 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
     case Kind::GroupBox:
         static_cast<QGroupBox*>(w.widget.data())->setTitle(text);
         break;
-    case Kind::LineEdit: {
+    case Kind::Edit: {
         auto* edit = static_cast<QLineEdit*>(w.widget.data());
         // Unchanged text is left alone, so the caret stays where the user put it.
         if (edit->text() != text) edit->setText(text);
@@ -482,12 +441,12 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         }
         break;
     }
-    case Kind::Label:
+    case Kind::Text:
         static_cast<QLabel*>(w.widget.data())->setText(qtdrv::withoutMnemonics(text));
         break;
     case Kind::Icon: {
         auto* label = static_cast<QLabel*>(w.widget.data());
-        const win::Bitmap* bmp = win::iconBitmap(iconIdOf(info.text));
+        const win::Bitmap* bmp = win::iconBitmap(info.icon);
         if (bmp) {
             label->setPixmap(QPixmap::fromImage(imageOf(*bmp)));
             label->resize(bmp->width, bmp->height);
@@ -496,9 +455,9 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         }
         break;
     }
-    case Kind::List:     // a drop-down list's text is its selection's
-    case Kind::Painted:  // painted by the layer
-        if (w.kind == Kind::Painted) w.widget->update();
+    case Kind::DropDownList:     // a drop-down list's text is its selection's
+    case Kind::Custom:  // painted by the layer
+        if (w.kind == Kind::Custom) w.widget->update();
         break;
     }
 }
@@ -532,7 +491,7 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
     }
     int height = std::max(0, r.bottom - r.top);
     // A drop-down list's template height counts its dropped-down part; closed, it is one line.
-    if (w.kind == Kind::List) {
+    if (w.kind == Kind::DropDownList) {
         height = std::min(height, w.widget->sizeHint().height());
         // Dropped down, the list takes the rest of its template height, as many
         // entries as fit there (at least one).
@@ -561,7 +520,7 @@ void QtDriver::applyVisible(const Window& w, const win::WindowInfo& info) {
 }
 
 void QtDriver::applyItems(const Window& w, const win::WindowInfo& info) {
-    if (w.kind != Kind::List) return;
+    if (w.kind != Kind::DropDownList) return;
     auto* list = static_cast<QComboBox*>(w.widget.data());
     QSignalBlocker block(list);
     list->clear();
@@ -570,7 +529,7 @@ void QtDriver::applyItems(const Window& w, const win::WindowInfo& info) {
 }
 
 void QtDriver::applySelection(const Window& w, const win::WindowInfo& info) {
-    if (w.kind != Kind::List) return;
+    if (w.kind != Kind::DropDownList) return;
     auto* list = static_cast<QComboBox*>(w.widget.data());
     if (list->currentIndex() == info.curSel) return;
     QSignalBlocker block(list);
@@ -591,53 +550,28 @@ void QtDriver::applyCheck(const Window& w, const win::WindowInfo& info) {
     }
 }
 
-void QtDriver::applyStyle(const Window& w, const win::WindowInfo& info) {
-    if (w.kind == Kind::PushButton) showDefaultButton(info.parent);
-}
-
-void QtDriver::showDefaultButton(win::HWND dialog) {
-    const win::WindowInfo* d = win::windowInfo(dialog);
-    if (!d || !d->isDialog) return;
-    std::vector<win::HWND> children = win::childWindows(dialog);
-    win::HWND focus = win::getFocus();
-    auto isPush = [this](win::HWND h) {
-        auto it = windows_.find(h);
-        return it != windows_.end() && it->second.kind == Kind::PushButton && it->second.widget;
-    };
-    bool focusIsPush = std::find(children.begin(), children.end(), focus) != children.end() && isPush(focus);
-    for (win::HWND child : children) {
-        if (!isPush(child)) continue;
-        const win::WindowInfo* info = win::windowInfo(child);
-        bool isDefault = focusIsPush ? child == focus
-                                     : info && (info->style & win::BS_TYPEMASK) == win::BS_DEFPUSHBUTTON;
-        static_cast<QPushButton*>(windows_[child].widget.data())->setDefault(isDefault);
-    }
+void QtDriver::applyDefault(const Window& w, const win::WindowInfo& info) {
+    if (w.kind == Kind::PushButton) static_cast<QPushButton*>(w.widget.data())->setDefault(info.isDefault);
 }
 
 void QtDriver::applyTextLimit(const Window& w, const win::WindowInfo& info) {
-    if (w.kind != Kind::LineEdit) return;
+    if (w.kind != Kind::Edit) return;
     // No limit of the layer's own: Qt's largest.
     static_cast<QLineEdit*>(w.widget.data())->setMaxLength(info.textLimit > 0 ? info.textLimit : 32767);
 }
 
 void QtDriver::applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo&) {
-    int x = 0, y = 0;
-    dialogBaseUnits(x, y);
-    QString name = qtdrv::accessibleNameOf(hwnd, x, y);
+    QString name = qstr(win::accessibleName(hwnd));
     if (w.widget->accessibleName() != name) w.widget->setAccessibleName(name);
-    QString description = qtdrv::accessibleDescriptionOf(hwnd, x, y);
+    QString description = qstr(win::accessibleDescription(hwnd));
     if (w.widget->accessibleDescription() != description) w.widget->setAccessibleDescription(description);
-    if (w.kind != Kind::LineEdit && w.kind != Kind::TextBox && w.kind != Kind::List) return;
     // The label is also told as such (on this platform Qt names a list by its
     // chosen entry and leaves the label to this relation).
-    auto label = windows_.find(qtdrv::accessibleLabelOf(hwnd, x, y));
-    if (label == windows_.end() || label->second.kind != Kind::Label) return;
+    auto label = windows_.find(win::accessibleLabel(hwnd));
+    if (label == windows_.end() || label->second.kind != Kind::Text) return;
     auto* text = qobject_cast<QLabel*>(label->second.widget.data());
     // With a buddy, Qt would read a '&' of the shown text as a mnemonic.
     if (!text || text->buddy() == w.widget || text->text().contains(u'&')) return;
-    // A text that labels two controls (a number and its units) stays with the first.
-    QWidget* other = text->buddy();
-    if (other && qtdrv::accessibleLabelOf(windowOf(other), x, y) == label->first) return;
     text->setBuddy(w.widget);
 }
 
@@ -659,7 +593,6 @@ QWidget* QtDriver::topLevelWidget(win::HWND hwnd) const {
 
 void QtDriver::focusFromLayer() {
     win::HWND focus = win::getFocus();
-    if (const win::WindowInfo* info = win::windowInfo(focus)) showDefaultButton(info->parent);
     auto it = windows_.find(focus);
     if (it == windows_.end() || !it->second.client) return;
     QWidget* target = it->second.client;

@@ -58,27 +58,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Kind {
-        Frame,       // a top-level window of a registered class (the main window)
-        Dialog,
-        PushButton,
-        CheckBox,
-        RadioButton,
-        GroupBox,
-        LineEdit,
-        TextBox,     // multi-line edit
-        Label,
-        Icon,
-        List,        // drop-down list
-        Painted,     // a child of a registered class (the spin button)
-    };
+    using Kind = win::WindowKind;
     struct Window {
-        Kind kind = Kind::Painted;
+        Kind kind = Kind::Custom;  // the kind the widget was made for
         QPointer<QWidget> widget;  // the frame of a top-level window, else the control
         QPointer<QWidget> client;  // where children and the keyboard focus go
     };
 
-    static Kind kindOf(const win::WindowInfo& info);
     QWidget* makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind kind, QWidget* parent);
     void connectInput(win::HWND hwnd, Kind kind, QWidget* widget);
     void apply(win::HWND hwnd, const Window& w, const win::WindowInfo& info, win::Change what);
@@ -88,16 +74,13 @@ private:
     void applyItems(const Window& w, const win::WindowInfo& info);
     void applySelection(const Window& w, const win::WindowInfo& info);
     void applyCheck(const Window& w, const win::WindowInfo& info);
-    void applyStyle(const Window& w, const win::WindowInfo& info);
+    void applyDefault(const Window& w, const win::WindowInfo& info);
     void applyTextLimit(const Window& w, const win::WindowInfo& info);
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     // Names every child of the window anew (labels may follow their controls).
     void applyAccessibleNames(win::HWND parent);
     // Gives the Qt focus to the window that has the layer's focus.
     void focusFromLayer();
-    // Shows as default the push button that Enter stands for in the dialog:
-    // the focused push button, else the dialog's default push button.
-    void showDefaultButton(win::HWND dialog);
     QWidget* topLevelWidget(win::HWND hwnd) const;
     // Whether hwnd is still shown by this widget (a queued report may outlive it).
     bool shows(win::HWND hwnd, const QWidget* widget) const;

@@ -104,21 +104,4 @@ QString withoutMnemonics(const QString& text) {
     return out;
 }
 
-uint32_t stockBrushColour(int brush) {
-    switch (brush) {
-    case win::WHITE_BRUSH:
-        return 0xFFFFFF;
-    case win::LTGRAY_BRUSH:
-        return 0xC0C0C0;
-    case win::GRAY_BRUSH:
-        return 0x808080;
-    case win::DKGRAY_BRUSH:
-        return 0x404040;
-    case win::BLACK_BRUSH:
-        return 0x000000;
-    default:
-        return 0xC0C0C0;
-    }
-}
-
 }  // namespace qtdrv

@@ -91,7 +91,4 @@ private:
 // ("&&" stands for '&', a lone '&' marks the next letter).
 QString withoutMnemonics(const QString& text);
 
-// 0x00RRGGBB of a stock brush number (-1 and unknown: the dialog grey).
-uint32_t stockBrushColour(int brush);
-
 }  // namespace qtdrv

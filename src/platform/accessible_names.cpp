@@ -1,0 +1,310 @@
+// What assistive technology is told of the layer's windows: each one's name,
+// the label that names an edit or a list, and the box a control sits in.
+//
+// An edit or a drop-down list is named by the static text that precedes it
+// in template order, as the original platform's screen readers named them,
+// unless that text plainly labels another edit or list (it stands directly
+// above it or beside it on its line) while this control has a label of its
+// own placed so; then that label names it. When the dialog shows the same
+// label text at several places, a context is put in front (the check box on
+// the control's line, the title of the box it sits in, or the check box
+// before it that switches its box). A control with no label at all takes the
+// text of the check box above it that switches it on.
+#include "platform/layer_state.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace win {
+
+using namespace layer;
+
+namespace {
+
+// The text of a button, static or group box without its mnemonic markers
+// ("&&" stands for '&', a lone '&' marks the next letter).
+std::string withoutMnemonics(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool isLabelled(const WindowInfo& info) {
+    return info.kind == WindowKind::Edit || info.kind == WindowKind::TextBox ||
+           info.kind == WindowKind::DropDownList;
+}
+
+bool isEdit(const WindowInfo& info) { return info.kind == WindowKind::Edit || info.kind == WindowKind::TextBox; }
+
+std::string ownText(const WindowInfo& info) { return withoutMnemonics(info.text); }
+
+bool isChildControl(const WindowInfo* info) { return info && !info->isDialog && (info->style & WS_CHILD); }
+
+// The controls of one parent, in template order, and the geometry rules by
+// which a text labels a control (in pixels converted from dialog units).
+class Siblings {
+public:
+    explicit Siblings(HWND parent) {
+        driver().dialogBaseUnits(baseX_, baseY_);
+        for (HWND h : childWindows(parent))
+            if (const WindowInfo* info = windowInfo(h)) controls_.push_back(info);
+    }
+
+    const WindowInfo* find(HWND hwnd) const {
+        for (const WindowInfo* c : controls_)
+            if (c->hwnd == hwnd) return c;
+        return nullptr;
+    }
+
+    const WindowInfo* labelOf(const WindowInfo& c) const {
+        const WindowInfo* preceding = nullptr;
+        for (const WindowInfo* o : controls_) {
+            if (o->hwnd == c.hwnd) break;
+            if (isLabelText(*o)) preceding = o;
+        }
+        if (preceding && !labelsAnotherOnly(*preceding, c)) return preceding;
+        const WindowInfo* best = nullptr;
+        int bestDistance = INT_MAX;
+        for (const WindowInfo* o : controls_) {
+            if (!isLabelText(*o)) continue;
+            if (std::optional<int> d = labelDistance(*o, c); d && *d < bestDistance) {
+                best = o;
+                bestDistance = *d;
+            }
+        }
+        return best;
+    }
+
+    // The label, unless a control before this one has it already.
+    HWND firstLabelOf(const WindowInfo& c) const {
+        const WindowInfo* label = labelOf(c);
+        if (!label) return 0;
+        for (const WindowInfo* o : controls_) {
+            if (o->hwnd == c.hwnd) break;
+            if (isLabelled(*o) && labelOf(*o) == label) return 0;
+        }
+        return label->hwnd;
+    }
+
+    std::string nameOfLabelled(const WindowInfo& c) const {
+        if (const WindowInfo* label = labelOf(c)) {
+            std::string name = ownText(*label);
+            if (sharedText(*label)) {
+                std::string context = contextOf(c);
+                if (!context.empty()) name = context + ' ' + name;
+            }
+            return name;
+        }
+        if (const WindowInfo* box = switchAbove(c)) return ownText(*box);
+        return {};
+    }
+
+    std::string titleOfBox(const WindowInfo& c) const {
+        const WindowInfo* box = c.kind == WindowKind::GroupBox ? nullptr : boxOf(c);
+        return box ? ownText(*box) : std::string();
+    }
+
+    // A custom control just after an edit is its down part, one just before
+    // an edit its up part (the spin buttons around their edit).
+    std::string nameOfEditPart(const WindowInfo& c) const {
+        if (const WindowInfo* edit = previous(c); edit && isEdit(*edit)) {
+            std::string served = nameOfLabelled(*edit);
+            return served.empty() ? "Down" : served + " down";
+        }
+        if (const WindowInfo* edit = next(c); edit && isEdit(*edit)) {
+            std::string served = nameOfLabelled(*edit);
+            return served.empty() ? "Up" : served + " up";
+        }
+        return {};
+    }
+
+private:
+    struct Area {
+        int left, top, right, bottom;
+    };
+
+    static bool isLabelText(const WindowInfo& o) { return o.kind == WindowKind::Text && !o.text.empty(); }
+
+    int dluX(int v) const { return mulDiv(v, baseX_, 4); }
+    int dluY(int v) const { return mulDiv(v, baseY_, 8); }
+
+    // A drop-down list's rectangle counts its dropped-down part; what is seen
+    // of it is one line.
+    Area shownRect(const WindowInfo& c) const {
+        const RECT& r = c.rect;
+        Area b{r.left, r.top, r.right, r.bottom};
+        if (c.kind == WindowKind::DropDownList) b.bottom = std::min(b.bottom, b.top + dluY(12));
+        return b;
+    }
+
+    static bool overlapX(const Area& a, const Area& b) { return a.left < b.right && b.left < a.right; }
+    static bool overlapY(const Area& a, const Area& b) { return a.top < b.bottom && b.top < a.bottom; }
+
+    // How far the text stands from the control when it labels it: directly
+    // above it, or beside it on its line (past the spin buttons); none otherwise.
+    std::optional<int> labelDistance(const WindowInfo& text, const WindowInfo& c) const {
+        Area t = shownRect(text), b = shownRect(c);
+        if (overlapX(t, b) && t.top < b.top) {
+            int gap = b.top - t.bottom;
+            if (gap >= -dluY(1) && gap <= dluY(4)) return std::max(0, gap);
+        }
+        if (overlapY(t, b) && t.left >= b.right - 1) {
+            int gap = t.left - b.right;
+            if (gap <= dluX(12)) return std::max(0, gap);
+        }
+        return std::nullopt;
+    }
+
+    bool labelsAnotherOnly(const WindowInfo& text, const WindowInfo& c) const {
+        if (labelDistance(text, c)) return false;
+        return std::any_of(controls_.begin(), controls_.end(), [&](const WindowInfo* o) {
+            return isLabelled(*o) && o->hwnd != c.hwnd && labelDistance(text, *o);
+        });
+    }
+
+    // Whether another text of the dialog reads the same, so that the label
+    // alone does not tell which control it is.
+    bool sharedText(const WindowInfo& label) const {
+        std::string text = ownText(label);
+        return std::any_of(controls_.begin(), controls_.end(), [&](const WindowInfo* o) {
+            return o->kind == WindowKind::Text && o->hwnd != label.hwnd && ownText(*o) == text;
+        });
+    }
+
+    // The innermost group box around the control's middle; null for the dialog itself.
+    const WindowInfo* boxOf(const WindowInfo& c) const {
+        Area b = shownRect(c);
+        int x = (b.left + b.right) / 2, y = (b.top + b.bottom) / 2;
+        const WindowInfo* inner = nullptr;
+        long innerArea = LONG_MAX;
+        for (const WindowInfo* o : controls_) {
+            if (o->kind != WindowKind::GroupBox) continue;
+            const RECT& r = o->rect;
+            long area = static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+            if (x >= r.left && x < r.right && y >= r.top && y < r.bottom && area < innerArea) {
+                inner = o;
+                innerArea = area;
+            }
+        }
+        return inner;
+    }
+
+    std::string contextOf(const WindowInfo& c) const {
+        Area b = shownRect(c);
+        // The check box that opens the control's line ("Input" before a gamma value).
+        const WindowInfo* lineStart = nullptr;
+        for (const WindowInfo* o : controls_) {
+            if (o->kind != WindowKind::CheckBox) continue;
+            Area k = shownRect(*o);
+            if (overlapY(k, b) && k.right <= b.left + 1 && b.left - k.right <= dluX(12) &&
+                (!lineStart || k.right > shownRect(*lineStart).right))
+                lineStart = o;
+        }
+        if (lineStart) return ownText(*lineStart);
+        const WindowInfo* box = boxOf(c);
+        if (box && !box->text.empty()) return ownText(*box);
+        // The check box before it in its box, which switches what the box holds.
+        const WindowInfo* opener = nullptr;
+        for (const WindowInfo* o : controls_) {
+            if (o->hwnd == c.hwnd) break;
+            if (o->kind == WindowKind::CheckBox && boxOf(*o) == box) opener = o;
+        }
+        return opener ? ownText(*opener) : std::string();
+    }
+
+    // The check box nearest above a control that has no label, in its box.
+    const WindowInfo* switchAbove(const WindowInfo& c) const {
+        Area b = shownRect(c);
+        const WindowInfo* box = boxOf(c);
+        const WindowInfo* best = nullptr;
+        int bestGap = INT_MAX;
+        for (const WindowInfo* o : controls_) {
+            if (o->kind != WindowKind::CheckBox || boxOf(*o) != box) continue;
+            Area k = shownRect(*o);
+            if (overlapX(k, b) && k.bottom <= b.top + 1 && b.top - k.bottom < bestGap) {
+                best = o;
+                bestGap = b.top - k.bottom;
+            }
+        }
+        return best;
+    }
+
+    const WindowInfo* next(const WindowInfo& c) const {
+        for (size_t i = 0; i + 1 < controls_.size(); ++i)
+            if (controls_[i]->hwnd == c.hwnd) return controls_[i + 1];
+        return nullptr;
+    }
+    const WindowInfo* previous(const WindowInfo& c) const {
+        for (size_t i = 1; i < controls_.size(); ++i)
+            if (controls_[i]->hwnd == c.hwnd) return controls_[i - 1];
+        return nullptr;
+    }
+
+    int baseX_ = 6, baseY_ = 13;
+    std::vector<const WindowInfo*> controls_;
+};
+
+}  // namespace
+
+std::string accessibleName(HWND hwnd) {
+    const WindowInfo* info = windowInfo(hwnd);
+    if (!info) return {};
+    if (!isChildControl(info)) return info->text;
+    Siblings siblings(info->parent);
+    const WindowInfo* c = siblings.find(hwnd);
+    if (!c) return {};
+    switch (c->kind) {
+    case WindowKind::Edit:
+    case WindowKind::TextBox:
+    case WindowKind::DropDownList:
+        return siblings.nameOfLabelled(*c);
+    case WindowKind::Custom:
+        return siblings.nameOfEditPart(*c);
+    case WindowKind::Text:
+    case WindowKind::GroupBox:
+    case WindowKind::CheckBox:
+    case WindowKind::RadioButton:
+    case WindowKind::PushButton:
+        return ownText(*c);
+    case WindowKind::Icon:
+    case WindowKind::Frame:
+    case WindowKind::Dialog:
+        break;
+    }
+    return {};
+}
+
+HWND accessibleLabel(HWND hwnd) {
+    const WindowInfo* info = windowInfo(hwnd);
+    if (!isChildControl(info) || !isLabelled(*info)) return 0;
+    Siblings siblings(info->parent);
+    const WindowInfo* c = siblings.find(hwnd);
+    return c ? siblings.firstLabelOf(*c) : 0;
+}
+
+std::string accessibleDescription(HWND hwnd) {
+    const WindowInfo* info = windowInfo(hwnd);
+    if (!isChildControl(info)) return {};
+    Siblings siblings(info->parent);
+    const WindowInfo* c = siblings.find(hwnd);
+    if (!c) return {};
+    std::string title = siblings.titleOfBox(*c);
+    std::string name = accessibleName(hwnd);
+    bool said = equalIgnoringCase(name, title) || startsWithIgnoringCase(name, title + ' ');
+    return said ? std::string() : title;
+}
+
+}  // namespace win
