@@ -105,8 +105,13 @@ exit status 3, and no file is made.
   -f FILE      match the palette of FILE     -F FILE   false colour from FILE
   -C FILE      undercolour removal
 
-These switches are read and checked, but not carried out yet: the image is
-written unchanged, and --W names each switch that had no effect.
+Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette: that of
+-f, -E or -u, else the image's own colours (-8, -c; a median cut with the
+box's mean, median or corner when -z is given); -b alone gives black and
+white. Each pixel takes its nearest entry, or is dithered with -d; -z sorts
+and swaps the entries, R entries stay free at the start of the colour map,
+and Gp corrects the entries. -15 -16 -24 -32 come last. -C has no effect: no
+data file format is defined for it (--W says so).
 )",
     // 5
     R"(Scaling switches
@@ -121,8 +126,10 @@ written unchanged, and --W names each switch that had no effect.
   DNN          pixel aspect ratio in percent (1 to 100)
   DX Y         resolution in dots per inch (1 to 9999 each)
 
-These switches are read and checked, but not carried out yet: the image is
-written unchanged, and --W names each switch that had no effect.
+Inches, centimetres and offsets are taken at the image's resolution (72 dpi
+when it states none; --W says so). With -+ an axis not given follows the
+other, and two axes fit the image within both. DNN writes a horizontal
+resolution 100/NN times the vertical one.
 )",
     // 6
     R"(Display switches
@@ -131,8 +138,10 @@ written unchanged, and --W names each switch that had no effect.
   --vW --VW    the same in true colour
   -_X Y        the window's offset on the screen
 
-These switches are read and checked, but not carried out yet: nothing is
-shown, and --W names each switch that had no effect.
+The window is the converter's own and opens once the file is written; the
+conversion ends when it is closed. -v shows the image at its own size, -V
+fits it to the screen of width W; the normal modes show at most 256 colours.
+Without a display nothing is shown, --W says so, and the conversion succeeds.
 )",
     // 7
     R"(PostScript input

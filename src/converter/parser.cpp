@@ -42,7 +42,23 @@ std::optional<unsigned> number(string_view s) {
     return v;
 }
 
-std::string quoted(string_view token) { return "'" + std::string(token) + "'"; }
+// A token in a message, its control characters shown as \xNN so that the
+// message stays one line.
+std::string quoted(string_view token) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    for (const char c : token) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "'";
+}
 
 std::string outOfRange(string_view token, string_view what, unsigned low, unsigned high) {
     return quoted(token) + ": " + std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high);

@@ -89,8 +89,6 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
         return kExitInputError;
     }
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-    // Each file is one worker's: the library's own threads would only compete.
-    if (workers > 1 && inputs.size() > 1) Magick::ResourceLimits::thread(1);
     const std::size_t total = inputs.size();
     std::size_t failed = 0;
     convertAll(request, plan, inputs, workers, [&](const FileResult& r, std::size_t count) {

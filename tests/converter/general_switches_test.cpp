@@ -54,13 +54,13 @@ TEST_F(ConverterTest, StatisticsQuietAndProgress) {
 
 TEST_F(ConverterTest, WarningsOnlyWithW) {
     makeImage("in.png");
-    const Outcome silent = kalvine({"@in.png", "@a.jpg", "-j", "-$", "-b"});
+    const Outcome silent = kalvine({"@in.png", "@a.jpg", "-j", "-$", "-C", "UCR.DAT"});
     EXPECT_EQ(silent.status, 0);
     EXPECT_EQ(silent.err, "");
-    const Outcome warned = kalvine({"@in.png", "@b.jpg", "-j", "-$", "-b", "--W"});
+    const Outcome warned = kalvine({"@in.png", "@b.jpg", "-j", "-$", "-C", "UCR.DAT", "--W"});
     EXPECT_EQ(warned.status, 0);
     EXPECT_TRUE(has(warned.err, "kalvine: warning: -$ has no effect")) << warned.err;
-    EXPECT_TRUE(has(warned.err, "-b")) << warned.err;  // a switch not carried out is named
+    EXPECT_TRUE(has(warned.err, "-C UCR.DAT")) << warned.err;  // a switch that had no effect is named
     const Outcome lossy = kalvine({"@in.png", "@c.tif", "-t4", "--W"});
     EXPECT_TRUE(has(lossy.err, "black and white")) << lossy.err;
 }

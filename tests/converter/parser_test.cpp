@@ -346,6 +346,7 @@ const RefusedCase kRefused[] = {
     {"A B -B1", "'-B1': Binary Information File (BIF) takes no parameter"},
     {"A B -c99999999999999999999", "'-c99999999999999999999': the number of colours must be 2 to 256"},
     {"A B -v640x", "'-v640x': the screen width must be 1 to 9999"},
+    {"A B -x\n-o", "unknown switch '-x\\x0a-o'"},  // a message stays one line
 };
 
 class RefusedLine : public ::testing::TestWithParam<RefusedCase> {};
