@@ -13,7 +13,7 @@
 // Output lines, tab separated:
 //   format  SWITCH  NAME  CODER  ENCODER(yes|no|unknown)  WRITTEN(yes|no)  DETAIL
 //   variant PARAMETER-USE  CODER  ENCODER  WRITTEN  DETAIL
-//   time    CASE  MEDIAN_MS  MIN_MS
+//   time    CASE  MEDIAN_MS  MIN_MS  MEDIAN_CPU_MS
 //   library NAME VERSION
 //
 // Debian's ImageMagick policy refuses the coder names "EPS" and "PDF"; the same
@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -156,19 +157,29 @@ int formats() {
 
 using Clock = std::chrono::steady_clock;
 
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // Runs one case REPETITIONS times (after one untimed run) and prints its median
-// and fastest time.
+// and fastest wall time and its median processor time (all threads together;
+// on one thread, the processor time is the least disturbed by other load).
 template <typename Case>
 void timeCase(const char* name, int repetitions, Case&& run) {
     run();
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (int i = 0; i < repetitions; ++i) {
         auto start = Clock::now();
+        const double cpuStart = cpuMs();
         run();
+        cpu.push_back(cpuMs() - cpuStart);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("time\t%s\t%.1f\t%.1f\n", name, ms[ms.size() / 2], ms.front());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("time\t%s\t%.1f\t%.1f\t%.1f\n", name, ms[ms.size() / 2], ms.front(), cpu[cpu.size() / 2]);
     std::fflush(stdout);
 }
 
