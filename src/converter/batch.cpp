@@ -139,12 +139,14 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
     auto start = [&](std::size_t index) {
         int fds[2];
         pid_t pid = -1;
-        if (::pipe2(fds, O_CLOEXEC) == 0) {
+        // One worker gains nothing from a process of its own.
+        if (workers > 1 && ::pipe2(fds, O_CLOEXEC) == 0) {
             pid = ::fork();
             if (pid == 0) {
                 ::close(fds[0]);
-                // Several workers at once: the library's own threads would only compete.
-                if (workers > 1) Magick::ResourceLimits::thread(1);
+                // Several workers at once: the library's own threads would only
+                // compete, and a forked process starts none of them safely.
+                Magick::ResourceLimits::thread(1);
                 writeAll(fds[1], encode(convertFile(request, plan, inputs[index])));
                 ::_exit(0);
             }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <sstream>
 
 namespace kalvine {
@@ -117,7 +118,8 @@ std::string coderFor(const model::OutputFormat& format, const Writer& w, std::st
         switch (n % 10) {
         case 0: return "EPSF";   // no preview
         case 1: return "EPSI";   // a device-independent preview
-        default: notWritten(entryName(format, code));  // the TIFF preview needs the refused "EPS" writer
+        case 2: return "EPSF";   // wrapped with a TIFF preview after the writer (finishWritten)
+        default: notWritten(entryName(format, code));
         }
     }
     if (s == " -g") return n == 1 ? "GIF" : "GIF87";
@@ -195,8 +197,35 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
     notWritten(upper);
 }
 
+namespace {
+
+// With --W: what the format loses of this image.
+void lossWarnings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const std::string& c = plan.coder;
+    const int n = codeNumber(plan.parameter);
+    if (c == "JPEG") {
+        report.warn("JPEG is lossy: written at quality " +
+                    std::to_string(request.jpegQuality != 0 ? request.jpegQuality : 75));
+        return;
+    }
+    if (c == "EPDF" && n >= 5) {
+        report.warn("JPEG compression in the PDF is lossy");
+        return;
+    }
+    const bool bilevel = c == "PBM" || c == "XBM" || c == "CALS" || c == "ART";
+    const std::size_t most = bilevel ? 2 : (c == "GIF" || c == "GIF87") ? 256 : 0;
+    if (most == 0) return;
+    const std::size_t colours = image.totalColors();
+    if (colours > most)
+        report.warn(plan.name + " holds " + (bilevel ? std::string("black and white only") : "256 colours at most") +
+                    ": the image's " + std::to_string(colours) + " colours are reduced");
+}
+
+}  // namespace
+
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     image.magick(plan.coder);
+    if (request.warnings) lossWarnings(image, plan, request, report);
     if (!plan.format) return;
     const std::string_view s = plan.format->switchText;
     const int n = codeNumber(plan.parameter);
@@ -255,7 +284,35 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
     }
 }
 
-void finishWritten(std::string& bytes, const OutputPlan& plan, Report&) {
+namespace {
+
+void putLittleEndian(std::string& out, std::size_t offset, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[offset + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// The DOS EPS binary file: a 30-byte header that locates the PostScript and
+// the TIFF preview after it. The library's own writer of it goes through the
+// "EPS" name that Debian's policy refuses; the two parts are the library's.
+std::string withTiffPreview(const std::string& postscript, Magick::Image image) {
+    image.magick("TIFF");
+    image.compressType(MagickCore::NoCompression);  // what most readers of previews understand
+    Magick::Blob tiff;
+    image.write(&tiff);
+    std::string out(30, '\0');
+    putLittleEndian(out, 0, 0xC6D3D0C5u);
+    putLittleEndian(out, 4, 30);
+    putLittleEndian(out, 8, static_cast<uint32_t>(postscript.size()));
+    putLittleEndian(out, 20, static_cast<uint32_t>(30 + postscript.size()));
+    putLittleEndian(out, 24, static_cast<uint32_t>(tiff.length()));
+    out[28] = out[29] = '\xff';  // no checksum
+    out += postscript;
+    out.append(static_cast<const char*>(tiff.data()), tiff.length());
+    return out;
+}
+
+}  // namespace
+
+void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, Report&) {
     if (!plan.format) return;
     const std::string_view s = plan.format->switchText;
     const int n = codeNumber(plan.parameter);
@@ -282,6 +339,7 @@ void finishWritten(std::string& bytes, const OutputPlan& plan, Report&) {
             }
             bytes.swap(out);
         }
+        if (n % 10 == 2) bytes = withTiffPreview(bytes, image);
     }
 }
 

@@ -38,9 +38,9 @@ bool parameterWritten(const model::OutputFormat& format, std::string_view code);
 // Sets the coder's options on the image for the plan's parameter.
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report);
 
-// The written bytes after the coder: the EPS newline and showpage variants
-// and the Targa footer, which the library has no option for.
-void finishWritten(std::string& bytes, const OutputPlan& plan, Report& report);
+// The written bytes after the coder: the EPS newline, showpage and TIFF
+// preview variants and the Targa footer, which the library has no option for.
+void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, Report& report);
 
 // Every coder the library writes that a format or extension here may use.
 std::vector<std::string> writtenCoderNames();

@@ -159,6 +159,27 @@ const BytesCase kBytes[] = {
          for (std::size_t i = b.find('\n'); i != std::string::npos; i = b.find('\n', i + 1)) ASSERT_EQ(b[i - 1], '\r');
      }},
     {"eps_no_showpage", "-e100", "out.eps", [](const std::string& b) { EXPECT_FALSE(has(b, "showpage")); }},
+    {"eps_tiff_preview", "-e22", "out.eps", [](const std::string& b) {
+         ASSERT_GT(b.size(), 30u);
+         auto word = [&](std::size_t at) {
+             uint32_t v = 0;
+             for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+             return v;
+         };
+         EXPECT_EQ(word(0), 0xC6D3D0C5u);
+         const uint32_t psAt = word(4), psLength = word(8), tiffAt = word(20), tiffLength = word(24);
+         EXPECT_EQ(psAt, 30u);
+         EXPECT_EQ(tiffAt, psAt + psLength);
+         ASSERT_EQ(std::size_t(tiffAt) + tiffLength, b.size());
+         const std::string ps = b.substr(psAt, psLength);
+         EXPECT_EQ(ps.substr(0, 10), "%!PS-Adobe");
+         EXPECT_TRUE(has(ps, "%%EOF\r\n"));  // the MS-DOS newlines are the PostScript's
+         Magick::Image preview;
+         preview.read(Magick::Blob(b.data() + tiffAt, tiffLength));
+         EXPECT_EQ(preview.magick(), "TIFF");
+         EXPECT_EQ(preview.columns(), 16u);
+         EXPECT_EQ(preview.rows(), 12u);
+     }},
     {"pdf_uncompressed", "--d0", "out.pdf", [](const std::string& b) {
          EXPECT_EQ(b.substr(0, 5), "%PDF-");
          EXPECT_FALSE(has(b, "/DCTDecode"));
@@ -202,8 +223,6 @@ const NotWrittenCase kNotWritten[] = {
     {"--A", "kalvine: ADEX: this converter does not write this format\n"},
     {"-A18", "kalvine: PCPAINT/Pictor Page Format: this converter does not write this format\n"},
     {"-W", "kalvine: WordPerfect Graphic File: this converter does not write this format\n"},
-    {"-e2", "kalvine: Encapsulated PostScript (EPS), 2 TIFF preview, Unix newlines: this converter does not write "
-            "this format\n"},
     {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format\n"},
     {"-m1", "kalvine: Macintosh PICT/PICT2, 1 Write a MacBinary file: this converter does not write this format\n"},
     {"-t105", "kalvine: TIFF, 105 CCITT RLE with one strip: this converter does not write this format\n"},

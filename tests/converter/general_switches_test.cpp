@@ -61,8 +61,23 @@ TEST_F(ConverterTest, WarningsOnlyWithW) {
     EXPECT_EQ(warned.status, 0);
     EXPECT_TRUE(has(warned.err, "kalvine: warning: -$ has no effect")) << warned.err;
     EXPECT_TRUE(has(warned.err, "-C UCR.DAT")) << warned.err;  // a switch that had no effect is named
-    const Outcome lossy = kalvine({"@in.png", "@c.tif", "-t4", "--W"});
-    EXPECT_TRUE(has(lossy.err, "black and white")) << lossy.err;
+    // Lossy choices are told with --W.
+    const std::pair<const char*, const char*> lossy[] = {
+        {"-t4", "Group IV fax holds black and white only"},
+        {"-j40", "JPEG is lossy: written at quality 40"},
+        {"--d6", "JPEG compression in the PDF is lossy"},
+        {"-k", "Portable BitMap (PBM) holds black and white only: the image's "},
+        {"-g", "GIF holds 256 colours at most: the image's "},
+    };
+    makeImage("big.png", "20x300");  // 300 rows of gradient: more than 256 colours
+    for (const auto& [format, warning] : lossy) {
+        const Outcome o = kalvine({"@big.png", "@lossy", format, "--W", "-o", "-."});
+        EXPECT_EQ(o.status, 0) << format << o.err;
+        EXPECT_TRUE(has(o.err, warning)) << format << ": " << o.err;
+        EXPECT_EQ(kalvine({"@big.png", "@lossy", format, "-o", "-."}).err, "") << format;
+    }
+    // A format that loses nothing of the image says nothing.
+    EXPECT_EQ(kalvine({"@big.png", "@lossless.tif", "-t1", "--W"}).err, "");
 }
 
 TEST_F(ConverterTest, HelpScreensForEveryTopic) {
@@ -163,11 +178,15 @@ TEST_P(BadInput, FailsCleanlyWithStatusFive) {
 INSTANTIATE_TEST_SUITE_P(Errors, BadInput, ::testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ConverterTest, ADirectoryIsNoInput) {
+TEST_F(ConverterTest, ADirectoryOrAPipeIsNoInput) {
     std::filesystem::create_directory(path("sub"));
     const Outcome o = kalvine({"@sub", "@out.jpg", "-j"});
     EXPECT_EQ(o.status, 5);
     EXPECT_TRUE(has(o.err, "is a directory"));
+    ASSERT_EQ(::mkfifo(path("pipe.png").c_str(), 0600), 0);
+    const Outcome fifo = kalvine({"@pipe.png", "@out.jpg", "-j"});  // not opened: it would wait for a writer
+    EXPECT_EQ(fifo.status, 5);
+    EXPECT_TRUE(has(fifo.err, "pipe.png: is not a regular file")) << fifo.err;
 }
 
 // A header that claims 100000 x 100000 pixels in a few bytes, and a small file
