@@ -7,6 +7,7 @@
 // the message loops (and the message-filter hook) as on the original system.
 #pragma once
 
+#include "platform/program_runs.h"
 #include "platform/win_types.h"
 
 #include <cstdint>
@@ -109,14 +110,26 @@ public:
     virtual FileAnswer fileDialog(const OPENFILENAME& request, bool save) = 0;
     // A help request (HELP_CONTEXT with a context, HELP_INDEX, HELP_QUIT).
     virtual void help(const std::string& helpFile, UINT command, DWORD data) = 0;
-    // Starts a program detached; the default runs it for real.
-    virtual bool startProgram(const std::vector<std::string>& argv);
+    // Starts a program with a console for its run; the default starts it for
+    // real (startProgramRun). True when it started.
+    virtual bool startProgram(const RunRequest& request);
 
     // The dialog font's base units in pixels (average character width, height).
     virtual void dialogBaseUnits(int& x, int& y) {
         x = 6;
         y = 13;
     }
+
+    // The console of a program run (programRun(id) holds what it shows) was
+    // opened, its text or end changed, or it was closed.
+    virtual void consoleOpened(int /*runId*/) {}
+    virtual void consoleChanged(int /*runId*/) {}
+    virtual void consoleClosed(int /*runId*/) {}
+    // While on, runs are going on: call pollProgramRuns() from the event loop
+    // every few tens of milliseconds.
+    virtual void followRuns(bool /*on*/) {}
+    // Puts the text on the clipboard.
+    virtual void setClipboardText(const std::string& /*text*/) {}
 };
 
 // Installs the driver the layer talks to (not owned). Null restores a driver

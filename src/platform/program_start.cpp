@@ -2,20 +2,22 @@
 // program is executed directly: no shell ever sees the user's text, so
 // ';', '|', '$(...)' and quotes reach the converter as plain characters.
 //
-// The child is detached by a double fork: the intermediate child starts a new
-// session, forks the converter and exits at once; it is reaped here, and the
-// converter is adopted by init, so no zombie is left and nothing waits for it.
-// Everything is prepared before the first fork: the children call only
-// async-signal-safe functions. A pipe closed on exec tells whether the exec
-// succeeded.
+// The converter is a child of this program in a session of its own: a
+// terminal's hangup or this program's end does not reach it, and its output
+// goes to a file that outlives us. Everything is prepared before the fork:
+// the child calls only async-signal-safe functions. A pipe closed on exec
+// tells whether the exec succeeded.
 #include "platform/program_start.h"
 
 #include "platform/driver.h"
+#include "platform/program_runs.h"
 #include "platform/win_api.h"
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,29 +29,20 @@ namespace win {
 
 namespace {
 
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
-// The program to execute: a name with a '/' as it is, any other along PATH.
-std::string resolveProgram(const std::string& name) {
-    if (name.find('/') != std::string::npos) return name;
-    const char* env = std::getenv("PATH");
-    std::string path = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
-    std::size_t pos = 0;
-    while (pos <= path.size()) {
-        std::size_t colon = path.find(':', pos);
-        if (colon == std::string::npos) colon = path.size();
-        // An empty entry is the current directory.
-        std::string dir = colon > pos ? path.substr(pos, colon - pos) : std::string(".");
-        std::string candidate = dir;
-        candidate += '/';
-        candidate += name;
-        if (isExecutableFile(candidate)) return candidate;
-        pos = colon + 1;
-    }
-    return {};
+// The directory of the running program, with its final '/'; empty when unknown.
+std::string programDirectory() {
+    std::array<char, 4096> buf{};
+    int n = getModuleFileName(0, buf.data(), static_cast<int>(buf.size()));
+    std::string path(buf.data(), static_cast<std::size_t>(n > 0 ? n : 0));
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 void writeErrno(int fd, int err) {
@@ -76,10 +69,63 @@ std::vector<std::string> splitCommandLine(std::string_view line) {
     return out;
 }
 
-bool spawnDetached(const std::vector<std::string>& argv) {
-    if (argv.empty() || argv[0].empty()) return false;
-    const std::string program = resolveProgram(argv[0]);
-    if (program.empty()) return false;
+std::vector<std::string> splitCommandLine(std::string_view line, std::string_view program) {
+    // Blanks around the path are no part of it, as the plain split has it.
+    while (!program.empty() && isBlank(program.front())) program.remove_prefix(1);
+    while (!program.empty() && isBlank(program.back())) program.remove_suffix(1);
+    std::string_view rest = line;
+    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
+    if (program.empty() || rest.substr(0, program.size()) != program ||
+        (rest.size() > program.size() && !isBlank(rest[program.size()])))
+        return splitCommandLine(line);
+    std::vector<std::string> out{std::string(program)};
+    for (std::string& part : splitCommandLine(rest.substr(program.size()))) out.push_back(std::move(part));
+    return out;
+}
+
+std::string resolveProgram(const std::string& name) {
+    if (name.empty()) return {};
+    if (name.find('/') != std::string::npos) return name;
+    // Beside this program first, as the original system's program start
+    // looked in the program's own directory before the path.
+    if (std::string dir = programDirectory(); !dir.empty()) {
+        std::string candidate = dir;
+        candidate += name;
+        if (isExecutableFile(candidate)) return candidate;
+    }
+    const char* env = std::getenv("PATH");
+    std::string path = env != nullptr ? env : "/usr/local/bin:/usr/bin:/bin";
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+        std::size_t colon = path.find(':', pos);
+        if (colon == std::string::npos) colon = path.size();
+        // An empty entry is the current directory.
+        std::string candidate = colon > pos ? path.substr(pos, colon - pos) : std::string(".");
+        candidate += '/';
+        candidate += name;
+        if (isExecutableFile(candidate)) return candidate;
+        pos = colon + 1;
+    }
+    return {};
+}
+
+StartedProgram startWithOutput(const std::string& path, const std::vector<std::string>& argv, int outputFd) {
+    StartedProgram result;
+    if (argv.empty() || path.empty()) {
+        result.error = ENOENT;
+        return result;
+    }
+    // Reasons the system's own answer would put less plainly (a directory
+    // gives "permission denied").
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        result.error = errno;
+        return result;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        result.error = EISDIR;
+        return result;
+    }
 
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -88,11 +134,15 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     char** const env = environ;
 
     int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (devNull < 0) return false;
+    if (devNull < 0) {
+        result.error = errno;
+        return result;
+    }
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) {
+        result.error = errno;
         ::close(devNull);
-        return false;
+        return result;
     }
     // The converter starts with the default signal handling and no blocked
     // signals, whatever this program set for itself.
@@ -102,41 +152,33 @@ bool spawnDetached(const std::vector<std::string>& argv) {
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
 
-    pid_t middle = ::fork();
-    if (middle < 0) {
+    pid_t child = ::fork();
+    if (child < 0) {
+        result.error = errno;
         ::close(devNull);
         ::close(status[0]);
         ::close(status[1]);
-        return false;
+        return result;
     }
-    if (middle == 0) {
+    if (child == 0) {
         ::close(status[0]);
         ::setsid();
-        pid_t converter = ::fork();
-        if (converter < 0) {
-            writeErrno(status[1], errno);
-            ::_exit(1);
-        }
-        if (converter == 0) {
-            ::sigaction(SIGPIPE, &defaultAction, nullptr);
-            ::sigaction(SIGCHLD, &defaultAction, nullptr);
-            ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
-            if (::dup2(devNull, STDIN_FILENO) < 0) {
-                writeErrno(status[1], errno);
-                ::_exit(127);
-            }
-            ::execve(program.c_str(), args.data(), env);
+        // An ignored signal stays ignored across exec: the converter gets
+        // the defaults back.
+        for (int sig : {SIGPIPE, SIGCHLD, SIGTERM, SIGINT, SIGHUP, SIGQUIT}) ::sigaction(sig, &defaultAction, nullptr);
+        ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+        if (::dup2(devNull, STDIN_FILENO) < 0 || ::dup2(outputFd, STDOUT_FILENO) < 0 ||
+            ::dup2(outputFd, STDERR_FILENO) < 0) {
             writeErrno(status[1], errno);
             ::_exit(127);
         }
-        ::_exit(0);
+        ::execve(path.c_str(), args.data(), env);
+        writeErrno(status[1], errno);
+        ::_exit(127);
     }
 
     ::close(devNull);
     ::close(status[1]);
-    int waitStatus = 0;
-    while (::waitpid(middle, &waitStatus, 0) < 0 && errno == EINTR) {
-    }
     // End of file without a word: the exec closed the pipe, the converter runs.
     int childErrno = 0;
     ssize_t n;
@@ -144,14 +186,46 @@ bool spawnDetached(const std::vector<std::string>& argv) {
         n = ::read(status[0], &childErrno, sizeof childErrno);
     } while (n < 0 && errno == EINTR);
     ::close(status[0]);
-    return n == 0;
+    if (n <= 0) {  // a failed read tells nothing: the child is reaped as a run
+        result.pid = child;
+        return result;
+    }
+    result.error = n == static_cast<ssize_t>(sizeof childErrno) ? childErrno : EIO;
+    // The child ends at once after a failed exec: reaped here, no zombie.
+    int waitStatus = 0;
+    while (::waitpid(child, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    return result;
+}
+
+std::string startFailureReason(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return "no such file";
+    case EISDIR:
+        return "a directory";
+    case EACCES:
+    case EPERM:
+        return "not executable";
+    case ENOEXEC:
+        return "not a program this system can run (a script needs its #! line)";
+    default:
+        return std::strerror(error);
+    }
 }
 
 UINT winExec(std::string_view commandLine, int /*show*/) {
+    RunRequest request;
+    request.argv = splitCommandLine(commandLine);
+    request.commandLine = std::string(commandLine);
     // Above 31 is success, as the original answered; 2 is "file not found".
-    return driver().startProgram(splitCommandLine(commandLine)) ? 33 : 2;
+    return driver().startProgram(request) ? 33 : 2;
 }
 
-bool Driver::startProgram(const std::vector<std::string>& argv) { return spawnDetached(argv); }
+bool Driver::startProgram(const RunRequest& request) {
+    const ProgramRun* run = programRun(startProgramRun(request));
+    return run != nullptr && run->end != RunEnd::NotStarted;
+}
 
 }  // namespace win

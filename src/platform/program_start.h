@@ -9,9 +9,31 @@ namespace win {
 
 // Splits a command line at blanks (runs of spaces and tabs); no quoting.
 std::vector<std::string> splitCommandLine(std::string_view line);
-// Starts argv[0] (looked up along PATH when it has no '/') with argv,
-// detached: its own session, no zombie left, not waited for. False when it
-// could not be started.
-bool spawnDetached(const std::vector<std::string>& argv);
+// The same, except that when the line begins with `program` (followed by a
+// blank or the end), that program is taken whole as the first part, blanks
+// and all. An empty program splits the whole line.
+std::vector<std::string> splitCommandLine(std::string_view line, std::string_view program);
+
+// Where a program name leads: a name with a '/' as it stands; any other is
+// looked up in the program's own directory first, then along PATH. Empty
+// when no executable file of that name is found.
+std::string resolveProgram(const std::string& name);
+
+// A program started with its output going to a file.
+struct StartedProgram {
+    int pid = -1;       // the program, leader of a session and process group of its own
+    int error = 0;      // errno of the failed start; 0 when it runs
+};
+
+// Starts `path` with argv, its standard input from /dev/null and its standard
+// output and error appended to outputFd. It runs in a session of its own, so
+// it outlives this program; the caller reaps it (waitpid). Everything the
+// children do after fork is async-signal-safe, and a pipe closed on exec
+// tells whether the exec succeeded.
+StartedProgram startWithOutput(const std::string& path, const std::vector<std::string>& argv, int outputFd);
+
+// Why a program could not be started, in a few words ("no such file", "a
+// directory", "not executable"...).
+std::string startFailureReason(int error);
 
 }  // namespace win

@@ -1,5 +1,5 @@
 // Starting the converter: split at blanks, executed directly (never through a
-// shell), detached, and a failure to start reported as false.
+// shell), in a session of its own, and a failure to start told with its reason.
 #include "platform/driver.h"
 #include "platform/program_start.h"
 #include "platform/win_api.h"
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -36,16 +37,6 @@ std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
-}
-
-// Waits for a file that a started program writes. The bound only keeps a
-// broken start from hanging the test; it is no measure of speed.
-bool waitForFile(const fs::path& p) {
-    for (int i = 0; i < 3000; ++i) {
-        if (fs::exists(p)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
 }
 
 // A stand-in converter: writes its arguments one per line, where its stdin
@@ -78,6 +69,19 @@ protected:
     std::optional<std::string> oldPath;
 };
 
+// Starts the program with its output into a file of the fixture, waits for
+// it and returns its wait status (-1 when it could not be started).
+int runToEnd(const std::string& path, const std::vector<std::string>& argv, const fs::path& output) {
+    int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    StartedProgram p = startWithOutput(path, argv, fd);
+    ::close(fd);
+    if (p.error != 0) return -1;
+    int status = 0;
+    EXPECT_EQ(::waitpid(p.pid, &status, 0), p.pid);
+    return status;
+}
+
 // A driver that only records what it is asked to start.
 class RecordingDriver : public Driver {
 public:
@@ -87,11 +91,11 @@ public:
     int messageBox(HWND, const std::string&, const std::string&, UINT) override { return IDOK; }
     FileAnswer fileDialog(const OPENFILENAME&, bool) override { return std::nullopt; }
     void help(const std::string&, UINT, DWORD) override {}
-    bool startProgram(const std::vector<std::string>& argv) override {
-        started.push_back(argv);
+    bool startProgram(const RunRequest& request) override {
+        started.push_back(request);
         return answer;
     }
-    std::vector<std::vector<std::string>> started;
+    std::vector<RunRequest> started;
     bool answer = true;
 };
 
@@ -114,6 +118,30 @@ TEST(SplitCommandLine, SplitsAtRunsOfBlanksWithoutQuoting) {
     for (const Case& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.expected) << "[" << c.line << "]";
 }
 
+TEST(SplitCommandLine, TakesTheProgramWholeWhenTheLineBeginsWithIt) {
+    struct Case {
+        const char* line;
+        const char* program;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"/home/u/my dir/kv in.gif out.jpg -j32", "/home/u/my dir/kv", {"/home/u/my dir/kv", "in.gif", "out.jpg", "-j32"}},
+        {"/home/u/my dir/kv", "/home/u/my dir/kv", {"/home/u/my dir/kv"}},
+        {"  /a b/kv\tin.gif", "/a b/kv", {"/a b/kv", "in.gif"}},
+        // Blanks around the path are no part of it.
+        {"/a b/kv in.gif", "  /a b/kv ", {"/a b/kv", "in.gif"}},
+        // File names and options are still split at blanks.
+        {"/a b/kv my photo.gif -o", "/a b/kv", {"/a b/kv", "my", "photo.gif", "-o"}},
+        // Only the whole path counts, not a longer name it begins.
+        {"/a b/kvx in.gif", "/a b/kv", {"/a", "b/kvx", "in.gif"}},
+        {"KALVINE.EXE in.gif", "", {"KALVINE.EXE", "in.gif"}},
+        {"other in.gif", "/a b/kv", {"other", "in.gif"}},
+        {"", "/a b/kv", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitCommandLine(c.line, c.program), c.expected) << "[" << c.line << "] [" << c.program << "]";
+}
+
 TEST_F(StandIn, ArgumentsArriveAsLiteralTextAndNoShellRunsThem) {
     const std::string pwned = (dir / "pwned").string();
     const std::vector<std::string> argv = {
@@ -128,53 +156,70 @@ TEST_F(StandIn, ArgumentsArriveAsLiteralTextAndNoShellRunsThem) {
         "*",
         "&& touch " + pwned + "5 &",
     };
-    ASSERT_TRUE(spawnDetached(argv));
-    ASSERT_TRUE(waitForFile(out));
+    ASSERT_EQ(runToEnd(script.string(), argv, dir / "output.txt"), 0);
     EXPECT_EQ(lines(readFile(out)), std::vector<std::string>(argv.begin() + 1, argv.end()));
     for (const char* suffix : {"", "2", "3", "4", "5"}) EXPECT_FALSE(fs::exists(pwned + suffix)) << suffix;
 }
 
-TEST_F(StandIn, LeavesNoZombieAndRunsDetachedWithStdinFromDevNull) {
-    ASSERT_TRUE(spawnDetached({script.string(), "x"}));
-    ASSERT_TRUE(waitForFile(out));
-    // Every child of ours has been reaped: the converter belongs to init.
-    int status = 0;
-    errno = 0;
-    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
-    EXPECT_EQ(errno, ECHILD);
+TEST_F(StandIn, RunsInASessionOfItsOwnWithStdinFromDevNullAndItsOutputInTheFile) {
+    writeFile(dir / "talker", "#!/bin/sh\necho to stdout\necho to stderr >&2\n", 0755);
+    ASSERT_EQ(runToEnd(script.string(), {script.string(), "x"}, dir / "output.txt"), 0);
     EXPECT_EQ(readFile(dir / "stdin.txt"), "/dev/null\n");
     const std::string session = readFile(dir / "session.txt");
     EXPECT_NE(std::stol(session), static_cast<long>(::getsid(0))) << "runs in a session of its own";
+    ASSERT_EQ(runToEnd((dir / "talker").string(), {"talker"}, dir / "talk.txt"), 0);
+    EXPECT_EQ(readFile(dir / "talk.txt"), "to stdout\nto stderr\n");
 }
 
-TEST_F(StandIn, ANameWithoutDirectoryIsLookedUpAlongPath) {
-    ::setenv("PATH", ("/nonexistent:" + dir.string() + ":/usr/bin:/bin").c_str(), 1);
-    ASSERT_TRUE(spawnDetached({"standin", "found"}));
-    ASSERT_TRUE(waitForFile(out));
-    EXPECT_EQ(lines(readFile(out)), std::vector<std::string>{"found"});
+TEST_F(StandIn, ANameWithoutDirectoryIsLookedUpBesideTheProgramFirstThenAlongPath) {
+    const fs::path own = dir / "own", along = dir / "along";
+    fs::create_directory(own);
+    fs::create_directory(along);
+    writeFile(along / "KALVINE.EXE", "#!/bin/sh\n", 0755);
+    writeFile(own / "viviro", "", 0755);
+    ::setenv("PATH", ("/nonexistent:" + along.string() + ":/usr/bin:/bin").c_str(), 1);
+    setModuleFileNameOverride((own / "viviro").string());
+    EXPECT_EQ(resolveProgram("KALVINE.EXE"), (along / "KALVINE.EXE").string()) << "nothing beside the program";
+    writeFile(own / "KALVINE.EXE", "#!/bin/sh\n", 0644);
+    EXPECT_EQ(resolveProgram("KALVINE.EXE"), (along / "KALVINE.EXE").string()) << "not executable beside it";
+    ::chmod((own / "KALVINE.EXE").c_str(), 0755);
+    EXPECT_EQ(resolveProgram("KALVINE.EXE"), (own / "KALVINE.EXE").string());
+    // A path the user set is used as it stands.
+    EXPECT_EQ(resolveProgram("./KALVINE.EXE"), "./KALVINE.EXE");
+    EXPECT_EQ(resolveProgram((along / "KALVINE.EXE").string()), (along / "KALVINE.EXE").string());
+    EXPECT_EQ(resolveProgram("missing"), "");
+    setModuleFileNameOverride(std::nullopt);
 }
 
-TEST_F(StandIn, WhatCannotBeStartedGivesFalse) {
+TEST_F(StandIn, WhatCannotBeStartedSaysWhy) {
     writeFile(dir / "notexec", "#!/bin/sh\ntouch '" + (dir / "ran").string() + "'\n", 0644);
     writeFile(dir / "garbage", std::string("\x7f" "ELF broken", 11), 0755);
+    writeFile(dir / "noshebang", "touch '" + (dir / "ran").string() + "'\n", 0755);
     fs::create_directory(dir / "adir");
-    ::setenv("PATH", dir.string().c_str(), 1);
     struct Case {
         const char* what;
-        std::vector<std::string> argv;
+        std::string path;
+        const char* reason;
     };
     const Case cases[] = {
-        {"no argv", {}},
-        {"empty name", {""}},
-        {"missing path", {(dir / "missing.exe").string(), "a"}},
-        {"not along PATH", {"KALVINE.EXE", "a"}},
-        {"not executable", {(dir / "notexec").string()}},
-        {"exec fails", {(dir / "garbage").string()}},
-        {"a directory", {(dir / "adir").string()}},
-        {"directory along PATH", {"adir"}},
+        {"missing path", (dir / "missing.exe").string(), "no such file"},
+        {"missing directory", (dir / "nowhere" / "kv").string(), "no such file"},
+        {"not executable", (dir / "notexec").string(), "not executable"},
+        {"a directory", (dir / "adir").string(), "a directory"},
+        {"a script without #!", (dir / "noshebang").string(),
+         "not a program this system can run (a script needs its #! line)"},
+        {"exec fails", (dir / "garbage").string(),
+         "not a program this system can run (a script needs its #! line)"},
     };
-    for (const Case& c : cases) EXPECT_FALSE(spawnDetached(c.argv)) << c.what;
+    for (const Case& c : cases) {
+        int fd = ::open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        StartedProgram p = startWithOutput(c.path, {c.path, "a"}, fd);
+        ::close(fd);
+        EXPECT_NE(p.error, 0) << c.what;
+        EXPECT_EQ(startFailureReason(p.error), c.reason) << c.what;
+    }
     EXPECT_FALSE(fs::exists(dir / "ran"));
+    // A failed start leaves no child behind.
     int status = 0;
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
 }
@@ -184,18 +229,9 @@ TEST(WinExec, SplitsTheLineAndAsksTheDriver) {
     setDriver(&rec);
     EXPECT_GT(winExec("  KALVINE.EXE in.gif\tout.jpg  -j32", SW_SHOW), 31);
     ASSERT_EQ(rec.started.size(), 1u);
-    EXPECT_EQ(rec.started[0], (std::vector<std::string>{"KALVINE.EXE", "in.gif", "out.jpg", "-j32"}));
+    EXPECT_EQ(rec.started[0].argv, (std::vector<std::string>{"KALVINE.EXE", "in.gif", "out.jpg", "-j32"}));
 
     rec.answer = false;
     EXPECT_EQ(winExec("/missing/KALVINE.EXE", SW_SHOW), 2);
     setDriver(nullptr);
-}
-
-TEST_F(StandIn, TheDefaultDriverStartsTheProgramForReal) {
-    RecordingDriver rec;
-    EXPECT_TRUE(rec.Driver::startProgram({script.string(), "real"}));
-    ASSERT_TRUE(waitForFile(out));
-    EXPECT_EQ(lines(readFile(out)), std::vector<std::string>{"real"});
-    EXPECT_FALSE(rec.Driver::startProgram({(dir / "missing").string()}));
-    EXPECT_TRUE(rec.started.empty());
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <unistd.h>
 
@@ -224,6 +226,55 @@ ScriptedDriver& ScriptedDriver::wait(unsigned ms) {
     return add([this, ms] { waitingUntil_ = now_ + ms; });
 }
 
+namespace {
+
+// Polls the runs until `done`; false when the bound passed first.
+bool pollUntil(const std::function<bool()>& done) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (;;) {
+        pollProgramRuns();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > bound) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace
+
+ScriptedDriver& ScriptedDriver::waitForRuns() {
+    return add([this] {
+        if (!pollUntil([this] { return !followingRuns; })) ADD_FAILURE() << "waitForRuns(): a run never ended";
+    });
+}
+
+ScriptedDriver& ScriptedDriver::waitForConsoleText(size_t console, const std::string& text) {
+    return add([this, console, text] {
+        bool seen = pollUntil([&] {
+            return console < consoles.size() && consoles[console].text.find(text) != std::string::npos;
+        });
+        if (!seen) ADD_FAILURE() << "waitForConsoleText(" << console << "): \"" << text << "\" never showed";
+    });
+}
+
+ScriptedDriver& ScriptedDriver::onConsole(size_t console, const char* what, std::function<void(int)> action) {
+    return add([this, console, what, action] {
+        if (console >= consoles.size() || !consoles[console].open) {
+            ADD_FAILURE() << what << "(" << console << "): no such console open";
+            return;
+        }
+        action(consoles[console].runId);
+    });
+}
+
+ScriptedDriver& ScriptedDriver::consoleStop(size_t console) { return onConsole(console, "consoleStop", stopProgramRun); }
+ScriptedDriver& ScriptedDriver::consoleCopy(size_t console) { return onConsole(console, "consoleCopy", copyProgramConsole); }
+ScriptedDriver& ScriptedDriver::consoleClose(size_t console) {
+    return onConsole(console, "consoleClose", closeProgramConsole);
+}
+ScriptedDriver& ScriptedDriver::consoleKey(size_t console, WPARAM virtualKey) {
+    return onConsole(console, "consoleKey", [virtualKey](int id) { programConsoleKey(id, virtualKey); });
+}
+
 // ---- answers ----
 
 void ScriptedDriver::answerMessageBox(int buttonId) { messageBoxAnswers_.push_back(buttonId); }
@@ -378,9 +429,31 @@ void ScriptedDriver::help(const std::string& helpFile, UINT command, DWORD data)
     helpRequests.push_back(HelpRecord{helpFile, command, data});
 }
 
-bool ScriptedDriver::startProgram(const std::vector<std::string>& argv) {
-    programsStarted.push_back(argv);
-    return reallyStart_ ? spawnDetached(argv) : true;
+bool ScriptedDriver::startProgram(const RunRequest& request) {
+    programsStarted.push_back(request.argv);
+    return reallyStart_ ? Driver::startProgram(request) : true;
+}
+
+ConsoleRecord* ScriptedDriver::consoleOf(int runId) {
+    for (ConsoleRecord& c : consoles)
+        if (c.runId == runId && c.open) return &c;
+    return nullptr;
+}
+
+void ScriptedDriver::consoleOpened(int runId) {
+    const ProgramRun* run = programRun(runId);
+    if (!run) return;
+    consoles.push_back(ConsoleRecord{runId, run->caption, consoleText(*run), true});
+}
+
+void ScriptedDriver::consoleChanged(int runId) {
+    const ProgramRun* run = programRun(runId);
+    ConsoleRecord* c = consoleOf(runId);
+    if (run && c) c->text = consoleText(*run);
+}
+
+void ScriptedDriver::consoleClosed(int runId) {
+    if (ConsoleRecord* c = consoleOf(runId)) c->open = false;
 }
 
 void ScriptedDriver::modalStarted(HWND dialog) { modalStack_.push_back(dialog); }
@@ -400,6 +473,8 @@ std::string freshSettingsDir() {
     }
     settingsDir() = pattern;
     setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
+    // The logs of the programs a test runs stay beside its settings.
+    setenv("XDG_STATE_HOME", (pattern + "/state").c_str(), 1);
     return pattern;
 }
 

@@ -44,6 +44,13 @@ struct FileDialogAnswer {
     enum Kind { Choose, Cancel, Help } kind = Cancel;
     std::string path;
 };
+// A console window of a program run, as a user sees it.
+struct ConsoleRecord {
+    int runId = 0;
+    std::string caption;
+    std::string text;   // the whole text shown
+    bool open = true;
+};
 struct PaintOp {
     enum Kind { Fill, Frame, Stretch } kind;
     win::RECT rect;
@@ -74,6 +81,15 @@ public:
     ScriptedDriver& mouseDown(win::HWND hwnd);               // left button down on a window (e.g. a spin button)
     ScriptedDriver& mouseUp(win::HWND hwnd);
     ScriptedDriver& wait(unsigned ms);                       // advance the virtual clock, firing due timers
+    // The consoles of program runs, by the order they opened (0 the first).
+    // Waiting takes real time, as the programs run for real; a bound of
+    // minutes only keeps a broken run from hanging the test.
+    ScriptedDriver& waitForRuns();                           // until every run has ended
+    ScriptedDriver& waitForConsoleText(size_t console, const std::string& text);  // until its text holds it
+    ScriptedDriver& consoleStop(size_t console);
+    ScriptedDriver& consoleCopy(size_t console);
+    ScriptedDriver& consoleClose(size_t console);
+    ScriptedDriver& consoleKey(size_t console, win::WPARAM virtualKey);
 
     // ---- answers to the program's questions, taken in order ----
     void answerMessageBox(int buttonId);                     // default when none is queued: IDOK
@@ -97,6 +113,9 @@ public:
     std::vector<HelpRecord> helpRequests;
     std::vector<FileRequestRecord> fileRequests;
     std::vector<std::vector<std::string>> programsStarted;
+    std::vector<ConsoleRecord> consoles;
+    std::string clipboard;
+    bool followingRuns = false;
     std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
     unsigned now() const { return now_; }
     std::vector<std::pair<win::HWND, win::UINT>> activeTimers() const;
@@ -112,7 +131,12 @@ public:
     int messageBox(win::HWND owner, const std::string& text, const std::string& caption, win::UINT style) override;
     win::FileAnswer fileDialog(const win::OPENFILENAME& request, bool save) override;
     void help(const std::string& helpFile, win::UINT command, win::DWORD data) override;
-    bool startProgram(const std::vector<std::string>& argv) override;
+    bool startProgram(const win::RunRequest& request) override;
+    void consoleOpened(int runId) override;
+    void consoleChanged(int runId) override;
+    void consoleClosed(int runId) override;
+    void followRuns(bool on) override { followingRuns = on; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;
     void invalidate(win::HWND hwnd) override;       // painted when the program next waits
@@ -129,6 +153,8 @@ private:
         unsigned until;
     };
     ScriptedDriver& add(std::function<void()> step);
+    ScriptedDriver& onConsole(size_t console, const char* what, std::function<void(int runId)> action);
+    ConsoleRecord* consoleOf(int runId);
     bool runDueTimer(unsigned limit);
 
     std::deque<std::function<void()>> steps_;
@@ -156,7 +182,8 @@ int runProgram(ScriptedDriver& driver);
 // File > Exit; runs the program and returns its exit code.
 int runInMainDialog(ScriptedDriver& driver, const std::function<void(ScriptedDriver&)>& body);
 
-// A fresh, empty settings directory for this test (sets XDG_CONFIG_HOME) and
+// A fresh, empty settings directory for this test (sets XDG_CONFIG_HOME, and
+// XDG_STATE_HOME to its "state" folder, where run logs go) and
 // the path of the settings file in it.
 std::string freshSettingsDir();
 std::string settingsFilePath();

@@ -3,6 +3,8 @@
 #include "base/ascii.h"
 #include "platform/qt/accessibility.h"
 #include "platform/qt/common_dialogs.h"
+#include "platform/qt/console_window.h"
+#include "platform/qt/dialog_font.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/widgets.h"
 #include "platform/win_api.h"
@@ -31,15 +33,7 @@
 
 namespace {
 
-// The dialogs ask for an 8-point font; the desktop's own family at that size
-// has the original's proportions (13 pixels high at 96 dots per inch), so the
-// templates' texts fit their controls. It scales with the screen's DPI.
-QFont dialogFont() {
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    return font;
-}
-
+using qtdrv::dialogFont;
 
 // The platform's style with the gap between a box's indicator and its text
 // narrowed to the original's three pixels, and lists that drop down below.
@@ -102,6 +96,10 @@ QtDriver::QtDriver() {
 QtDriver::~QtDriver() {
     qApp->removeEventFilter(this);
     timers_.clear();
+    runTimer_.reset();
+    // A console goes with the program; its program runs on.
+    for (auto& [id, console] : consoles_) delete console.data();
+    consoles_.clear();
     // Children go with their top-level windows.
     for (auto& [hwnd, w] : windows_)
         if (w.widget && w.widget->isWindow()) delete w.widget.data();

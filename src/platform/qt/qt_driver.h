@@ -21,6 +21,7 @@ class QKeyEvent;
 class QTimer;
 
 namespace qtdrv {
+class ConsoleWindow;
 class HelpViewer;
 }
 
@@ -53,6 +54,15 @@ public:
     win::HWND windowOf(const QWidget* widget) const;
     // The help viewer, once help was asked for.
     qtdrv::HelpViewer* helpViewer() const { return helpViewer_.get(); }
+
+    // The consoles of program runs (console_driver.cpp).
+    void consoleOpened(int runId) override;
+    void consoleChanged(int runId) override;
+    void consoleClosed(int runId) override;
+    void followRuns(bool on) override;
+    void setClipboardText(const std::string& text) override;
+    // The open console of a run; null when there is none.
+    qtdrv::ConsoleWindow* console(int runId) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -98,4 +108,7 @@ private:
     // Above 0 while the driver carries the layer's state to the widgets: what
     // Qt reports meanwhile was not done by the user.
     int applying_ = 0;
+
+    std::map<int, QPointer<qtdrv::ConsoleWindow>> consoles_;
+    std::unique_ptr<QTimer> runTimer_;  // polls the runs while any goes on
 };

@@ -1,0 +1,200 @@
+// Each file of a batch is converted in a process of its own, forked from
+// this one, up to one per core. Threads in one process would share the
+// library's process-wide pixel-memory limit (Debian's policy caps it at
+// 256 MiB), and a dozen photographs at once spill their pixels to disk;
+// processes each get the whole limit and one image's memory.
+#include "converter/batch.h"
+
+#include "converter/failure.h"
+
+#include <Magick++.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fnmatch.h>
+#include <map>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kalvine {
+namespace {
+
+// A result travels from the worker as fields ended by '\0'; a list's items
+// are ended by '\x1f' within their field.
+void putField(std::string& out, const std::string& s) {
+    out += s;
+    out.push_back('\0');
+}
+
+void putList(std::string& out, const std::vector<std::string>& items) {
+    std::string joined;
+    for (const std::string& s : items) joined += s + '\x1f';
+    putField(out, joined);
+}
+
+std::string encode(const FileResult& r) {
+    std::string out;
+    putField(out, std::to_string(r.status));
+    putField(out, r.output);
+    putField(out, r.message);
+    putField(out, r.statistics);
+    putList(out, r.report.done);
+    putList(out, r.report.warnings);
+    putField(out, std::to_string(r.width));
+    putField(out, std::to_string(r.height));
+    putField(out, std::to_string(r.seconds));
+    return out;
+}
+
+bool decode(const std::string& bytes, FileResult& r) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\0') {
+            fields.push_back(bytes.substr(start, i - start));
+            start = i + 1;
+        }
+    if (fields.size() != 9) return false;
+    auto list = [](const std::string& s) {
+        std::vector<std::string> items;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < s.size(); ++i)
+            if (s[i] == '\x1f') {
+                items.push_back(s.substr(from, i - from));
+                from = i + 1;
+            }
+        return items;
+    };
+    try {
+        r.status = std::stoi(fields[0]);
+        r.output = fields[1];
+        r.message = fields[2];
+        r.statistics = fields[3];
+        r.report.done = list(fields[4]);
+        r.report.warnings = list(fields[5]);
+        r.width = std::stoul(fields[6]);
+        r.height = std::stoul(fields[7]);
+        r.seconds = std::stod(fields[8]);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+struct Worker {
+    std::size_t index;
+    int fd;
+    std::string received;
+};
+
+}  // namespace
+
+std::vector<std::string> matchPattern(const std::string& pattern) {
+    const std::size_t slash = pattern.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : pattern.substr(0, slash));
+    const std::string prefix = slash == std::string::npos ? "" : pattern.substr(0, slash + 1);
+    const std::string glob = slash == std::string::npos ? pattern : pattern.substr(slash + 1);
+    std::vector<std::string> found;
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return found;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (::fnmatch(glob.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+        const std::string path = prefix + name;
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found.push_back(path);
+    }
+    ::closedir(d);
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+std::vector<FileResult> convertAll(const Request& request, const OutputPlan& plan,
+                                   const std::vector<std::string>& inputs, unsigned workers,
+                                   const std::function<void(const FileResult&, std::size_t)>& done) {
+    std::vector<FileResult> results(inputs.size());
+    workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(inputs.size())));
+    std::size_t next = 0, count = 0;
+    std::map<pid_t, Worker> running;
+
+    auto finish = [&](std::size_t index, FileResult r) {
+        results[index] = std::move(r);
+        done(results[index], ++count);
+    };
+    auto start = [&](std::size_t index) {
+        int fds[2];
+        pid_t pid = -1;
+        // One worker gains nothing from a process of its own.
+        if (workers > 1 && ::pipe2(fds, O_CLOEXEC) == 0) {
+            pid = ::fork();
+            if (pid == 0) {
+                ::close(fds[0]);
+                // Several workers at once: the library's own threads would only
+                // compete, and a forked process starts none of them safely.
+                Magick::ResourceLimits::thread(1);
+                writeAll(fds[1], encode(convertFile(request, plan, inputs[index])));
+                ::_exit(0);
+            }
+            ::close(fds[1]);
+            if (pid < 0) ::close(fds[0]);
+        }
+        if (pid < 0) {
+            // No process to be had: the file is converted here.
+            finish(index, convertFile(request, plan, inputs[index]));
+            return;
+        }
+        running.emplace(pid, Worker{index, fds[0], {}});
+    };
+
+    while (next < inputs.size() || !running.empty()) {
+        while (next < inputs.size() && running.size() < workers) start(next++);
+        if (running.empty()) continue;
+        std::vector<pollfd> fds;
+        for (const auto& [pid, w] : running) fds.push_back({w.fd, POLLIN, 0});
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+        for (const pollfd& p : fds) {
+            if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            auto it = std::find_if(running.begin(), running.end(), [&](const auto& e) { return e.second.fd == p.fd; });
+            char buf[4096];
+            const ssize_t n = ::read(p.fd, buf, sizeof buf);
+            if (n > 0) {
+                it->second.received.append(buf, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            // The worker has finished (or died): take its result.
+            ::close(p.fd);
+            int status = 0;
+            while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) {
+            }
+            FileResult r;
+            r.input = inputs[it->second.index];
+            if (!decode(it->second.received, r)) {
+                r.status = kExitFailure;
+                r.message = r.input + ": the conversion ended abnormally" +
+                            (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "");
+            }
+            const std::size_t index = it->second.index;
+            running.erase(it);
+            finish(index, std::move(r));
+        }
+    }
+    return results;
+}
+
+}  // namespace kalvine

@@ -1,0 +1,194 @@
+#include "converter/convert.h"
+
+#include "converter/failure.h"
+#include "converter/input.h"
+#include "converter/library.h"
+#include "converter/operations.h"
+#include "converter/palette_output.h"
+
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kalvine {
+namespace {
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st{};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The name's extension, lower case, or "" (a leading dot is no extension).
+std::string extensionOf(const std::string& name) {
+    const std::string base = baseName(name);
+    const std::size_t dot = base.rfind('.');
+    if (dot == std::string::npos || dot == 0) return {};
+    std::string ext = base.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// The usual extension in the case of the name: OUT gets .JPG, out gets .jpg.
+std::string withExtension(const std::string& name, const std::string& ext) {
+    const std::string base = baseName(name);
+    std::size_t dot = base.rfind('.');
+    std::string stem = (dot == std::string::npos || dot == 0) ? name : name.substr(0, name.size() - (base.size() - dot));
+    bool hasLower = false, hasUpper = false;
+    for (char c : base) {
+        hasLower |= std::islower(static_cast<unsigned char>(c)) != 0;
+        hasUpper |= std::isupper(static_cast<unsigned char>(c)) != 0;
+    }
+    std::string e = ext;
+    if (hasUpper && !hasLower)
+        for (char& c : e) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return stem + "." + e;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa{}, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool exists(const std::string& path) {
+    struct stat st{};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string statisticsOf(const Magick::Image& image, const std::string& coder) {
+    const Magick::Image& i = image;
+    return std::to_string(i.columns()) + "x" + std::to_string(i.rows()) + ", " + std::to_string(i.depth()) +
+           " bits per sample, " + std::to_string(i.totalColors()) + " colours, " + coder;
+}
+
+[[noreturn]] void outputFailure(const std::string& output, const std::string& reason) {
+    throw Failure(kExitOutputError, output + ": " + reason);
+}
+
+}  // namespace
+
+std::string outputNameFor(const Request& request, const OutputPlan& plan, const std::string& input) {
+    const std::string& usual = plan.extensions.front();
+    // A batch writes beside each input unless OUTPUT is a directory; its
+    // OUTPUT may still name the format by its extension.
+    if (request.output.empty() || (request.wildcard && !isDirectory(request.output)))
+        return withExtension(input, usual);
+    if (isDirectory(request.output)) {
+        std::string dir = request.output;
+        if (dir.back() != '/') dir += '/';
+        return withExtension(dir + baseName(input), usual);
+    }
+    if (request.keepOutputName) return request.output;
+    const std::string ext = extensionOf(request.output);
+    for (const std::string& e : plan.extensions)
+        if (e == ext) return request.output;
+    return withExtension(request.output, usual);
+}
+
+void writeReplacing(const std::string& output, const std::string& bytes, bool replace) {
+    std::string temp = directoryOf(output) + "/." + baseName(output) + ".kalvine-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) outputFailure(output, std::string("cannot be written: ") + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            outputFailure(output, std::string("cannot be written: ") + std::strerror(err));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        outputFailure(output, std::string("cannot be written: ") + std::strerror(err));
+    }
+    // Without -o the rename must not replace a file that appeared meanwhile.
+    const int flags = replace ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, output.c_str(), flags) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        if (err == EEXIST) throw Failure(kExitOutputExists, output + ": exists; -o replaces it");
+        outputFailure(output, std::string("cannot be written: ") + std::strerror(err));
+    }
+}
+
+FileResult convertFile(const Request& request, const OutputPlan& plan, const std::string& input) {
+    const auto start = std::chrono::steady_clock::now();
+    FileResult result;
+    result.input = input;
+    try {
+        const std::string output = outputNameFor(request, plan, input);
+        if (isDirectory(output)) outputFailure(output, "is a directory");
+        if (sameFile(input, output) || output == input) outputFailure(output, "is the input itself: it is never written over");
+        if (!request.overwrite && exists(output)) throw Failure(kExitOutputExists, output + ": exists; -o replaces it");
+
+        Magick::Image image = readInput(input, request, result.report);
+        const std::string inputCoder = image.magick();
+        if (request.showStatistics) result.statistics = input + ": " + statisticsOf(image, inputCoder);
+
+        std::string bytes;
+        if (request.paletteOnly) {
+            bytes = paletteBytes(image, plan, result.report);
+        } else {
+            correctColours(image, request, result.report);
+            scaleImage(image, request, result.report);
+            reduceColours(image, request, result.report);
+            prepareForWriting(image, plan, request, result.report);
+            Magick::Blob blob;
+            try {
+                image.write(&blob);
+            } catch (const Magick::Warning& w) {
+                result.report.warn("while writing: " + libraryReason(w));
+            }
+            bytes.assign(static_cast<const char*>(blob.data()), blob.length());
+            finishWritten(bytes, image, plan, result.report);
+        }
+        if (bytes.empty()) outputFailure(output, "the library wrote nothing");
+        writeReplacing(output, bytes, request.overwrite);
+        result.output = output;
+        result.width = image.columns();
+        result.height = image.rows();
+        if (!request.paletteOnly) viewImage(output, request, result.report);
+    } catch (const Failure& f) {
+        result.status = f.status();
+        // A reason about the input comes without its name.
+        result.message = f.status() == kExitInputError ? input + ": " + f.what() : f.what();
+    } catch (const Magick::ErrorResourceLimit& e) {
+        result.status = kExitInputError;
+        result.message = input + ": too large for the converter's limits (" + libraryReason(e) + ")";
+    } catch (const Magick::Exception& e) {
+        result.status = kExitFailure;
+        result.message = input + ": " + libraryReason(e);
+    } catch (const std::bad_alloc&) {
+        result.status = kExitFailure;
+        result.message = input + ": out of memory";
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+}  // namespace kalvine

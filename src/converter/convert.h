@@ -1,0 +1,38 @@
+// Converting one input file: read, the image operations in their order,
+// write through a temporary file beside the output, then view.
+#pragma once
+
+#include "converter/formats.h"
+#include "converter/report.h"
+#include "converter/request.h"
+
+#include <string>
+
+namespace kalvine {
+
+// The output name for an input: the OUTPUT as given (with the format's usual
+// extension unless -. or it already has one of the format's extensions),
+// inside OUTPUT when that is a directory, or beside the input.
+std::string outputNameFor(const Request& request, const OutputPlan& plan, const std::string& input);
+
+struct FileResult {
+    int status = 0;             // an ExitStatus
+    std::string input, output;  // output: empty when nothing was written
+    std::string message;        // the reason of a failure
+    std::string statistics;     // -x: one line
+    Report report;
+    unsigned long width = 0, height = 0;  // the written image
+    double seconds = 0;
+};
+
+// Converts `input` as the request and plan say. Never throws; never leaves a
+// partial output, never writes over the input, and replaces an existing
+// output only with -o.
+FileResult convertFile(const Request& request, const OutputPlan& plan, const std::string& input);
+
+// The written bytes go to a temporary file beside `output`, then take its
+// name; without `replace` an output that exists by then is left alone
+// (status 4). Throws Failure.
+void writeReplacing(const std::string& output, const std::string& bytes, bool replace);
+
+}  // namespace kalvine

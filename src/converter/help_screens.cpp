@@ -1,0 +1,184 @@
+// Every help screen of the converter, in one table. Topics 2 and 3 add the
+// list of formats, drawn from the catalogue.
+#include "converter/help_screens.h"
+
+#include "converter/catalogue.h"
+#include "converter/formats.h"
+
+#include <array>
+#include <string_view>
+
+namespace kalvine {
+namespace {
+
+constexpr std::array<std::string_view, kHelpTopics> kScreens = {
+    // 0
+    R"(kalvine - convert an image from one format to another
+
+Usage: kalvine [--] INPUT [-L] [OUTPUT] [switches]
+
+INPUT is the image to convert. OUTPUT is the file to write; without it the
+output lies beside the input, with the output format's extension. With --,
+INPUT is a pattern (see -h1). The switches follow the names, in any order.
+
+The output format is chosen by a format switch (-h2 and -h3); without one, by
+OUTPUT's extension. -L writes the input's palette instead of the image: its
+colour map, or its colours reduced to at most 256, as a JASC-PAL text palette
+when OUTPUT ends in .pal or is not given, else as an image one pixel high with
+one pixel per entry, in the format of OUTPUT's extension.
+
+Each image goes through: read, colour corrections, scaling, colour reduction
+and dithering, write, then view.
+
+Help topics: -h0 this screen, -h1 general switches, -h2 and -h3 output formats
+A to L and M to Z, -h4 colour, -h5 scaling, -h6 display, -h7 PostScript input.
+
+Exit status:
+  0  success
+  1  the image library failed otherwise
+  2  usage: an unknown switch, a bad number, a missing or extra name
+  3  the output format, or its parameter, is not written by this converter
+  4  the output exists and -o was not given; it is left alone
+  5  an input is missing, unreadable, damaged, too large or of a kind not read
+  6  the output cannot be written, or would be written over its input
+  7  some files of a batch failed (each is reported)
+)",
+    // 1
+    R"(General switches
+
+  -$     conserve memory: accepted, no effect
+  -x     print the image's statistics: size, depth, colours and format
+  -.     keep the output name exactly as given; without it the name gets the
+         format's usual extension unless it has one of the format's already
+  -?     print the program's and the library's versions and the formats written
+  -o     replace an existing output; without it an existing file is left alone
+         and reported (exit status 4)
+  -Q     quiet: print nothing but errors
+  --W    warnings: also tell of switches that had no effect and lossy choices
+  -hN    print help topic N (0 to 7) and exit
+  -=NN   read the input as input type NN (the General dialog's list), whatever
+         its name and content say
+  --     before INPUT: INPUT is a pattern, matched without regard to case
+         (*.GIF finds photo.gif); every match is converted, several at once,
+         into OUTPUT when it is a directory, else beside its input. One file
+         failing does not stop the others; a closing line counts the results.
+
+Every file gets one line: its name, size, the operations done and the time.
+An output is written to a temporary file beside it and then renamed, so a
+failed conversion leaves no partial file; it is never written over its input.
+Limits: 16384 pixels wide or high, 128 megapixels, an input file of 256 MiB.
+PostScript, PDF, PCL, SVG, MVG, MSL, text, WordPerfect and other inputs whose
+readers run programs or read other files are never read, -= included.
+)",
+    // 2
+    R"(Output formats A through L
+
+Each switch is followed directly by the code of its parameter, if any: -p1,
+--d7; without a code the entry marked * is taken. A format or parameter marked
+"not written" ends with "NAME: this converter does not write this format" and
+exit status 3, and no file is made. JPEG/JFIF takes its coding code and then
+its quality: -j75, -jh90 (quality 1 to 100, 75 when not given; h optimum
+Huffman coding).
+)",
+    // 3
+    R"(Output formats M through Z
+
+Each switch is followed directly by the code of its parameter, if any: -t101,
+-e21; without a code the entry marked * is taken. A format or parameter marked
+"not written" ends with "NAME: this converter does not write this format" and
+exit status 3, and no file is made.
+)",
+    // 4
+    R"(Colour switches
+
+  -b           black and white            -N           negate
+  -15 -16 -24 -32   bits per pixel        -8  paletted  -E  EGA  -u  uniform
+  -cN R        N colours (2 to 256), R of them reserved (0 to 255)
+  -d[s]T P     dither of type T (0 none, 1 Floyd-Steinberg, 2 Stucki, 3 Jarvis,
+               Judice & Ninke, 4 Stevenson and Arce, 5 Sierra Lite,
+               20 halftone, 21 Bayer, 22 halftone 2); s serpentine; P the
+               perturbation, 0 to 127
+  GiG.G GoG.G GpG.G   input, output and palette gamma, 0.0 to 4.0
+  -zS L W      palette sort S, selection L, index swap W
+  -S[a|b|c]    histogram stretching, linearisation, stretching ignoring black
+               and white
+  -f FILE      match the palette of FILE     -F FILE   false colour from FILE
+  -C FILE      undercolour removal
+
+Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette: that of
+-f, -E or -u, else the image's own colours (-8, -c; a median cut with the
+box's mean, median or corner when -z is given); -b alone gives black and
+white. Each pixel takes its nearest entry, or is dithered with -d; -z sorts
+and swaps the entries, R entries stay free at the start of the colour map,
+and Gp corrects the entries. -15 -16 -24 -32 come last. -C has no effect: no
+data file format is defined for it (--W says so).
+)",
+    // 5
+    R"(Scaling switches
+
+  -X[t]N[u]    scale horizontally, -Y[t]N[u] vertically: t the scale type
+               (a nearest neighbour, b linear, c Lanczos 2, d Lanczos 3), N
+               the size (1 to 9999), u its unit (p pixels, i inches,
+               c centimetres, x factor)
+  -_XuYu       offset the image on its page (u: p, i or c)
+  -+           preserve the aspect ratio
+  -^           flip (top to bottom)      --^   mirror (left to right)
+  DNN          pixel aspect ratio in percent (1 to 100)
+  DX Y         resolution in dots per inch (1 to 9999 each)
+
+Inches, centimetres and offsets are taken at the image's resolution (72 dpi
+when it states none; --W says so). With -+ an axis not given follows the
+other, and two axes fit the image within both. DNN writes a horizontal
+resolution 100/NN times the vertical one.
+)",
+    // 6
+    R"(Display switches
+
+  -vW -VW      show the written image, plainly or scaled to the screen width W
+  --vW --VW    the same in true colour
+  -_X Y        the window's offset on the screen
+
+The window is the converter's own and opens once the file is written; the
+conversion ends when it is closed. -v shows the image at its own size, -V
+fits it to the screen of width W; the normal modes show at most 256 colours.
+Without a display nothing is shown, --W says so, and the conversion succeeds.
+)",
+    // 7
+    R"(PostScript input
+
+PostScript, EPS and PDF files are not read: their reader would run another
+program (Ghostscript) on the file. Convert them with a tool made for them first.
+)",
+};
+
+// One line per format of the topic's half of the list.
+std::string formatLines(bool secondHalf) {
+    std::string out = "\n";
+    for (const model::OutputFormat& f : model::outputFormats()) {
+        const std::string_view name = formatName(f);
+        const bool second = name[0] >= 'M' || (name[0] >= 'm' && name[0] <= 'z');
+        if (second != secondHalf) continue;
+        std::string line = "  " + std::string(formatSwitch(f));
+        line.resize(7, ' ');
+        line += std::string(name);
+        if (!formatWritten(f)) line += "  (not written)";
+        out += line + "\n";
+        for (const ParameterEntry& e : parameterEntries(f)) {
+            out += "         " + std::string(e.text);
+            if (formatWritten(f) && !parameterWritten(f, e.code)) out += "  (not written)";
+            out += "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string helpScreen(unsigned topic) {
+    if (topic >= kHelpTopics) topic = 0;
+    std::string text(kScreens[topic]);
+    if (topic == 2 || topic == 3) text += formatLines(topic == 3);
+    return text;
+}
+
+}  // namespace kalvine

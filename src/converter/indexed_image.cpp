@@ -1,0 +1,81 @@
+#include "converter/indexed_image.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace kalvine {
+
+std::vector<std::uint16_t> nearestIndexes(const Magick::Image& image, const NearestColour& nearest) {
+    const std::size_t w = image.columns(), h = image.rows();
+    const float scale = 255.0f / quantumRange;
+    std::vector<std::uint16_t> out(w * h);
+    for (std::size_t y = 0; y < h; ++y) {
+        const Magick::PixelPacket* row = image.getConstPixels(0, ssize_t(y), w, 1);
+        for (std::size_t x = 0; x < w; ++x)
+            out[y * w + x] = std::uint16_t(
+                nearest.find({float(row[x].red) * scale, float(row[x].green) * scale, float(row[x].blue) * scale}));
+    }
+    return out;
+}
+
+std::vector<std::size_t> countUses(const std::vector<std::uint16_t>& indexes, std::size_t entries) {
+    std::vector<std::size_t> uses(entries, 0);
+    for (std::uint16_t i : indexes)
+        if (i < entries) ++uses[i];
+    return uses;
+}
+
+void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserved,
+                  const std::vector<std::uint16_t>& indexes) {
+    const std::size_t w = image.columns(), h = image.rows();
+    const std::size_t entries = std::size_t(reserved) + palette.size();
+    if (indexes.size() != w * h) throw std::invalid_argument("index count");
+    if (palette.empty() || entries > MaxColormapSize) throw std::invalid_argument("colour map size");
+
+    // Colour entries in a grey image would be read back as greys.
+    const bool grey = std::all_of(palette.begin(), palette.end(), [](const Rgb& c) { return c.r == c.g && c.g == c.b; });
+    if (!grey && image.colorSpace() != Magick::sRGBColorspace && image.colorSpace() != Magick::RGBColorspace)
+        image.colorSpace(Magick::sRGBColorspace);
+    image.modifyImage();
+    MagickCore::Image* im = image.image();
+    if (MagickCore::AcquireImageColormap(im, entries) == MagickCore::MagickFalse) throw std::bad_alloc();
+    auto quantum = [](float v) {
+        return MagickCore::ClampToQuantum(MagickCore::MagickRealType(v) * quantumRange / 255.0);
+    };
+    for (std::size_t i = 0; i < entries; ++i) {
+        MagickCore::PixelPacket& c = im->colormap[i];
+        c.red = c.green = c.blue = 0;  // reserved entries are left black
+        c.opacity = 0;
+        if (i >= reserved) {
+            const Rgb& p = palette[i - reserved];
+            c.red = quantum(p.r), c.green = quantum(p.g), c.blue = quantum(p.b);
+        }
+    }
+    for (std::size_t y = 0; y < h; ++y) {
+        Magick::PixelPacket* row = image.getPixels(0, ssize_t(y), w, 1);
+        Magick::IndexPacket* index = image.getIndexes();
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::size_t i = reserved + std::min<std::size_t>(indexes[y * w + x], palette.size() - 1);
+            index[x] = Magick::IndexPacket(i);
+            const auto opacity = row[x].opacity;
+            row[x] = im->colormap[i];
+            row[x].opacity = opacity;
+        }
+        image.syncPixels();
+    }
+    // Writers that would tidy a colour map keep this one as it stands.
+    image.defineValue("png", "preserve-colormap", "true");
+}
+
+Palette colourMap(const Magick::Image& image) {
+    const MagickCore::Image* im = image.constImage();
+    Palette p;
+    if (im->storage_class != MagickCore::PseudoClass) return p;
+    const float scale = 255.0f / quantumRange;
+    for (std::size_t i = 0; i < im->colors; ++i)
+        p.push_back({float(im->colormap[i].red) * scale, float(im->colormap[i].green) * scale,
+                     float(im->colormap[i].blue) * scale});
+    return p;
+}
+
+}  // namespace kalvine

@@ -1,0 +1,206 @@
+#include "converter/input.h"
+
+#include "converter/catalogue.h"
+#include "converter/failure.h"
+#include "converter/library.h"
+
+#include <magick/MagickCore.h>
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <utility>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kalvine {
+namespace {
+
+// The coders that may read an input: plain raster formats decoded in the
+// library itself. Left out on purpose: PostScript, PDF, XPS, PCL and the
+// like (they run Ghostscript or another interpreter), SVG, MVG, MSL, TEXT,
+// HTML, URL and the like (they draw, script or fetch other files), and WPG
+// (it hands embedded PostScript to another reader).
+constexpr std::string_view kReadable[] = {
+    "ART", "BMP",  "BMP2", "BMP3", "CALS", "CUT",  "DCX", "GIF", "GIF87", "ICO", "ICON",
+    "JPEG", "MAC", "MTV",  "PAM",  "PBM",  "PCX",  "PGM", "PICT", "PNG",  "PNM", "PPM",
+    "RAS", "RLE",  "SGI",  "SUN",  "TGA",  "TIFF", "WEBP", "XBM", "XPM",  "XWD",
+};
+
+// Input type codes of the General dialog's list that the library reads.
+struct TypeCoder {
+    std::string_view code;
+    std::string_view coder;
+};
+constexpr std::array kTypeCoders = {
+    TypeCoder{"41", "CALS"}, TypeCoder{"45", "CUT"},  TypeCoder{"46", "ART"}, TypeCoder{"1", "GIF"},
+    TypeCoder{"2", "JPEG"},  TypeCoder{"10", "PICT"}, TypeCoder{"49", "MAC"}, TypeCoder{"17", "MTV"},
+    TypeCoder{"55", "BMP"},  TypeCoder{"9", "PCX"},   TypeCoder{"13", "PBM"}, TypeCoder{"11", "SGI"},
+    TypeCoder{"8", "SUN"},   TypeCoder{"6", "TGA"},   TypeCoder{"4", "TIFF"}, TypeCoder{"23", "RLE"},
+    TypeCoder{"12", "BMP"},  TypeCoder{"35", "XBM"},  TypeCoder{"47", "XPM"}, TypeCoder{"33", "XWD"},
+};
+
+// For contents that carry no signature: the extension decides.
+struct ExtensionCoder {
+    std::string_view extension;
+    std::string_view coder;
+};
+constexpr std::array kExtensions = {
+    ExtensionCoder{"tga", "TGA"},  ExtensionCoder{"ico", "ICO"},  ExtensionCoder{"pct", "PICT"},
+    ExtensionCoder{"pict", "PICT"}, ExtensionCoder{"pic", "PICT"}, ExtensionCoder{"mtv", "MTV"},
+    ExtensionCoder{"art", "ART"},  ExtensionCoder{"cut", "CUT"},  ExtensionCoder{"mac", "MAC"},
+    ExtensionCoder{"cal", "CALS"}, ExtensionCoder{"cals", "CALS"}, ExtensionCoder{"ct1", "CALS"},
+    ExtensionCoder{"xwd", "XWD"},  ExtensionCoder{"rle", "RLE"},  ExtensionCoder{"xbm", "XBM"},
+    ExtensionCoder{"xpm", "XPM"},  ExtensionCoder{"pcx", "PCX"},  ExtensionCoder{"sgi", "SGI"},
+    ExtensionCoder{"ras", "SUN"},  ExtensionCoder{"sun", "SUN"},  ExtensionCoder{"bmp", "BMP"},
+    ExtensionCoder{"gif", "GIF"},  ExtensionCoder{"jpg", "JPEG"}, ExtensionCoder{"jpeg", "JPEG"},
+    ExtensionCoder{"png", "PNG"},  ExtensionCoder{"tif", "TIFF"}, ExtensionCoder{"tiff", "TIFF"},
+    ExtensionCoder{"pbm", "PBM"},  ExtensionCoder{"pgm", "PGM"},  ExtensionCoder{"ppm", "PPM"},
+};
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string extensionOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// "No such file or directory" as the rest of a line: "no such file or directory".
+std::string systemReason(int err) {
+    std::string s = std::strerror(err);
+    if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+[[noreturn]] void inputFailure(const std::string& reason) { throw Failure(kExitInputError, reason); }
+
+std::string readFile(const std::string& path) {
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) inputFailure(systemReason(errno));
+    if (S_ISDIR(st.st_mode)) inputFailure("is a directory");
+    if (!S_ISREG(st.st_mode)) inputFailure("is not a regular file");
+    if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes)
+        inputFailure("too large: more than " + std::to_string(kMaxInputBytes >> 20) + " MiB");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) inputFailure(systemReason(errno));
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) inputFailure("cannot be read to its end");
+    return bytes;
+}
+
+// What the first bytes say: the library's table of signatures first, then
+// its coders' own checks, whose names are the coders' aliases.
+std::string detectedCoder(const std::string& bytes) {
+    const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
+    // The checks look this far at most (PICT's signature lies past its 512-byte header).
+    const std::size_t length = std::min<std::size_t>(bytes.size(), 2048);
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    const MagickCore::MagicInfo* magic = MagickCore::GetMagicInfo(head, length, exception);
+    MagickCore::DestroyExceptionInfo(exception);
+    if (magic && MagickCore::GetMagicName(magic)) return upper(MagickCore::GetMagicName(magic));
+    char name[MagickPathExtent] = "";
+    if (MagickCore::GetImageMagick(head, length, name) == MagickCore::MagickFalse || !name[0]) return {};
+    static constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
+        {"JPE", "JPEG"}, {"APNG", "PNG"}, {"CAL", "CALS"}, {"PCT", "PICT"}, {"RAS", "SUN"}, {"EPI", "PS"},
+        {"MSVG", "SVG"},
+    };
+    const std::string found = upper(name);
+    for (const auto& [alias, coder] : kAliases)
+        if (found == alias) return std::string(coder);
+    return found;
+}
+
+std::string chooseCoder(const std::string& path, const std::string& bytes, const Request& request) {
+    if (request.inputTypeGiven && !request.inputType.empty()) {
+        const std::string coder = coderForInputType(request.inputType);
+        if (coder.empty()) {
+            const InputType* type = findInputType(request.inputType);
+            inputFailure(std::string(type ? type->name : request.inputType) +
+                         ": this converter does not read this input type");
+        }
+        return coder;
+    }
+    const std::string detected = upper(detectedCoder(bytes));
+    if (!detected.empty()) {
+        if (!readableCoder(detected))
+            inputFailure(detected + " files are not read: their reader runs other programs or reads other files");
+        return detected;
+    }
+    const std::string ext = extensionOf(path);
+    for (const ExtensionCoder& e : kExtensions)
+        if (e.extension == ext) return std::string(e.coder);
+    inputFailure("not an image this converter reads");
+}
+
+// The ART reader misreads the end of an in-memory copy; it gets a private
+// file of the converter's own naming instead, never the user's name (which
+// the library would parse for coder prefixes and frame ranges).
+bool readsFromFileOnly(std::string_view coder) { return coder == "ART"; }
+
+void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, const std::string& bytes) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvine-XXXXXX";
+    const int fd = ::mkstemp(path.data());
+    if (fd < 0) inputFailure("cannot make a private copy: " + systemReason(errno));
+    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    struct Remove {
+        std::string p;
+        ~Remove() { ::unlink(p.c_str()); }
+    } remove{path};
+    if (!written) inputFailure("cannot make a private copy");
+    image.read(coder + ":" + path);
+}
+
+}  // namespace
+
+std::string coderForInputType(std::string_view code) {
+    for (const TypeCoder& t : kTypeCoders)
+        if (t.code == code) return std::string(t.coder);
+    return {};
+}
+
+bool readableCoder(std::string_view coder) {
+    for (std::string_view c : kReadable)
+        if (c == coder) return true;
+    return false;
+}
+
+Magick::Image readInput(const std::string& path, const Request& request, Report& report) {
+    const std::string bytes = readFile(path);
+    if (bytes.empty()) inputFailure("is empty");
+    const std::string coder = chooseCoder(path, bytes, request);
+    Magick::Image image;
+    image.subImage(0);  // the first image of a file that holds several
+    image.subRange(1);
+    image.magick(coder);
+    try {
+        if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
+        else image.read(Magick::Blob(bytes.data(), bytes.size()));
+    } catch (const Magick::Warning& w) {
+        report.warn("while reading: " + libraryReason(w));
+    } catch (const Magick::ErrorResourceLimit& e) {
+        inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
+    } catch (const Magick::ErrorCache& e) {
+        inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
+    } catch (const Magick::Exception& e) {
+        inputFailure("damaged, or not in the " + coder + " format (" + libraryReason(e) + ")");
+    }
+    if (image.columns() == 0 || image.rows() == 0)
+        inputFailure(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
+    return image;
+}
+
+}  // namespace kalvine

@@ -1,0 +1,132 @@
+#include "converter/run.h"
+
+#include "converter/batch.h"
+#include "converter/catalogue.h"
+#include "converter/failure.h"
+#include "converter/help_screens.h"
+#include "converter/library.h"
+#include "converter/palette_output.h"
+#include "converter/parser.h"
+
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#ifndef KALVINE_VERSION
+#define KALVINE_VERSION "0"
+#endif
+
+namespace kalvine {
+namespace {
+
+constexpr const char* kProgram = "kalvine";
+
+void error(std::ostream& err, const std::string& message) { err << kProgram << ": " << message << "\n"; }
+
+void programInformation(std::ostream& out) {
+    out << kProgram << " " << KALVINE_VERSION << ", the converter of Kalvine Helper\n"
+        << "Image library: " << libraryVersion() << "\n"
+        << "Formats written:\n";
+    for (const model::OutputFormat& f : model::outputFormats())
+        if (formatWritten(f)) out << "  " << formatSwitch(f) << "\t" << formatName(f) << "\n";
+}
+
+// One line per file: its name, the output and its size, what was done, the time.
+std::string progressLine(const FileResult& r) {
+    std::ostringstream line;
+    line << r.input << " -> " << r.output << ": " << r.width << "x" << r.height;
+    if (!r.report.done.empty()) {
+        line << ", ";
+        for (std::size_t i = 0; i < r.report.done.size(); ++i) line << (i ? ", " : "") << r.report.done[i];
+    }
+    line << ", " << std::fixed << std::setprecision(2) << r.seconds << " s";
+    return line.str();
+}
+
+void tell(const Request& request, const FileResult& r, const std::string& prefix, std::ostream& out,
+          std::ostream& err) {
+    if (request.warnings)
+        for (const std::string& w : r.report.warnings) err << kProgram << ": warning: " << r.input << ": " << w << "\n";
+    if (r.status != kExitOk) {
+        error(err, prefix + r.message);
+        return;
+    }
+    if (request.quiet) return;
+    if (!r.statistics.empty()) out << r.statistics << "\n";
+    out << prefix << progressLine(r) << "\n";
+}
+
+// Warnings about the request itself, before any file.
+void requestWarnings(const Request& request, std::ostream& err) {
+    if (!request.warnings) return;
+    auto warn = [&](const char* what) { err << kProgram << ": warning: " << what << "\n"; };
+    if (request.conserveMemory) warn("-$ has no effect: memory is always used sparingly");
+    if (request.inputTypeGiven && request.inputType.empty()) warn("-= without an input type has no effect");
+    if (request.paletteOnly && request.format) warn("-L writes a palette: the format switch has no effect");
+}
+
+int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
+    requestWarnings(request, err);
+    OutputPlan plan;
+    try {
+        // Before any file is read: a format that is not written makes nothing.
+        plan = request.paletteOnly ? planPalette(request, request.output) : planOutput(request, request.output);
+    } catch (const Failure& f) {
+        error(err, f.what());
+        return f.status();
+    }
+    if (!request.wildcard) {
+        const FileResult r = convertFile(request, plan, request.input);
+        tell(request, r, "", out, err);
+        return r.status;
+    }
+
+    const std::vector<std::string> inputs = matchPattern(request.input);
+    if (inputs.empty()) {
+        error(err, request.input + ": no file matches");
+        return kExitInputError;
+    }
+    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t total = inputs.size();
+    std::size_t failed = 0;
+    convertAll(request, plan, inputs, workers, [&](const FileResult& r, std::size_t count) {
+        if (r.status != kExitOk) ++failed;
+        tell(request, r, "[" + std::to_string(count) + "/" + std::to_string(total) + "] ", out, err);
+    });
+    if (!request.quiet || failed)
+        (failed ? err : out) << kProgram << ": " << (total - failed) << " converted, " << failed << " failed\n";
+    return failed ? kExitBatchFailed : kExitOk;
+}
+
+}  // namespace
+
+int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    Request request;
+    if (const std::string problem = parseCommandLine(args, request); !problem.empty()) {
+        error(err, problem);
+        err << "Try '" << kProgram << " -h' for help.\n";
+        return kExitUsage;
+    }
+    if (request.help) {
+        out << helpScreen(request.helpTopic.value_or(0));
+        return kExitOk;
+    }
+    initializeLibrary(argc > 0 ? argv[0] : kProgram);
+    if (request.programInformation) {
+        programInformation(out);
+        if (request.input.empty()) return kExitOk;
+    }
+    try {
+        return runRequest(request, out, err);
+    } catch (const std::exception& e) {
+        error(err, e.what());
+        return kExitFailure;
+    }
+}
+
+int run(int argc, char** argv) { return run(argc, argv, std::cout, std::cerr); }
+
+}  // namespace kalvine

@@ -1,0 +1,24 @@
+// A program's output as text to show: valid UTF-8 whatever bytes it wrote.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+// Appends `bytes` to `out` as valid UTF-8: each ill-formed part becomes
+// U+FFFD (one per maximal ill-formed subpart, as Unicode recommends). A
+// sequence cut off at the end of `bytes` waits in `pending` for the next
+// piece, unless `final`.
+void appendValidUtf8(std::string& out, std::string& pending, std::string_view bytes, bool final);
+
+// How far past a cut a line's end is looked for.
+constexpr std::size_t kLineSearch = 4096;
+
+// Where `text` may be cut so that what follows starts a line: just after the
+// first '\n' at or past `from` (within kLineSearch bytes); else the first
+// character boundary at or past `from`.
+std::size_t lineCutPoint(std::string_view text, std::size_t from);
+
+}  // namespace win

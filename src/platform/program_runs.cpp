@@ -1,0 +1,383 @@
+#include "platform/program_runs.h"
+
+#include "platform/driver.h"
+#include "platform/output_text.h"
+#include "platform/program_start.h"
+#include "platform/win_api.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <pwd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace win {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Read from each log per poll: enough to keep up with any output a person
+// could read, little enough that a flood never holds up the window system.
+constexpr std::size_t kReadBudget = 256 * 1024;
+
+struct Run {
+    ProgramRun shown;
+    int logFd = -1;          // the log, for reading
+    off_t offset = 0;        // how far it is read
+    std::string pending;     // a UTF-8 sequence cut off by the last read
+    pid_t pid = -1;
+    Clock::time_point stopAt{};
+    bool killed = false;
+};
+
+std::map<int, std::unique_ptr<Run>>& runs() {
+    static std::map<int, std::unique_ptr<Run>> all;
+    return all;
+}
+// Programs whose console was closed while they ran, still to be reaped.
+std::vector<pid_t>& orphans() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+int nextId = 1;
+bool following = false;
+
+Run* findRun(int id) {
+    auto it = runs().find(id);
+    return it == runs().end() ? nullptr : it->second.get();
+}
+
+std::string fileNameOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows while anything runs or waits to be reaped; tells the driver when
+// that changes.
+void updateFollowing() {
+    bool any = !orphans().empty();
+    for (const auto& [id, run] : runs())
+        if (run->shown.end == RunEnd::Running) any = true;
+    if (any == following) return;
+    following = any;
+    driver().followRuns(any);
+}
+
+// Reads at most `budget` bytes of what the log gained; true when the shown
+// output changed. More than the window keeps is skipped unread.
+bool readOutput(Run& run, std::size_t budget) {
+    struct stat st {};
+    if (run.logFd < 0 || ::fstat(run.logFd, &st) != 0 || st.st_size <= run.offset) return false;
+    ProgramRun& shown = run.shown;
+    bool skipped = false;
+    if (static_cast<std::size_t>(st.st_size - run.offset) > kConsoleTextLimit) {
+        run.offset = st.st_size - static_cast<off_t>(kConsoleTextLimit);
+        run.pending.clear();
+        shown.output.clear();
+        shown.dropped = true;
+        ++shown.generation;
+        skipped = true;
+    }
+    std::string buf(std::min(budget, static_cast<std::size_t>(st.st_size - run.offset)), '\0');
+    ssize_t n;
+    do {
+        n = ::pread(run.logFd, buf.data(), buf.size(), run.offset);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return skipped;
+    run.offset += n;
+    std::string_view bytes(buf.data(), static_cast<std::size_t>(n));
+    // After a skip the text starts at the next line, or at least at a character.
+    if (skipped) bytes.remove_prefix(lineCutPoint(bytes, 0));
+    appendValidUtf8(shown.output, run.pending, bytes, false);
+    if (shown.output.size() > kConsoleTextLimit) {
+        // Down to three quarters, so that a driver shows it anew only once
+        // per quarter of the limit.
+        std::size_t cut = lineCutPoint(shown.output, shown.output.size() - kConsoleTextLimit / 4 * 3);
+        shown.output.erase(0, cut);
+        shown.dropped = true;
+        ++shown.generation;
+    }
+    return true;
+}
+
+// The run ended: what is left of its log is read and the log closed.
+void finish(Run& run, int waitStatus) {
+    while (readOutput(run, kReadBudget)) {
+    }
+    appendValidUtf8(run.shown.output, run.pending, {}, true);
+    if (run.logFd >= 0) ::close(run.logFd);
+    run.logFd = -1;
+    run.pid = -1;
+    if (WIFSIGNALED(waitStatus)) {
+        run.shown.end = RunEnd::Signalled;
+        run.shown.status = WTERMSIG(waitStatus);
+    } else {
+        run.shown.end = RunEnd::Exited;
+        run.shown.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+    }
+}
+
+void notStarted(Run& run, std::string reason) {
+    run.shown.end = RunEnd::NotStarted;
+    run.shown.reason = std::move(reason);
+}
+
+// The newest kLogsKept logs stay; older ones go.
+void pruneLogs(const std::string& dir) {
+    std::vector<std::string> logs;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) logs.push_back(name);
+    }
+    if (logs.size() <= kLogsKept) return;
+    // Their names begin with the time they were made.
+    std::sort(logs.begin(), logs.end());
+    for (std::size_t i = 0; i + kLogsKept < logs.size(); ++i) fs::remove(fs::path(dir) / logs[i], ec);
+}
+
+// Makes a new log in the log directory; its descriptor for writing, or -1
+// with errno set.
+int makeLog(std::string& path) {
+    const std::string dir = programRunLogDirectory();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        errno = ec.value();
+        return -1;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    tm utc{};
+    ::gmtime_r(&now.tv_sec, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char millis[24];
+        std::snprintf(millis, sizeof millis, "%03ld", now.tv_nsec / 1000000);
+        path = dir + "/" + stamp + "." + millis + "-" + std::to_string(::getpid()) + "-" +
+               std::to_string(++serial) + ".log";
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) {
+            if (fd >= 0) pruneLogs(dir);
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void start(Run& run) {
+    const std::vector<std::string>& argv = run.shown.request.argv;
+    if (argv.empty() || argv[0].empty()) return notStarted(run, "the command line is empty");
+    const std::string path = resolveProgram(argv[0]);
+    if (path.empty()) return notStarted(run, "no such file in the program's directory or along PATH");
+
+    std::string logPath;
+    int logFd = makeLog(logPath);
+    if (logFd < 0)
+        return notStarted(run, "its log cannot be made in " + programRunLogDirectory() + ": " + std::strerror(errno));
+    // The log begins with the line as started, so it tells what it holds.
+    writeAll(logFd, run.shown.request.commandLine + "\n");
+    run.offset = ::lseek(logFd, 0, SEEK_END);
+    run.logFd = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (run.logFd < 0) {
+        int err = errno;
+        ::close(logFd);
+        ::unlink(logPath.c_str());
+        return notStarted(run, "its log cannot be read: " + std::string(std::strerror(err)));
+    }
+    StartedProgram started = startWithOutput(path, argv, logFd);
+    ::close(logFd);
+    if (started.error != 0) {
+        ::close(run.logFd);
+        run.logFd = -1;
+        ::unlink(logPath.c_str());  // nothing ran, nothing to keep
+        return notStarted(run, startFailureReason(started.error));
+    }
+    run.pid = started.pid;
+    run.shown.logPath = logPath;
+}
+
+}  // namespace
+
+std::string programRunLogDirectory() {
+    // Relative paths in the XDG variables are to be ignored.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/') return std::string(state) + "/viviro";
+    const char* home = std::getenv("HOME");
+    std::string homeDir = home != nullptr && home[0] != '\0' ? home : "";
+    if (homeDir.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir != nullptr) homeDir = pw->pw_dir;
+    }
+    return homeDir + "/.local/state/viviro";
+}
+
+int startProgramRun(const RunRequest& request) {
+    auto run = std::make_unique<Run>();
+    run->shown.id = nextId++;
+    run->shown.request = request;
+    run->shown.caption = request.caption.empty() ? fileNameOf(request.argv.empty() ? std::string() : request.argv[0])
+                                                 : request.caption;
+    start(*run);
+    const int id = run->shown.id;
+    const bool running = run->shown.end == RunEnd::Running;
+    runs()[id] = std::move(run);
+    driver().consoleOpened(id);
+    if (running) {
+        // Told each time: the driver may be another than the one told before.
+        following = true;
+        driver().followRuns(true);
+    }
+    return id;
+}
+
+const ProgramRun* programRun(int id) {
+    const Run* run = findRun(id);
+    return run != nullptr ? &run->shown : nullptr;
+}
+
+std::vector<int> programRunIds() {
+    std::vector<int> ids;
+    for (const auto& [id, run] : runs()) ids.push_back(id);
+    return ids;
+}
+
+std::string closingLine(const ProgramRun& run) {
+    switch (run.end) {
+    case RunEnd::Running:
+        return {};
+    case RunEnd::Exited:
+        return run.status < 0 ? "finished (exit status unknown)"
+                              : "finished (exit status " + std::to_string(run.status) + ")";
+    case RunEnd::Signalled:
+        return "stopped by signal " + std::to_string(run.status);
+    case RunEnd::NotStarted:
+        return "could not be started: " + run.reason;
+    }
+    return {};
+}
+
+std::string consoleHead(const ProgramRun& run) {
+    std::string head = run.request.commandLine + "\n";
+    if (run.dropped) head += "(earlier output is not shown here; all of it is in " + run.logPath + ")\n";
+    return head;
+}
+
+std::string consoleTail(const ProgramRun& run) {
+    std::string closing = closingLine(run);
+    if (closing.empty()) return {};
+    return (run.output.empty() || run.output.back() == '\n' ? "" : "\n") + closing;
+}
+
+std::string consoleText(const ProgramRun& run) { return consoleHead(run) + run.output + consoleTail(run); }
+
+void pollProgramRuns() {
+    for (int id : programRunIds()) {
+        Run* run = findRun(id);
+        if (run == nullptr || run->shown.end != RunEnd::Running) continue;
+        bool changed = readOutput(*run, kReadBudget);
+        int waitStatus = 0;
+        pid_t r = ::waitpid(run->pid, &waitStatus, WNOHANG);
+        if (r == run->pid) {
+            finish(*run, waitStatus);
+            changed = true;
+        } else if (r < 0 && errno == ECHILD) {
+            finish(*run, -1);  // reaped elsewhere: how it ended is not known
+            run->shown.end = RunEnd::Exited;
+            run->shown.status = -1;
+            changed = true;
+        } else if (run->shown.stopping && !run->killed &&
+                   Clock::now() - run->stopAt >= std::chrono::milliseconds(kStopGraceMs)) {
+            run->killed = true;
+            if (::kill(-run->pid, SIGKILL) != 0) ::kill(run->pid, SIGKILL);
+        }
+        if (changed) driver().consoleChanged(id);
+    }
+    std::vector<pid_t>& waiting = orphans();
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [](pid_t pid) {
+                                     int st = 0;
+                                     pid_t r = ::waitpid(pid, &st, WNOHANG);
+                                     return r == pid || (r < 0 && errno == ECHILD);
+                                 }),
+                  waiting.end());
+    updateFollowing();
+}
+
+void stopProgramRun(int id) {
+    Run* run = findRun(id);
+    if (run == nullptr || run->shown.end != RunEnd::Running || run->shown.stopping) return;
+    run->shown.stopping = true;
+    run->stopAt = Clock::now();
+    // The program leads its own process group: whatever it started goes too.
+    if (::kill(-run->pid, SIGTERM) != 0) ::kill(run->pid, SIGTERM);
+    driver().consoleChanged(id);
+}
+
+void copyProgramConsole(int id) {
+    if (const ProgramRun* run = programRun(id)) driver().setClipboardText(consoleText(*run));
+}
+
+void closeProgramConsole(int id) {
+    auto it = runs().find(id);
+    if (it == runs().end()) return;
+    std::unique_ptr<Run> run = std::move(it->second);
+    runs().erase(it);
+    if (run->logFd >= 0) ::close(run->logFd);
+    if (run->pid > 0) orphans().push_back(run->pid);
+    driver().consoleClosed(id);
+    updateFollowing();
+}
+
+void programConsoleKey(int id, WPARAM virtualKey) {
+    const ProgramRun* run = programRun(id);
+    if (run == nullptr) return;
+    switch (virtualKey) {
+    case VK_ESCAPE:
+        if (run->end != RunEnd::Running) closeProgramConsole(id);
+        break;
+    case VK_F1:
+        if (!run->request.helpFile.empty()) winHelp(0, run->request.helpFile, HELP_CONTEXT, run->request.helpContext);
+        break;
+    default:
+        break;
+    }
+}
+
+UINT executeInConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
+                      const std::string& helpFile, DWORD helpContext) {
+    RunRequest request;
+    request.argv = splitCommandLine(commandLine, converterPath);
+    request.commandLine = std::string(commandLine);
+    request.caption = fileNameOf(request.argv.empty() ? std::string() : request.argv[0]);
+    if (!subject.empty()) request.caption += " - " + std::string(subject);
+    request.helpFile = helpFile;
+    request.helpContext = helpContext;
+    return driver().startProgram(request) ? 33 : 2;
+}
+
+}  // namespace win

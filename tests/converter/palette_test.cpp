@@ -1,0 +1,281 @@
+// Palettes chosen, given and ordered, and the paletted image they make.
+#include "converter/colour_reduction.h"
+#include "converter/indexed_image.h"
+#include "converter/nearest_colour.h"
+#include "converter/palette.h"
+#include "test_images.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace kalvine;
+
+namespace {
+
+Reduction toColours(unsigned colours, unsigned reserved = 0) {
+    Reduction plan;
+    plan.colours = colours;
+    plan.reserved = reserved;
+    return plan;
+}
+
+}  // namespace
+
+TEST(ColourCount, IsReachedAndNeverExceeded) {
+    struct Case {
+        unsigned colours;
+        bool cut;  // a median cut (palette selection on) or the library's choice
+        BoxSelection pick;
+    } cases[] = {
+        {2, false, BoxSelection::Mean},  {16, false, BoxSelection::Mean},  {256, false, BoxSelection::Mean},
+        {2, true, BoxSelection::Mean},   {16, true, BoxSelection::Median}, {256, true, BoxSelection::Corner},
+        {100, true, BoxSelection::Mean},
+    };
+    for (const Case& c : cases) {
+        Magick::Image image = testimages::colourful(64, 64);
+        Reduction plan = toColours(c.colours);
+        plan.selection.on = c.cut;
+        plan.selection.selection = c.pick;
+        reduceToPalette(image, plan);
+        EXPECT_EQ(image.classType(), Magick::PseudoClass);
+        // The cut gives every entry asked for; the library's quantizer may merge
+        // a few more (244 of 256 on this ramp).
+        if (c.cut)
+            EXPECT_EQ(image.colorMapSize(), c.colours) << c.colours;
+        else
+            EXPECT_GE(image.colorMapSize(), c.colours * 9 / 10) << c.colours;
+        EXPECT_LE(image.colorMapSize(), c.colours) << c.colours << (c.cut ? " cut" : "");
+        EXPECT_LE(testimages::colours(image).size(), c.colours) << c.colours << (c.cut ? " cut" : "");
+        EXPECT_GT(testimages::colours(image).size(), c.colours / 2) << "most entries are used";
+    }
+}
+
+TEST(ColourCount, ReservedEntriesStayFreeAtTheStart) {
+    Magick::Image image = testimages::colourful(32, 32);
+    Reduction plan = toColours(16, 4);
+    plan.dither.on = true;  // the diffusion must not reach them either
+    reduceToPalette(image, plan);
+    ASSERT_EQ(image.colorMapSize(), 16u);
+    for (unsigned i : testimages::indexes(image)) ASSERT_GE(i, 4u);
+
+    // A writer keeps them: read back from a BMP, still 16 entries, none used.
+    image.magick("BMP3");
+    Magick::Blob blob;
+    image.write(&blob);
+    Magick::Image back(blob);
+    EXPECT_EQ(back.colorMapSize(), 16u);
+    for (unsigned i : testimages::indexes(back)) ASSERT_GE(i, 4u);
+}
+
+TEST(ColourCount, ReservingEveryEntryIsRefused) {
+    for (unsigned reserved : {16u, 20u}) {
+        Magick::Image image = testimages::colourful(8, 8);
+        EXPECT_THROW(reduceToPalette(image, toColours(16, reserved)), std::invalid_argument) << reserved;
+    }
+    Magick::Image image = testimages::colourful(8, 8);
+    Reduction ega = toColours(256, 245);
+    ega.choice = PaletteChoice::Ega;  // 245 + 16 entries do not fit in 256
+    EXPECT_THROW(reduceToPalette(image, ega), std::invalid_argument);
+}
+
+TEST(FixedPalettes, EveryPixelTakesAnEntryOfThePalette) {
+    struct Case {
+        PaletteChoice choice;
+        Palette expected;
+        Dither dither;
+    } cases[] = {
+        {PaletteChoice::Ega, egaPalette(), {}},
+        {PaletteChoice::Ega, egaPalette(), {true, true, DitherType::Stucki, 10}},
+        {PaletteChoice::BlackAndWhite, blackAndWhitePalette(), {true, false, DitherType::Bayer, 0}},
+        {PaletteChoice::Uniform, uniformPalette(256), {true, false, DitherType::FloydSteinberg, 0}},
+        {PaletteChoice::Given, {{255, 0, 0}, {0, 0, 255}, {250, 250, 250}}, {true, false, DitherType::Halftone2, 0}},
+    };
+    for (const Case& c : cases) {
+        Magick::Image image = testimages::colourful(32, 32);
+        Reduction plan;
+        plan.choice = c.choice;
+        plan.given = c.expected;
+        plan.dither = c.dither;
+        reduceToPalette(image, plan);
+        std::set<std::tuple<int, int, int>> allowed;
+        for (const Rgb& e : c.expected)
+            allowed.insert({int(std::lround(e.r)), int(std::lround(e.g)), int(std::lround(e.b))});
+        for (const auto& colour : testimages::colours(image)) EXPECT_TRUE(allowed.count(colour)) << int(c.choice);
+    }
+}
+
+TEST(FixedPalettes, UniformPalettesHaveEvenLevels) {
+    EXPECT_EQ(uniformPalette(256).size(), 256u);
+    EXPECT_EQ(uniformPalette(27).size(), 27u);
+    EXPECT_EQ(uniformPalette(30).size(), 27u);
+    EXPECT_EQ(uniformPalette(8), (Palette{{0, 0, 0},
+                                          {0, 0, 255},
+                                          {0, 255, 0},
+                                          {0, 255, 255},
+                                          {255, 0, 0},
+                                          {255, 0, 255},
+                                          {255, 255, 0},
+                                          {255, 255, 255}}));
+}
+
+TEST(PaletteFromFile, TheImageIsMappedOntoTheFilesColours) {
+    // A four-colour GIF on disk, as -f names it.
+    const std::vector<Rgb> four{{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 255}};
+    Magick::Image source = testimages::painted(4, 1, [&](std::size_t x, std::size_t) { return four[x]; });
+    const std::string file = testimages::temporaryFile("four.gif");
+    source.write(file);
+
+    Magick::Image read(file);
+    const Palette given = paletteOfImage(read, 256);
+    ASSERT_EQ(given.size(), 4u);
+
+    Magick::Image image = testimages::colourful(32, 32);
+    Reduction plan;
+    plan.choice = PaletteChoice::Given;
+    plan.given = given;
+    reduceToPalette(image, plan);
+    EXPECT_EQ(image.colorMapSize(), 4u);
+    EXPECT_EQ(testimages::colours(image),
+              (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 255}}));
+}
+
+TEST(MedianCut, TheBoxColourIsItsMeanMedianOrCorner) {
+    // One box of three equally used greys: 0, 30 and 210.
+    const float levels[] = {0, 30, 210};
+    const auto image = testimages::painted(3, 4, [&](std::size_t x, std::size_t) {
+        return Rgb{levels[x], levels[x], levels[x]};
+    });
+    struct Case {
+        BoxSelection pick;
+        float expected;
+    } cases[] = {{BoxSelection::Mean, 80}, {BoxSelection::Median, 30}, {BoxSelection::Corner, 0}};
+    for (const Case& c : cases) {
+        const Palette p = medianCutPalette(image, 1, c.pick);
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_NEAR(p[0].r, c.expected, 0.5) << int(c.pick);
+        EXPECT_NEAR(p[0].b, c.expected, 0.5) << int(c.pick);
+    }
+}
+
+TEST(PaletteOrder, SortsThenSwapsBlackAndWhiteIntoPlace) {
+    const Palette p{{128, 128, 128}, {255, 255, 255}, {0, 0, 0},   {200, 0, 0}, {0, 0, 200},
+                    {0, 100, 0},     {60, 60, 60},    {90, 90, 0}, {10, 10, 10}};
+    const std::vector<std::size_t> uses{5, 1, 9, 0, 3, 7, 2, 4, 6};
+    struct Case {
+        PaletteSort sort;
+        IndexSwap swap;
+        std::vector<std::size_t> order;
+    } cases[] = {
+        {PaletteSort::None, IndexSwap::None, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {PaletteSort::Popularity, IndexSwap::None, {2, 5, 8, 0, 7, 4, 6, 1, 3}},
+        {PaletteSort::LuminanceBlackToWhite, IndexSwap::None, {2, 8, 4, 5, 3, 6, 7, 0, 1}},
+        {PaletteSort::LuminanceWhiteToBlack, IndexSwap::None, {1, 0, 7, 6, 3, 5, 4, 8, 2}},
+        {PaletteSort::Rgb, IndexSwap::None, {2, 4, 5, 8, 6, 7, 0, 3, 1}},
+        {PaletteSort::None, IndexSwap::Ibm, {2, 7, 0, 3, 4, 5, 6, 1, 8}},
+        {PaletteSort::None, IndexSwap::Macintosh, {1, 0, 8, 3, 4, 5, 6, 7, 2}},
+        {PaletteSort::None, IndexSwap::Sun, {1, 2, 0, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(paletteOrder(p, uses, c.sort, c.swap), c.order) << int(c.sort) << "/" << int(c.swap);
+}
+
+TEST(PaletteOrder, TheWrittenImageFollowsTheNewOrder) {
+    Magick::Image image = testimages::colourful(16, 16);
+    const Magick::Image before = image;
+    Reduction plan = toColours(8);
+    plan.selection = {true, PaletteSort::LuminanceBlackToWhite, BoxSelection::Mean, IndexSwap::Macintosh};
+    reduceToPalette(image, plan);
+    const Palette map = colourMap(image);
+    ASSERT_EQ(map.size(), 8u);
+    // Macintosh: white (the lightest) first, black (the darkest) last.
+    for (std::size_t i = 1; i < map.size(); ++i) {
+        EXPECT_LE(luminance(map[i]), luminance(map[0]));
+        EXPECT_GE(luminance(map[i]), luminance(map.back()));
+    }
+    // Reordering moves indexes, not colours: each pixel is still near its own.
+    for (std::size_t y = 0; y < 16; y += 5)
+        for (std::size_t x = 0; x < 16; x += 5) {
+            const Rgb a = testimages::pixel(before, x, y), b = testimages::pixel(image, x, y);
+            EXPECT_LT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 200.0f);
+        }
+}
+
+TEST(NearestColour, AgreesWithASearchOfEveryEntry) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> level(-20.0f, 275.0f);
+    Palette palette;
+    for (int i = 0; i < 256; ++i) palette.push_back({level(random), level(random), level(random)});
+    for (Rgb& c : palette)
+        c = {std::clamp(c.r, 0.0f, 255.0f), std::clamp(c.g, 0.0f, 255.0f), std::clamp(c.b, 0.0f, 255.0f)};
+    const NearestColour nearest(palette);
+    for (int n = 0; n < 20000; ++n) {
+        const Rgb c{level(random), level(random), level(random)};
+        const Rgb k{std::clamp(c.r, 0.0f, 255.0f), std::clamp(c.g, 0.0f, 255.0f), std::clamp(c.b, 0.0f, 255.0f)};
+        unsigned best = 0;
+        float bestDistance = 1e30f;
+        for (unsigned i = 0; i < palette.size(); ++i) {
+            const float d = (k.r - palette[i].r) * (k.r - palette[i].r) + (k.g - palette[i].g) * (k.g - palette[i].g) +
+                            (k.b - palette[i].b) * (k.b - palette[i].b);
+            if (d < bestDistance) bestDistance = d, best = i;
+        }
+        ASSERT_EQ(nearest.find(c), best) << c.r << "," << c.g << "," << c.b;
+    }
+}
+
+TEST(PaletteGamma, BrightensTheEntriesAboveOne) {
+    Magick::Image image = testimages::colourful(16, 16);
+    Magick::Image plain = image;
+    reduceToPalette(plain, toColours(16));
+    Reduction plan = toColours(16);
+    plan.paletteGamma = 2.2;
+    reduceToPalette(image, plan);
+    EXPECT_GT(testimages::meanLevel(image), testimages::meanLevel(plain) + 10);
+}
+
+TEST(ColourSpaces, CmykAndGreyImagesAreMappedByTheirColours) {
+    // A red in CMYK must not be read as its ink values (which look cyan).
+    Magick::Image cmyk = testimages::solid(4, 4, {255, 0, 0});
+    cmyk.colorSpace(Magick::CMYKColorspace);
+    Reduction ega;
+    ega.choice = PaletteChoice::Ega;
+    reduceToPalette(cmyk, ega);
+    EXPECT_EQ(testimages::colours(cmyk), (std::set<std::tuple<int, int, int>>{{170, 0, 0}}));
+
+    // A grey image mapped onto colours keeps them, also through a file.
+    Magick::Image grey = testimages::colourful(8, 8);
+    grey.type(Magick::GrayscaleType);
+    Reduction given;
+    given.choice = PaletteChoice::Given;
+    given.given = {{255, 0, 0}, {0, 0, 255}};
+    reduceToPalette(grey, given);
+    grey.magick("PNG");
+    Magick::Blob blob;
+    grey.write(&blob);
+    EXPECT_EQ(testimages::colours(Magick::Image(blob)), (std::set<std::tuple<int, int, int>>{{255, 0, 0}, {0, 0, 255}}));
+}
+
+TEST(ColourCount, TheReducedImageStaysCloseToTheOriginal) {
+    // The mean distance per channel of each pixel from its original colour.
+    auto meanError = [](const Magick::Image& a, const Magick::Image& b) {
+        double sum = 0;
+        for (std::size_t y = 0; y < a.rows(); ++y)
+            for (std::size_t x = 0; x < a.columns(); ++x) {
+                const Rgb p = testimages::pixel(a, x, y), q = testimages::pixel(b, x, y);
+                sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+            }
+        return sum / double(3 * a.rows() * a.columns());
+    };
+    // Dark colours, where a palette chosen in linear light would have few.
+    const Magick::Image original = testimages::painted(64, 64, [](std::size_t x, std::size_t y) {
+        return Rgb{float(x), float(y), float(x + y) / 2};
+    });
+    for (bool cut : {false, true}) {
+        Magick::Image image = original;
+        Reduction plan = toColours(64);
+        plan.selection.on = cut;
+        reduceToPalette(image, plan);
+        EXPECT_LT(meanError(original, image), 3.0) << (cut ? "cut" : "library");
+    }
+}

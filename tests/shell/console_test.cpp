@@ -1,0 +1,263 @@
+// Execute shows each run in a console: the command line, the converter's
+// output as it comes, and how it ended; Stop, Copy, Close, Esc and F1. The
+// converters are small stand-in scripts that really run.
+#include "platform/program_runs.h"
+#include "resources/control_ids.h"
+#include "support/files.h"
+#include "support/scripted_driver.h"
+#include "support/stand_ins.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace win;
+using namespace ids;
+using test::ScriptedDriver;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets the converter path in a fresh settings file.
+void useConverter(const std::string& path) {
+    test::freshSettingsDir();
+    std::ofstream(test::settingsFilePath()) << "[KV]\nPath=" << path << "\n";
+}
+
+// Opens the main dialog, types IN.GIF as the input and presses Execute.
+ScriptedDriver& executeOnInput(ScriptedDriver& s) { return s.menu(40006).replaceText(main::InputFile, "IN.GIF").click(main::Execute); }
+
+std::vector<fs::path> logsIn(const std::string& dir) {
+    std::vector<fs::path> logs;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        if (e.path().extension() == ".log") logs.push_back(e.path());
+    std::sort(logs.begin(), logs.end());
+    return logs;
+}
+
+}  // namespace
+
+TEST(Console, ShowsTheCommandLineTheOutputAndHowTheRunEnded) {
+    test::StandInDir dir;
+    std::vector<test::StandIn> cases(std::begin(test::kEndingStandIns), std::end(test::kEndingStandIns));
+    cases.insert(cases.end(), std::begin(test::kStoppedStandIns), std::end(test::kStoppedStandIns));
+    for (const test::StandIn& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string converter = dir.script(c.name, c.body);
+        useConverter(converter);
+        ScriptedDriver s;
+        s.setReallyStartPrograms(true);
+        executeOnInput(s);
+        if (c.stopped) s.waitForConsoleText(0, "started\n").consoleStop(0);
+        s.waitForRuns().expect([&] {
+            // The dialog stays open and usable.
+            EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+            ASSERT_EQ(s.consoles.size(), 1u);
+            EXPECT_EQ(s.consoles[0].caption, c.name + std::string(" - IN.GIF"));
+            EXPECT_EQ(s.consoles[0].text, converter + " IN.GIF\n" + c.output +
+                                              (std::string(c.output).ends_with('\n') ? "" : "\n") + c.closing);
+        });
+        s.click(2).menu(40001);
+        EXPECT_EQ(test::runProgram(s), 0);
+    }
+}
+
+TEST(Console, SaysWhyAConverterCouldNotBeStarted) {
+    test::StandInDir dir;
+    for (const test::Unstartable& c : test::unstartables(dir)) {
+        SCOPED_TRACE(c.what);
+        useConverter(c.path);
+        ScriptedDriver s;
+        s.setReallyStartPrograms(true);
+        executeOnInput(s).expect([&] {
+            ASSERT_EQ(s.consoles.size(), 1u);
+            EXPECT_EQ(s.consoles[0].text, c.path + " IN.GIF\n" + c.closing);
+            EXPECT_FALSE(s.followingRuns);
+            EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+        });
+        s.click(2).menu(40001);
+        EXPECT_EQ(test::runProgram(s), 0);
+        EXPECT_TRUE(logsIn(programRunLogDirectory()).empty()) << "nothing ran, no log is kept";
+    }
+    // A name without a '/' that is found nowhere.
+    useConverter("KALVINE-NOWHERE.EXE");
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    executeOnInput(s).expect([&] {
+        ASSERT_EQ(s.consoles.size(), 1u);
+        EXPECT_EQ(s.consoles[0].text, "KALVINE-NOWHERE.EXE IN.GIF\n"
+                                      "could not be started: no such file in the program's directory or along PATH");
+    });
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(Console, KeepsTheLastMebibyteOfAFloodAndSaysEarlierTextWasDropped) {
+    test::StandInDir dir;
+    const std::string converter = dir.script("flood", test::kFloodBody);
+    useConverter(converter);
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    executeOnInput(s).waitForRuns().expect([&] {
+        ASSERT_EQ(s.consoles.size(), 1u);
+        const ProgramRun* run = programRun(s.consoles[0].runId);
+        ASSERT_NE(run, nullptr);
+        EXPECT_LE(run->output.size(), kConsoleTextLimit);
+        EXPECT_GT(run->output.size(), kConsoleTextLimit / 2);
+        EXPECT_TRUE(run->dropped);
+        const std::string& text = s.consoles[0].text;
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), converter + " IN.GIF\n");
+        EXPECT_NE(text.find("(earlier output is not shown here; all of it is in " + run->logPath + ")\n"),
+                  std::string::npos);
+        EXPECT_TRUE(text.ends_with("the last line\nfinished (exit status 0)")) << text.substr(text.size() - 200);
+        // The window's text starts at a whole line.
+        const std::string firstOutputLine = run->output.substr(0, run->output.find('\n') + 1);
+        EXPECT_EQ(firstOutputLine, "a line of flood output, 0123456789 0123456789 0123456789\n");
+        // The log holds all of it.
+        EXPECT_EQ(fs::file_size(run->logPath), converter.size() + 8 + test::kFloodBytes + 14);
+    });
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(Console, CopyEscapeAndF1) {
+    test::StandInDir dir;
+    const std::string converter = dir.script("endless", test::kStoppedStandIns[0].body);
+    useConverter(converter);
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    executeOnInput(s).waitForConsoleText(0, "started\n");
+    // Esc leaves a running console open; F1 opens its help topic.
+    s.consoleKey(0, VK_ESCAPE).consoleKey(0, VK_F1).expect([&] {
+        EXPECT_TRUE(s.consoles[0].open);
+        ASSERT_FALSE(s.helpRequests.empty());
+        EXPECT_EQ(s.helpRequests.back().command, HELP_CONTEXT);
+        EXPECT_EQ(s.helpRequests.back().data, 301u);
+        EXPECT_TRUE(s.helpRequests.back().file.ends_with("kv.hlp"));
+    });
+    s.consoleStop(0).waitForRuns().consoleCopy(0).expect([&] {
+        EXPECT_EQ(s.clipboard, s.consoles[0].text);
+        EXPECT_TRUE(s.clipboard.ends_with("started\nstopped by signal 15"));
+    });
+    // Esc closes it once it has ended.
+    s.consoleKey(0, VK_ESCAPE).expect([&] {
+        EXPECT_FALSE(s.consoles[0].open);
+        EXPECT_TRUE(programRunIds().empty());
+    });
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(Console, ClosingItLeavesTheConverterRunningAndSeveralMayBeOpen) {
+    test::StandInDir dir;
+    const std::string pidFile = (dir.path() / "pids").string();
+    const std::string converter =
+        dir.script("endless", "echo $$ >> '" + pidFile + "'\necho started\nwhile :; do sleep 1; done\n");
+    useConverter(converter);
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    std::vector<pid_t> pids;
+    executeOnInput(s).waitForConsoleText(0, "started\n").click(main::Execute).waitForConsoleText(1, "started\n");
+    s.expect([&] {
+        ASSERT_EQ(s.consoles.size(), 2u);
+        EXPECT_TRUE(s.consoles[0].open && s.consoles[1].open);
+        EXPECT_NE(s.consoles[0].runId, s.consoles[1].runId);
+        EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+    });
+    s.consoleClose(1).consoleClose(0).expect([&] {
+        std::istringstream in(test::readFile(pidFile));
+        for (pid_t p; in >> p;) pids.push_back(p);
+        ASSERT_EQ(pids.size(), 2u);
+        EXPECT_FALSE(s.consoles[0].open || s.consoles[1].open);
+        for (pid_t p : pids) EXPECT_EQ(::kill(p, 0), 0) << "the converter goes on";
+        // They are still reaped once they end, so the runs are followed on.
+        EXPECT_TRUE(s.followingRuns);
+        for (pid_t p : pids) ::kill(-p, SIGTERM);
+    });
+    s.waitForRuns().expect([&] {
+        int status = 0;
+        for (pid_t p : pids) EXPECT_EQ(::waitpid(p, &status, WNOHANG), -1) << "reaped, no zombie";
+    });
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(Console, AConverterPathWithABlankRunsThatProgram) {
+    test::StandInDir dir;
+    const std::string trap = (dir.path() / "trap").string();
+    // What a split at every blank would run instead.
+    dir.script("my", "touch '" + trap + "'\n");
+    const std::string converter = dir.script("my dir/kv", "echo \"kv got $# arguments: $*\"\n");
+    useConverter(converter);
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    s.menu(40006).type(main::InputFile, "IN.GIF").type(main::OutputFile, "OUT.JPG").click(main::Execute).waitForRuns().expect([&] {
+        ASSERT_EQ(s.programsStarted.size(), 1u);
+        EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{converter, "IN.GIF", "OUT.JPG"}));
+        ASSERT_EQ(s.consoles.size(), 1u);
+        EXPECT_EQ(s.consoles[0].caption, "kv - IN.GIF");
+        EXPECT_EQ(s.consoles[0].text,
+                  converter + " IN.GIF OUT.JPG\nkv got 2 arguments: IN.GIF OUT.JPG\nfinished (exit status 0)");
+    });
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+    EXPECT_FALSE(fs::exists(trap));
+}
+
+TEST(Console, TheLogsOfTheLast50RunsAreKept) {
+    test::StandInDir dir;
+    const std::string converter = dir.script("prints", test::kEndingStandIns[0].body);
+    useConverter(converter);
+    const std::string logs = programRunLogDirectory();
+    fs::create_directories(logs);
+    // Older runs' logs, named for older times.
+    for (int i = 0; i < 55; ++i) test::writeFile(fs::path(logs) / ("20000101-0000" + std::to_string(10 + i) + ".000-1-1.log"), "old\n");
+    test::writeFile(fs::path(logs) / "notes.txt", "not a log\n");
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    executeOnInput(s).waitForRuns();
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+    std::vector<fs::path> kept = logsIn(logs);
+    ASSERT_EQ(kept.size(), kLogsKept);
+    EXPECT_EQ(kept.front().filename(), "20000101-000016.000-1-1.log") << "the oldest went";
+    EXPECT_EQ(test::readFile(kept.back()), converter + " IN.GIF\nconverting IN.GIF\ndone\n");
+    EXPECT_TRUE(fs::exists(fs::path(logs) / "notes.txt"));
+}
+
+TEST(Console, LeavingTheProgramLeavesTheRunGoingAndItsLogWhole) {
+    test::StandInDir dir;
+    const std::string done = (dir.path() / "done").string();
+    // Writes for a while after the program has gone, then marks its end.
+    const std::string converter =
+        dir.script("slow", "echo started\nsleep 1\nfor i in 1 2 3 4 5; do echo line $i; done\ntouch '" + done + "'\n");
+    useConverter(converter);
+    const std::string logs = programRunLogDirectory();
+    pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        // The program's own process: it runs, starts the converter and leaves.
+        ScriptedDriver s;
+        s.setReallyStartPrograms(true);
+        executeOnInput(s).waitForConsoleText(0, "started\n").click(2).menu(40001);
+        int code = test::runProgram(s);
+        ::_exit(code == 0 && !::testing::Test::HasFailure() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the program did not end well";
+    EXPECT_FALSE(fs::exists(done)) << "the converter was still at work when the program left";
+    for (int i = 0; i < 3000 && !fs::exists(done); ++i) ::usleep(10000);
+    ASSERT_TRUE(fs::exists(done)) << "the converter never finished";
+    std::vector<fs::path> kept = logsIn(logs);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(test::readFile(kept[0]),
+              converter + " IN.GIF\nstarted\nline 1\nline 2\nline 3\nline 4\nline 5\n");
+}

@@ -1,0 +1,94 @@
+// Small stand-in converters (shell scripts with their #! line) written by the
+// tests of program runs, each with what its console must show.
+#pragma once
+
+#include "support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace test {
+
+struct StandIn {
+    const char* name;
+    const char* body;     // the script after its #! line; "" for the cases that are no script
+    const char* output;   // what the console shows between the command line and the closing line
+    const char* closing;  // its closing line
+    bool stopped = false; // ends only when stopped with Stop (it prints "started" first)
+};
+
+// Runs that end by themselves.
+inline const StandIn kEndingStandIns[] = {
+    {"prints", "echo \"converting $1\"\necho done\n", "converting IN.GIF\ndone\n", "finished (exit status 0)"},
+    {"fails", "echo \"$1: no such file\" >&2\nexit 3\n", "IN.GIF: no such file\n", "finished (exit status 3)"},
+    {"killed", "echo falling\nkill -KILL $$\n", "falling\n", "stopped by signal 9"},
+    // Bytes that are no UTF-8 (a Latin-1 e-acute, 0xFF, 0xFE, a sequence cut
+    // off at the end) among valid ones.
+    {"latin1", "printf 'caf\\351 \\377\\376 na\\303\\257ve \\342\\202'\n",
+     "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD na\xC3\xAFve \xEF\xBF\xBD", "finished (exit status 0)"},
+};
+
+// Runs that go on until Stop.
+inline const StandIn kStoppedStandIns[] = {
+    {"endless", "echo started\nwhile :; do sleep 1; done\n", "started\n", "stopped by signal 15", true},
+    // It ignores SIGTERM (and so does its sleep): SIGKILL follows.
+    {"stubborn", "trap '' TERM\necho started\nwhile :; do sleep 1; done\n", "started\n", "stopped by signal 9", true},
+};
+
+// Floods the console with 100 MB of output, then says goodbye.
+inline constexpr const char* kFloodBody =
+    "yes 'a line of flood output, 0123456789 0123456789 0123456789' | head -c 100000000\necho the last line\n";
+inline constexpr std::size_t kFloodBytes = 100000000;
+
+// A temporary directory for stand-ins, gone with the object.
+class StandInDir {
+public:
+    StandInDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "viviro-standin-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a directory for stand-ins";
+        path_ = pattern;
+    }
+    ~StandInDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    StandInDir(const StandInDir&) = delete;
+    StandInDir& operator=(const StandInDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Writes a script with its #! line; returns its path.
+    std::string script(const std::string& name, const std::string& body, mode_t mode = 0755) const {
+        const std::filesystem::path p = path_ / name;
+        std::filesystem::create_directories(p.parent_path());
+        writeFile(p, "#!/bin/sh\n" + body);
+        ::chmod(p.c_str(), mode);
+        return p.string();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Paths that cannot be started, with the reason their console gives.
+struct Unstartable {
+    const char* what;
+    std::string path;
+    const char* closing;
+};
+
+inline std::vector<Unstartable> unstartables(const StandInDir& dir) {
+    std::filesystem::create_directories(dir.path() / "a directory");
+    return {
+        {"a path to nothing", (dir.path() / "missing" / "kv").string(), "could not be started: no such file"},
+        {"a directory", (dir.path() / "a directory").string(), "could not be started: a directory"},
+        {"no execute permission", dir.script("not-executable", "echo ran\n", 0644),
+         "could not be started: not executable"},
+    };
+}
+
+}  // namespace test
