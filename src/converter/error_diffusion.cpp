@@ -49,6 +49,9 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
     std::vector<float> error(std::size_t(rowsAhead) * std::size_t(stride) * 3, 0.0f);
     auto at = [&](int y, int x) { return &error[(std::size_t((y % rowsAhead) * stride + x + reach)) * 3]; };
 
+    std::vector<float> fraction;
+    for (const DiffusionShare& sh : k.shares) fraction.push_back(float(sh.weight) / float(k.divisor));
+
     const float scale = 255.0f / quantumRange;
     const float amplitude = float(std::min(perturbation, 127u));
     std::uint32_t seed = 0x9E3779B9u;  // a fixed seed keeps the output repeatable
@@ -74,12 +77,13 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
             const Rgb& got = palette[index];
             const float err[3] = {std::clamp(want.r, 0.0f, 255.0f) - got.r, std::clamp(want.g, 0.0f, 255.0f) - got.g,
                                   std::clamp(want.b, 0.0f, 255.0f) - got.b};
-            for (const DiffusionShare& s : k.shares) {
-                const int tx = x + s.dx * step, ty = y + s.dy;
-                if (tx < 0 || tx >= w || ty >= h) continue;
-                float* t = at(ty, tx);
-                const float f = float(s.weight) / float(k.divisor);
-                t[0] += err[0] * f, t[1] += err[1] * f, t[2] += err[2] * f;
+            // Shares past the ends of a row fall into its padding and are
+            // dropped with it; rows past the last are never read.
+            for (std::size_t i = 0; i < k.shares.size(); ++i) {
+                const int ty = y + k.shares[i].dy;
+                if (ty >= h) break;  // the shares come row by row
+                float* t = at(ty, x + k.shares[i].dx * step);
+                t[0] += err[0] * fraction[i], t[1] += err[1] * fraction[i], t[2] += err[2] * fraction[i];
             }
         }
         // This row's slot in the ring becomes the furthest row ahead.

@@ -206,6 +206,7 @@ void viewImage(const std::string& writtenFile, const Request& r, Report& report)
     try {
         Report reading;
         written = readInput(writtenFile, Request{}, reading);
+        written.fileName(writtenFile);  // the window's title names it
     } catch (const Failure& f) {
         report.warn(std::string("the image was written but cannot be viewed: ") + f.what());
         return;

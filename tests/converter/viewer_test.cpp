@@ -40,8 +40,12 @@ TEST(Viewer, ScaledToATallScreenKeepsWithinItsHeight) {
 }
 
 TEST(Viewer, WithoutADisplaySaysWhyAndReturns) {
-    unsetenv("DISPLAY");
     ViewRequest r;
     r.offset = true, r.x = 10, r.y = 20;
+    unsetenv("DISPLAY");
     EXPECT_NE(showImage(testimages::colourful(8, 8), r), "");
+    // A display that is named but not there is a reason too, not a failure.
+    setenv("DISPLAY", "unix:65531", 1);
+    EXPECT_NE(showImage(testimages::colourful(8, 8), r), "");
+    unsetenv("DISPLAY");
 }
