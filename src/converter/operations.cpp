@@ -160,15 +160,16 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
             report.did(std::string("dithered (") + ditherName(r.dither.type) +
                        (r.dither.serpentine ? ", serpentine" : "") + ")");
         if (plan.paletteGamma > 0) report.did("palette gamma " + gammaText(*r.paletteGammaTenths));
-    } else if (r.paletteGammaTenths) {
-        if (*r.paletteGammaTenths > 0 && image.classType() == Magick::PseudoClass) {
+    } else if (r.paletteGammaTenths && *r.paletteGammaTenths > 0) {
+        // An image read with a palette keeps it: its entries are corrected.
+        if (image.classType() == Magick::PseudoClass) {
             image.gamma(tenths(*r.paletteGammaTenths));
             report.did("palette gamma " + gammaText(*r.paletteGammaTenths));
         } else {
             report.warn("Gp" + gammaText(*r.paletteGammaTenths) + ": no effect: the image has no palette");
         }
     }
-    if (r.paletteGammaTenths && *r.paletteGammaTenths == 0 && reduce) report.warn("Gp0.0: a gamma of 0 has no effect");
+    if (r.paletteGammaTenths && *r.paletteGammaTenths == 0) report.warn("Gp0.0: a gamma of 0 has no effect");
 
     switch (mode) {
     case PaletteMode::Bits15:

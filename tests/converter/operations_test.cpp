@@ -131,6 +131,9 @@ TEST(Operations, SwitchesWithNothingToDoWarnInsteadOfFailing) {
     Request paletteGamma;
     paletteGamma.paletteGammaTenths = 15;
     cases.push_back({paletteGamma, "Gp1.5"});
+    Request paletteGamma0;
+    paletteGamma0.paletteGammaTenths = 0;
+    cases.push_back({paletteGamma0, "Gp0.0: a gamma of 0"});
     Request keep;
     keep.preserveAspect = true;
     cases.push_back({keep, "-+"});
@@ -169,4 +172,19 @@ TEST(Operations, TrueColourModesAfterAReduction) {
     EXPECT_EQ(image.classType(), Magick::DirectClass);
     EXPECT_LE(testimages::colours(image).size(), 4u);
     EXPECT_TRUE(mentions(report.done, "24 bits"));
+}
+
+TEST(Operations, PaletteGammaCorrectsAPaletteReadWithTheImage) {
+    Magick::Image image = testimages::colourful(16, 16);
+    image.quantizeColors(16);
+    image.quantize();
+    ASSERT_EQ(image.classType(), Magick::PseudoClass);
+    const double before = testimages::meanLevel(image);
+    Request r;
+    r.paletteGammaTenths = 20;
+    Report report;
+    reduceColours(image, r, report);
+    EXPECT_TRUE(mentions(report.done, "palette gamma 2.0"));
+    EXPECT_GT(testimages::meanLevel(image), before + 10);
+    EXPECT_EQ(image.classType(), Magick::PseudoClass);
 }
