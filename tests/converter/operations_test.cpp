@@ -188,3 +188,28 @@ TEST(Operations, PaletteGammaCorrectsAPaletteReadWithTheImage) {
     EXPECT_GT(testimages::meanLevel(image), before + 10);
     EXPECT_EQ(image.classType(), Magick::PseudoClass);
 }
+
+TEST(Operations, ScalingBeyondTheLimitsIsRefusedBeforeAnyPixelIsMade) {
+    struct Case {
+        AxisScale x, y;
+    } cases[] = {
+        {{true, ScaleType::Linear, 9999, SizeUnit::Factor}, {}},
+        {{}, {true, ScaleType::Linear, 20000, SizeUnit::Pixels}},
+        {{true, ScaleType::Linear, 9999, SizeUnit::Inches}, {}},
+        {{true, ScaleType::Linear, 16000, SizeUnit::Pixels}, {true, ScaleType::Linear, 16000, SizeUnit::Pixels}},
+    };
+    for (const Case& c : cases) {
+        Request r;
+        r.horizontal = c.x, r.vertical = c.y;
+        Magick::Image image = testimages::colourful(8, 8);
+        Report report;
+        try {
+            scaleImage(image, r, report);
+            ADD_FAILURE() << c.x.size << "/" << c.y.size << " was scaled";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.status(), kExitUsage);
+            EXPECT_NE(std::string(f.what()).find("limits"), std::string::npos);
+        }
+        EXPECT_EQ(image.columns(), 8u);
+    }
+}
