@@ -12,6 +12,10 @@
 // then the benchmark hands back to the program, whose dialog loop takes the
 // typed text, composes and shows the command line, and waits again: the very
 // road a user's keystroke takes.
+//
+// The program's keystrokes are measured once more while a converter floods
+// its console window with output, against the idle figure of the same run.
+#include "platform/program_runs.h"
 #include "platform/qt/qt_driver.h"
 #include "platform/win_api.h"
 #include "shell/shell.h"
@@ -28,15 +32,19 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -251,7 +259,62 @@ void BM_KeystrokeFloor(benchmark::State& state) { floorKeystrokes(state, false);
 // costs rather than the program.
 void BM_KeystrokeFloorInGroupBox(benchmark::State& state) { floorKeystrokes(state, true); }
 
-void BM_KeystrokeProgram(benchmark::State& state) {
+// Gives the program turns until `done`, for up to `seconds` of real time
+// (a converter's run takes its own time); false when it never came.
+bool programWithin(double seconds, const std::function<bool()>& done) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > bound) return false;
+        QCoreApplication::processEvents();
+        driver->yieldToProgram();
+        usleep(1000);
+    }
+    return true;
+}
+
+// A converter that floods its console: about 20 MB of output a second,
+// eight times what the console shows (the rest it skips), until stopped.
+std::string floodConverter;
+
+// The flood's run, started for one repetition and stopped at its end, so
+// that the other benchmarks run without it.
+class Flood {
+public:
+    Flood() {
+        win::executeInConsole(floodConverter, floodConverter, "", "", 0);
+        std::vector<int> ids = win::programRunIds();
+        if (!ids.empty()) id_ = ids.back();
+    }
+    ~Flood() {
+        if (!id_) return;
+        win::stopProgramRun(id_);
+        programWithin(10, [this] {
+            const win::ProgramRun* run = win::programRun(id_);
+            return !run || run->end != win::RunEnd::Running;
+        });
+        if (const win::ProgramRun* run = win::programRun(id_)) std::remove(run->logPath.c_str());
+        win::closeProgramConsole(id_);
+        QCoreApplication::processEvents();
+    }
+    // The console shows a part of the flood that was dropped for newer text.
+    bool flooding() const {
+        const win::ProgramRun* run = win::programRun(id_);
+        return run && run->end == win::RunEnd::Running && run->dropped;
+    }
+
+private:
+    int id_ = 0;
+};
+
+void programKeystrokes(benchmark::State& state, bool flooded) {
+    std::optional<Flood> flood;
+    if (flooded) {
+        flood.emplace();
+        if (!programWithin(10, [&] { return flood->flooding(); })) {
+            state.SkipWithError("the flood never reached the console");
+            return;
+        }
+    }
     auto* edit = driver->control<QLineEdit>(1003);
     auto* line = driver->control<QPlainTextEdit>(1013);
     if (!edit || !line) {
@@ -294,6 +357,11 @@ void BM_KeystrokeProgram(benchmark::State& state) {
     }
 }
 
+void BM_KeystrokeProgram(benchmark::State& state) { programKeystrokes(state, false); }
+
+// The same while a converter floods its console with output.
+void BM_KeystrokeProgramWhileFlooding(benchmark::State& state) { programKeystrokes(state, true); }
+
 // What handing over to the program and back costs when it has nothing to
 // do: the share of the program's figure that the benchmark's coroutine adds.
 void BM_TurnOfProgramLoop(benchmark::State& state) {
@@ -307,6 +375,7 @@ void BM_TurnOfProgramLoop(benchmark::State& state) {
 BENCHMARK(BM_KeystrokeFloor)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeFloorInGroupBox)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeProgram)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeProgramWhileFlooding)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TurnOfProgramLoop)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The console's report, and at its end the program against the floors (the
@@ -332,6 +401,10 @@ public:
         if (program > 0 && grouped > 0)
             std::printf("  against the floor with the dialog's group box behind the field, %.1f us: %.2fx\n", grouped,
                         program / grouped);
+        double flooded = median("BM_KeystrokeProgramWhileFlooding");
+        if (program > 0 && flooded > 0)
+            std::printf("While a converter floods its console: %.1f us, against %.1f us idle: %.2fx (goal 1.5x)\n",
+                        flooded, program, flooded / program);
     }
 
 private:
@@ -369,6 +442,23 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("XDG_CONFIG_HOME", configDir, 1);
+    // The flood's logs go to a directory of their own, gone at the end.
+    const std::string stateDir = std::string(configDir) + "/state";
+    setenv("XDG_STATE_HOME", stateDir.c_str(), 1);
+    floodConverter = std::string(configDir) + "/flood";
+    const std::string chunk = std::string(configDir) + "/chunk";
+    {
+        std::string line = "a line of flood output, 0123456789 0123456789 0123456789\n";
+        std::FILE* f = std::fopen(chunk.c_str(), "w");
+        for (int i = 0; f && i < 2000000 / static_cast<int>(line.size()); ++i) std::fputs(line.c_str(), f);
+        if (f) std::fclose(f);
+        f = std::fopen(floodConverter.c_str(), "w");
+        if (f) {
+            std::fprintf(f, "#!/bin/sh\nwhile :; do cat '%s'; sleep 0.1; done\n", chunk.c_str());
+            std::fclose(f);
+        }
+        chmod(floodConverter.c_str(), 0755);
+    }
 
     QApplication app(argc, argv);
     BenchDriver bench;
@@ -376,6 +466,6 @@ int main(int argc, char** argv) {
     win::setDriver(&bench);
     int code = winMain(1, 0, "", win::SW_SHOWNORMAL);
     win::setDriver(nullptr);
-    rmdir(configDir);
+    std::filesystem::remove_all(configDir);
     return code;
 }

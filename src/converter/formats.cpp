@@ -225,6 +225,9 @@ void lossWarnings(Magick::Image& image, const OutputPlan& plan, const Request& r
 
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     image.magick(plan.coder);
+    if (plan.coder == "ICO" && (image.columns() > 256 || image.rows() > 256))
+        throw Failure(kExitOutputError, "an icon is at most 256x256 pixels; this image is " +
+                                            std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
     if (request.warnings) lossWarnings(image, plan, request, report);
     if (!plan.format) return;
     const std::string_view s = plan.format->switchText;

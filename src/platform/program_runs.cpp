@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 // Read from each log per poll: enough to keep up with any output a person
 // could read, little enough that a flood never holds up the window system.
-constexpr std::size_t kReadBudget = 256 * 1024;
+constexpr std::size_t kReadBudget = 64 * 1024;
 
 struct Run {
     ProgramRun shown;

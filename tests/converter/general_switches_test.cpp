@@ -231,6 +231,14 @@ TEST_F(ConverterTest, AnUnwritableOutputLeavesNothing) {
     EXPECT_EQ(strayFiles({"in.png", "taken.jpg"}), std::vector<std::string>{});
 }
 
+TEST_F(ConverterTest, AnIconTooLargeIsRefusedByName) {
+    makeImage("in.png", "300x200");
+    const Outcome o = kalvine({"@in.png", "@big.ico", "-w10"});
+    EXPECT_EQ(o.status, 6);
+    EXPECT_EQ(o.err, "kalvine: " + path("big.ico") + ": an icon is at most 256x256 pixels; this image is 300x200\n");
+    EXPECT_EQ(strayFiles({"in.png"}), std::vector<std::string>{});
+}
+
 TEST_F(ConverterTest, AnOutputDirectoryTakesTheConvertedFile) {
     makeImage("in.png");
     std::filesystem::create_directory(path("out"));
@@ -313,6 +321,27 @@ TEST_F(ConverterTest, BatchNamesTheFormatByItsOutputsExtension) {
     ASSERT_EQ(kalvine({"--", path("*.GIF"), "@OUT.BMP"}).status, 0);
     EXPECT_EQ(readBack("a.bmp").magick(), "BMP3");
     EXPECT_FALSE(exists("OUT.BMP"));
+}
+
+TEST_F(ConverterTest, BatchOfPalettesIntoADirectory) {
+    makePalettedImage("a.gif");
+    makePalettedImage("b.gif");
+    std::filesystem::create_directory(path("pal"));
+    ASSERT_EQ(kalvine({"--", path("*.gif"), "-L", "@pal"}).status, 0);
+    EXPECT_TRUE(readFile("pal/a.pal").starts_with("JASC-PAL\r\n"));
+    EXPECT_TRUE(readFile("pal/b.pal").starts_with("JASC-PAL\r\n"));
+}
+
+TEST_F(ConverterTest, AMissingOutputDirectoryIsNamed) {
+    makeImage("in.png");
+    const Outcome o = kalvine({"@in.png", "@nodir/", "-j"});
+    EXPECT_EQ(o.status, 6);
+    EXPECT_EQ(o.err, "kalvine: " + path("nodir/") + ": no such directory\n");
+    // A batch too: its files do not land beside their inputs instead.
+    const Outcome batch = kalvine({"--", path("*.png"), "@nodir/", "-j"});
+    EXPECT_EQ(batch.status, 7);
+    EXPECT_TRUE(has(batch.err, path("nodir/") + ": no such directory\n")) << batch.err;
+    EXPECT_FALSE(exists("in.jpg"));
 }
 
 TEST_F(ConverterTest, BatchWithoutMatches) {

@@ -1,6 +1,7 @@
 // Starting the converter: split at blanks, executed directly (never through a
 // shell), in a session of its own, and a failure to start told with its reason.
 #include "platform/driver.h"
+#include "platform/program_runs.h"
 #include "platform/program_start.h"
 #include "platform/win_api.h"
 #include "support/files.h"
@@ -233,5 +234,28 @@ TEST(WinExec, SplitsTheLineAndAsksTheDriver) {
 
     rec.answer = false;
     EXPECT_EQ(winExec("/missing/KALVINE.EXE", SW_SHOW), 2);
+    setDriver(nullptr);
+}
+
+TEST_F(StandIn, TheDefaultDriverStartsTheProgramForReal) {
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    RecordingDriver rec;
+    setDriver(&rec);
+    RunRequest request;
+    request.argv = {script.string(), "real"};
+    request.commandLine = script.string() + " real";
+    EXPECT_TRUE(rec.Driver::startProgram(request));
+    std::vector<int> ids = programRunIds();
+    ASSERT_EQ(ids.size(), 1u);
+    for (int i = 0; i < 3000 && programRun(ids[0])->end == RunEnd::Running; ++i) {
+        pollProgramRuns();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(closingLine(*programRun(ids[0])), "finished (exit status 0)");
+    EXPECT_EQ(lines(readFile(out)), std::vector<std::string>{"real"});
+
+    request.argv = {(dir / "missing").string()};
+    EXPECT_FALSE(rec.Driver::startProgram(request));
+    EXPECT_TRUE(rec.started.empty());
     setDriver(nullptr);
 }

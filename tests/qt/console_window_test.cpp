@@ -132,7 +132,7 @@ TEST_F(ConsoleWindowTest, CopyEscapeF1AndClose) {
     EXPECT_EQ(programRun(id), nullptr);
 
     // Its window's Close while the converter runs leaves the converter running.
-    const std::string pidFile = (dir_.path() / "pid").string();
+    const std::string pidFile = (dir_.path() / "pid.txt").string();
     const int second = execute(dir_.script("pid", "echo $$ > '" + pidFile + "'\nwhile :; do sleep 1; done\n"));
     ASSERT_TRUE(until([&] { return std::filesystem::exists(pidFile) && !test::readFile(pidFile).empty(); }));
     session.console(second)->close();

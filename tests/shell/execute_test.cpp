@@ -60,7 +60,7 @@ TEST(Execute, ShellCharactersReachTheConverterAsPlainText) {
     EXPECT_EQ(s.programsStarted[0].front(), converter);
 }
 
-TEST(Execute, AConverterThatCannotBeStartedChangesAndShowsNothing) {
+TEST(Execute, AConverterThatCannotBeStartedLeavesTheDialogAsItWasAndItsConsoleSaysWhy) {
     test::freshSettingsDir();
     std::ofstream(test::settingsFilePath()) << "[KV]\nPath=/nonexistent/KALVINE.EXE\n";
     ScriptedDriver s;
@@ -69,8 +69,11 @@ TEST(Execute, AConverterThatCannotBeStartedChangesAndShowsNothing) {
         EXPECT_EQ(s.activeCaption(), "Kalvine Command");
         EXPECT_EQ(s.text(main::CommandLine), "/nonexistent/KALVINE.EXE IN.GIF");
         EXPECT_EQ(s.text(main::InputFile), "IN.GIF");
+        ASSERT_EQ(s.consoles.size(), 1u);
+        EXPECT_EQ(s.consoles[0].text, "/nonexistent/KALVINE.EXE IN.GIF\ncould not be started: no such file");
     });
     s.click(2).menu(40001);
     EXPECT_EQ(test::runProgram(s), 0);
+    // The console tells; no message box interrupts the dialog.
     EXPECT_TRUE(s.messageBoxes.empty());
 }
