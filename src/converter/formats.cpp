@@ -229,6 +229,17 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
         throw Failure(kExitOutputError, "an icon is at most 256x256 pixels; this image is " +
                                             std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
     if (request.warnings) lossWarnings(image, plan, request, report);
+    // A true-colour depth asked for: the writers pick a palette for an image
+    // held as one (posterizing to 15 or 16 bits makes it so), so it is held
+    // as direct colour again.
+    const PaletteMode mode = request.paletteMode;
+    if ((mode == PaletteMode::Bits15 || mode == PaletteMode::Bits16 || mode == PaletteMode::Bits24 ||
+         mode == PaletteMode::Bits32) &&
+        image.classType() == Magick::PseudoClass)
+        image.classType(Magick::DirectClass);
+    // The Windows 3 header's writer keeps 24 bits of an image with alpha; the
+    // later header holds the 32.
+    if (plan.coder == "BMP3" && mode == PaletteMode::Bits32) image.magick("BMP");
     if (!plan.format) return;
     const std::string_view s = plan.format->switchText;
     const int n = codeNumber(plan.parameter);
@@ -269,6 +280,8 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
             image.rotate(90);
             report.did("turned for landscape");
         }
+    } else if ((s == " -w" || s == " -O") && n == 0) {
+        image.compressType(MagickCore::NoCompression);  // not whatever the input had
     } else if (s == " -w" && n == 1) {
         image.compressType(MagickCore::RLECompression);
         if (image.classType() != Magick::PseudoClass)

@@ -130,6 +130,24 @@ TEST_F(ConverterTest, WindowsBmpRleOfAPalettedImage) {
     EXPECT_EQ(back.totalColors(), 4u);
 }
 
+// The Colour dialog's true-colour depths reach the Windows bitmap's header:
+// bits per pixel at offset 28, the compression (3: bit fields) at 30.
+TEST_F(ConverterTest, WindowsBmpTakesTheTrueColourDepths) {
+    makeImage("in.png");
+    const struct {
+        const char* mode;
+        unsigned bits;
+    } cases[] = {{"-15", 16}, {"-16", 16}, {"-24", 24}, {"-32", 32}};
+    for (const auto& c : cases) {
+        const std::string out = std::string("out") + c.mode + ".bmp";
+        ASSERT_EQ(kalvine({"@in.png", "@" + out, "-w", c.mode}).status, 0) << c.mode;
+        const std::string b = readFile(out);
+        EXPECT_EQ(static_cast<unsigned char>(b[28]), c.bits) << c.mode;
+        EXPECT_NE(static_cast<unsigned char>(b[30]), 1u) << c.mode;  // never RLE8
+        EXPECT_EQ(readBack(out).columns(), 16u);
+    }
+}
+
 // Formats the library writes but does not read here: their bytes show the parameter.
 struct BytesCase {
     const char* name;
