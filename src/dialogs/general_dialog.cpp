@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 
 using namespace ids;
+using namespace controls;
 using namespace win;
 using model::generalOptions;
 
@@ -118,7 +119,7 @@ uint32_t contextOfControl(int id) {
 }  // namespace
 
 BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
-    if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
+    if (shell::isHelpRequest(msg)) {
         shell::chooseHelpContext(contextOfControl(shell::focusedControlId()));
         return TRUE;
     }

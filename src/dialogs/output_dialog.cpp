@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 
 using namespace ids;
+using namespace controls;
 using namespace win;
 using model::outputOptions;
 
@@ -109,7 +110,7 @@ void stepQuality(HWND dialog, bool up) {
 
 BOOL OUTPUTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     // F1 asks about the dialog as a whole, at the context last chosen.
-    if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
+    if (shell::isHelpRequest(msg)) {
         shell::openHelpAt(shell::helpContext);
         return TRUE;
     }
@@ -138,9 +139,9 @@ BOOL OUTPUTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
 
-        case WM_USER:  // a spin button's step request
+        case controls::SPN_STEP:
             if (wParam != output::Quality || !model::takesJpegQuality()) return FALSE;
-            stepQuality(dialog, lParam == 1);
+            stepQuality(dialog, lParam == controls::SPIN_UP);
             return TRUE;
     }
     return FALSE;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 using namespace ids;
+using namespace controls;
 namespace {
 
 using win::HWND;
@@ -123,7 +124,7 @@ uint32_t helpContextFor(int id) {
 }  // namespace
 
 win::BOOL VIEWINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, win::LPARAM) {
-    if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
+    if (shell::isHelpRequest(msg)) {
         shell::chooseHelpContext(helpContextFor(shell::focusedControlId()));
         return win::TRUE;
     }

@@ -1,4 +1,5 @@
 // The Output options dialog, driven as a user would from the main command dialog.
+#include "controls/spin_button.h"
 #include "resources/control_ids.h"
 #include "model/composer.h"
 #include "model/output_options.h"
@@ -239,7 +240,7 @@ TEST(OutputDialog, SpinButtonsDoNothingWithoutJpeg) {
             s.expect([&] {
                 setDlgItemText(s.activeWindow(), output::Quality, "50");
                 // An ignored step request is answered 0.
-                EXPECT_EQ(sendMessage(s.activeWindow(), WM_USER, output::Quality, 1), 0);
+                EXPECT_EQ(sendMessage(s.activeWindow(), controls::SPN_STEP, output::Quality, controls::SPIN_UP), 0);
             });
             clickSpin(s, "uSpinUp");
             clickSpin(s, "dSpinDown").expect([&] {
