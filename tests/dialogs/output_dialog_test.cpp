@@ -5,6 +5,7 @@
 #include "model/output_options.h"
 #include "platform/win_api.h"
 #include "shell/shell.h"
+#include "support/option_road.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,7 @@ const char* const kRangeMessage = "JPEG quality must be\nin the range 1..100";
 int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
     // Tests that run several sessions in one process start each from the start state.
     model::resetOutputOptions();
-    test::freshSettingsDir();
-    return test::runInMainDialog(s, body);
+    return test::mainDialogRoad(s, body);
 }
 
 // The spin button of the open dialog whose text is `text`.
