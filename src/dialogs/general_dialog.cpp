@@ -125,36 +125,36 @@ BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
     }
 
     switch (msg) {
-        case WM_INITDIALOG:
+    case WM_INITDIALOG:
+        showRecord(dialog);
+        return TRUE;
+
+    case WM_COMMAND:
+        switch (wParam) {
+        case general::Ok:
+            okPressed(dialog);
+            return TRUE;
+        case general::Clear:
+            model::resetGeneralOptions();
             showRecord(dialog);
             return TRUE;
-
-        case WM_COMMAND:
-            switch (wParam) {
-                case general::Ok:
-                    okPressed(dialog);
-                    return TRUE;
-                case general::Clear:
-                    model::resetGeneralOptions();
-                    showRecord(dialog);
-                    return TRUE;
-                case general::Help:
-                    shell::chooseHelpContext(kDialogContext);
-                    return TRUE;
-                case general::ConverterHelp:
-                    if (checked(dialog, general::ConverterHelp))
-                        showHelpTopics(dialog, "0");
-                    else
-                        emptyList(dialog, general::HelpTopicList);
-                    return TRUE;
-                case general::OverrideInputType:
-                    if (checked(dialog, general::OverrideInputType))
-                        showInputTypes(dialog, "");
-                    else
-                        emptyList(dialog, general::InputTypeList);
-                    return TRUE;
-            }
-            return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
+        case general::Help:
+            shell::chooseHelpContext(kDialogContext);
+            return TRUE;
+        case general::ConverterHelp:
+            if (checked(dialog, general::ConverterHelp))
+                showHelpTopics(dialog, "0");
+            else
+                emptyList(dialog, general::HelpTopicList);
+            return TRUE;
+        case general::OverrideInputType:
+            if (checked(dialog, general::OverrideInputType))
+                showInputTypes(dialog, "");
+            else
+                emptyList(dialog, general::InputTypeList);
+            return TRUE;
+        }
+        return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
     }
     return FALSE;
 }

@@ -116,33 +116,33 @@ BOOL OUTPUTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 
     switch (msg) {
-        case WM_INITDIALOG:
-            placeSpinButtons(dialog, output::Quality);
+    case WM_INITDIALOG:
+        placeSpinButtons(dialog, output::Quality);
+        showRecord(dialog);
+        return TRUE;
+
+    case WM_COMMAND:
+        switch (wParam) {
+        case output::FormatList:
+            if (HIWORD(static_cast<DWORD>(lParam)) == CBN_CLOSEUP) formatListClosed(dialog);
+            return TRUE;
+        case output::Ok:
+            okPressed(dialog);
+            return TRUE;
+        case output::Clear:
+            model::resetOutputOptions();
             showRecord(dialog);
             return TRUE;
-
-        case WM_COMMAND:
-            switch (wParam) {
-                case output::FormatList:
-                    if (HIWORD(static_cast<DWORD>(lParam)) == CBN_CLOSEUP) formatListClosed(dialog);
-                    return TRUE;
-                case output::Ok:
-                    okPressed(dialog);
-                    return TRUE;
-                case output::Clear:
-                    model::resetOutputOptions();
-                    showRecord(dialog);
-                    return TRUE;
-                case output::Help:
-                    shell::openHelpAt(shell::helpContext);
-                    return TRUE;
-            }
-            return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
-
-        case controls::SPN_STEP:
-            if (wParam != output::Quality || !model::takesJpegQuality()) return FALSE;
-            stepQuality(dialog, lParam == controls::SPIN_UP);
+        case output::Help:
+            shell::openHelpAt(shell::helpContext);
             return TRUE;
+        }
+        return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
+
+    case controls::SPN_STEP:
+        if (wParam != output::Quality || !model::takesJpegQuality()) return FALSE;
+        stepQuality(dialog, lParam == controls::SPIN_UP);
+        return TRUE;
     }
     return FALSE;
 }
