@@ -168,7 +168,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
                 result.report.warn("while writing: " + libraryReason(w));
             }
             bytes.assign(static_cast<const char*>(blob.data()), blob.length());
-            finishWritten(bytes, image, plan, result.report);
+            finishWritten(bytes, image, plan, output, result.report);
         }
         if (bytes.empty()) outputFailure(output, "the library wrote nothing");
         writeReplacing(output, bytes, request.overwrite);

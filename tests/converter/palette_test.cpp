@@ -279,3 +279,32 @@ TEST(ColourCount, TheReducedImageStaysCloseToTheOriginal) {
         EXPECT_LT(meanError(original, image), 3.0) << (cut ? "cut" : "library");
     }
 }
+
+TEST(WrittenPalette, PalettedFormatsWriteAPalette) {
+    // PNG, GIF and BMP read back as paletted images; GIF and BMP keep the
+    // reserved entries free as well.
+    struct Case {
+        const char* format;
+        bool keepsReserved;
+    } cases[] = {{"PNG", false}, {"GIF", true}, {"BMP3", true}};
+    for (const Case& c : cases) {
+        // A 16-bit true-colour PNG, as a photograph often comes.
+        Magick::Image source = testimages::colourful(32, 32);
+        source.depth(16);
+        source.magick("PNG");
+        Magick::Blob png;
+        source.write(&png);
+        Magick::Image image(png);
+        reduceToPalette(image, toColours(16, 3));
+        image.magick(c.format);
+        Magick::Blob blob;
+        image.write(&blob);
+        const Magick::Image back(blob);
+        EXPECT_EQ(back.classType(), Magick::PseudoClass) << c.format;
+        EXPECT_LE(back.colorMapSize(), 16u) << c.format;
+        if (c.keepsReserved) {
+            EXPECT_EQ(back.colorMapSize(), 16u) << c.format;
+            for (unsigned i : testimages::indexes(back)) ASSERT_GE(i, 3u) << c.format;
+        }
+    }
+}
