@@ -103,7 +103,8 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
 }
 
 void writeReplacing(const std::string& output, const std::string& bytes, bool replace) {
-    std::string temp = directoryOf(output) + "/." + baseName(output) + ".kalvine-XXXXXX";
+    // A short hidden name: the output's own name may already be as long as a name can be.
+    std::string temp = directoryOf(output) + "/.kalvine-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) outputFailure(output, std::string("cannot be written: ") + std::strerror(errno));
     std::size_t done = 0;

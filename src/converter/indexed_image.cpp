@@ -69,6 +69,13 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
     // Palette entries are 8 bits a channel in every paletted format; at 16
     // bits a PNG writer would write the pixels as true colour.
     image.depth(8);
+    // A writer that stores the background colour (PNG's bKGD) counts it
+    // among the colours: one outside the palette would leave no room for it.
+    if (!indexes.empty()) {
+        const MagickCore::PixelPacket& used = im->colormap[reserved + std::min<std::size_t>(indexes[0], palette.size() - 1)];
+        im->background_color.red = used.red, im->background_color.green = used.green;
+        im->background_color.blue = used.blue;
+    }
     // A PNG read as true colour is not written back as it was read. (Its
     // writer builds its palette from the colours used, so reserved entries
     // do not survive in a PNG; asked to keep the colour map, this library
