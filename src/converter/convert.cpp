@@ -87,13 +87,14 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
     const std::string& usual = plan.extensions.front();
     // A batch writes beside each input unless OUTPUT is a directory; its
     // OUTPUT may still name the format by its extension.
-    if (request.output.empty() || (request.wildcard && !isDirectory(request.output)))
+    if (request.output.empty() || (request.wildcard && !isDirectory(request.output) && request.output.back() != '/'))
         return withExtension(input, usual);
     if (isDirectory(request.output)) {
         std::string dir = request.output;
         if (dir.back() != '/') dir += '/';
         return withExtension(dir + baseName(input), usual);
     }
+    if (request.output.back() == '/') return request.output;  // a directory that is not there: refused
     if (request.keepOutputName) return request.output;
     const std::string ext = extensionOf(request.output);
     for (const std::string& e : plan.extensions)
@@ -102,7 +103,8 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
 }
 
 void writeReplacing(const std::string& output, const std::string& bytes, bool replace) {
-    std::string temp = directoryOf(output) + "/." + baseName(output) + ".kalvine-XXXXXX";
+    // A short hidden name: the output's own name may already be as long as a name can be.
+    std::string temp = directoryOf(output) + "/.kalvine-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) outputFailure(output, std::string("cannot be written: ") + std::strerror(errno));
     std::size_t done = 0;
@@ -140,9 +142,11 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
     const auto start = std::chrono::steady_clock::now();
     FileResult result;
     result.input = input;
+    std::string output;
     try {
-        const std::string output = outputNameFor(request, plan, input);
+        output = outputNameFor(request, plan, input);
         if (isDirectory(output)) outputFailure(output, "is a directory");
+        if (output.back() == '/') outputFailure(output, "no such directory");
         if (sameFile(input, output) || output == input) outputFailure(output, "is the input itself: it is never written over");
         if (!request.overwrite && exists(output)) throw Failure(kExitOutputExists, output + ": exists; -o replaces it");
 
@@ -165,7 +169,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
                 result.report.warn("while writing: " + libraryReason(w));
             }
             bytes.assign(static_cast<const char*>(blob.data()), blob.length());
-            finishWritten(bytes, image, plan, result.report);
+            finishWritten(bytes, image, plan, output, result.report);
         }
         if (bytes.empty()) outputFailure(output, "the library wrote nothing");
         writeReplacing(output, bytes, request.overwrite);
@@ -175,8 +179,14 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         if (!request.paletteOnly) viewImage(output, request, result.report);
     } catch (const Failure& f) {
         result.status = f.status();
-        // A reason about the input comes without its name.
-        result.message = f.status() == kExitInputError ? input + ": " + f.what() : f.what();
+        // A reason about the input, or about an output it cannot make, may come without the file's name.
+        const std::string reason = f.what();
+        if (f.status() == kExitInputError && !reason.starts_with(input + ": "))
+            result.message = input + ": " + reason;
+        else if (f.status() == kExitOutputError && !output.empty() && !reason.starts_with(output + ": "))
+            result.message = output + ": " + reason;
+        else
+            result.message = reason;
     } catch (const Magick::ErrorResourceLimit& e) {
         result.status = kExitInputError;
         result.message = input + ": too large for the converter's limits (" + libraryReason(e) + ")";

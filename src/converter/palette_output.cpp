@@ -1,6 +1,7 @@
 #include "converter/palette_output.h"
 
 #include <cctype>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kalvine {
@@ -32,7 +33,9 @@ unsigned eightBits(double v) { return static_cast<unsigned>(v * 255.0 + 0.5); }
 }  // namespace
 
 OutputPlan planPalette(const Request& request, std::string_view outputName) {
-    if (outputName.empty() || endsWithPal(outputName)) {
+    struct stat st{};
+    const bool directory = !outputName.empty() && ::stat(std::string(outputName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (outputName.empty() || endsWithPal(outputName) || directory) {
         OutputPlan plan;
         plan.coder = kTextPaletteCoder;
         plan.name = "palette";

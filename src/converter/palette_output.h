@@ -19,8 +19,8 @@ namespace kalvine {
 
 inline constexpr const char* kTextPaletteCoder = "JASC-PAL";
 
-// The plan for -L: the text palette for ".pal" or no output name, else the
-// output's extension decides as without -L.
+// The plan for -L: the text palette for ".pal", a directory or no output
+// name, else the output's extension decides as without -L.
 OutputPlan planPalette(const Request& request, std::string_view outputName);
 
 // The bytes of the palette file for the plan.

@@ -231,6 +231,32 @@ TEST_F(ConverterTest, AnUnwritableOutputLeavesNothing) {
     EXPECT_EQ(strayFiles({"in.png", "taken.jpg"}), std::vector<std::string>{});
 }
 
+TEST_F(ConverterTest, AnIconTooLargeIsRefusedByName) {
+    makeImage("in.png", "300x200");
+    const Outcome o = kalvine({"@in.png", "@big.ico", "-w10"});
+    EXPECT_EQ(o.status, 6);
+    EXPECT_EQ(o.err, "kalvine: " + path("big.ico") + ": an icon is at most 256x256 pixels; this image is 300x200\n");
+    EXPECT_EQ(strayFiles({"in.png"}), std::vector<std::string>{});
+}
+
+// A file of many images (more than the library's list limit): the first is converted.
+TEST_F(ConverterTest, TheFirstImageOfAFileOfMany) {
+    std::vector<Magick::Image> frames;
+    for (int i = 0; i < 20; ++i) frames.emplace_back(Magick::Geometry(8, 6), Magick::ColorRGB(i / 20.0, 0, 0));
+    frames[0] = Magick::Image(Magick::Geometry(8, 6), Magick::Color("blue"));
+    // Written past the converter's own limit of images in a list, which is
+    // then put back for the conversion.
+    const MagickCore::MagickSizeType limit = Magick::ResourceLimits::listLength();
+    Magick::ResourceLimits::listLength(100);
+    Magick::writeImages(frames.begin(), frames.end(), path("many.tif"));
+    Magick::ResourceLimits::listLength(limit);
+    const Outcome o = kalvine({"@many.tif", "@first.png"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Magick::Image first = readBack("first.png");
+    EXPECT_EQ(first.columns(), 8u);
+    EXPECT_EQ(Magick::ColorRGB(first.pixelColor(0, 0)).blue(), 1.0);
+}
+
 TEST_F(ConverterTest, AnOutputDirectoryTakesTheConvertedFile) {
     makeImage("in.png");
     std::filesystem::create_directory(path("out"));
@@ -313,6 +339,48 @@ TEST_F(ConverterTest, BatchNamesTheFormatByItsOutputsExtension) {
     ASSERT_EQ(kalvine({"--", path("*.GIF"), "@OUT.BMP"}).status, 0);
     EXPECT_EQ(readBack("a.bmp").magick(), "BMP3");
     EXPECT_FALSE(exists("OUT.BMP"));
+}
+
+TEST_F(ConverterTest, BatchOfPalettesIntoADirectory) {
+    makePalettedImage("a.gif");
+    makePalettedImage("b.gif");
+    std::filesystem::create_directory(path("pal"));
+    ASSERT_EQ(kalvine({"--", path("*.gif"), "-L", "@pal"}).status, 0);
+    EXPECT_TRUE(readFile("pal/a.pal").starts_with("JASC-PAL\r\n"));
+    EXPECT_TRUE(readFile("pal/b.pal").starts_with("JASC-PAL\r\n"));
+}
+
+TEST_F(ConverterTest, AMissingOutputDirectoryIsNamed) {
+    makeImage("in.png");
+    const Outcome o = kalvine({"@in.png", "@nodir/", "-j"});
+    EXPECT_EQ(o.status, 6);
+    EXPECT_EQ(o.err, "kalvine: " + path("nodir/") + ": no such directory\n");
+    // A batch too: its files do not land beside their inputs instead.
+    const Outcome batch = kalvine({"--", path("*.png"), "@nodir/", "-j"});
+    EXPECT_EQ(batch.status, 7);
+    EXPECT_TRUE(has(batch.err, path("nodir/") + ": no such directory\n")) << batch.err;
+    EXPECT_FALSE(exists("in.jpg"));
+}
+
+// Nothing of a batch is lost to another file of it: a.png and a.gif would
+// both become a.jpg, and a.png's output would replace the input a.jpg.
+TEST_F(ConverterTest, BatchNeverWritesOneFileOverAnother) {
+    makeImage("a.png");
+    makeImage("a.gif");
+    makeImage("b.png");
+    std::filesystem::create_directory(path("out"));
+    const Outcome into = kalvine({"--", path("*"), "@out", "-j", "-o"});
+    EXPECT_EQ(into.status, 7);
+    EXPECT_TRUE(has(into.err, path("out/a.jpg") + ": is also the output of " + path("a.gif"))) << into.err;
+    EXPECT_TRUE(exists("out/a.jpg") && exists("out/b.jpg"));
+
+    makeImage("c.jpg");
+    makeImage("c.png");
+    const std::string before = readFile("c.jpg");
+    const Outcome beside = kalvine({"--", path("c.*"), "-j", "-o"});
+    EXPECT_EQ(beside.status, 7);
+    EXPECT_TRUE(has(beside.err, path("c.jpg") + ": is another input of this batch")) << beside.err;
+    EXPECT_EQ(readFile("c.jpg"), before);
 }
 
 TEST_F(ConverterTest, BatchWithoutMatches) {
