@@ -161,8 +161,36 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
         running.emplace(pid, Worker{index, fds[0], {}});
     };
 
+    // Two files of the batch must not end in one output, nor an output replace
+    // another input of the batch: such a file is refused before any is converted.
+    std::vector<bool> refused(inputs.size(), false);
+    {
+        std::map<std::string, std::size_t> firstWith;
+        std::map<std::string, std::size_t> inputAt;
+        for (std::size_t i = 0; i < inputs.size(); ++i) inputAt.emplace(inputs[i], i);
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const std::string output = outputNameFor(request, plan, inputs[i]);
+            FileResult r;
+            r.input = inputs[i];
+            r.status = kExitOutputError;
+            if (auto other = inputAt.find(output); other != inputAt.end() && other->second != i) {
+                r.message = output + ": is another input of this batch: it is not written over";
+            } else if (auto [it, fresh] = firstWith.emplace(output, i); !fresh) {
+                r.message = output + ": is also the output of " + inputs[it->second] + ": it is written once";
+            } else {
+                continue;
+            }
+            refused[i] = true;
+            finish(i, std::move(r));
+        }
+    }
+
     while (next < inputs.size() || !running.empty()) {
-        while (next < inputs.size() && running.size() < workers) start(next++);
+        while (next < inputs.size() && refused[next]) ++next;
+        while (next < inputs.size() && running.size() < workers) {
+            start(next++);
+            while (next < inputs.size() && refused[next]) ++next;
+        }
         if (running.empty()) continue;
         std::vector<pollfd> fds;
         for (const auto& [pid, w] : running) fds.push_back({w.fd, POLLIN, 0});

@@ -103,7 +103,8 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
 }
 
 void writeReplacing(const std::string& output, const std::string& bytes, bool replace) {
-    std::string temp = directoryOf(output) + "/." + baseName(output) + ".kalvine-XXXXXX";
+    // A short hidden name: the output's own name may already be as long as a name can be.
+    std::string temp = directoryOf(output) + "/.kalvine-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) outputFailure(output, std::string("cannot be written: ") + std::strerror(errno));
     std::size_t done = 0;
@@ -168,7 +169,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
                 result.report.warn("while writing: " + libraryReason(w));
             }
             bytes.assign(static_cast<const char*>(blob.data()), blob.length());
-            finishWritten(bytes, image, plan, result.report);
+            finishWritten(bytes, image, plan, output, result.report);
         }
         if (bytes.empty()) outputFailure(output, "the library wrote nothing");
         writeReplacing(output, bytes, request.overwrite);

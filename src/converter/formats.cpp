@@ -12,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <ctime>
 #include <sstream>
 
 namespace kalvine {
@@ -128,8 +129,7 @@ std::string coderFor(const model::OutputFormat& format, const Writer& w, std::st
         if (n == 2) notWritten(entryName(format, code));  // PCJ
     }
     if (s == " -w" && n == 10) return "ICO";
-    if ((s == " -m" && n == 1) ||   // MacBinary
-        (s == " -O" && n == 1) ||   // the OS/2 writer has no RLE
+    if ((s == " -O" && n == 1) ||   // the OS/2 writer has no RLE
         (s == " -t" && n % 100 == 5) ||  // CCITT RLE
         (s == " -P" && n % 10 == 1) ||   // the PCL writer has no plain run-length mode
         (s == " -s" && n == 1))          // nor the Sun writer its RLE
@@ -229,6 +229,17 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
         throw Failure(kExitOutputError, "an icon is at most 256x256 pixels; this image is " +
                                             std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
     if (request.warnings) lossWarnings(image, plan, request, report);
+    // A true-colour depth asked for: the writers pick a palette for an image
+    // held as one (posterizing to 15 or 16 bits makes it so), so it is held
+    // as direct colour again.
+    const PaletteMode mode = request.paletteMode;
+    if ((mode == PaletteMode::Bits15 || mode == PaletteMode::Bits16 || mode == PaletteMode::Bits24 ||
+         mode == PaletteMode::Bits32) &&
+        image.classType() == Magick::PseudoClass)
+        image.classType(Magick::DirectClass);
+    // The Windows 3 header's writer keeps 24 bits of an image with alpha; the
+    // later header holds the 32.
+    if (plan.coder == "BMP3" && mode == PaletteMode::Bits32) image.magick("BMP");
     if (!plan.format) return;
     const std::string_view s = plan.format->switchText;
     const int n = codeNumber(plan.parameter);
@@ -269,6 +280,8 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
             image.rotate(90);
             report.did("turned for landscape");
         }
+    } else if ((s == " -w" || s == " -O") && n == 0) {
+        image.compressType(MagickCore::NoCompression);  // not whatever the input had
     } else if (s == " -w" && n == 1) {
         image.compressType(MagickCore::RLECompression);
         if (image.classType() != Magick::PseudoClass)
@@ -313,12 +326,60 @@ std::string withTiffPreview(const std::string& postscript, Magick::Image image) 
     return out;
 }
 
+void putBigEndian(std::string& out, std::size_t offset, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[offset + static_cast<std::size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+}
+
+uint16_t crcXmodem(std::string_view data) {
+    uint16_t crc = 0;
+    for (const char c : data) {
+        crc = static_cast<uint16_t>(crc ^ (static_cast<unsigned char>(c) << 8));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+// A MacBinary II file: the 128-byte header a Macintosh needs to restore the
+// file's name, type and creator, then the data fork padded to 128 bytes. No
+// library in Debian writes it; it is a header, not a codec.
+std::string macBinary(const std::string& dataFork, std::string_view name, const char* type, const char* creator) {
+    std::string header(128, '\0');
+    std::string macName;
+    for (const char c : name.substr(0, 63)) {
+        const auto u = static_cast<unsigned char>(c);
+        macName += (u < 0x20 || u >= 0x7f || c == ':') ? '_' : c;  // the Macintosh's path separator is ':'
+    }
+    header[1] = static_cast<char>(macName.size());
+    header.replace(2, macName.size(), macName);
+    header.replace(65, 4, type);
+    header.replace(69, 4, creator);
+    putBigEndian(header, 83, static_cast<uint32_t>(dataFork.size()));
+    // Seconds since 1904, as the Macintosh counts them.
+    const uint32_t now = static_cast<uint32_t>(std::time(nullptr) + 2082844800LL);
+    putBigEndian(header, 91, now);
+    putBigEndian(header, 95, now);
+    header[122] = header[123] = static_cast<char>(129);  // MacBinary II
+    const uint16_t crc = crcXmodem(std::string_view(header).substr(0, 124));
+    header[124] = static_cast<char>(crc >> 8);
+    header[125] = static_cast<char>(crc & 0xff);
+    std::string out = header + dataFork;
+    out.append((128 - dataFork.size() % 128) % 128, '\0');
+    return out;
+}
+
 }  // namespace
 
-void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, Report&) {
+void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName,
+                   Report&) {
     if (!plan.format) return;
     const std::string_view s = plan.format->switchText;
     const int n = codeNumber(plan.parameter);
+    if (s == " -m" && n == 1) {
+        const std::size_t slash = outputName.rfind('/');
+        bytes = macBinary(bytes, slash == std::string_view::npos ? outputName : outputName.substr(slash + 1), "PICT",
+                          "ttxt");
+    }
     if (s == " -a" && n < 10) {
         // The Targa 2.0 footer: no extension area, no developer area.
         bytes.append(8, '\0');

@@ -39,8 +39,10 @@ bool parameterWritten(const model::OutputFormat& format, std::string_view code);
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report);
 
 // The written bytes after the coder: the EPS newline, showpage and TIFF
-// preview variants and the Targa footer, which the library has no option for.
-void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, Report& report);
+// preview variants, the Targa footer and the PICT's MacBinary header, which
+// the library has no option for.
+void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName,
+                   Report& report);
 
 // Every coder the library writes that a format or extension here may use.
 std::vector<std::string> writtenCoderNames();

@@ -62,6 +62,8 @@ Exit status:
          (*.GIF finds photo.gif); every match is converted, several at once,
          into OUTPUT when it is a directory, else beside its input. One file
          failing does not stop the others; a closing line counts the results.
+         A file whose output another file of the batch also makes, or that
+         would replace another input of the batch, is refused.
 
 Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a

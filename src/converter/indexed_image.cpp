@@ -1,6 +1,7 @@
 #include "converter/indexed_image.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace kalvine {
@@ -39,8 +40,10 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
     image.modifyImage();
     MagickCore::Image* im = image.image();
     if (MagickCore::AcquireImageColormap(im, entries) == MagickCore::MagickFalse) throw std::bad_alloc();
+    // Entries on whole 8-bit levels, as every paletted format stores them.
     auto quantum = [](float v) {
-        return MagickCore::ClampToQuantum(MagickCore::MagickRealType(v) * quantumRange / 255.0);
+        const long level = std::lround(std::clamp(v, 0.0f, 255.0f));
+        return MagickCore::ClampToQuantum(MagickCore::MagickRealType(level) * quantumRange / 255.0);
     };
     for (std::size_t i = 0; i < entries; ++i) {
         MagickCore::PixelPacket& c = im->colormap[i];
@@ -63,8 +66,22 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
         }
         image.syncPixels();
     }
-    // Writers that would tidy a colour map keep this one as it stands.
-    image.defineValue("png", "preserve-colormap", "true");
+    // Palette entries are 8 bits a channel in every paletted format; at 16
+    // bits a PNG writer would write the pixels as true colour.
+    image.depth(8);
+    // A writer that stores the background colour (PNG's bKGD) counts it
+    // among the colours: one outside the palette would leave no room for it.
+    if (!indexes.empty()) {
+        const MagickCore::PixelPacket& used = im->colormap[reserved + std::min<std::size_t>(indexes[0], palette.size() - 1)];
+        im->background_color.red = used.red, im->background_color.green = used.green;
+        im->background_color.blue = used.blue;
+    }
+    // A PNG read as true colour is not written back as it was read. (Its
+    // writer builds its palette from the colours used, so reserved entries
+    // do not survive in a PNG; asked to keep the colour map, this library
+    // writes true colour instead.)
+    MagickCore::DeleteImageProperty(im, "png:IHDR.color-type-orig");
+    MagickCore::DeleteImageProperty(im, "png:IHDR.bit-depth-orig");
 }
 
 Palette colourMap(const Magick::Image& image) {

@@ -92,6 +92,13 @@ void correctColours(Magick::Image& image, const Request& r, Report& report) {
 void scaleImage(Magick::Image& image, const Request& r, Report& report) {
     const Warn warn = [&](const std::string& w) { report.warn(w); };
     if (r.horizontal.on || r.vertical.on) {
+        // A size beyond the limits is refused before any pixel is made.
+        const Size to = scaledSize({image.columns(), image.rows()}, resolutionOf(image), r.horizontal, r.vertical,
+                                   r.preserveAspect);
+        if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea)
+            throw Failure(kExitUsage, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
+                                          " goes beyond the converter's limits (" + std::to_string(kMaxWidth) +
+                                          " pixels wide or high, " + std::to_string(kMaxArea >> 20) + " megapixels)");
         scale(image, r.horizontal, r.vertical, r.preserveAspect, warn);
         report.did("scaled to " + std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
     } else if (r.preserveAspect) {
@@ -135,6 +142,10 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
         if (matchPalette) {
             plan.choice = PaletteChoice::Given;
             plan.given = paletteOfImage(readMappingImage(r.mappingFile, "-f", report), 256);
+            if (plan.given.size() + r.reservedColours > 256 && r.reservedColours < 256)
+                report.warn("-f " + r.mappingFile + ": " + std::to_string(r.reservedColours) +
+                            " reserved entries leave room for the first " + std::to_string(256 - r.reservedColours) +
+                            " of its " + std::to_string(plan.given.size()) + " colours");
             if (mode == PaletteMode::Ega || mode == PaletteMode::Uniform)
                 report.warn(std::string(mode == PaletteMode::Ega ? "-E" : "-u") + ": no effect: -f gives the palette");
         } else if (mode == PaletteMode::Ega) {
@@ -160,15 +171,16 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
             report.did(std::string("dithered (") + ditherName(r.dither.type) +
                        (r.dither.serpentine ? ", serpentine" : "") + ")");
         if (plan.paletteGamma > 0) report.did("palette gamma " + gammaText(*r.paletteGammaTenths));
-    } else if (r.paletteGammaTenths) {
-        if (*r.paletteGammaTenths > 0 && image.classType() == Magick::PseudoClass) {
+    } else if (r.paletteGammaTenths && *r.paletteGammaTenths > 0) {
+        // An image read with a palette keeps it: its entries are corrected.
+        if (image.classType() == Magick::PseudoClass) {
             image.gamma(tenths(*r.paletteGammaTenths));
             report.did("palette gamma " + gammaText(*r.paletteGammaTenths));
         } else {
             report.warn("Gp" + gammaText(*r.paletteGammaTenths) + ": no effect: the image has no palette");
         }
     }
-    if (r.paletteGammaTenths && *r.paletteGammaTenths == 0 && reduce) report.warn("Gp0.0: a gamma of 0 has no effect");
+    if (r.paletteGammaTenths && *r.paletteGammaTenths == 0) report.warn("Gp0.0: a gamma of 0 has no effect");
 
     switch (mode) {
     case PaletteMode::Bits15:

@@ -51,6 +51,24 @@ LRESULT buttonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case BM_GETCHECK:
         return w->info.check;
+    case WM_GETDLGCODE:
+        switch (buttonType(*w)) {
+        case BS_GROUPBOX:
+            return DLGC_STATIC;
+        case BS_DEFPUSHBUTTON:
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_PUSHBUTTON:
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON:
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        default:
+            return DLGC_BUTTON;
+        }
+    case WM_KEYDOWN:
+        // Space presses the button; holding it down presses it once.
+        if (wParam == VK_SPACE && !(lParam & KEY_REPEAT_FLAG)) clickButton(hwnd);
+        return 0;
     case BM_SETCHECK:
         if (buttonType(*w) != BS_PUSHBUTTON && buttonType(*w) != BS_DEFPUSHBUTTON && buttonType(*w) != BS_GROUPBOX)
             setCheck(hwnd, wParam);

@@ -66,9 +66,13 @@ bool ownVisible(HWND hwnd) {
     return w && w->info.visible;
 }
 
-bool canTakeFocus(HWND hwnd) {
-    return !isKind(hwnd, WindowKind::Text) && !isKind(hwnd, WindowKind::Icon) && !isKind(hwnd, WindowKind::GroupBox);
+// What the control answers to WM_GETDLGCODE, for a key message or none.
+LRESULT dialogCode(HWND hwnd, const MSG* key = nullptr) {
+    return sendMessage(hwnd, WM_GETDLGCODE, key ? key->wParam : 0, reinterpret_cast<LPARAM>(key));
 }
+
+// Statics and group boxes take no focus.
+bool canTakeFocus(HWND hwnd) { return !(dialogCode(hwnd) & DLGC_STATIC); }
 
 bool isAutoRadio(HWND hwnd) { return isButtonType(hwnd, BS_AUTORADIOBUTTON); }
 
@@ -91,7 +95,7 @@ void commandFromKey(HWND dialog, int id, HWND button) {
 void arrowKey(HWND dialog, bool previous) {
     HWND focus = getFocus();
     if (!isDescendant(dialog, focus)) return;
-    // Statics and group boxes take no focus; the arrows pass over them.
+    // The arrows pass over what takes no focus.
     HWND next = focus;
     for (size_t guard = childWindows(dialog).size(); guard > 0; --guard) {
         next = getNextDlgGroupItem(dialog, next, previous);
@@ -382,10 +386,13 @@ bool isDialogMessage(HWND dialog, MSG& msg) {
     bool shift = (msg.lParam & KEY_SHIFT_FLAG) != 0;
     HWND focus = getFocus();
     bool focusHere = isDescendant(dialog, focus);
-    bool arrowsTheirs = focusHere && (isClass(focus, "EDIT") || isClass(focus, "COMBOBOX"));
+    // The focused control says which keys it wants for itself.
+    LRESULT code = focusHere ? dialogCode(focus, &msg) : 0;
+    bool arrowsTheirs = (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) != 0;
 
     switch (msg.wParam) {
     case VK_TAB: {
+        if (code & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) return false;
         HWND next = getNextDlgTabItem(dialog, focusHere ? focus : 0, shift);
         if (next) setFocus(next);
         return true;
@@ -401,21 +408,17 @@ bool isDialogMessage(HWND dialog, MSG& msg) {
         arrowKey(dialog, false);
         return true;
     case VK_RETURN: {
+        if (code & DLGC_WANTALLKEYS) return false;
         HWND button = 0;
         int id = enterId(dialog, button);
         commandFromKey(dialog, id, button);
         return true;
     }
     case VK_ESCAPE:
+        if (code & DLGC_WANTALLKEYS) return false;
         commandFromKey(dialog, IDCANCEL, getDlgItem(dialog, IDCANCEL));
         return true;
-    case VK_SPACE:
-        if (focusHere && isClass(focus, "BUTTON") && !isButtonType(focus, BS_GROUPBOX)) {
-            clickButton(focus);
-            return true;
-        }
-        return false;
-    default:
+    default:  // Space among them: a button presses itself
         return false;
     }
 }

@@ -153,6 +153,9 @@ struct WindowInfo {
     std::vector<std::string> items;  // drop-down lists
     int curSel = -1;
     int textLimit = 0;        // edits: 0 for none
+    // Edits: the number (from inputText) of the user's last text the edit has
+    // answered, taken, cut or refused; 0 once the program set the text itself.
+    uint32_t textAnswered = 0;
     bool isDialog = false;
     bool isDefault = false;   // push buttons: the one Enter stands for in its dialog now
     std::vector<MenuPopup> menu;  // top-level windows with a menu resource
@@ -190,12 +193,20 @@ std::string accessibleDescription(HWND hwnd);
 HWND accessibleLabel(HWND hwnd);
 
 // ---- user input, queued as messages ----
-void inputText(HWND edit, const std::string& text);   // the edit's whole new text
+// The edit's whole new text; returns the input's number, counting up from 1,
+// which the edit's textAnswered later shows.
+uint32_t inputText(HWND edit, const std::string& text);
 void inputClick(HWND button);                          // a click (or Space) on a button
 void inputPick(HWND list, int index);                  // an entry chosen in a dropped-down list
 void inputCloseUp(HWND list);                          // the drop-down closed
 void inputFocus(HWND hwnd);                            // the user moved the focus
-void inputKey(HWND focus, WPARAM virtualKey, bool shift = false);  // a key the layer handles
+// A navigation key (Tab, Enter, Esc, F1, the arrows, Space) in the focused
+// window; repeat when it is held down. The layer asks the control which keys
+// it wants: a key it acts on itself is queued and the answer is false; the
+// answer is true for a key that the driver's widget carries out (the caret of
+// an edit, Space typed into it or dropping a list down), which the driver then
+// lets its widget have.
+bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 void inputMenu(HWND window, UINT commandId);
 void inputClose(HWND window);                          // the window's Close (system menu, Alt+F4)
 void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);    // WM_LBUTTONDOWN / WM_LBUTTONUP

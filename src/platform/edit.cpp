@@ -14,8 +14,9 @@ void textChanged(HWND hwnd) {
     notifyParent(hwnd, EN_CHANGE);
 }
 
-void userText(Window& w, std::string text) {
+void userText(Window& w, std::string text, uint32_t number) {
     HWND hwnd = w.info.hwnd;
+    w.info.textAnswered = number;
     if (w.info.style & ES_READONLY) {
         notify(hwnd, Change::Text);  // the driver shows the unchanged text again
         return;
@@ -42,14 +43,15 @@ LRESULT editWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // notifies, also of the text the edit already has.
         const char* text = reinterpret_cast<const char*>(lParam);
         w->info.text = text ? text : "";
+        w->info.textAnswered = 0;
         textChanged(hwnd);
         return TRUE;
     }
     case LM_INPUT_TEXT: {
-        if (w->pendingTexts.empty()) return 0;
-        std::string text = std::move(w->pendingTexts.front());
-        w->pendingTexts.pop_front();
-        userText(*w, std::move(text));
+        // The record as it was posted, with the text it carries.
+        const MSG* input = reinterpret_cast<const MSG*>(lParam);
+        if (!input) return 0;
+        userText(*w, input->text, static_cast<uint32_t>(input->lParam));
         return 0;
     }
     case EM_LIMITTEXT:
@@ -62,6 +64,9 @@ LRESULT editWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         notifyParent(hwnd, EN_KILLFOCUS);
         return 0;
+    case WM_GETDLGCODE:
+        // The caret and the characters are the driver's; they arrive as whole texts.
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_KEYDOWN:
         return 0;  // keys an edit handles arrive as whole texts
     default:

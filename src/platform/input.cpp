@@ -7,11 +7,17 @@ namespace win {
 
 using namespace layer;
 
-void inputText(HWND edit, const std::string& text) {
-    Window* w = find(edit);
-    if (!w) return;
-    w->pendingTexts.push_back(text);  // taken by the LM_INPUT_TEXT posted with it
-    postMessage(edit, LM_INPUT_TEXT, 0, 0);
+uint32_t inputText(HWND edit, const std::string& text) {
+    static uint32_t lastNumber = 0;
+    if (!find(edit)) return 0;
+    if (++lastNumber == 0) lastNumber = 1;  // 0 is the program's own text
+    MSG record;
+    record.hwnd = edit;
+    record.message = LM_INPUT_TEXT;
+    record.lParam = static_cast<LPARAM>(lastNumber);
+    record.text = text;
+    postRecord(std::move(record));
+    return lastNumber;
 }
 
 void inputClick(HWND button) { postMessage(button, LM_INPUT_CLICK, 0, 0); }
@@ -25,8 +31,32 @@ void inputCloseUp(HWND list) { postMessage(list, LM_INPUT_CLOSEUP, 0, 0); }
 
 void inputFocus(HWND hwnd) { postMessage(hwnd, LM_INPUT_FOCUS, 0, 0); }
 
-void inputKey(HWND focus, WPARAM virtualKey, bool shift) {
-    postMessage(focus, WM_KEYDOWN, virtualKey, shift ? KEY_SHIFT_FLAG : 0);
+namespace {
+
+// Whether the control wants the key for something the driver does for it:
+// a character typed (Space in an edit; in a list, Space drops it down), or
+// the caret that the arrows move in an edit.
+bool driverActsOn(HWND focus, WPARAM virtualKey) {
+    LRESULT code = sendMessage(focus, WM_GETDLGCODE, virtualKey, 0);
+    switch (virtualKey) {
+    case VK_SPACE:
+        return (code & DLGC_WANTCHARS) != 0;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        return (code & DLGC_WANTARROWS) && (code & DLGC_HASSETSEL);
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool inputKey(HWND focus, WPARAM virtualKey, bool shift, bool repeat) {
+    if (isWindow(focus) && driverActsOn(focus, virtualKey)) return true;
+    postMessage(focus, WM_KEYDOWN, virtualKey, (shift ? KEY_SHIFT_FLAG : 0) | (repeat ? KEY_REPEAT_FLAG : 0));
+    return false;
 }
 
 void inputMenu(HWND window, UINT commandId) { postMessage(window, LM_INPUT_MENU, commandId, 0); }

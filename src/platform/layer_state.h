@@ -34,7 +34,6 @@ struct Window {
     const ClassEntry* cls = nullptr;
     WNDPROC proc = nullptr;
     std::vector<uint8_t> extra;           // the class's window extra bytes
-    std::deque<std::string> pendingTexts; // texts of queued LM_INPUT_TEXT, oldest first
     std::shared_ptr<DialogRun> dialog;    // set for a dialog created by the dialog manager
     int backgroundBrush = -1;             // the class's stock brush number, -1 for none
     HWND lastFocus = 0;                   // a dialog: the control that last had the focus
@@ -42,6 +41,9 @@ struct Window {
     bool erasePending = false;
     bool destroying = false;
 };
+
+// ---- the queue (messages.cpp) ----
+void postRecord(MSG record);                 // a message as a whole, with what it carries
 
 // ---- windows (window.cpp) ----
 Window* find(HWND hwnd);

@@ -100,6 +100,15 @@ LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return proc(hwnd, msg, wParam, lParam);
 }
 
+namespace layer {
+
+void postRecord(MSG record) {
+    record.time = ++messageTime;
+    queue().push_back(std::move(record));
+}
+
+}  // namespace layer
+
 bool postMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (hwnd != 0 && !isWindow(hwnd)) return false;
     MSG m;
@@ -107,8 +116,7 @@ bool postMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     m.message = msg;
     m.wParam = wParam;
     m.lParam = lParam;
-    m.time = ++messageTime;
-    queue().push_back(m);
+    postRecord(std::move(m));
     return true;
 }
 
@@ -134,8 +142,8 @@ LRESULT dispatchMessage(const MSG& msg) {
     if (!w) return 0;
     if (isUserInput(msg.message) && !acceptsInput(msg.hwnd)) {
         if (msg.message == LM_INPUT_TEXT) {
-            // The text goes with its message; the driver shows the old one again.
-            if (!w->pendingTexts.empty()) w->pendingTexts.pop_front();
+            // Refused: the driver shows the old text again.
+            w->info.textAnswered = static_cast<uint32_t>(msg.lParam);
             notify(msg.hwnd, Change::Text);
         }
         return 0;
@@ -146,6 +154,8 @@ LRESULT dispatchMessage(const MSG& msg) {
         return 0;
     case LM_INPUT_MENU:
         return sendMessage(msg.hwnd, WM_COMMAND, msg.wParam, 0);
+    case LM_INPUT_TEXT:
+        return sendMessage(msg.hwnd, LM_INPUT_TEXT, 0, reinterpret_cast<LPARAM>(&msg));
     default:
         return sendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
     }

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,20 +113,21 @@ bool readOutput(Run& run, std::size_t budget) {
     return true;
 }
 
-// The run ended: what is left of its log is read and the log closed.
-void finish(Run& run, int waitStatus) {
+// The run ended: what is left of its log is read and the log closed. No
+// wait status when it was reaped elsewhere and how it ended is not known.
+void finish(Run& run, std::optional<int> waitStatus) {
     while (readOutput(run, kReadBudget)) {
     }
     appendValidUtf8(run.shown.output, run.pending, {}, true);
     if (run.logFd >= 0) ::close(run.logFd);
     run.logFd = -1;
     run.pid = -1;
-    if (WIFSIGNALED(waitStatus)) {
+    if (waitStatus && WIFSIGNALED(*waitStatus)) {
         run.shown.end = RunEnd::Signalled;
-        run.shown.status = WTERMSIG(waitStatus);
+        run.shown.status = WTERMSIG(*waitStatus);
     } else {
         run.shown.end = RunEnd::Exited;
-        run.shown.status = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+        run.shown.status = waitStatus && WIFEXITED(*waitStatus) ? WEXITSTATUS(*waitStatus) : -1;
     }
 }
 
@@ -306,9 +308,7 @@ void pollProgramRuns() {
             finish(*run, waitStatus);
             changed = true;
         } else if (r < 0 && errno == ECHILD) {
-            finish(*run, -1);  // reaped elsewhere: how it ended is not known
-            run->shown.end = RunEnd::Exited;
-            run->shown.status = -1;
+            finish(*run, std::nullopt);
             changed = true;
         } else if (run->shown.stopping && !run->killed &&
                    Clock::now() - run->stopAt >= std::chrono::milliseconds(kStopGraceMs)) {

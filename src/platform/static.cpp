@@ -16,6 +16,8 @@ LRESULT staticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             notify(hwnd, Change::Text);  // the driver shows the icon
         }
         return 0;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     default:
         return defWindowProc(hwnd, msg, wParam, lParam);
     }

@@ -53,6 +53,7 @@ struct MSG {
     LPARAM lParam = 0;
     DWORD time = 0;
     POINT pt{};
+    std::string text;  // the user's text that an input message carries (LM_INPUT_TEXT)
 };
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
@@ -86,12 +87,27 @@ inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
 inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT WM_GETDLGCODE = 0x0087;
+
+// What a control answers to WM_GETDLGCODE: the keys it wants for itself and
+// what kind of control the dialog manager deals with.
+inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
+inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
+inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+inline constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+inline constexpr LRESULT DLGC_STATIC = 0x0100;
+inline constexpr LRESULT DLGC_BUTTON = 0x2000;
 
 inline constexpr WPARAM SC_CLOSE = 0xF060;
 
 // Messages the layer uses between its drivers and its own controls. They lie
 // in a range the program never uses (below WM_USER, above the system's own).
-inline constexpr UINT LM_INPUT_TEXT = 0x03E0;     // the user changed an edit's text
+inline constexpr UINT LM_INPUT_TEXT = 0x03E0;     // the user changed an edit's text: lParam the
+                                                  // input's number; sent on with the record's address
 inline constexpr UINT LM_INPUT_CLICK = 0x03E1;    // the user clicked a button
 inline constexpr UINT LM_INPUT_PICK = 0x03E2;     // the user picked list entry wParam
 inline constexpr UINT LM_INPUT_CLOSEUP = 0x03E3;  // a drop-down list closed
@@ -111,8 +127,10 @@ inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
 inline constexpr WPARAM VK_F1 = 0x70;
 inline constexpr WPARAM VK_F4 = 0x73;
-// Key messages carry the shift state in lParam bit 16 (our convention).
+// Key messages carry the shift state in lParam bit 16 (our convention) and,
+// as on the original, whether the key was already down (a repeat) in bit 30.
 inline constexpr LPARAM KEY_SHIFT_FLAG = 0x00010000;
+inline constexpr LPARAM KEY_REPEAT_FLAG = 0x40000000;
 
 // ---- window styles ----
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;

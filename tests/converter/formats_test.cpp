@@ -130,6 +130,59 @@ TEST_F(ConverterTest, WindowsBmpRleOfAPalettedImage) {
     EXPECT_EQ(back.totalColors(), 4u);
 }
 
+// A PICT in MacBinary II: the header names the file, its type and creator and
+// the data fork's length, carries its CRC, and the PICT follows it whole.
+TEST_F(ConverterTest, PictInMacBinary) {
+    makeImage("in.png");
+    ASSERT_EQ(kalvine({"@in.png", "@plain.pct", "-m0"}).status, 0);
+    ASSERT_EQ(kalvine({"@in.png", "@photo.pct", "-m1"}).status, 0);
+    const std::string plain = readFile("plain.pct");
+    const std::string b = readFile("photo.pct");
+    ASSERT_GE(b.size(), 128u + plain.size());
+    EXPECT_EQ(b.size() % 128, 0u);
+    EXPECT_EQ(b[0], 0);
+    EXPECT_EQ(b.substr(1, 10), "\x09photo.pct");
+    EXPECT_EQ(b.substr(65, 8), "PICTttxt");
+    const uint32_t length = (static_cast<unsigned char>(b[83]) << 24) | (static_cast<unsigned char>(b[84]) << 16) |
+                            (static_cast<unsigned char>(b[85]) << 8) | static_cast<unsigned char>(b[86]);
+    EXPECT_EQ(length, plain.size());
+    EXPECT_EQ(static_cast<unsigned char>(b[122]), 129u);
+    // CRC-16/XMODEM of bytes 0 to 123; its check value for "123456789" is 0x31c3.
+    auto crc = [](std::string_view d) {
+        unsigned c = 0;
+        for (unsigned char ch : d) {
+            c ^= ch << 8;
+            for (int i = 0; i < 8; ++i) c = (c & 0x8000) ? ((c << 1) ^ 0x1021) & 0xffff : (c << 1) & 0xffff;
+        }
+        return c;
+    };
+    ASSERT_EQ(crc("123456789"), 0x31c3u);
+    EXPECT_EQ((static_cast<unsigned char>(b[124]) << 8) | static_cast<unsigned char>(b[125]), crc(b.substr(0, 124)));
+    // The data fork is the PICT itself, which the library reads.
+    Magick::Image pict;
+    pict.read(Magick::Blob(b.data() + 128, length), Magick::Geometry(), "PICT");
+    EXPECT_EQ(pict.columns(), 16u);
+    EXPECT_EQ(pict.rows(), 12u);
+}
+
+// The Colour dialog's true-colour depths reach the Windows bitmap's header:
+// bits per pixel at offset 28, the compression (3: bit fields) at 30.
+TEST_F(ConverterTest, WindowsBmpTakesTheTrueColourDepths) {
+    makeImage("in.png");
+    const struct {
+        const char* mode;
+        unsigned bits;
+    } cases[] = {{"-15", 16}, {"-16", 16}, {"-24", 24}, {"-32", 32}};
+    for (const auto& c : cases) {
+        const std::string out = std::string("out") + c.mode + ".bmp";
+        ASSERT_EQ(kalvine({"@in.png", "@" + out, "-w", c.mode}).status, 0) << c.mode;
+        const std::string b = readFile(out);
+        EXPECT_EQ(static_cast<unsigned char>(b[28]), c.bits) << c.mode;
+        EXPECT_NE(static_cast<unsigned char>(b[30]), 1u) << c.mode;  // never RLE8
+        EXPECT_EQ(readBack(out).columns(), 16u);
+    }
+}
+
 // Formats the library writes but does not read here: their bytes show the parameter.
 struct BytesCase {
     const char* name;
@@ -224,7 +277,6 @@ const NotWrittenCase kNotWritten[] = {
     {"-A18", "kalvine: PCPAINT/Pictor Page Format: this converter does not write this format\n"},
     {"-W", "kalvine: WordPerfect Graphic File: this converter does not write this format\n"},
     {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format\n"},
-    {"-m1", "kalvine: Macintosh PICT/PICT2, 1 Write a MacBinary file: this converter does not write this format\n"},
     {"-t105", "kalvine: TIFF, 105 CCITT RLE with one strip: this converter does not write this format\n"},
     {"-P1", "kalvine: HP Printer Command Language (PCL), 1 RLE compressed: this converter does not write this format\n"},
     {"-s1", "kalvine: Sun Raster, 1 Run Length compression: this converter does not write this format\n"},

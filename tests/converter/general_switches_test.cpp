@@ -344,6 +344,27 @@ TEST_F(ConverterTest, AMissingOutputDirectoryIsNamed) {
     EXPECT_FALSE(exists("in.jpg"));
 }
 
+// Nothing of a batch is lost to another file of it: a.png and a.gif would
+// both become a.jpg, and a.png's output would replace the input a.jpg.
+TEST_F(ConverterTest, BatchNeverWritesOneFileOverAnother) {
+    makeImage("a.png");
+    makeImage("a.gif");
+    makeImage("b.png");
+    std::filesystem::create_directory(path("out"));
+    const Outcome into = kalvine({"--", path("*"), "@out", "-j", "-o"});
+    EXPECT_EQ(into.status, 7);
+    EXPECT_TRUE(has(into.err, path("out/a.jpg") + ": is also the output of " + path("a.gif"))) << into.err;
+    EXPECT_TRUE(exists("out/a.jpg") && exists("out/b.jpg"));
+
+    makeImage("c.jpg");
+    makeImage("c.png");
+    const std::string before = readFile("c.jpg");
+    const Outcome beside = kalvine({"--", path("c.*"), "-j", "-o"});
+    EXPECT_EQ(beside.status, 7);
+    EXPECT_TRUE(has(beside.err, path("c.jpg") + ": is another input of this batch")) << beside.err;
+    EXPECT_EQ(readFile("c.jpg"), before);
+}
+
 TEST_F(ConverterTest, BatchWithoutMatches) {
     const Outcome o = kalvine({"--", path("*.gif"), "-t"});
     EXPECT_EQ(o.status, 5);

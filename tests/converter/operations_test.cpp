@@ -131,6 +131,9 @@ TEST(Operations, SwitchesWithNothingToDoWarnInsteadOfFailing) {
     Request paletteGamma;
     paletteGamma.paletteGammaTenths = 15;
     cases.push_back({paletteGamma, "Gp1.5"});
+    Request paletteGamma0;
+    paletteGamma0.paletteGammaTenths = 0;
+    cases.push_back({paletteGamma0, "Gp0.0: a gamma of 0"});
     Request keep;
     keep.preserveAspect = true;
     cases.push_back({keep, "-+"});
@@ -169,4 +172,44 @@ TEST(Operations, TrueColourModesAfterAReduction) {
     EXPECT_EQ(image.classType(), Magick::DirectClass);
     EXPECT_LE(testimages::colours(image).size(), 4u);
     EXPECT_TRUE(mentions(report.done, "24 bits"));
+}
+
+TEST(Operations, PaletteGammaCorrectsAPaletteReadWithTheImage) {
+    Magick::Image image = testimages::colourful(16, 16);
+    image.quantizeColors(16);
+    image.quantize();
+    ASSERT_EQ(image.classType(), Magick::PseudoClass);
+    const double before = testimages::meanLevel(image);
+    Request r;
+    r.paletteGammaTenths = 20;
+    Report report;
+    reduceColours(image, r, report);
+    EXPECT_TRUE(mentions(report.done, "palette gamma 2.0"));
+    EXPECT_GT(testimages::meanLevel(image), before + 10);
+    EXPECT_EQ(image.classType(), Magick::PseudoClass);
+}
+
+TEST(Operations, ScalingBeyondTheLimitsIsRefusedBeforeAnyPixelIsMade) {
+    struct Case {
+        AxisScale x, y;
+    } cases[] = {
+        {{true, ScaleType::Linear, 9999, SizeUnit::Factor}, {}},
+        {{}, {true, ScaleType::Linear, 20000, SizeUnit::Pixels}},
+        {{true, ScaleType::Linear, 9999, SizeUnit::Inches}, {}},
+        {{true, ScaleType::Linear, 16000, SizeUnit::Pixels}, {true, ScaleType::Linear, 16000, SizeUnit::Pixels}},
+    };
+    for (const Case& c : cases) {
+        Request r;
+        r.horizontal = c.x, r.vertical = c.y;
+        Magick::Image image = testimages::colourful(8, 8);
+        Report report;
+        try {
+            scaleImage(image, r, report);
+            ADD_FAILURE() << c.x.size << "/" << c.y.size << " was scaled";
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.status(), kExitUsage);
+            EXPECT_NE(std::string(f.what()).find("limits"), std::string::npos);
+        }
+        EXPECT_EQ(image.columns(), 8u);
+    }
 }

@@ -279,3 +279,39 @@ TEST(ColourCount, TheReducedImageStaysCloseToTheOriginal) {
         EXPECT_LT(meanError(original, image), 3.0) << (cut ? "cut" : "library");
     }
 }
+
+TEST(WrittenPalette, PalettedFormatsWriteAPalette) {
+    // PNG, GIF and BMP read back as paletted images; GIF and BMP keep the
+    // reserved entries free as well.
+    struct Case {
+        const char* format;
+        unsigned colours, reserved;
+        bool keepsReserved;
+    } cases[] = {{"PNG", 16, 3, false}, {"PNG", 256, 0, false}, {"GIF", 16, 3, true},
+                 {"BMP3", 16, 3, true},  {"BMP3", 256, 0, true}};
+    for (const Case& c : cases) {
+        // A 16-bit true-colour PNG, as a photograph often comes, its
+        // background colour one the palette will not hold.
+        Magick::Image source = testimages::colourful(64, 64);
+        source.backgroundColor(Magick::Color("#123456"));
+        source.depth(16);
+        source.magick("PNG");
+        Magick::Blob png;
+        source.write(&png);
+        Magick::Image image(png);
+        Reduction plan = toColours(c.colours, c.reserved);
+        plan.selection.on = true;  // the cut gives every entry: no room left in 256
+        reduceToPalette(image, plan);
+        ASSERT_EQ(testimages::colours(image).size(), c.colours - c.reserved) << c.format;
+        image.magick(c.format);
+        Magick::Blob blob;
+        image.write(&blob);
+        const Magick::Image back(blob);
+        EXPECT_EQ(back.classType(), Magick::PseudoClass) << c.format;
+        EXPECT_LE(back.colorMapSize(), c.colours) << c.format;
+        if (c.keepsReserved) {
+            EXPECT_EQ(back.colorMapSize(), c.colours) << c.format;
+            for (unsigned i : testimages::indexes(back)) ASSERT_GE(i, c.reserved) << c.format;
+        }
+    }
+}

@@ -2,6 +2,8 @@
 // dialog groups they form.
 #include "test_dialogs.h"
 
+#include <functional>
+
 namespace layertest {
 namespace {
 
@@ -148,6 +150,52 @@ TEST_F(ControlsTest, AReadOnlyEditTakesNoUserText) {
     });
     s.key(VK_ESCAPE);
     runDialog(s, kForm);
+}
+
+// The driver tells its own echo by the input's number: every text of the
+// user's is answered with it, whether the edit took it, cut it or refused it,
+// and a text the program sets answers none.
+TEST_F(ControlsTest, EachTextOfTheUsersIsAnsweredByItsNumber) {
+    struct Case {
+        const char* what;
+        int id;
+        std::function<void()> before;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"taken", kEdit, [] {}, "abc", "abc"},
+        {"cut at the limit", kEdit, [] { sendDlgItemMessage(dialogOf(), kEdit, EM_LIMITTEXT, 2, 0); }, "abc", "ab"},
+        {"refused by a read-only edit", kReadOnly, [] { setDlgItemText(dialogOf(), kReadOnly, "shown"); }, "typed",
+         "shown"},
+        {"refused by a disabled edit", kEdit,
+         [] {
+             setDlgItemText(dialogOf(), kEdit, "old");
+             enableWindow(getDlgItem(dialogOf(), kEdit), false);
+         },
+         "new", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        record = Record{};
+        test::ScriptedDriver d;
+        uint32_t first = 0, second = 0;
+        d.expect([&] {
+            c.before();
+            EXPECT_EQ(d.info(c.id).textAnswered, 0u) << "the program's own text";
+            first = inputText(item(c.id), "x");
+            second = inputText(item(c.id), c.typed);
+            EXPECT_GT(second, first);
+        });
+        d.expect([&] {
+            EXPECT_EQ(d.text(c.id), c.shown);
+            EXPECT_EQ(d.info(c.id).textAnswered, second);
+            setDlgItemText(dialogOf(), c.id, "set");
+            EXPECT_EQ(d.info(c.id).textAnswered, 0u);
+        });
+        d.key(VK_ESCAPE);
+        runDialog(d, kForm);
+    }
 }
 
 TEST_F(ControlsTest, GetDlgItemIntReadsBlankPaddedDecimalNumbers) {

@@ -297,3 +297,91 @@ TEST_F(KeysTest, ClosingTheDialogsWindowIsTheLayersCancel) {
     qttest::runDialog(kDialog);
     EXPECT_TRUE(session.scriptDone());
 }
+
+namespace {
+
+const res::ControlTemplate kSpaceDialog[] = {
+    {"EDIT", "", 100, 10, 10, 100, 13, kChild | WS_BORDER | WS_TABSTOP},
+    {"COMBOBOX", "", 200, 10, 30, 80, 60, kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
+    {"BUTTON", "Check", 300, 10, 50, 60, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
+    {"BUTTON", "Go", 500, 120, 28, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
+    {"BUTTON", "OK", 1, 120, 10, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
+};
+
+BOOL spaceDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG)
+        for (const char* entry : {"one", "two", "three"})
+            sendDlgItemMessage(dialog, 200, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+    return qttest::recordingDialogProc(dialog, msg, wParam, lParam);
+}
+
+// Presses a key and holds it for two repeats before letting it go.
+void holdKey(QWidget* w, Qt::Key key) {
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QString();
+    for (bool repeat : {false, true, true}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, repeat);
+        QApplication::sendEvent(w, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+}  // namespace
+
+// Space and the arrows reach the layer, which presses buttons and steps a
+// closed list; in an edit Space is a blank and in a list it drops the list down.
+TEST_F(KeysTest, SpaceAndTheArrowsTakeTheLayersOnePath) {
+    struct Case {
+        const char* what;
+        int focus;
+        Qt::Key key;
+        bool held;
+        std::vector<Command> commands;  // what the dialog procedure gets
+        const char* editText;           // what the edit shows and holds
+        int selection;                  // of the list
+        bool listOpen;
+    };
+    const std::vector<Case> cases = {
+        {"Space on a push button", 500, Qt::Key_Space, false, {{500, BN_CLICKED}}, "", -1, false},
+        {"Space held on a push button presses it once", 500, Qt::Key_Space, true, {{500, BN_CLICKED}}, "", -1, false},
+        {"Space held on a check box ticks it once", 300, Qt::Key_Space, true, {{300, BN_CLICKED}}, "", -1, false},
+        {"Space in an edit is a blank", 100, Qt::Key_Space, false, {{100, EN_UPDATE}, {100, EN_CHANGE}}, " ", -1, false},
+        {"Down in the closed list steps it", 200, Qt::Key_Down, false, {{200, CBN_SELCHANGE}}, "", 0, false},
+        {"Down held steps it at each repeat", 200, Qt::Key_Down, true,
+         {{200, CBN_SELCHANGE}, {200, CBN_SELCHANGE}, {200, CBN_SELCHANGE}}, "", 2, false},
+        {"Right in the closed list steps it too", 200, Qt::Key_Right, false, {{200, CBN_SELCHANGE}}, "", 0, false},
+        {"Space drops the list down", 200, Qt::Key_Space, false, {}, "", -1, true},
+    };
+    for (const Case& c : cases) {
+        session
+            .step([&] {
+                setFocus(session.control(c.focus));
+                qttest::commands().clear();
+                QWidget* w = session.widget(session.control(c.focus));
+                if (c.held)
+                    holdKey(w, c.key);
+                else
+                    QTest::keyClick(w, c.key);
+            })
+            .step([&] {
+                std::vector<Command> got;
+                for (const Command& k : qttest::commands())
+                    if (k.code != EN_SETFOCUS && k.code != EN_KILLFOCUS && k.code != CBN_SETFOCUS &&
+                        k.code != CBN_KILLFOCUS)
+                        got.push_back(k);
+                EXPECT_EQ(got, c.commands) << c.what;
+                EXPECT_EQ(getWindowText(session.control(100)), c.editText) << c.what;
+                EXPECT_EQ(session.widgetOf<QLineEdit>(100)->text(), QString::fromUtf8(c.editText)) << c.what;
+                auto* list = session.widgetOf<QComboBox>(200);
+                EXPECT_EQ(sendDlgItemMessage(session.activeDialog(), 200, CB_GETCURSEL, 0, 0),
+                          c.selection < 0 ? CB_ERR : c.selection)
+                    << c.what;
+                EXPECT_EQ(list->currentIndex(), c.selection) << c.what;
+                EXPECT_EQ(list->view()->isVisible(), c.listOpen) << c.what;
+                if (c.listOpen) list->hidePopup();
+                endDialog(session.activeDialog(), 0);
+            });
+        qttest::runDialog(kSpaceDialog, spaceDialogProc);
+        EXPECT_TRUE(session.scriptDone()) << c.what;
+    }
+}

@@ -29,7 +29,7 @@ std::vector<MSG>& frameMessages() {
 
 LRESULT frameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_COMMAND || msg == WM_KEYDOWN || msg == WM_CLOSE)
-        frameMessages().push_back(MSG{hwnd, msg, wParam, lParam, 0, {}});
+        frameMessages().push_back(MSG{hwnd, msg, wParam, lParam, 0, {}, {}});
     return defWindowProc(hwnd, msg, wParam, lParam);
 }
 
@@ -46,7 +46,7 @@ LRESULT paintedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_TIMER:
-        frameMessages().push_back(MSG{hwnd, msg, wParam, lParam, 0, {}});
+        frameMessages().push_back(MSG{hwnd, msg, wParam, lParam, 0, {}, {}});
         return 0;
     default:
         return defWindowProc(hwnd, msg, wParam, lParam);

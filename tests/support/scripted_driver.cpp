@@ -185,7 +185,13 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
             ADD_FAILURE() << "key(" << virtualKey << "): no window to take it";
             return;
         }
-        inputKey(target, virtualKey, shift);
+        // A key the layer leaves to the display: Space types a blank into an
+        // edit, as a widget does (the caret is not modelled here).
+        if (inputKey(target, virtualKey, shift) && virtualKey == VK_SPACE) {
+            const WindowInfo* info = windowInfo(target);
+            if (info && (info->kind == WindowKind::Edit || info->kind == WindowKind::TextBox))
+                inputText(target, info->text + " ");
+        }
     });
 }
 

@@ -74,7 +74,9 @@ public:
     ScriptedDriver& pick(int id, int index);                 // drop the list down, pick entry index, close it
     ScriptedDriver& pick(int id, const std::string& prefix); // the same with the first entry beginning with prefix
     ScriptedDriver& focus(int id);
-    ScriptedDriver& key(win::WPARAM virtualKey, bool shift = false);  // to the focused window
+    // A key to the focused window, as the Qt driver gives it; what the layer
+    // leaves to the display is done as a widget would (Space in an edit types a blank).
+    ScriptedDriver& key(win::WPARAM virtualKey, bool shift = false);
     ScriptedDriver& close();                                 // Close on the active window's system menu
     ScriptedDriver& mouseDown(win::HWND hwnd);               // left button down on a window (e.g. a spin button)
     ScriptedDriver& mouseUp(win::HWND hwnd);

@@ -1,7 +1,8 @@
-// The keys, focus moves and close requests that go to the layer. Keys that
-// drive a dialog (Tab, Enter, Esc, F1, and the arrows on buttons) are taken
-// before any widget sees them: the layer's dialog manager and the program's
-// F1 hook handle them. Typing goes to the widgets themselves.
+// The keys, focus moves and close requests that go to the layer. Every
+// navigation key (Tab, Enter, Esc, F1, the arrows, Space) goes to the layer
+// before any widget sees it; the widget gets it only when the layer answers
+// that the widget carries it out (an edit's caret, a character). Typing goes
+// to the widgets themselves.
 #include "platform/qt/qt_driver.h"
 
 #include "platform/qt/widgets.h"
@@ -18,37 +19,34 @@ namespace {
 struct LayerKey {
     win::WPARAM vk;
     bool shift;
-    bool arrow;
 };
 
 std::optional<LayerKey> layerKeyOf(const QKeyEvent& event) {
     Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     bool shift = mods.testFlag(Qt::ShiftModifier);
     bool plain = (mods & ~Qt::ShiftModifier) == Qt::NoModifier;
+    if (event.key() == Qt::Key_F1) return LayerKey{win::VK_F1, shift};
+    if (!plain) return std::nullopt;
     switch (event.key()) {
-    case Qt::Key_F1:
-        return LayerKey{win::VK_F1, shift, false};
     case Qt::Key_Tab:
-        if (!plain) return std::nullopt;
-        return LayerKey{win::VK_TAB, shift, false};
+        return LayerKey{win::VK_TAB, shift};
     case Qt::Key_Backtab:
-        if (!plain) return std::nullopt;
-        return LayerKey{win::VK_TAB, true, false};
+        return LayerKey{win::VK_TAB, true};
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!plain) return std::nullopt;
-        return LayerKey{win::VK_RETURN, shift, false};
+        return LayerKey{win::VK_RETURN, shift};
     case Qt::Key_Escape:
-        if (!plain) return std::nullopt;
-        return LayerKey{win::VK_ESCAPE, shift, false};
+        return LayerKey{win::VK_ESCAPE, shift};
     case Qt::Key_Left:
-        return plain ? std::optional(LayerKey{win::VK_LEFT, shift, true}) : std::nullopt;
+        return LayerKey{win::VK_LEFT, shift};
     case Qt::Key_Right:
-        return plain ? std::optional(LayerKey{win::VK_RIGHT, shift, true}) : std::nullopt;
+        return LayerKey{win::VK_RIGHT, shift};
     case Qt::Key_Up:
-        return plain ? std::optional(LayerKey{win::VK_UP, shift, true}) : std::nullopt;
+        return LayerKey{win::VK_UP, shift};
     case Qt::Key_Down:
-        return plain ? std::optional(LayerKey{win::VK_DOWN, shift, true}) : std::nullopt;
+        return LayerKey{win::VK_DOWN, shift};
+    case Qt::Key_Space:
+        return LayerKey{win::VK_SPACE, shift};
     default:
         return std::nullopt;
     }
@@ -102,18 +100,13 @@ bool QtDriver::keyPressed(QWidget* receiver, QKeyEvent* event) {
         hwnd = windowOf(popup->parentWidget());
         auto it = windows_.find(hwnd);
         if (!hwnd || it == windows_.end() || it->second.kind != Kind::DropDownList) return false;
-        win::inputKey(hwnd, key->vk, key->shift);
+        win::inputKey(hwnd, key->vk, key->shift, event->isAutoRepeat());
         return true;
     }
     const Window& w = windows_.at(hwnd);
     // Only keys of the window itself: the main window's menu bar navigates on its own.
     if (!w.client || (receiver != w.client && !w.client->isAncestorOf(receiver))) return false;
-    Kind kind = w.kind;
-    // Arrows move the caret in edits and the entry in lists; elsewhere they
-    // move between the buttons of a group, which the layer does.
-    if (key->arrow && (kind == Kind::Edit || kind == Kind::TextBox || kind == Kind::DropDownList)) return false;
-    win::inputKey(hwnd, key->vk, key->shift);
-    return true;
+    return !win::inputKey(hwnd, key->vk, key->shift, event->isAutoRepeat());
 }
 
 void QtDriver::focusArrived(QWidget* receiver, QFocusEvent* event) {

@@ -286,18 +286,14 @@ void QtDriver::connectInput(win::HWND hwnd, Kind kind, QWidget* widget) {
         connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this,
                 [this, hwnd, self](const QString& text) {
                     if (!shows(hwnd, self)) return;
-                    std::string utf8 = text.toStdString();
-                    textsInFlight_[hwnd].push_back(utf8);
-                    win::inputText(hwnd, utf8);
+                    lastTextSent_[hwnd] = win::inputText(hwnd, text.toStdString());
                 });
         break;
     case Kind::TextBox: {
         auto* text = static_cast<QPlainTextEdit*>(widget);
         connect(text, &QPlainTextEdit::textChanged, this, [this, hwnd, self, text] {
             if (applying_ || !shows(hwnd, self) || text->isReadOnly()) return;
-            std::string utf8 = text->toPlainText().toStdString();
-            textsInFlight_[hwnd].push_back(utf8);
-            win::inputText(hwnd, utf8);
+            lastTextSent_[hwnd] = win::inputText(hwnd, text->toPlainText().toStdString());
         });
         break;
     }
@@ -330,7 +326,7 @@ void QtDriver::windowDestroyed(win::HWND hwnd) {
     QPointer<QWidget> widget = it->second.widget;
     QPointer<QWidget> client = it->second.client;
     windows_.erase(it);
-    textsInFlight_.erase(hwnd);
+    lastTextSent_.erase(hwnd);
     if (client) client->setProperty(kHwndProperty, QVariant());
     if (!widget) return;
     widget->setProperty(kHwndProperty, QVariant());
@@ -400,15 +396,9 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
 
 void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo& info) {
     if (w.kind == Kind::Edit || w.kind == Kind::TextBox) {
-        auto in = textsInFlight_.find(hwnd);
-        if (in != textsInFlight_.end() && !in->second.empty()) {
-            if (in->second.front() == info.text) {
-                in->second.pop_front();
-                if (!in->second.empty()) return;  // the widget already shows a newer text
-            } else {
-                in->second.clear();  // the layer made a text of its own
-            }
-        }
+        // An answer to an older text of the user's: the widget already shows a newer one.
+        auto sent = lastTextSent_.find(hwnd);
+        if (sent != lastTextSent_.end() && info.textAnswered != 0 && info.textAnswered < sent->second) return;
     }
     QString text = qstr(info.text);
     switch (w.kind) {

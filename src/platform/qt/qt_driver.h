@@ -101,10 +101,10 @@ private:
     std::map<win::HWND, Window> windows_;
     std::map<std::pair<win::HWND, win::UINT>, std::unique_ptr<QTimer>> timers_;
     std::unique_ptr<qtdrv::HelpViewer> helpViewer_;
-    // Texts the user typed that the layer has not yet taken, oldest first,
-    // per edit: while the user is ahead, the layer's echo of an older text
-    // is not shown (it would reset the text and the caret).
-    std::map<win::HWND, std::deque<std::string>> textsInFlight_;
+    // The number of the user's last text sent to each edit: while the user is
+    // ahead, the layer's answer to an older text is not shown (it would reset
+    // the text and the caret).
+    std::map<win::HWND, uint32_t> lastTextSent_;
     // Above 0 while the driver carries the layer's state to the widgets: what
     // Qt reports meanwhile was not done by the user.
     int applying_ = 0;

@@ -1,0 +1,66 @@
+// A program's output made valid UTF-8 for its console, piece by piece as it
+// is read.
+#include "platform/output_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace win;
+
+namespace {
+
+const std::string kBad = "\xEF\xBF\xBD";  // U+FFFD
+
+// Feeds the pieces in order, the last one final.
+std::string repaired(const std::vector<std::string>& pieces) {
+    std::string out, pending;
+    for (std::size_t i = 0; i < pieces.size(); ++i) appendValidUtf8(out, pending, pieces[i], i + 1 == pieces.size());
+    return out;
+}
+
+}  // namespace
+
+TEST(OutputText, EveryIllFormedPartBecomesOneReplacementAndSplitSequencesSurviveTheRead) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ASCII", {"plain text\n"}, "plain text\n"},
+        {"valid of every length", {"\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"}, "\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"a sequence split over three reads", {"a\xF0\x9F", "\x98", "\x80z"}, "a\xF0\x9F\x98\x80z"},
+        {"a Latin-1 byte", {"caf\xE9!"}, "caf" + kBad + "!"},
+        {"a lone continuation byte", {"a\x80" "b"}, "a" + kBad + "b"},
+        {"bytes that start nothing", {"\xFF\xFE\xC0\xC1\xF5"}, kBad + kBad + kBad + kBad + kBad},
+        {"an overlong form", {"\xE0\x80\xAF"}, kBad + kBad + kBad},
+        {"a surrogate", {"\xED\xA0\x80"}, kBad + kBad + kBad},
+        {"past U+10FFFF", {"\xF4\x90\x80\x80"}, kBad + kBad + kBad + kBad},
+        {"a sequence broken off by ASCII", {"\xE2\x82x"}, kBad + "x"},
+        {"a sequence cut off at the very end", {"ok\xE2\x82"}, "ok" + kBad},
+        {"cut off at the end of a read, broken in the next", {"\xE2", "\x82x"}, kBad + "x"},
+        {"nothing at all", {""}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(repaired(c.pieces), c.expected) << c.what;
+}
+
+TEST(OutputText, ACutLeavesWholeLinesOrWholeCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t from;
+        std::size_t cut;
+    };
+    const std::string longLine(kLineSearch + 10, 'x');
+    const Case cases[] = {
+        {"one\ntwo\nthree\n", 0, 4},
+        {"one\ntwo\nthree\n", 4, 8},
+        {"one\ntwo\nthree\n", 5, 8},
+        {"no line end", 3, 3},
+        {"\xC3\xA9\xC3\xA9", 1, 2},        // not inside a character
+        {longLine + "\nnext", 0, 0},       // a line end too far away: at the character
+        {"short", 9, 5},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lineCutPoint(c.text, c.from), c.cut) << c.text.substr(0, 20) << " from " << c.from;
+}
