@@ -3,7 +3,8 @@
 #include "controls/dialog_helpers.h"
 
 #include "platform/win_api.h"
-#include "shell/shell.h"
+
+namespace controls {
 
 void enableDialogControl(win::HWND dialog, int16_t id, int16_t on) {
     win::HWND control = win::getDlgItem(dialog, id);
@@ -13,10 +14,11 @@ void enableDialogControl(win::HWND dialog, int16_t id, int16_t on) {
 
 void fillListFromStrings(win::HWND dialog, int16_t listId, int16_t firstId, int16_t lastId, const char* show) {
     win::sendDlgItemMessage(dialog, listId, win::CB_RESETCONTENT, 0, 0);
+    const win::HINSTANCE instance = win::getWindowWord(dialog, win::GWW_HINSTANCE);
     if (firstId > 0) {
         for (int id = firstId; id <= lastId; ++id) {
             char entry[64] = {};  // the longest entry has 59 characters
-            win::loadString(shell::programInstance, static_cast<win::UINT>(id), entry, sizeof entry);
+            win::loadString(instance, static_cast<win::UINT>(id), entry, sizeof entry);
             win::sendDlgItemMessage(dialog, listId, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(entry));
         }
     }
@@ -26,3 +28,5 @@ void fillListFromStrings(win::HWND dialog, int16_t listId, int16_t firstId, int1
     if (show != nullptr && show[0] != '\0')
         win::sendDlgItemMessage(dialog, listId, win::CB_SELECTSTRING, 0xFFFF, reinterpret_cast<win::LPARAM>(show));
 }
+
+}  // namespace controls

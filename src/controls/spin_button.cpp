@@ -4,9 +4,10 @@
 #include "controls/spin_button.h"
 
 #include "platform/win_api.h"
-#include "shell/shell.h"
 
 #include <string>
+
+namespace controls {
 
 using namespace win;
 
@@ -33,7 +34,7 @@ void paintButton(HWND button) {
     // The text is the direction letter followed by the bitmap's name.
     char text[kTextRoom] = {};
     getWindowText(button, text, sizeof text);
-    HBITMAP bitmap = text[0] != '\0' ? loadBitmap(shell::programInstance, text + 1) : 0;
+    HBITMAP bitmap = text[0] != '\0' ? loadBitmap(getWindowWord(button, GWW_HINSTANCE), text + 1) : 0;
 
     RECT client;
     getClientRect(button, client);
@@ -50,13 +51,13 @@ void paintButton(HWND button) {
 
 }  // namespace
 
-void registerSpinButtonClass() {
+void registerSpinButtonClass(HINSTANCE instance) {
     WNDCLASS cls;
     cls.style = CS_BYTEALIGNWINDOW;  // no double-click style: a quick second press is a plain press
     cls.lpfnWndProc = spinButtonWndProc;
     cls.cbClsExtra = 0;
     cls.cbWndExtra = 2;  // `pressed`
-    cls.hInstance = shell::programInstance;
+    cls.hInstance = instance;
     cls.hIcon = 0;
     cls.hCursor = IDC_ARROW;
     cls.hbrBackground = WHITE_BRUSH;
@@ -72,7 +73,7 @@ void sendSpinNotification(HWND dialog, HWND button) {
     bool up = text[0] == 'u';
     HWND served = getNextDlgGroupItem(dialog, button, !up);
     WPARAM editId = static_cast<WPARAM>(getDlgCtrlID(served));
-    sendMessage(dialog, WM_USER, editId, up ? 1 : 0);
+    sendMessage(dialog, SPN_STEP, editId, up ? SPIN_UP : SPIN_DOWN);
 }
 
 void drawStretchedBitmap(HBITMAP bitmap, HDC dc, int16_t x, int16_t y, int16_t w, int16_t h, DWORD rop) {
@@ -151,3 +152,5 @@ LRESULT spinButtonWndProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return defWindowProc(button, msg, wParam, lParam);
 }
+
+}  // namespace controls

@@ -10,6 +10,7 @@
 
 
 using namespace ids;
+using namespace controls;
 using namespace win;
 using model::colourOptions;
 
@@ -48,10 +49,10 @@ void stepCount(HWND dialog, int id, uint16_t& field, uint16_t lowest, uint16_t h
     UINT v = getDlgItemInt(dialog, id, &translated, false);
     field = translated ? v : 0;
     if (!translated) return;
-    if (direction == 1 && v < highest) {
+    if (direction == controls::SPIN_UP && v < highest) {
         field = v + 1;
         setDlgItemInt(dialog, id, field, false);
-    } else if (direction == 0 && v > lowest) {
+    } else if (direction == controls::SPIN_DOWN && v > lowest) {
         field = v - 1;
         setDlgItemInt(dialog, id, field, false);
     }
@@ -59,10 +60,10 @@ void stepCount(HWND dialog, int id, uint16_t& field, uint16_t lowest, uint16_t h
 
 template <typename Text>
 void stepGamma(HWND dialog, int id, Text& field, LPARAM direction) {
-    if (direction != 0 && direction != 1) return;
+    if (direction != controls::SPIN_DOWN && direction != controls::SPIN_UP) return;
     char shown[4] = "";
     getDlgItemText(dialog, id, shown, sizeof shown);
-    if (auto next = model::stepGammaText(shown, direction == 1)) {
+    if (auto next = model::stepGammaText(shown, direction == controls::SPIN_UP)) {
         field.set(next->view());
         setDlgItemText(dialog, id, field.view());
     }
@@ -135,11 +136,11 @@ void chooseImageFile(HWND dialog, int16_t buttonId) {
 BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& c = colourOptions;
     // Registered messages are numbers known only at run time.
-    if (shell::helpRequestMessage != 0 && message == shell::helpRequestMessage) {
+    if (shell::isHelpRequest(message)) {
         helpOnFocus();
         return TRUE;
     }
-    if (shell::commdlgHelpMessage != 0 && message == shell::commdlgHelpMessage) {
+    if (shell::isFileDialogHelp(message)) {
         shell::openHelpAt(shell::helpContext);
         return TRUE;
     }
@@ -151,7 +152,7 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         showColourOptions(dialog);
         return TRUE;  // the focus goes to OK
 
-    case WM_USER:
+    case controls::SPN_STEP:
         return spin(dialog, wParam, lParam);
 
     case WM_COMMAND:

@@ -7,6 +7,7 @@
 #include "resources/control_ids.h"
 
 using namespace ids;
+using namespace controls;
 using namespace win;
 using model::colourOptions;
 

@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 
 using namespace ids;
+using namespace controls;
 using namespace win;
 using model::generalOptions;
 
@@ -118,42 +119,42 @@ uint32_t contextOfControl(int id) {
 }  // namespace
 
 BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
-    if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
+    if (shell::isHelpRequest(msg)) {
         shell::chooseHelpContext(contextOfControl(shell::focusedControlId()));
         return TRUE;
     }
 
     switch (msg) {
-        case WM_INITDIALOG:
+    case WM_INITDIALOG:
+        showRecord(dialog);
+        return TRUE;
+
+    case WM_COMMAND:
+        switch (wParam) {
+        case general::Ok:
+            okPressed(dialog);
+            return TRUE;
+        case general::Clear:
+            model::resetGeneralOptions();
             showRecord(dialog);
             return TRUE;
-
-        case WM_COMMAND:
-            switch (wParam) {
-                case general::Ok:
-                    okPressed(dialog);
-                    return TRUE;
-                case general::Clear:
-                    model::resetGeneralOptions();
-                    showRecord(dialog);
-                    return TRUE;
-                case general::Help:
-                    shell::chooseHelpContext(kDialogContext);
-                    return TRUE;
-                case general::ConverterHelp:
-                    if (checked(dialog, general::ConverterHelp))
-                        showHelpTopics(dialog, "0");
-                    else
-                        emptyList(dialog, general::HelpTopicList);
-                    return TRUE;
-                case general::OverrideInputType:
-                    if (checked(dialog, general::OverrideInputType))
-                        showInputTypes(dialog, "");
-                    else
-                        emptyList(dialog, general::InputTypeList);
-                    return TRUE;
-            }
-            return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
+        case general::Help:
+            shell::chooseHelpContext(kDialogContext);
+            return TRUE;
+        case general::ConverterHelp:
+            if (checked(dialog, general::ConverterHelp))
+                showHelpTopics(dialog, "0");
+            else
+                emptyList(dialog, general::HelpTopicList);
+            return TRUE;
+        case general::OverrideInputType:
+            if (checked(dialog, general::OverrideInputType))
+                showInputTypes(dialog, "");
+            else
+                emptyList(dialog, general::InputTypeList);
+            return TRUE;
+        }
+        return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
     }
     return FALSE;
 }

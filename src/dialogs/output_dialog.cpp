@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 
 using namespace ids;
+using namespace controls;
 using namespace win;
 using model::outputOptions;
 
@@ -109,39 +110,39 @@ void stepQuality(HWND dialog, bool up) {
 
 BOOL OUTPUTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     // F1 asks about the dialog as a whole, at the context last chosen.
-    if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
+    if (shell::isHelpRequest(msg)) {
         shell::openHelpAt(shell::helpContext);
         return TRUE;
     }
 
     switch (msg) {
-        case WM_INITDIALOG:
-            placeSpinButtons(dialog, output::Quality);
+    case WM_INITDIALOG:
+        placeSpinButtons(dialog, output::Quality);
+        showRecord(dialog);
+        return TRUE;
+
+    case WM_COMMAND:
+        switch (wParam) {
+        case output::FormatList:
+            if (HIWORD(static_cast<DWORD>(lParam)) == CBN_CLOSEUP) formatListClosed(dialog);
+            return TRUE;
+        case output::Ok:
+            okPressed(dialog);
+            return TRUE;
+        case output::Clear:
+            model::resetOutputOptions();
             showRecord(dialog);
             return TRUE;
-
-        case WM_COMMAND:
-            switch (wParam) {
-                case output::FormatList:
-                    if (HIWORD(static_cast<DWORD>(lParam)) == CBN_CLOSEUP) formatListClosed(dialog);
-                    return TRUE;
-                case output::Ok:
-                    okPressed(dialog);
-                    return TRUE;
-                case output::Clear:
-                    model::resetOutputOptions();
-                    showRecord(dialog);
-                    return TRUE;
-                case output::Help:
-                    shell::openHelpAt(shell::helpContext);
-                    return TRUE;
-            }
-            return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
-
-        case WM_USER:  // a spin button's step request
-            if (wParam != output::Quality || !model::takesJpegQuality()) return FALSE;
-            stepQuality(dialog, lParam == 1);
+        case output::Help:
+            shell::openHelpAt(shell::helpContext);
             return TRUE;
+        }
+        return FALSE;  // Cancel (Esc, Close) included: OK is the only way out
+
+    case controls::SPN_STEP:
+        if (wParam != output::Quality || !model::takesJpegQuality()) return FALSE;
+        stepQuality(dialog, lParam == controls::SPIN_UP);
+        return TRUE;
     }
     return FALSE;
 }

@@ -13,9 +13,10 @@
 #include <string_view>
 
 using namespace ids;
+using namespace controls;
+using namespace win;
 namespace {
 
-using win::HWND;
 
 constexpr uint32_t kScalingHelp = 103;
 constexpr std::string_view kCaption = "VIViro";
@@ -28,13 +29,13 @@ constexpr int16_t kSizeUnitsFirst = 298, kSizeUnitsLast = 301;
 // A stored 0 is shown as an empty edit.
 void showNumber(HWND dialog, int id, uint16_t value) {
     if (value == 0)
-        win::setDlgItemText(dialog, id, "");
+        setDlgItemText(dialog, id, "");
     else
-        win::setDlgItemInt(dialog, id, value, false);
+        setDlgItemInt(dialog, id, value, false);
 }
 
 void emptyList(HWND dialog, int16_t id) {
-    win::sendDlgItemMessage(dialog, id, win::CB_RESETCONTENT, 0, 0);
+    sendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
 }
 
 void disable(HWND dialog, std::initializer_list<int16_t> ids) {
@@ -46,17 +47,17 @@ void enable(HWND dialog, std::initializer_list<int16_t> ids) {
 }
 
 void empty(HWND dialog, std::initializer_list<int16_t> ids) {
-    for (int16_t id : ids) win::setDlgItemText(dialog, id, "");
+    for (int16_t id : ids) setDlgItemText(dialog, id, "");
 }
 
-bool isChecked(HWND dialog, int id) { return win::isDlgButtonChecked(dialog, id) == win::BST_CHECKED; }
+bool isChecked(HWND dialog, int id) { return isDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 uint16_t checkState(HWND dialog, int id) { return isChecked(dialog, id) ? 1 : 0; }
 
 // The code of a list is the first character of its chosen entry ("" when none).
 void readCode(HWND dialog, int id, model::FixedText<2>& code) {
     char text[2];
-    win::getDlgItemText(dialog, id, text, sizeof text);
+    getDlgItemText(dialog, id, text, sizeof text);
     code.set(text);
 }
 
@@ -64,10 +65,10 @@ void readCode(HWND dialog, int id, model::FixedText<2>& code) {
 // becomes 0 and the user is told; the dialog stays as it is.
 bool readNumber(HWND dialog, int id, uint16_t low, uint16_t high, uint16_t& field, std::string_view message) {
     bool translated = false;
-    win::UINT value = win::getDlgItemInt(dialog, id, &translated, false);
+    UINT value = getDlgItemInt(dialog, id, &translated, false);
     if (!translated || value < low || value > high) {
         field = 0;
-        win::messageBox(dialog, message, kCaption, win::MB_OK | win::MB_ICONEXCLAMATION);
+        messageBox(dialog, message, kCaption, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     field = value;
@@ -100,7 +101,7 @@ constexpr Direction kVertical{scaling::ScaleVertically, scaling::VerticalTypeLab
 void showDirection(HWND dialog, const Direction& d) {
     auto& s = model::scalingOptions;
     if (s.*d.on) {
-        win::checkDlgButton(dialog, d.check, win::BST_CHECKED);
+        checkDlgButton(dialog, d.check, BST_CHECKED);
         fillListFromStrings(dialog, d.typeList, kScaleTypeFirst, kScaleTypeLast, (s.*d.type).c_str());
         fillListFromStrings(dialog, d.unitsList, kSizeUnitsFirst, kSizeUnitsLast, (s.*d.units).c_str());
         showNumber(dialog, d.sizeEdit, s.*d.size);
@@ -109,14 +110,14 @@ void showDirection(HWND dialog, const Direction& d) {
         emptyList(dialog, d.typeList);
         emptyList(dialog, d.unitsList);
         empty(dialog, {d.sizeEdit});
-        win::checkDlgButton(dialog, d.check, win::BST_UNCHECKED);
+        checkDlgButton(dialog, d.check, BST_UNCHECKED);
         disable(dialog, {d.sizeEdit, d.typeList, d.unitsList, d.label});
     }
 }
 
 void showAspectOrResolution(HWND dialog) {
     const auto& s = model::scalingOptions;
-    win::checkRadioButton(dialog, scaling::SpecifyAspectRatio, scaling::Neither, s.aspectOrResolution);
+    checkRadioButton(dialog, scaling::SpecifyAspectRatio, scaling::Neither, s.aspectOrResolution);
     switch (s.aspectOrResolution) {
     case scaling::SpecifyAspectRatio:
         empty(dialog, {scaling::DpiX, scaling::DpiY});
@@ -141,7 +142,7 @@ void showAspectOrResolution(HWND dialog) {
 void showOffset(HWND dialog) {
     const auto& s = model::scalingOptions;
     if (s.offsetImage) {
-        win::checkDlgButton(dialog, scaling::Offset, win::BST_CHECKED);
+        checkDlgButton(dialog, scaling::Offset, BST_CHECKED);
         fillListFromStrings(dialog, scaling::OffsetXUnits, kOffsetUnitsFirst, kOffsetUnitsLast, s.xOffsetUnits.c_str());
         fillListFromStrings(dialog, scaling::OffsetYUnits, kOffsetUnitsFirst, kOffsetUnitsLast, s.yOffsetUnits.c_str());
         showNumber(dialog, scaling::OffsetX, s.xOffset);
@@ -151,19 +152,19 @@ void showOffset(HWND dialog) {
         emptyList(dialog, scaling::OffsetXUnits);
         emptyList(dialog, scaling::OffsetYUnits);
         empty(dialog, {scaling::OffsetX, scaling::OffsetY});
-        win::checkDlgButton(dialog, scaling::Offset, win::BST_UNCHECKED);
+        checkDlgButton(dialog, scaling::Offset, BST_UNCHECKED);
         disable(dialog, {scaling::OffsetX, scaling::OffsetY, scaling::OffsetXLabel, scaling::OffsetYLabel, scaling::OffsetXUnits, scaling::OffsetYUnits});
     }
 }
 
 void loadControls(HWND dialog) {
-    for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY}) win::sendDlgItemMessage(dialog, id, win::EM_LIMITTEXT, 4, 0);
-    win::sendDlgItemMessage(dialog, scaling::AspectRatio, win::EM_LIMITTEXT, 3, 0);
+    for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY}) sendDlgItemMessage(dialog, id, EM_LIMITTEXT, 4, 0);
+    sendDlgItemMessage(dialog, scaling::AspectRatio, EM_LIMITTEXT, 3, 0);
 
     const auto& s = model::scalingOptions;
-    win::checkDlgButton(dialog, scaling::PreserveAspect, s.preserveAspectRatio ? win::BST_CHECKED : win::BST_UNCHECKED);
-    win::checkDlgButton(dialog, scaling::Flip, s.flipImage ? win::BST_CHECKED : win::BST_UNCHECKED);
-    win::checkDlgButton(dialog, scaling::Mirror, s.mirrorImage ? win::BST_CHECKED : win::BST_UNCHECKED);
+    checkDlgButton(dialog, scaling::PreserveAspect, s.preserveAspectRatio ? BST_CHECKED : BST_UNCHECKED);
+    checkDlgButton(dialog, scaling::Flip, s.flipImage ? BST_CHECKED : BST_UNCHECKED);
+    checkDlgButton(dialog, scaling::Mirror, s.mirrorImage ? BST_CHECKED : BST_UNCHECKED);
     showDirection(dialog, kHorizontal);
     showDirection(dialog, kVertical);
     showAspectOrResolution(dialog);
@@ -235,7 +236,7 @@ void onOk(HWND dialog) {
         return;
     model::buildScalingFragment();
     model::composeCommandLine();
-    win::endDialog(dialog, 0);
+    endDialog(dialog, 0);
 }
 
 // A radio button stores its choice at once and zeroes the other choices' numbers.
@@ -267,46 +268,46 @@ uint32_t helpContextFor(int id) {
 
 }  // namespace
 
-win::BOOL SCALINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, win::LPARAM) {
-    if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
+BOOL SCALINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (shell::isHelpRequest(msg)) {
         shell::chooseHelpContext(helpContextFor(shell::focusedControlId()));
-        return win::TRUE;
+        return TRUE;
     }
     switch (msg) {
-    case win::WM_INITDIALOG:
+    case WM_INITDIALOG:
         loadControls(dialog);
-        return win::TRUE;
-    case win::WM_COMMAND:
+        return TRUE;
+    case WM_COMMAND:
         switch (wParam) {
         case scaling::Ok:
             onOk(dialog);
-            return win::TRUE;
+            return TRUE;
         case scaling::Clear:
             model::resetScalingOptions();
             loadControls(dialog);
-            return win::TRUE;
+            return TRUE;
         case scaling::Help:
             shell::chooseHelpContext(kScalingHelp);
-            return win::TRUE;
+            return TRUE;
         case scaling::ScaleHorizontally:
             model::scalingOptions.scaleHorizontally = checkState(dialog, scaling::ScaleHorizontally);
             showDirection(dialog, kHorizontal);
-            return win::TRUE;
+            return TRUE;
         case scaling::ScaleVertically:
             model::scalingOptions.scaleVertically = checkState(dialog, scaling::ScaleVertically);
             showDirection(dialog, kVertical);
-            return win::TRUE;
+            return TRUE;
         case scaling::SpecifyAspectRatio:
         case scaling::SpecifyResolution:
         case scaling::Neither:
             onAspectOrResolution(dialog, wParam);
-            return win::TRUE;
+            return TRUE;
         case scaling::Offset:
             model::scalingOptions.offsetImage = checkState(dialog, scaling::Offset);
             showOffset(dialog);
-            return win::TRUE;
+            return TRUE;
         }
-        return win::FALSE;
+        return FALSE;
     }
-    return win::FALSE;
+    return FALSE;
 }

@@ -11,9 +11,10 @@
 #include <string_view>
 
 using namespace ids;
+using namespace controls;
+using namespace win;
 namespace {
 
-using win::HWND;
 
 constexpr uint32_t kViewingHelp = 105;
 constexpr std::string_view kCaption = "VIViro";
@@ -25,21 +26,21 @@ constexpr int16_t kTrueColourFirst = 308, kTrueColourLast = 311;
 constexpr int16_t kOffsetControls[] = {viewing::OffsetX, viewing::OffsetY, viewing::OffsetXLabel, viewing::OffsetYLabel};
 
 void showOffsets(HWND dialog) {
-    win::sendDlgItemMessage(dialog, viewing::OffsetX, win::EM_LIMITTEXT, 4, 0);
-    win::sendDlgItemMessage(dialog, viewing::OffsetY, win::EM_LIMITTEXT, 4, 0);
+    sendDlgItemMessage(dialog, viewing::OffsetX, EM_LIMITTEXT, 4, 0);
+    sendDlgItemMessage(dialog, viewing::OffsetY, EM_LIMITTEXT, 4, 0);
     const auto& v = model::viewingOptions;
     if (v.offsetView) {
-        win::checkDlgButton(dialog, viewing::OffsetView, win::BST_CHECKED);
+        checkDlgButton(dialog, viewing::OffsetView, BST_CHECKED);
         // A stored 0 is shown as an empty edit.
-        if (v.viewOffsetX == 0) win::setDlgItemText(dialog, viewing::OffsetX, "");
-        else win::setDlgItemInt(dialog, viewing::OffsetX, v.viewOffsetX, false);
-        if (v.viewOffsetY == 0) win::setDlgItemText(dialog, viewing::OffsetY, "");
-        else win::setDlgItemInt(dialog, viewing::OffsetY, v.viewOffsetY, false);
+        if (v.viewOffsetX == 0) setDlgItemText(dialog, viewing::OffsetX, "");
+        else setDlgItemInt(dialog, viewing::OffsetX, v.viewOffsetX, false);
+        if (v.viewOffsetY == 0) setDlgItemText(dialog, viewing::OffsetY, "");
+        else setDlgItemInt(dialog, viewing::OffsetY, v.viewOffsetY, false);
         for (int16_t id : kOffsetControls) enableDialogControl(dialog, id, 1);
     } else {
-        win::setDlgItemText(dialog, viewing::OffsetX, "");
-        win::setDlgItemText(dialog, viewing::OffsetY, "");
-        win::checkDlgButton(dialog, viewing::OffsetView, win::BST_UNCHECKED);
+        setDlgItemText(dialog, viewing::OffsetX, "");
+        setDlgItemText(dialog, viewing::OffsetY, "");
+        checkDlgButton(dialog, viewing::OffsetView, BST_UNCHECKED);
         for (int16_t id : kOffsetControls) enableDialogControl(dialog, id, 0);
     }
 }
@@ -50,17 +51,17 @@ void showState(HWND dialog) {
     switch (v.viewMode) {
     case viewing::ViewImage:
     case viewing::ViewScaled:
-        win::checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
+        checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
         fillListFromStrings(dialog, viewing::Resolution, kNormalFirst, kNormalLast, v.resolutionEntry.c_str());
         break;
     case viewing::ViewTrueColour:
     case viewing::ViewScaledTrueColour:
-        win::checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
+        checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
         fillListFromStrings(dialog, viewing::Resolution, kTrueColourFirst, kTrueColourLast, v.resolutionEntry.c_str());
         break;
     default:
-        for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) win::checkDlgButton(dialog, id, win::BST_UNCHECKED);
-        win::sendDlgItemMessage(dialog, viewing::Resolution, win::CB_RESETCONTENT, 0, 0);
+        for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) checkDlgButton(dialog, id, BST_UNCHECKED);
+        sendDlgItemMessage(dialog, viewing::Resolution, CB_RESETCONTENT, 0, 0);
         enableDialogControl(dialog, viewing::Resolution, 0);
         break;
     }
@@ -70,23 +71,23 @@ void readState(HWND dialog) {
     auto& v = model::viewingOptions;
     v.viewMode = 0;
     for (int id : {viewing::ViewImage, viewing::ViewTrueColour, viewing::ViewScaled, viewing::ViewScaledTrueColour}) {
-        if (win::isDlgButtonChecked(dialog, id) == win::BST_CHECKED) {
+        if (isDlgButtonChecked(dialog, id) == BST_CHECKED) {
             v.viewMode = static_cast<uint16_t>(id);
             break;
         }
     }
     char entry[5];
-    win::getDlgItemText(dialog, viewing::Resolution, entry, sizeof entry);
+    getDlgItemText(dialog, viewing::Resolution, entry, sizeof entry);
     v.resolutionEntry.set(entry);
 }
 
 // Reads an offset edit (0..9999); on failure the offset becomes 0 and the user is told.
 bool readOffset(HWND dialog, int id, uint16_t& field, std::string_view message) {
     bool translated = false;
-    win::UINT value = win::getDlgItemInt(dialog, id, &translated, false);
+    UINT value = getDlgItemInt(dialog, id, &translated, false);
     if (!translated || value > 9999) {
         field = 0;
-        win::messageBox(dialog, message, kCaption, win::MB_OK | win::MB_ICONEXCLAMATION);
+        messageBox(dialog, message, kCaption, MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     field = value;
@@ -95,7 +96,7 @@ bool readOffset(HWND dialog, int id, uint16_t& field, std::string_view message) 
 
 void onOk(HWND dialog) {
     auto& v = model::viewingOptions;
-    v.offsetView = win::isDlgButtonChecked(dialog, viewing::OffsetView) == win::BST_CHECKED ? 1 : 0;
+    v.offsetView = isDlgButtonChecked(dialog, viewing::OffsetView) == BST_CHECKED ? 1 : 0;
     if (v.offsetView) {
         if (!readOffset(dialog, viewing::OffsetX, v.viewOffsetX, "X offset must be\nin the range 0..9999")) return;
         if (!readOffset(dialog, viewing::OffsetY, v.viewOffsetY, "Y offset must be\nin the range 0..9999")) return;
@@ -106,7 +107,7 @@ void onOk(HWND dialog) {
     readState(dialog);
     model::buildViewingFragment();
     model::composeCommandLine();
-    win::endDialog(dialog, 0);
+    endDialog(dialog, 0);
 }
 
 uint32_t helpContextFor(int id) {
@@ -122,42 +123,42 @@ uint32_t helpContextFor(int id) {
 
 }  // namespace
 
-win::BOOL VIEWINGDLGPROC(win::HWND dialog, win::UINT msg, win::WPARAM wParam, win::LPARAM) {
-    if (shell::helpRequestMessage != 0 && msg == shell::helpRequestMessage) {
+BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (shell::isHelpRequest(msg)) {
         shell::chooseHelpContext(helpContextFor(shell::focusedControlId()));
-        return win::TRUE;
+        return TRUE;
     }
     switch (msg) {
-    case win::WM_INITDIALOG:
+    case WM_INITDIALOG:
         showState(dialog);
-        return win::TRUE;
-    case win::WM_COMMAND:
+        return TRUE;
+    case WM_COMMAND:
         switch (wParam) {
         case viewing::Ok:
             onOk(dialog);
-            return win::TRUE;
+            return TRUE;
         case viewing::Clear:
             model::resetViewingOptions();
             showState(dialog);
-            return win::TRUE;
+            return TRUE;
         case viewing::Help:
             shell::chooseHelpContext(kViewingHelp);
-            return win::TRUE;
+            return TRUE;
         // A mode's list is refilled and 640x480 chosen; the mode itself is read on OK.
         case viewing::ViewImage:
         case viewing::ViewScaled:
             fillListFromStrings(dialog, viewing::Resolution, kNormalFirst, kNormalLast, "640");
-            return win::TRUE;
+            return TRUE;
         case viewing::ViewTrueColour:
         case viewing::ViewScaledTrueColour:
             fillListFromStrings(dialog, viewing::Resolution, kTrueColourFirst, kTrueColourLast, "640");
-            return win::TRUE;
+            return TRUE;
         case viewing::OffsetView:
-            model::viewingOptions.offsetView = win::isDlgButtonChecked(dialog, viewing::OffsetView) == win::BST_CHECKED ? 1 : 0;
+            model::viewingOptions.offsetView = isDlgButtonChecked(dialog, viewing::OffsetView) == BST_CHECKED ? 1 : 0;
             showOffsets(dialog);
-            return win::TRUE;
+            return TRUE;
         }
-        return win::FALSE;
+        return FALSE;
     }
-    return win::FALSE;
+    return FALSE;
 }

@@ -36,6 +36,7 @@ struct Window {
     std::vector<uint8_t> extra;           // the class's window extra bytes
     std::shared_ptr<DialogRun> dialog;    // set for a dialog created by the dialog manager
     int backgroundBrush = -1;             // the class's stock brush number, -1 for none
+    HINSTANCE instance = 0;               // the instance it was created for
     HWND lastFocus = 0;                   // a dialog: the control that last had the focus
     bool needsPaint = false;
     bool erasePending = false;

@@ -32,7 +32,7 @@ bool enableWindow(HWND hwnd, bool enable);               // returns whether it w
 bool isWindowEnabled(HWND hwnd);
 HWND getParent(HWND hwnd);                               // child: parent; popup: owner
 LONG getWindowLong(HWND hwnd, int index);                // GWL_STYLE
-WORD getWindowWord(HWND hwnd, int index);                // extra words at offset >= 0, GWW_HWNDPARENT, GWW_ID
+WORD getWindowWord(HWND hwnd, int index);                // extra words at offset >= 0, GWW_HWNDPARENT, GWW_ID, GWW_HINSTANCE
 WORD setWindowWord(HWND hwnd, int index, WORD value);    // returns the previous value
 int getDlgCtrlID(HWND hwnd);                             // the control's id (as a signed 16-bit value)
 void setWindowText(HWND hwnd, std::string_view text);    // WM_SETTEXT

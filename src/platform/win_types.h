@@ -247,6 +247,7 @@ inline constexpr int SW_SHOW = 5;
 
 // ---- window words ----
 inline constexpr int GWL_STYLE = -16;
+inline constexpr int GWW_HINSTANCE = -6;
 inline constexpr int GWW_HWNDPARENT = -8;
 inline constexpr int GWW_ID = -12;
 

@@ -231,7 +231,7 @@ std::string getClassName(HWND hwnd) {
 // ---- creation and destruction ----
 
 HWND createWindow(const std::string& className, const std::string& text, DWORD style, int16_t x, int16_t y,
-                  int16_t cx, int16_t cy, HWND parent, HMENU menuOrId, HINSTANCE, LPARAM createParam) {
+                  int16_t cx, int16_t cy, HWND parent, HMENU menuOrId, HINSTANCE inst, LPARAM createParam) {
     const ClassEntry* c = findClass(className);
     if (!c) return 0;
     if ((style & WS_CHILD) && !find(parent)) return 0;
@@ -270,6 +270,7 @@ HWND createWindow(const std::string& className, const std::string& text, DWORD s
         info.icon = c->cls.hIcon;
     }
     w->backgroundBrush = c->cls.hbrBackground;
+    w->instance = inst;
     info.background = stockBrushColour(c->cls.hbrBackground);
     windows()[hwnd] = std::move(w);
     creationOrder().push_back(hwnd);
@@ -388,6 +389,7 @@ WORD getWindowWord(HWND hwnd, int index) {
     if (!w) return 0;
     if (index == GWW_HWNDPARENT) return w->info.parent;
     if (index == GWW_ID) return static_cast<WORD>(w->info.id);
+    if (index == GWW_HINSTANCE) return w->instance;
     if (index >= 0 && static_cast<size_t>(index) + 2 <= w->extra.size()) {
         const uint8_t* p = &w->extra[static_cast<size_t>(index)];
         return static_cast<WORD>(p[0] | (p[1] << 8));

@@ -22,6 +22,10 @@ int focusedControlId() {
     return focus != 0 ? getDlgCtrlID(focus) : 0;
 }
 
+bool isHelpRequest(win::UINT message) { return helpRequestMessage != 0 && message == helpRequestMessage; }
+
+bool isFileDialogHelp(win::UINT message) { return commdlgHelpMessage != 0 && message == commdlgHelpMessage; }
+
 }  // namespace shell
 
 // Dialogs never see F1 themselves: the key goes to the focused control. The

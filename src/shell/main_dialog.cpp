@@ -68,11 +68,11 @@ void openOptionDialog(HWND dialog, uint32_t context, const char* templateName, D
 using namespace shell;
 
 BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (helpRequestMessage != 0 && message == helpRequestMessage) {
+    if (isHelpRequest(message)) {
         chooseHelpContext(contextOfControl(focusedControlId()));
         return TRUE;
     }
-    if (commdlgHelpMessage != 0 && message == commdlgHelpMessage) {
+    if (isFileDialogHelp(message)) {
         openHelpAt(helpContext);
         return TRUE;
     }

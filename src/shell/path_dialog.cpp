@@ -19,7 +19,7 @@ void showPathHelp() {
 }  // namespace
 
 BOOL PATHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
-    if (commdlgHelpMessage != 0 && message == commdlgHelpMessage) {
+    if (isFileDialogHelp(message)) {
         showPathHelp();
         return TRUE;
     }

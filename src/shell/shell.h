@@ -32,6 +32,11 @@ void prepareFileRequest(win::HWND owner, const char* title, win::DWORD flags,
 // The same with the image filters (bitmaps, GIF, PCX, TIFF, all files), GIF first.
 void prepareImageFileRequest(win::HWND owner, const char* title, win::DWORD flags);
 
+// Whether a dialog procedure's message is the help hook's request (F1), or
+// a file dialog's Help button (commdlgHelpMessage); never while unregistered.
+bool isHelpRequest(win::UINT message);
+bool isFileDialogHelp(win::UINT message);
+
 // The id of the control that has the focus, 0 when none.
 int focusedControlId();
 // Makes `context` the current help context and opens the help file at it.

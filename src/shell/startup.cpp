@@ -55,7 +55,7 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
     if (previous == 0) {
         registerMainWindowClass(instance);
         programInstance = instance;
-        registerSpinButtonClass();
+        controls::registerSpinButtonClass(programInstance);
     } else {
         programInstance = instance;
     }

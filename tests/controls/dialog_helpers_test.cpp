@@ -14,6 +14,7 @@
 using namespace ids;
 
 using namespace win;
+using namespace controls;
 using test::ScriptedDriver;
 
 namespace {

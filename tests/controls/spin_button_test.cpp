@@ -11,6 +11,7 @@
 #include <vector>
 
 using namespace win;
+using namespace controls;
 using test::PaintOp;
 using test::ScriptedDriver;
 
@@ -65,7 +66,7 @@ BOOL SPINTESTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITDIALOG:
             for (int16_t id : {100, 600, 400, 500, 999}) placeSpinButtons(dialog, id);
             return TRUE;
-        case WM_USER:
+        case SPN_STEP:
             notes.push_back({wParam, lParam, clock->now()});
             return TRUE;
         case WM_COMMAND:
@@ -80,7 +81,7 @@ void runDialog(ScriptedDriver& s) {
     notes.clear();
     clock = &s;
     setDriver(&s);
-    registerSpinButtonClass();
+    registerSpinButtonClass(1);
     try {
         dialogBoxIndirect(1, kDialog, 0, SPINTESTDLGPROC);
         EXPECT_TRUE(s.scriptDone()) << "the dialog ended before its script did";

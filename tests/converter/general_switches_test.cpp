@@ -239,6 +239,24 @@ TEST_F(ConverterTest, AnIconTooLargeIsRefusedByName) {
     EXPECT_EQ(strayFiles({"in.png"}), std::vector<std::string>{});
 }
 
+// A file of many images (more than the library's list limit): the first is converted.
+TEST_F(ConverterTest, TheFirstImageOfAFileOfMany) {
+    std::vector<Magick::Image> frames;
+    for (int i = 0; i < 20; ++i) frames.emplace_back(Magick::Geometry(8, 6), Magick::ColorRGB(i / 20.0, 0, 0));
+    frames[0] = Magick::Image(Magick::Geometry(8, 6), Magick::Color("blue"));
+    // Written past the converter's own limit of images in a list, which is
+    // then put back for the conversion.
+    const MagickCore::MagickSizeType limit = Magick::ResourceLimits::listLength();
+    Magick::ResourceLimits::listLength(100);
+    Magick::writeImages(frames.begin(), frames.end(), path("many.tif"));
+    Magick::ResourceLimits::listLength(limit);
+    const Outcome o = kalvine({"@many.tif", "@first.png"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Magick::Image first = readBack("first.png");
+    EXPECT_EQ(first.columns(), 8u);
+    EXPECT_EQ(Magick::ColorRGB(first.pixelColor(0, 0)).blue(), 1.0);
+}
+
 TEST_F(ConverterTest, AnOutputDirectoryTakesTheConvertedFile) {
     makeImage("in.png");
     std::filesystem::create_directory(path("out"));

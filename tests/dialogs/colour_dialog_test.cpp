@@ -60,15 +60,9 @@ TEST(ColourDialog, OpensInTheResetStateWithTheFocusOnOk) {
 
 namespace {
 
-struct FragmentCase {
-    std::string name;
-    std::function<void(ScriptedDriver&)> drive;  // works the dialog, ending before OK
-    std::string fragment;
-};
+using test::FragmentCase;
 
 class ColourFragment : public ::testing::TestWithParam<FragmentCase> {};
-
-void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace
 
@@ -78,13 +72,8 @@ TEST_P(ColourFragment, OkPutsItOnTheCommandLine) {
     ScriptedDriver s;
     EXPECT_EQ(session(s,
                       [&](ScriptedDriver& s) {
-                          c.drive(s);
-                          s.click(1).expect([&] {
-                              EXPECT_TRUE(s.messageBoxes.empty());
-                              EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                              EXPECT_EQ(fragment(), c.fragment);
-                              EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE" + c.fragment);
-                          });
+                          c.actions(s);
+                          test::okBuildsFragment(s, fragment, c.fragment);
                       }),
               0);
 }

@@ -5,6 +5,7 @@
 #include "resources/control_ids.h"
 #include "model/colour_options.h"
 #include "platform/driver.h"
+#include "support/option_road.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,7 @@ inline constexpr const char* kCaption = "Colour Options";
 // File > Run, "Colour..."; `body` works in the dialog and must close it with a
 // successful OK; then Exit and File > Exit. Returns the program's exit code.
 inline int session(test::ScriptedDriver& s, const std::function<void(test::ScriptedDriver&)>& body) {
-    return test::runInMainDialog(s, [&](test::ScriptedDriver& s) {
-        s.click(ids::main::ColourOptions);
-        body(s);
-    });
+    return test::optionDialogRoad(s, ids::main::ColourOptions, body);
 }
 
 // The spin buttons of the active dialog, in template order: up and down for

@@ -4,6 +4,7 @@
 #include "model/general_options.h"
 #include "platform/win_api.h"
 #include "shell/shell.h"
+#include "support/option_road.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,7 @@ const int kAllBoxes[] = {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1
 int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
     // Tests that run several sessions in one process start each from the start state.
     model::resetGeneralOptions();
-    test::freshSettingsDir();
-    return test::runInMainDialog(s, body);
+    return test::mainDialogRoad(s, body);
 }
 
 void expectListOff(const ScriptedDriver& s, int list) {

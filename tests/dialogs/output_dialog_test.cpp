@@ -1,9 +1,11 @@
 // The Output options dialog, driven as a user would from the main command dialog.
+#include "controls/spin_button.h"
 #include "resources/control_ids.h"
 #include "model/composer.h"
 #include "model/output_options.h"
 #include "platform/win_api.h"
 #include "shell/shell.h"
+#include "support/option_road.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +30,7 @@ const char* const kRangeMessage = "JPEG quality must be\nin the range 1..100";
 int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
     // Tests that run several sessions in one process start each from the start state.
     model::resetOutputOptions();
-    test::freshSettingsDir();
-    return test::runInMainDialog(s, body);
+    return test::mainDialogRoad(s, body);
 }
 
 // The spin button of the open dialog whose text is `text`.
@@ -239,7 +240,7 @@ TEST(OutputDialog, SpinButtonsDoNothingWithoutJpeg) {
             s.expect([&] {
                 setDlgItemText(s.activeWindow(), output::Quality, "50");
                 // An ignored step request is answered 0.
-                EXPECT_EQ(sendMessage(s.activeWindow(), WM_USER, output::Quality, 1), 0);
+                EXPECT_EQ(sendMessage(s.activeWindow(), controls::SPN_STEP, output::Quality, controls::SPIN_UP), 0);
             });
             clickSpin(s, "uSpinUp");
             clickSpin(s, "dSpinDown").expect([&] {

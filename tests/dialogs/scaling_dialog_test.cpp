@@ -2,6 +2,7 @@
 #include "resources/control_ids.h"
 #include "model/scaling_options.h"
 #include "shell/shell.h"
+#include "support/option_road.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@ using test::ScriptedDriver;
 // Everything here is this file's own: the case tables of the dialog tests share names.
 namespace {
 
-using Actions = std::function<void(ScriptedDriver&)>;
+using test::Actions;
+using test::FragmentCase;
+using test::focusedId;
+using test::shownCommandLine;
 
 
 const std::vector<std::string> kScaleTypes = {"a nearest neighbor*", "b averaging/linear interpolation",
@@ -29,18 +33,7 @@ const std::vector<std::string> kOffsetUnits = {"p Pixels*", "i Inches", "c Centi
 
 // Opens the main command dialog and the Scaling dialog, runs `body` (which
 // must close the Scaling dialog), then leaves the program.
-int scalingRoad(ScriptedDriver& s, const Actions& body) {
-    test::freshSettingsDir();
-    return test::runInMainDialog(s, [&](ScriptedDriver& s) {
-        s.click(main::ScalingOptions);
-        body(s);
-    });
-}
-
-// The command line the main command dialog shows while an option dialog is open above it.
-std::string shownCommandLine() { return getWindowText(getDlgItem(shell::mainDialog, 1013)); }
-
-int focusedId() { return getFocus() != 0 ? getDlgCtrlID(getFocus()) : 0; }
+int scalingRoad(ScriptedDriver& s, const Actions& body) { return test::optionDialogRoad(s, main::ScalingOptions, body); }
 
 
 TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
@@ -100,14 +93,6 @@ TEST(ScalingDialog, EditsTakeFourCharactersAndTheAspectRatioThree) {
 
 // ---- the fragments a user's choices give ----
 
-struct FragmentCase {
-    const char* name;
-    Actions actions;
-    const char* fragment;
-};
-
-void PrintTo(const FragmentCase& c, std::ostream* os) { *os << c.name; }
-
 class ScalingFragment : public testing::TestWithParam<FragmentCase> {};
 
 TEST_P(ScalingFragment, OkBuildsTheFragmentAndRecomposes) {
@@ -115,12 +100,8 @@ TEST_P(ScalingFragment, OkBuildsTheFragmentAndRecomposes) {
     ScriptedDriver s;
     EXPECT_EQ(scalingRoad(s, [&](ScriptedDriver& s) {
                   c.actions(s);
-                  s.click(1).expect([&] {
-                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                      EXPECT_TRUE(s.messageBoxes.empty());
-                      EXPECT_EQ(model::scalingOptions.scalingFragment, c.fragment);
-                      EXPECT_EQ(s.text(main::CommandLine), std::string("KALVINE.EXE") + c.fragment);
-                  });
+                  test::okBuildsFragment(s, [] { return std::string(model::scalingOptions.scalingFragment.view()); },
+                                         c.fragment);
               }),
               0);
 }
@@ -168,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ""},
         FragmentCase{"NeitherAfterAnAspectRatioAddsNothing",
                      [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "50").click(scaling::Neither); }, ""}),
-    [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
 
 // ---- switching a group on and off ----
 

@@ -2,6 +2,7 @@
 #include "resources/control_ids.h"
 #include "model/viewing_options.h"
 #include "shell/shell.h"
+#include "support/option_road.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,9 @@ using test::ScriptedDriver;
 // Everything here is this file's own: the case tables of the dialog tests share names.
 namespace {
 
-using Actions = std::function<void(ScriptedDriver&)>;
+using test::Actions;
+using test::focusedId;
+using test::shownCommandLine;
 
 
 const std::vector<std::string> kNormalResolutions = {"320x200", "360x480", "640x480",
@@ -28,18 +31,7 @@ const std::vector<std::string> kTrueColourResolutions = {"640x480", "800x600", "
 
 // Opens the main command dialog and the Viewing dialog, runs `body` (which
 // must close the Viewing dialog), then leaves the program.
-int viewingRoad(ScriptedDriver& s, const Actions& body) {
-    test::freshSettingsDir();
-    return test::runInMainDialog(s, [&](ScriptedDriver& s) {
-        s.click(main::ViewingOptions);
-        body(s);
-    });
-}
-
-// The command line the main command dialog shows while an option dialog is open above it.
-std::string shownCommandLine() { return getWindowText(getDlgItem(shell::mainDialog, 1013)); }
-
-int focusedId() { return getFocus() != 0 ? getDlgCtrlID(getFocus()) : 0; }
+int viewingRoad(ScriptedDriver& s, const Actions& body) { return test::optionDialogRoad(s, main::ViewingOptions, body); }
 
 
 TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {

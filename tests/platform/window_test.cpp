@@ -112,6 +112,8 @@ TEST_F(WindowTest, WordsStylesParentsAndIds) {
     EXPECT_EQ(getDlgCtrlID(c), -1);
     EXPECT_EQ(getWindowWord(c, GWW_ID), 0xFFFF);
     EXPECT_EQ(getWindowWord(c, GWW_HWNDPARENT), top);
+    EXPECT_EQ(getWindowWord(c, GWW_HINSTANCE), 1) << "the instance it was made for";
+    EXPECT_EQ(getWindowWord(createWindow("Tracer", "other", WS_CHILD, 0, 0, 1, 1, top, 2, 7), GWW_HINSTANCE), 7);
     EXPECT_EQ(getParent(c), top);
     EXPECT_TRUE(getWindowLong(c, GWL_STYLE) & WS_CHILD);
     EXPECT_EQ(getWindowWord(c, 0), 0) << "extra bytes start at zero";

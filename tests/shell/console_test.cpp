@@ -103,6 +103,8 @@ TEST(Console, KeepsTheLastMebibyteOfAFloodAndSaysEarlierTextWasDropped) {
     test::StandInDir dir;
     const std::string converter = dir.script("flood", test::kFloodBody);
     useConverter(converter);
+    // Its 100 MB log goes with the stand-in's directory.
+    ::setenv("XDG_STATE_HOME", (dir.path() / "state").c_str(), 1);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     executeOnInput(s).waitForRuns().expect([&] {
