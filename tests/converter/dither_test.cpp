@@ -139,3 +139,27 @@ TEST(OrderedDither, BayerSpreadsAndHalftoneClustersTheDots) {
     EXPECT_EQ(neighbours(orderedDither(grey, blackAndWhite, DitherMatrix::Bayer)), 0);
     EXPECT_GT(neighbours(orderedDither(grey, blackAndWhite, DitherMatrix::Halftone)), 0);
 }
+
+TEST(Dithering, TinyAndNarrowImagesStayWithinTheirPixels) {
+    // One pixel, one column, one row: the shares that fall outside must be
+    // dropped, never written elsewhere (the sanitizer build watches).
+    const NearestColour ega{egaPalette()};
+    for (auto size : {std::pair<std::size_t, std::size_t>{1, 1}, {1, 7}, {7, 1}, {2, 5}}) {
+        const auto image = testimages::colourful(std::max<std::size_t>(size.first, 2), size.second);
+        const auto cropped = [&] {
+            Magick::Image c = image;
+            c.crop(Magick::Geometry(size.first, size.second));
+            c.page(Magick::Geometry(0, 0, 0, 0));
+            return c;
+        }();
+        for (auto kernel : {DiffusionKernel::FloydSteinberg, DiffusionKernel::Stucki, DiffusionKernel::JarvisJudiceNinke,
+                            DiffusionKernel::StevensonArce, DiffusionKernel::SierraLite})
+            for (bool serpentine : {false, true}) {
+                const auto out = diffuseError(cropped, ega, kernel, serpentine, 127);
+                ASSERT_EQ(out.size(), size.first * size.second);
+                for (auto i : out) EXPECT_LT(i, 16u);
+            }
+        for (auto m : {DitherMatrix::Halftone, DitherMatrix::Bayer, DitherMatrix::Halftone2})
+            EXPECT_EQ(orderedDither(cropped, ega, m).size(), size.first * size.second);
+    }
+}

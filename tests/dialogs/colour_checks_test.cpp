@@ -77,15 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, ColourCheck,
     ::testing::Values(
         FailingCase{"ColoursAbove256", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "300"); },
-                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "300"},
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, "300"},
         FailingCase{"ColoursBelow2", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "1"); },
-                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "1"},
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, "1"},
         FailingCase{"ColoursEmpty", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, ""); },
-                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, ""},
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, ""},
         FailingCase{"ColoursNotANumber", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "12a"); },
-                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "12a"},
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, "12a"},
         FailingCase{"ColoursAbove65535", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "65538"); },
-                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, 1042, "65538"},
+                    kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, "65538"},
         FailingCase{"ReservedAbove255",
                     [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "200").replaceText(colour::Reserve, "256"); },
                     kReservedMessage,
@@ -93,15 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(colourOptions.colourCount, 200);  // read before the failure
                         EXPECT_EQ(colourOptions.reservedColours, 0);
                     },
-                    1044, "256"},
+                    colour::Reserve, "256"},
         FailingCase{"PerturbationAbove127", [](ScriptedDriver& s) { s.click(colour::Dither).replaceText(colour::Perturbation, "128"); },
-                    kPerturbationMessage, [] { EXPECT_EQ(colourOptions.perturbation, 0); }, 1050, "128"},
+                    kPerturbationMessage, [] { EXPECT_EQ(colourOptions.perturbation, 0); }, colour::Perturbation, "128"},
         FailingCase{"InputGammaAbove4", [](ScriptedDriver& s) { s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "4.5"); },
-                    kGammaMessage, [] { EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0"); }, 1053, "4.5"},
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0"); }, colour::InputGammaValue, "4.5"},
         FailingCase{"OutputGammaWithAComma", [](ScriptedDriver& s) { s.click(colour::OutputGamma).replaceText(colour::OutputGammaValue, "1,0"); },
-                    kGammaMessage, [] { EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0"); }, 1056, "1,0"},
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0"); }, colour::OutputGammaValue, "1,0"},
         FailingCase{"PaletteGamma4Point1", [](ScriptedDriver& s) { s.click(colour::PaletteGamma).replaceText(colour::PaletteGammaValue, "4.1"); },
-                    kGammaMessage, [] { EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0"); }, 1059, "4.1"},
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0"); }, colour::PaletteGammaValue, "4.1"},
         FailingCase{"PaletteGammaTooShort",
                     [](ScriptedDriver& s) { s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "1.5").click(colour::PaletteGamma).replaceText(colour::PaletteGammaValue, "1"); },
                     kGammaMessage,
@@ -109,13 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");  // retyped by the Palette box
                         EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0");
                     },
-                    1059, "1"},
+                    colour::PaletteGammaValue, "1"},
         FailingCase{"MatchPaletteWithoutAFile", [](ScriptedDriver& s) { s.click(colour::MatchPalette); }, kFileMessage,
-                    [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, 1075, ""},
+                    [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, colour::MatchFile, ""},
         FailingCase{"FalseColourWithoutAFile", [](ScriptedDriver& s) { s.click(colour::FalseColour); }, kFileMessage,
-                    [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, 1075, ""},
+                    [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, colour::MatchFile, ""},
         FailingCase{"UndercolourRemovalWithoutAFile", [](ScriptedDriver& s) { s.click(colour::UndercolourRemoval); }, kFileMessage,
-                    [] { EXPECT_EQ(colourOptions.undercolourFile.view(), ""); }, 1079, ""}),
+                    [] { EXPECT_EQ(colourOptions.undercolourFile.view(), ""); }, colour::UndercolourFile, ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ColourChecks, OnlyTheFirstFailureIsShownAndNothingAfterItIsRead) {
@@ -134,7 +134,7 @@ TEST(ColourChecks, OnlyTheFirstFailureIsShownAndNothingAfterItIsRead) {
             EXPECT_EQ(colourOptions.colourCount, 0);
             EXPECT_EQ(colourOptions.blackAndWhite, 1);
             EXPECT_EQ(colourOptions.paletteSelection, 1);
-            EXPECT_EQ(colourOptions.colourMapping, 1070);
+            EXPECT_EQ(colourOptions.colourMapping, colour::MatchPalette);
             EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");
             EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0");
             EXPECT_EQ(colourOptions.sortType.view(), "0");

@@ -20,16 +20,16 @@ using test::ScriptedDriver;
 namespace {
 
 // Every edit, list, label and Browse button the option boxes switch.
-const std::vector<int> kSwitchedControls = {1041, 1042, 1043, 1044, 1046, 1047, 1048, 1049, 1050, 1052,
-                                            1053, 1055, 1056, 1058, 1059, 1072, 1073, 1074, 1075, 1076,
-                                            1078, 1079, 1080, 1084, 1085, 1086, 1087, 1088, 1089};
-const std::vector<int> kBoxes = {1040, 1045, 1046, 1051, 1054, 1057, 1077, 1081, 1082, 1083};
-const std::vector<int> kEdits = {1042, 1044, 1050, 1053, 1056, 1059, 1075, 1079};
-const std::vector<int> kLists = {1048, 1073, 1084, 1085, 1086};
+const std::vector<int> kSwitchedControls = {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve, colour::Serpentine, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel, colour::Perturbation, colour::InputGammaLabel,
+                                            colour::InputGammaValue, colour::OutputGammaLabel, colour::OutputGammaValue, colour::PaletteGammaLabel, colour::PaletteGammaValue, colour::SpiffTypeLabel, colour::SpiffType, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile,
+                                            colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile, colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel, colour::SortTypeLabel, colour::SwapTypeLabel};
+const std::vector<int> kBoxes = {colour::SpecifyColours, colour::Dither, colour::Serpentine, colour::InputGamma, colour::OutputGamma, colour::PaletteGamma, colour::UndercolourRemoval, colour::BlackAndWhite, colour::Negate, colour::PaletteSelection};
+const std::vector<int> kEdits = {colour::Colours, colour::Reserve, colour::Perturbation, colour::InputGammaValue, colour::OutputGammaValue, colour::PaletteGammaValue, colour::MatchFile, colour::UndercolourFile};
+const std::vector<int> kLists = {colour::DitherType, colour::SpiffType, colour::SortType, colour::SelectionType, colour::SwapType};
 
 void expectResetLook(ScriptedDriver& s) {
     for (int id : kBoxes) EXPECT_FALSE(s.checked(id)) << id;
-    for (int id = 1060; id <= 1071; ++id) EXPECT_EQ(s.checked(id), id == 1067 || id == 1068) << id;
+    for (int id = colour::TrueColour15; id <= colour::FalseColour; ++id) EXPECT_EQ(s.checked(id), id == colour::PaletteNone || id == colour::MappingNone) << id;
     for (int id : kSwitchedControls) EXPECT_FALSE(s.enabled(id)) << id;
     for (int id : kEdits) EXPECT_EQ(s.text(id), "") << id;
     for (int id : kLists) EXPECT_TRUE(s.items(id).empty()) << id;
@@ -115,9 +115,9 @@ std::vector<FragmentCase> fragmentCases() {
          [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(colour::SpecifyColours); }, ""},
     };
     const char* switches[] = {" -15", " -16", " -24", " -32", " -8", " -E", " -u", ""};
-    for (int id = 1060; id <= 1067; ++id)
+    for (int id = colour::TrueColour15; id <= colour::PaletteNone; ++id)
         cases.push_back({"PaletteButton" + std::to_string(id), [id](ScriptedDriver& s) { s.click(id); },
-                         switches[id - 1060]});
+                         switches[id - colour::TrueColour15]});
     return cases;
 }
 
@@ -204,13 +204,13 @@ TEST(ColourDialog, SpecifyColoursShowsTheStoredCountsAndUntickedEmptiesThem) {
             EXPECT_EQ(model::colourOptions.specifyColours, 1);
             EXPECT_EQ(s.text(colour::Colours), "16");
             EXPECT_EQ(s.text(colour::Reserve), "0");
-            for (int id : {1041, 1042, 1043, 1044}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve}) EXPECT_TRUE(s.enabled(id)) << id;
         });
         s.click(colour::SpecifyColours).expect([&] {
             EXPECT_EQ(model::colourOptions.specifyColours, 0);
             EXPECT_EQ(s.text(colour::Colours), "");
             EXPECT_EQ(s.text(colour::Reserve), "");
-            for (int id : {1041, 1042, 1043, 1044}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve}) EXPECT_FALSE(s.enabled(id)) << id;
         });
         s.click(1);
     });
@@ -221,7 +221,7 @@ TEST(ColourDialog, DitherSwitchesItsControlsAndKeepsTheStoredSerpentine) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::Dither).expect([&] {
-            for (int id : {1046, 1047, 1048, 1049, 1050}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::Serpentine, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel, colour::Perturbation}) EXPECT_TRUE(s.enabled(id)) << id;
             EXPECT_EQ(s.items(colour::DitherType).size(), 9u);
             EXPECT_EQ(s.items(colour::DitherType).front(), "0 None");
             EXPECT_EQ(s.items(colour::DitherType).back(), "22 Halftone 2 (clustered dot)");
@@ -234,7 +234,7 @@ TEST(ColourDialog, DitherSwitchesItsControlsAndKeepsTheStoredSerpentine) {
         s.click(colour::Dither).expect([&] {
             EXPECT_FALSE(s.checked(colour::Serpentine));
             EXPECT_EQ(model::colourOptions.serpentine, 1);
-            for (int id : {1046, 1047, 1048, 1049, 1050}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::Serpentine, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel, colour::Perturbation}) EXPECT_FALSE(s.enabled(id)) << id;
             EXPECT_TRUE(s.items(colour::DitherType).empty());
             EXPECT_EQ(s.text(colour::Perturbation), "");
         });
@@ -273,22 +273,22 @@ TEST(ColourDialog, MappingButtonsSwitchTheSpiffListAndTheFileName) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::Spiff).expect([&] {
-            EXPECT_EQ(model::colourOptions.colourMapping, 1069);
+            EXPECT_EQ(model::colourOptions.colourMapping, colour::Spiff);
             EXPECT_TRUE(s.enabled(colour::SpiffTypeLabel));
             EXPECT_TRUE(s.enabled(colour::SpiffType));
             EXPECT_EQ(s.items(colour::SpiffType).size(), 3u);
-            for (int id : {1074, 1075, 1076}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) EXPECT_FALSE(s.enabled(id)) << id;
         });
         s.pick(colour::SpiffType, "a").click(colour::MatchPalette).expect([&] {
-            EXPECT_EQ(model::colourOptions.colourMapping, 1070);
+            EXPECT_EQ(model::colourOptions.colourMapping, colour::MatchPalette);
             EXPECT_FALSE(s.enabled(colour::SpiffTypeLabel));
             EXPECT_FALSE(s.enabled(colour::SpiffType));
             EXPECT_TRUE(s.items(colour::SpiffType).empty());
-            for (int id : {1074, 1075, 1076}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) EXPECT_TRUE(s.enabled(id)) << id;
         });
         s.type(colour::MatchFile, "X.PAL").click(colour::MappingNone).expect([&] {
-            EXPECT_EQ(model::colourOptions.colourMapping, 1068);
-            for (int id : {1072, 1073, 1074, 1075, 1076}) EXPECT_FALSE(s.enabled(id)) << id;
+            EXPECT_EQ(model::colourOptions.colourMapping, colour::MappingNone);
+            for (int id : {colour::SpiffTypeLabel, colour::SpiffType, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) EXPECT_FALSE(s.enabled(id)) << id;
             EXPECT_EQ(s.text(colour::MatchFile), "");
             EXPECT_TRUE(s.items(colour::SpiffType).empty());
         });
@@ -301,11 +301,11 @@ TEST(ColourDialog, UndercolourRemovalOffAndOnAgainShowsAnEmptyName) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::UndercolourRemoval).type(colour::UndercolourFile, "UCR.DAT").expect([&] {
-            for (int id : {1078, 1079, 1080}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) EXPECT_TRUE(s.enabled(id)) << id;
         });
         s.click(colour::UndercolourRemoval).expect([&] {
             EXPECT_EQ(model::colourOptions.undercolourRemoval, 0);
-            for (int id : {1078, 1079, 1080}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) EXPECT_FALSE(s.enabled(id)) << id;
         });
         s.click(colour::UndercolourRemoval).expect([&] {
             EXPECT_EQ(s.text(colour::UndercolourFile), "");
@@ -326,7 +326,7 @@ TEST(ColourDialog, PaletteSelectionBoxFillsTheListsWithoutStoringTheFlag) {
     session(s, [](ScriptedDriver& s) {
         s.click(colour::PaletteSelection).expect([&] {
             EXPECT_EQ(model::colourOptions.paletteSelection, 0);
-            for (int id : {1084, 1085, 1086, 1087, 1088, 1089}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel, colour::SortTypeLabel, colour::SwapTypeLabel}) EXPECT_TRUE(s.enabled(id)) << id;
             EXPECT_EQ(s.selectedText(colour::SortType), "0 None*");
             EXPECT_EQ(s.selection(colour::SelectionType), -1);
             EXPECT_EQ(s.selection(colour::SwapType), -1);
@@ -335,8 +335,8 @@ TEST(ColourDialog, PaletteSelectionBoxFillsTheListsWithoutStoringTheFlag) {
             EXPECT_EQ(s.items(colour::SwapType).size(), 4u);
         });
         s.click(colour::PaletteSelection).expect([&] {
-            for (int id : {1084, 1085, 1086, 1087, 1088, 1089}) EXPECT_FALSE(s.enabled(id)) << id;
-            for (int id : {1084, 1085, 1086}) EXPECT_TRUE(s.items(id).empty()) << id;
+            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel, colour::SortTypeLabel, colour::SwapTypeLabel}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType}) EXPECT_TRUE(s.items(id).empty()) << id;
         });
         s.click(1).expect([&] {
             EXPECT_EQ(model::colourOptions.paletteSelection, 0);

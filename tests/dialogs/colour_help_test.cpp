@@ -34,18 +34,26 @@ void expectLastHelpAt(const ScriptedDriver& s, DWORD context) {
 TEST(ColourHelp, F1AsksAboutTheFocusedControl) {
     // Every control that can take the focus, with the context F1 gives on it.
     const std::vector<std::pair<int, DWORD>> focusTable = {
-        {1, 104},    {1001, 104}, {1002, 104}, {1040, 151}, {1042, 151}, {1044, 151}, {1045, 152},
-        {1046, 152}, {1048, 152}, {1050, 152}, {1051, 155}, {1053, 155}, {1054, 155}, {1056, 155},
-        {1057, 155}, {1059, 155}, {1060, 161}, {1061, 162}, {1062, 163}, {1063, 164}, {1064, 158},
-        {1065, 153}, {1066, 104}, {1067, 104}, {1068, 104}, {1069, 160}, {1073, 160}, {1077, 165},
-        {1079, 165}, {1080, 165}, {1081, 150}, {1082, 157}, {1083, 159}, {1084, 159}, {1085, 159},
-        {1086, 159},
+        {1, 104}, {1001, 104}, {1002, 104}, {colour::SpecifyColours, 151}, {colour::Colours, 151},
+        {colour::Reserve, 151}, {colour::Dither, 152},
+        {colour::Serpentine, 152}, {colour::DitherType, 152}, {colour::Perturbation, 152},
+        {colour::InputGamma, 155}, {colour::InputGammaValue, 155}, {colour::OutputGamma, 155},
+        {colour::OutputGammaValue, 155},
+        {colour::PaletteGamma, 155}, {colour::PaletteGammaValue, 155}, {colour::TrueColour15, 161},
+        {colour::TrueColour16, 162}, {colour::TrueColour24, 163}, {colour::TrueColour32, 164},
+        {colour::Paletted, 158},
+        {colour::Ega, 153}, {colour::Uniform, 104}, {colour::PaletteNone, 104}, {colour::MappingNone, 104},
+        {colour::Spiff, 160}, {colour::SpiffType, 160}, {colour::UndercolourRemoval, 165},
+        {colour::UndercolourFile, 165}, {colour::BrowseUndercolourFile, 165}, {colour::BlackAndWhite, 150},
+        {colour::Negate, 157}, {colour::PaletteSelection, 159}, {colour::SortType, 159},
+        {colour::SelectionType, 159},
+        {colour::SwapType, 159},
     };
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [&](ScriptedDriver& s) {
         // Switch every area on, so that its controls can take the focus.
-        for (int box : {1040, 1045, 1051, 1054, 1057, 1077, 1083, 1069}) s.click(box);
+        for (int box : {colour::SpecifyColours, colour::Dither, colour::InputGamma, colour::OutputGamma, colour::PaletteGamma, colour::UndercolourRemoval, colour::PaletteSelection, colour::Spiff}) s.click(box);
         for (auto [id, context] : focusTable) {
             s.focus(id).key(VK_F1).expect([&s, id, context] {
                 SCOPED_TRACE(id);
@@ -66,9 +74,13 @@ TEST(ColourHelp, F1AsksAboutTheFocusedControl) {
 TEST(ColourHelp, LabelsAndUnknownControlsHaveTheirContexts) {
     // Labels cannot take the focus; their contexts are those of their group.
     const std::vector<std::pair<int, uint32_t>> table = {
-        {1041, 151}, {1043, 151}, {1047, 152}, {1049, 152}, {1052, 155}, {1055, 155}, {1058, 155},
-        {1072, 104}, {1074, 0},   {1075, 0},   {1076, 0},   {1078, 165}, {1087, 159}, {1088, 159},
-        {1089, 159}, {-1, 104},   {0, 104},    {1039, 104}, {1090, 104}, {1013, 104},
+        {colour::ColoursLabel, 151}, {colour::ReserveLabel, 151}, {colour::DitherTypeLabel, 152},
+        {colour::PerturbationLabel, 152}, {colour::InputGammaLabel, 155}, {colour::OutputGammaLabel, 155},
+        {colour::PaletteGammaLabel, 155},
+        {colour::SpiffTypeLabel, 104}, {colour::MatchFileLabel, 0}, {colour::MatchFile, 0},
+        {colour::BrowseMatchFile, 0}, {colour::UndercolourFileLabel, 165}, {colour::SelectionTypeLabel, 159},
+        {colour::SortTypeLabel, 159},
+        {colour::SwapTypeLabel, 159}, {-1, 104},   {0, 104},    {1039, 104}, {1090, 104}, {1013, 104},
     };
     for (auto [id, context] : table) EXPECT_EQ(colourHelpContextFor(id), context) << id;
 }

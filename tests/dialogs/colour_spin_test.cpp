@@ -75,24 +75,24 @@ using model::ColourOptions;
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ColourCountSpin,
-    ::testing::Values(CountStep{1042, 1040, "256", true, "256", &ColourOptions::colourCount, 256},
-                      CountStep{1042, 1040, "2", false, "2", &ColourOptions::colourCount, 2},
-                      CountStep{1042, 1040, "255", true, "256", &ColourOptions::colourCount, 256},
-                      CountStep{1042, 1040, "3", false, "2", &ColourOptions::colourCount, 2},
-                      CountStep{1042, 1040, "16", true, "17", &ColourOptions::colourCount, 17},
-                      CountStep{1042, 1040, "0", true, "1", &ColourOptions::colourCount, 1},
-                      CountStep{1042, 1040, "300", false, "299", &ColourOptions::colourCount, 299},
-                      CountStep{1042, 1040, "300", true, "300", &ColourOptions::colourCount, 300},
-                      CountStep{1042, 1040, "x", true, "x", &ColourOptions::colourCount, 0},
-                      CountStep{1044, 1040, "255", true, "255", &ColourOptions::reservedColours, 255},
-                      CountStep{1044, 1040, "0", false, "0", &ColourOptions::reservedColours, 0},
-                      CountStep{1044, 1040, "254", true, "255", &ColourOptions::reservedColours, 255},
-                      CountStep{1044, 1040, "7", true, "8", &ColourOptions::reservedColours, 8},
-                      CountStep{1050, 1045, "127", true, "127", &ColourOptions::perturbation, 127},
-                      CountStep{1050, 1045, "0", false, "0", &ColourOptions::perturbation, 0},
-                      CountStep{1050, 1045, "126", true, "127", &ColourOptions::perturbation, 127},
-                      CountStep{1050, 1045, "1", false, "0", &ColourOptions::perturbation, 0},
-                      CountStep{1050, 1045, "5", false, "4", &ColourOptions::perturbation, 4}),
+    ::testing::Values(CountStep{colour::Colours, colour::SpecifyColours, "256", true, "256", &ColourOptions::colourCount, 256},
+                      CountStep{colour::Colours, colour::SpecifyColours, "2", false, "2", &ColourOptions::colourCount, 2},
+                      CountStep{colour::Colours, colour::SpecifyColours, "255", true, "256", &ColourOptions::colourCount, 256},
+                      CountStep{colour::Colours, colour::SpecifyColours, "3", false, "2", &ColourOptions::colourCount, 2},
+                      CountStep{colour::Colours, colour::SpecifyColours, "16", true, "17", &ColourOptions::colourCount, 17},
+                      CountStep{colour::Colours, colour::SpecifyColours, "0", true, "1", &ColourOptions::colourCount, 1},
+                      CountStep{colour::Colours, colour::SpecifyColours, "300", false, "299", &ColourOptions::colourCount, 299},
+                      CountStep{colour::Colours, colour::SpecifyColours, "300", true, "300", &ColourOptions::colourCount, 300},
+                      CountStep{colour::Colours, colour::SpecifyColours, "x", true, "x", &ColourOptions::colourCount, 0},
+                      CountStep{colour::Reserve, colour::SpecifyColours, "255", true, "255", &ColourOptions::reservedColours, 255},
+                      CountStep{colour::Reserve, colour::SpecifyColours, "0", false, "0", &ColourOptions::reservedColours, 0},
+                      CountStep{colour::Reserve, colour::SpecifyColours, "254", true, "255", &ColourOptions::reservedColours, 255},
+                      CountStep{colour::Reserve, colour::SpecifyColours, "7", true, "8", &ColourOptions::reservedColours, 8},
+                      CountStep{colour::Perturbation, colour::Dither, "127", true, "127", &ColourOptions::perturbation, 127},
+                      CountStep{colour::Perturbation, colour::Dither, "0", false, "0", &ColourOptions::perturbation, 0},
+                      CountStep{colour::Perturbation, colour::Dither, "126", true, "127", &ColourOptions::perturbation, 127},
+                      CountStep{colour::Perturbation, colour::Dither, "1", false, "0", &ColourOptions::perturbation, 0},
+                      CountStep{colour::Perturbation, colour::Dither, "5", false, "4", &ColourOptions::perturbation, 4}),
     [](const auto& info) { return colour_test::stepName(info.param.edit, info.param.typed, info.param.up); });
 
 namespace {
@@ -130,22 +130,22 @@ TEST_P(ColourGammaSpin, StepsATenthFromTheFirstThreeCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ColourGammaSpin,
-    ::testing::Values(GammaStep{1053, 1051, "3.9", true, "4.0", &ColourOptions::inputGammaText, "4.0"},
-                      GammaStep{1053, 1051, "4.0", true, "4.0", &ColourOptions::inputGammaText, "0.0"},
-                      GammaStep{1053, 1051, "4.5", false, "4.5", &ColourOptions::inputGammaText, "0.0"},
-                      GammaStep{1053, 1051, "", true, "", &ColourOptions::inputGammaText, "0.0"},
-                      GammaStep{1056, 1054, "0.0", false, "0.0", &ColourOptions::outputGammaText, "0.0"},
-                      GammaStep{1056, 1054, "1.0", false, "0.9", &ColourOptions::outputGammaText, "0.9"},
-                      GammaStep{1059, 1057, "2.25", true, "2.3", &ColourOptions::paletteGammaText, "2.3"},
-                      GammaStep{1059, 1057, "4.5", true, "4.5", &ColourOptions::paletteGammaText, "0.0"}),
+    ::testing::Values(GammaStep{colour::InputGammaValue, colour::InputGamma, "3.9", true, "4.0", &ColourOptions::inputGammaText, "4.0"},
+                      GammaStep{colour::InputGammaValue, colour::InputGamma, "4.0", true, "4.0", &ColourOptions::inputGammaText, "0.0"},
+                      GammaStep{colour::InputGammaValue, colour::InputGamma, "4.5", false, "4.5", &ColourOptions::inputGammaText, "0.0"},
+                      GammaStep{colour::InputGammaValue, colour::InputGamma, "", true, "", &ColourOptions::inputGammaText, "0.0"},
+                      GammaStep{colour::OutputGammaValue, colour::OutputGamma, "0.0", false, "0.0", &ColourOptions::outputGammaText, "0.0"},
+                      GammaStep{colour::OutputGammaValue, colour::OutputGamma, "1.0", false, "0.9", &ColourOptions::outputGammaText, "0.9"},
+                      GammaStep{colour::PaletteGammaValue, colour::PaletteGamma, "2.25", true, "2.3", &ColourOptions::paletteGammaText, "2.3"},
+                      GammaStep{colour::PaletteGammaValue, colour::PaletteGamma, "4.5", true, "4.5", &ColourOptions::paletteGammaText, "0.0"}),
     [](const auto& info) { return colour_test::stepName(info.param.edit, info.param.typed, info.param.up); });
 
 TEST(ColourSpin, ADisabledEditIsNotStepped) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        spin(s, 1042, true);
-        spin(s, 1053, true).expect([&] {
+        spin(s, colour::Colours, true);
+        spin(s, colour::InputGammaValue, true).expect([&] {
             EXPECT_EQ(s.text(colour::Colours), "");
             EXPECT_EQ(s.text(colour::InputGammaValue), "");
             EXPECT_EQ(colourOptions.colourCount, 16);
@@ -160,13 +160,13 @@ TEST(ColourSpin, ZeroColoursSpunUpGivesOneWhichOkRejects) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::SpecifyColours).replaceText(colour::Colours, "0");
-        spin(s, 1042, true).click(1).expect([&] {
+        spin(s, colour::Colours, true).click(1).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "Colours must be\nin the range 2..256");
             EXPECT_EQ(s.text(colour::Colours), "1");
             EXPECT_EQ(colourOptions.colourCount, 0);
         });
-        spin(s, 1042, true).click(1).expect([&] { EXPECT_EQ(fragment(), " -c2 0"); });
+        spin(s, colour::Colours, true).click(1).expect([&] { EXPECT_EQ(fragment(), " -c2 0"); });
     });
 }
 
@@ -175,7 +175,7 @@ TEST(ColourSpin, AGammaTextTypedLongIsSteppedAndThenAccepted) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.25");
-        spin(s, 1053, true).click(1).expect([&] {
+        spin(s, colour::InputGammaValue, true).click(1).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " Gi2.3");
         });
@@ -186,9 +186,9 @@ TEST(ColourSpin, AHeldButtonKeepsStepping) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(colour::SpecifyColours).expect([&] { colour_test::mouse(s, 1042, true, WM_LBUTTONDOWN); });
+        s.click(colour::SpecifyColours).expect([&] { colour_test::mouse(s, colour::Colours, true, WM_LBUTTONDOWN); });
         // Steps at the press, 300 ms later and every 100 ms after that.
-        s.wait(450).expect([&] { colour_test::mouse(s, 1042, true, WM_LBUTTONUP); });
+        s.wait(450).expect([&] { colour_test::mouse(s, colour::Colours, true, WM_LBUTTONUP); });
         s.wait(500).expect([&] {
             EXPECT_EQ(s.text(colour::Colours), "19");
             EXPECT_EQ(colourOptions.colourCount, 19);

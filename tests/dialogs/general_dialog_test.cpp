@@ -22,7 +22,7 @@ using test::ScriptedDriver;
 namespace {
 
 
-const int kAllBoxes[] = {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1030};
+const int kAllBoxes[] = {general::ConserveMemory, general::DisplayImageStats, general::KeepOutputName, general::ProgramInformation, general::Overwrite, general::Quiet, general::Warnings, general::Wildcard, general::ConverterHelp, general::OverrideInputType};
 
 int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
     // Tests that run several sessions in one process start each from the start state.
@@ -68,11 +68,14 @@ TEST(GeneralDialog, EachBoxGivesItsSwitch) {
         const char* line;
     };
     const Case cases[] = {
-        {1020, " -$", 0, "KALVINE.EXE -$"},   {1021, " -x", 0, "KALVINE.EXE -x"},
-        {1022, " -.", 0, "KALVINE.EXE -."},   {1023, " -?", 0, "KALVINE.EXE -?"},
-        {1024, " -o", 0, "KALVINE.EXE -o"},   {1025, " -Q", 0, "KALVINE.EXE -Q"},
-        {1026, " --W", 0, "KALVINE.EXE --W"}, {1027, "", 1, "KALVINE.EXE --"},
-        {1028, " -h0", 0, "KALVINE.EXE -h0"}, {1030, " -=", 0, "KALVINE.EXE -="},
+        {general::ConserveMemory, " -$", 0, "KALVINE.EXE -$"},
+        {general::DisplayImageStats, " -x", 0, "KALVINE.EXE -x"},
+        {general::KeepOutputName, " -.", 0, "KALVINE.EXE -."},
+        {general::ProgramInformation, " -?", 0, "KALVINE.EXE -?"},
+        {general::Overwrite, " -o", 0, "KALVINE.EXE -o"},   {general::Quiet, " -Q", 0, "KALVINE.EXE -Q"},
+        {general::Warnings, " --W", 0, "KALVINE.EXE --W"}, {general::Wildcard, "", 1, "KALVINE.EXE --"},
+        {general::ConverterHelp, " -h0", 0, "KALVINE.EXE -h0"},
+        {general::OverrideInputType, " -=", 0, "KALVINE.EXE -="},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
@@ -243,8 +246,11 @@ TEST(GeneralDialog, F1FollowsTheFocusedControl) {
         DWORD context;
     };
     const Case cases[] = {
-        {1020, 110}, {1021, 111}, {1022, 112}, {1023, 116},  {1024, 115},  {1025, 117}, {1026, 118},
-        {1027, 119}, {1028, 113}, {1029, 113}, {1030, 114},  {1031, 114},  {1, 102},    {common::Clear, 102},
+        {general::ConserveMemory, 110}, {general::DisplayImageStats, 111}, {general::KeepOutputName, 112},
+        {general::ProgramInformation, 116}, {general::Overwrite, 115}, {general::Quiet, 117},
+        {general::Warnings, 118},
+        {general::Wildcard, 119}, {general::ConverterHelp, 113}, {general::HelpTopicList, 113},
+        {general::OverrideInputType, 114}, {general::InputTypeList, 114}, {1, 102}, {common::Clear, 102},
         {common::Help, 102},
     };
     ScriptedDriver s;

@@ -43,18 +43,18 @@ TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
                       EXPECT_EQ(s.activeCaption(), "Scaling Options");
                       EXPECT_EQ(focusedId(), 1);  // OK is the first tab stop
                       EXPECT_EQ(shell::helpContext, 103u);
-                      for (int id : {1100, 1101, 1105, 1115, 1116, 1118, 1119, 1120}) {
+                      for (int id : {scaling::PreserveAspect, scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::SpecifyAspectRatio, scaling::SpecifyResolution, scaling::Flip, scaling::Mirror, scaling::Offset}) {
                           SCOPED_TRACE(id);
                           EXPECT_FALSE(s.checked(id));
                       }
                       EXPECT_TRUE(s.checked(scaling::Neither));
-                      for (int id = 1102; id <= 1128; ++id) {
-                          if (id == 1105 || (id >= 1115 && id <= 1120)) continue;  // the switches stay usable
+                      for (int id = scaling::HorizontalTypeLabel; id <= scaling::OffsetYLabel; ++id) {
+                          if (id == scaling::ScaleVertically || (id >= scaling::SpecifyAspectRatio && id <= scaling::Offset)) continue;  // the switches stay usable
                           SCOPED_TRACE(id);
                           EXPECT_FALSE(s.enabled(id));
                       }
-                      for (int id : {1103, 1107, 1121, 1122, 1124, 1127}) EXPECT_TRUE(s.items(id).empty()) << id;
-                      for (int id : {1104, 1108, 1109, 1111, 1113, 1123, 1126}) EXPECT_EQ(s.text(id), "") << id;
+                      for (int id : {scaling::HorizontalType, scaling::VerticalType, scaling::HorizontalUnits, scaling::VerticalUnits, scaling::OffsetXUnits, scaling::OffsetYUnits}) EXPECT_TRUE(s.items(id).empty()) << id;
+                      for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::AspectRatio, scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY}) EXPECT_EQ(s.text(id), "") << id;
                   })
                       .click(1)
                       .expect([&] {
@@ -72,9 +72,9 @@ TEST(ScalingDialog, EditsTakeFourCharactersAndTheAspectRatioThree) {
         const char* typed;
         const char* kept;
     };
-    const Case cases[] = {{1104, "12345", "1234"}, {1108, "12345", "1234"}, {1123, "12345", "1234"},
-                          {1126, "12345", "1234"}, {1109, "1234", "123"}};
-    const Case resolutionCases[] = {{1111, "12345", "1234"}, {1113, "12345", "1234"}};
+    const Case cases[] = {{scaling::HorizontalSize, "12345", "1234"}, {scaling::VerticalSize, "12345", "1234"}, {scaling::OffsetX, "12345", "1234"},
+                          {scaling::OffsetY, "12345", "1234"}, {scaling::AspectRatio, "1234", "123"}};
+    const Case resolutionCases[] = {{scaling::DpiX, "12345", "1234"}, {scaling::DpiY, "12345", "1234"}};
     ScriptedDriver s;
     scalingRoad(s, [&](ScriptedDriver& s) {
         s.click(scaling::ScaleHorizontally).click(scaling::ScaleVertically).click(scaling::Offset).click(scaling::SpecifyAspectRatio);
@@ -207,10 +207,10 @@ TEST_P(ScalingGroup, SwitchingFillsAndEnablesThenEmptiesAndDisables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scaling, ScalingGroup,
-                         testing::Values(GroupCase{"Horizontal", 1101, {{1103, kScaleTypes}, {1121, kSizeUnits}}, {1104}, {1102}},
-                                         GroupCase{"Vertical", 1105, {{1107, kScaleTypes}, {1122, kSizeUnits}}, {1108}, {1106}},
-                                         GroupCase{"Offset", 1120, {{1124, kOffsetUnits}, {1127, kOffsetUnits}},
-                                                   {1123, 1126}, {1125, 1128}}),
+                         testing::Values(GroupCase{"Horizontal", scaling::ScaleHorizontally, {{scaling::HorizontalType, kScaleTypes}, {scaling::HorizontalUnits, kSizeUnits}}, {scaling::HorizontalSize}, {scaling::HorizontalTypeLabel}},
+                                         GroupCase{"Vertical", scaling::ScaleVertically, {{scaling::VerticalType, kScaleTypes}, {scaling::VerticalUnits, kSizeUnits}}, {scaling::VerticalSize}, {scaling::VerticalTypeLabel}},
+                                         GroupCase{"Offset", scaling::Offset, {{scaling::OffsetXUnits, kOffsetUnits}, {scaling::OffsetYUnits, kOffsetUnits}},
+                                                   {scaling::OffsetX, scaling::OffsetY}, {scaling::OffsetXLabel, scaling::OffsetYLabel}}),
                          [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 TEST(ScalingDialog, SwitchingAGroupOffAndOnShowsTheStoredValuesNotTheTyped) {
@@ -300,7 +300,7 @@ TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
             for (int id : c.enabledControls) EXPECT_TRUE(s.enabled(id)) << id;
             for (int id : c.disabledControls) {
                 EXPECT_FALSE(s.enabled(id)) << id;
-                if (id == 1109 || id == 1111 || id == 1113) {  // edits, not labels
+                if (id == scaling::AspectRatio || id == scaling::DpiX || id == scaling::DpiY) {  // edits, not labels
                     EXPECT_EQ(s.text(id), "") << id;
                 }
             }
@@ -315,19 +315,19 @@ TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Scaling, ScalingChoice,
     testing::Values(
-        ChoiceCase{"AspectToResolution", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, 1116, 0, 0, 0,
-                   {1111, 1112, 1113, 1114}, {1109, 1110}, " D75"},
+        ChoiceCase{"AspectToResolution", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, scaling::SpecifyResolution, 0, 0, 0,
+                   {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, {scaling::AspectRatio, scaling::AspectRatioLabel}, " D75"},
         ChoiceCase{"ResolutionToAspect",
-                   [](ScriptedDriver& s) { s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150"); }, 1115, 0, 0, 0,
-                   {1109, 1110}, {1111, 1112, 1113, 1114}, " D300 150"},
+                   [](ScriptedDriver& s) { s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150"); }, scaling::SpecifyAspectRatio, 0, 0, 0,
+                   {scaling::AspectRatio, scaling::AspectRatioLabel}, {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, " D300 150"},
         ChoiceCase{"ResolutionToNeither",
-                   [](ScriptedDriver& s) { s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150"); }, 1117, 0, 0, 0, {},
-                   {1109, 1110, 1111, 1112, 1113, 1114}, " D300 150"},
-        ChoiceCase{"AspectToNeither", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, 1117, 0, 0, 0, {},
-                   {1109, 1110, 1111, 1112, 1113, 1114}, " D75"},
+                   [](ScriptedDriver& s) { s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150"); }, scaling::Neither, 0, 0, 0, {},
+                   {scaling::AspectRatio, scaling::AspectRatioLabel, scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, " D300 150"},
+        ChoiceCase{"AspectToNeither", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, scaling::Neither, 0, 0, 0, {},
+                   {scaling::AspectRatio, scaling::AspectRatioLabel, scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, " D75"},
         // Clicking the stored choice again keeps its number.
-        ChoiceCase{"AspectAgain", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, 1115, 75, 0, 0,
-                   {1109, 1110}, {1111, 1112, 1113, 1114}, " D75"}),
+        ChoiceCase{"AspectAgain", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, scaling::SpecifyAspectRatio, 75, 0, 0,
+                   {scaling::AspectRatio, scaling::AspectRatioLabel}, {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, " D75"}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(ScalingDialog, SwitchingBackFromResolutionShowsAnEmptyAspectEdit) {
@@ -357,7 +357,7 @@ TEST(ScalingDialog, SwitchingBackFromResolutionShowsAnEmptyAspectEdit) {
 
 struct RangeCase {
     const char* name;
-    int choice;  // 1115 or 1116: which numbers count besides the groups'
+    int choice;  // scaling::SpecifyAspectRatio or scaling::SpecifyResolution: which numbers count besides the groups'
     int edit;
     const char* text;
     const char* message;  // null: the value passes
@@ -376,7 +376,7 @@ TEST_P(ScalingRange, OkChecksTheNumber) {
     scalingRoad(s, [&](ScriptedDriver& s) {
         s.click(scaling::ScaleHorizontally).type(scaling::HorizontalSize, "5").click(scaling::ScaleVertically).type(scaling::VerticalSize, "5");
         s.click(scaling::Offset).type(scaling::OffsetX, "5").type(scaling::OffsetY, "5");
-        if (c.choice == 1115)
+        if (c.choice == scaling::SpecifyAspectRatio)
             s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "5");
         else
             s.click(scaling::SpecifyResolution).type(scaling::DpiX, "5").type(scaling::DpiY, "5");
@@ -407,31 +407,31 @@ using SO = model::ScalingOptions;
 INSTANTIATE_TEST_SUITE_P(
     Scaling, ScalingRange,
     testing::Values(
-        RangeCase{"XSizeEmpty", 1115, 1104, "", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
-        RangeCase{"XSizeZero", 1115, 1104, "0", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
-        RangeCase{"XSizeNotANumber", 1115, 1104, "12a", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
-        RangeCase{"XSizeOne", 1115, 1104, "1", nullptr, &SO::horizontalSize},
-        RangeCase{"XSizeTop", 1115, 1104, "9999", nullptr, &SO::horizontalSize},
-        RangeCase{"YSizeEmpty", 1115, 1108, "", "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
-        RangeCase{"YSizeZero", 1115, 1108, "0", "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
-        RangeCase{"YSizeTop", 1115, 1108, "9999", nullptr, &SO::verticalSize},
-        RangeCase{"XOffsetEmpty", 1115, 1123, "", "X offset must be\nin the range 0..9999", &SO::xOffset},
-        RangeCase{"XOffsetZero", 1115, 1123, "0", nullptr, &SO::xOffset},
-        RangeCase{"XOffsetTop", 1115, 1123, "9999", nullptr, &SO::xOffset},
-        RangeCase{"YOffsetEmpty", 1115, 1126, "", "Y offset must be\nin the range 0..9999", &SO::yOffset},
-        RangeCase{"YOffsetNotANumber", 1115, 1126, "x", "Y offset must be\nin the range 0..9999", &SO::yOffset},
-        RangeCase{"AspectZero", 1115, 1109, "0", "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
-        RangeCase{"AspectAboveHundred", 1115, 1109, "101", "aspect ratio must be\nin the range 1..100",
+        RangeCase{"XSizeEmpty", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeZero", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "0", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeNotANumber", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "12a", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeOne", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "1", nullptr, &SO::horizontalSize},
+        RangeCase{"XSizeTop", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "9999", nullptr, &SO::horizontalSize},
+        RangeCase{"YSizeEmpty", scaling::SpecifyAspectRatio, scaling::VerticalSize, "", "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
+        RangeCase{"YSizeZero", scaling::SpecifyAspectRatio, scaling::VerticalSize, "0", "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
+        RangeCase{"YSizeTop", scaling::SpecifyAspectRatio, scaling::VerticalSize, "9999", nullptr, &SO::verticalSize},
+        RangeCase{"XOffsetEmpty", scaling::SpecifyAspectRatio, scaling::OffsetX, "", "X offset must be\nin the range 0..9999", &SO::xOffset},
+        RangeCase{"XOffsetZero", scaling::SpecifyAspectRatio, scaling::OffsetX, "0", nullptr, &SO::xOffset},
+        RangeCase{"XOffsetTop", scaling::SpecifyAspectRatio, scaling::OffsetX, "9999", nullptr, &SO::xOffset},
+        RangeCase{"YOffsetEmpty", scaling::SpecifyAspectRatio, scaling::OffsetY, "", "Y offset must be\nin the range 0..9999", &SO::yOffset},
+        RangeCase{"YOffsetNotANumber", scaling::SpecifyAspectRatio, scaling::OffsetY, "x", "Y offset must be\nin the range 0..9999", &SO::yOffset},
+        RangeCase{"AspectZero", scaling::SpecifyAspectRatio, scaling::AspectRatio, "0", "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
+        RangeCase{"AspectAboveHundred", scaling::SpecifyAspectRatio, scaling::AspectRatio, "101", "aspect ratio must be\nin the range 1..100",
                   &SO::aspectRatio},
-        RangeCase{"AspectEmpty", 1115, 1109, "", "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
-        RangeCase{"AspectHundred", 1115, 1109, "100", nullptr, &SO::aspectRatio},
-        RangeCase{"AspectOne", 1115, 1109, "1", nullptr, &SO::aspectRatio},
-        RangeCase{"DpiXZero", 1116, 1111, "0", "dpiX must be\nin the range 1..9999", &SO::dpiX},
-        RangeCase{"DpiXEmpty", 1116, 1111, "", "dpiX must be\nin the range 1..9999", &SO::dpiX},
-        RangeCase{"DpiXTop", 1116, 1111, "9999", nullptr, &SO::dpiX},
-        RangeCase{"DpiYEmpty", 1116, 1113, "", "dpiY must be\nin the range 1..9999", &SO::dpiY},
-        RangeCase{"DpiYZero", 1116, 1113, "0", "dpiY must be\nin the range 1..9999", &SO::dpiY},
-        RangeCase{"DpiYOne", 1116, 1113, "1", nullptr, &SO::dpiY}),
+        RangeCase{"AspectEmpty", scaling::SpecifyAspectRatio, scaling::AspectRatio, "", "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
+        RangeCase{"AspectHundred", scaling::SpecifyAspectRatio, scaling::AspectRatio, "100", nullptr, &SO::aspectRatio},
+        RangeCase{"AspectOne", scaling::SpecifyAspectRatio, scaling::AspectRatio, "1", nullptr, &SO::aspectRatio},
+        RangeCase{"DpiXZero", scaling::SpecifyResolution, scaling::DpiX, "0", "dpiX must be\nin the range 1..9999", &SO::dpiX},
+        RangeCase{"DpiXEmpty", scaling::SpecifyResolution, scaling::DpiX, "", "dpiX must be\nin the range 1..9999", &SO::dpiX},
+        RangeCase{"DpiXTop", scaling::SpecifyResolution, scaling::DpiX, "9999", nullptr, &SO::dpiX},
+        RangeCase{"DpiYEmpty", scaling::SpecifyResolution, scaling::DpiY, "", "dpiY must be\nin the range 1..9999", &SO::dpiY},
+        RangeCase{"DpiYZero", scaling::SpecifyResolution, scaling::DpiY, "0", "dpiY must be\nin the range 1..9999", &SO::dpiY},
+        RangeCase{"DpiYOne", scaling::SpecifyResolution, scaling::DpiY, "1", nullptr, &SO::dpiY}),
     [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
@@ -517,17 +517,17 @@ TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             const auto& r = model::scalingOptions;
             EXPECT_EQ(r.scalingFragment, "");  // emptied at once
             EXPECT_EQ(r.scaleHorizontally, 0);
-            EXPECT_EQ(r.aspectOrResolution, 1117);
+            EXPECT_EQ(r.aspectOrResolution, scaling::Neither);
             EXPECT_EQ(r.horizontalUnits, "");
             // Clear alone leaves the shown line as it was.
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30");
-            for (int id : {1100, 1101, 1105, 1118, 1119, 1120, 1115}) EXPECT_FALSE(s.checked(id)) << id;
+            for (int id : {scaling::PreserveAspect, scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::Flip, scaling::Mirror, scaling::Offset, scaling::SpecifyAspectRatio}) EXPECT_FALSE(s.checked(id)) << id;
             EXPECT_TRUE(s.checked(scaling::Neither));
-            for (int id : {1103, 1107, 1121, 1122, 1124, 1127}) {
+            for (int id : {scaling::HorizontalType, scaling::VerticalType, scaling::HorizontalUnits, scaling::VerticalUnits, scaling::OffsetXUnits, scaling::OffsetYUnits}) {
                 EXPECT_TRUE(s.items(id).empty()) << id;
                 EXPECT_FALSE(s.enabled(id)) << id;
             }
-            for (int id : {1104, 1108, 1109, 1123, 1126}) EXPECT_EQ(s.text(id), "") << id;
+            for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::AspectRatio, scaling::OffsetX, scaling::OffsetY}) EXPECT_EQ(s.text(id), "") << id;
         });
         s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF"); });
     });
@@ -580,17 +580,17 @@ TEST_P(ScalingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scaling, ScalingFocusHelp,
-    testing::Values(FocusHelpCase{1100, 0, 133}, FocusHelpCase{1101, 0, 134}, FocusHelpCase{1103, 0, 134},
-                    FocusHelpCase{1104, 0, 134}, FocusHelpCase{1121, 0, 134}, FocusHelpCase{1105, 0, 135},
-                    FocusHelpCase{1107, 0, 135}, FocusHelpCase{1108, 0, 135}, FocusHelpCase{1122, 0, 135},
-                    FocusHelpCase{1109, 1115, 136}, FocusHelpCase{1115, 0, 136}, FocusHelpCase{1111, 1116, 137},
-                    FocusHelpCase{1113, 1116, 137}, FocusHelpCase{1116, 0, 137}, FocusHelpCase{1118, 0, 130},
-                    FocusHelpCase{1119, 0, 131}, FocusHelpCase{1120, 0, 132}, FocusHelpCase{1123, 0, 132},
-                    FocusHelpCase{1124, 0, 132}, FocusHelpCase{1126, 0, 132}, FocusHelpCase{1127, 0, 132},
+    testing::Values(FocusHelpCase{scaling::PreserveAspect, 0, 133}, FocusHelpCase{scaling::ScaleHorizontally, 0, 134}, FocusHelpCase{scaling::HorizontalType, 0, 134},
+                    FocusHelpCase{scaling::HorizontalSize, 0, 134}, FocusHelpCase{scaling::HorizontalUnits, 0, 134}, FocusHelpCase{scaling::ScaleVertically, 0, 135},
+                    FocusHelpCase{scaling::VerticalType, 0, 135}, FocusHelpCase{scaling::VerticalSize, 0, 135}, FocusHelpCase{scaling::VerticalUnits, 0, 135},
+                    FocusHelpCase{scaling::AspectRatio, scaling::SpecifyAspectRatio, 136}, FocusHelpCase{scaling::SpecifyAspectRatio, 0, 136}, FocusHelpCase{scaling::DpiX, scaling::SpecifyResolution, 137},
+                    FocusHelpCase{scaling::DpiY, scaling::SpecifyResolution, 137}, FocusHelpCase{scaling::SpecifyResolution, 0, 137}, FocusHelpCase{scaling::Flip, 0, 130},
+                    FocusHelpCase{scaling::Mirror, 0, 131}, FocusHelpCase{scaling::Offset, 0, 132}, FocusHelpCase{scaling::OffsetX, 0, 132},
+                    FocusHelpCase{scaling::OffsetXUnits, 0, 132}, FocusHelpCase{scaling::OffsetY, 0, 132}, FocusHelpCase{scaling::OffsetYUnits, 0, 132},
                     // The labels, should the focus ever be put on them.
-                    FocusHelpCase{1102, 0, 134}, FocusHelpCase{1106, 0, 135}, FocusHelpCase{1110, 1115, 136},
-                    FocusHelpCase{1112, 1116, 137}, FocusHelpCase{1114, 1116, 137}, FocusHelpCase{1125, 0, 132},
-                    FocusHelpCase{1128, 0, 132}, FocusHelpCase{1117, 0, 103}, FocusHelpCase{1, 0, 103}, FocusHelpCase{1001, 0, 103},
+                    FocusHelpCase{scaling::HorizontalTypeLabel, 0, 134}, FocusHelpCase{scaling::VerticalTypeLabel, 0, 135}, FocusHelpCase{scaling::AspectRatioLabel, scaling::SpecifyAspectRatio, 136},
+                    FocusHelpCase{scaling::DpiXLabel, scaling::SpecifyResolution, 137}, FocusHelpCase{scaling::DpiYLabel, scaling::SpecifyResolution, 137}, FocusHelpCase{scaling::OffsetXLabel, 0, 132},
+                    FocusHelpCase{scaling::OffsetYLabel, 0, 132}, FocusHelpCase{scaling::Neither, 0, 103}, FocusHelpCase{1, 0, 103}, FocusHelpCase{1001, 0, 103},
                     FocusHelpCase{1002, 0, 103}),
     [](const testing::TestParamInfo<FocusHelpCase>& info) { return "Control" + std::to_string(info.param.control); });
 

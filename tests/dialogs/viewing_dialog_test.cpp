@@ -41,10 +41,10 @@ TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {
                       EXPECT_EQ(s.activeCaption(), "Viewing Options");
                       EXPECT_EQ(focusedId(), 1);
                       EXPECT_EQ(shell::helpContext, 105u);
-                      for (int id : {1130, 1131, 1132, 1133, 1135}) EXPECT_FALSE(s.checked(id)) << id;
+                      for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour, viewing::ViewScaledTrueColour, viewing::OffsetView}) EXPECT_FALSE(s.checked(id)) << id;
                       EXPECT_TRUE(s.items(viewing::Resolution).empty());
                       EXPECT_FALSE(s.enabled(viewing::Resolution));
-                      for (int id : {1136, 1137, 1138, 1139}) EXPECT_FALSE(s.enabled(id)) << id;
+                      for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel}) EXPECT_FALSE(s.enabled(id)) << id;
                       EXPECT_EQ(s.text(viewing::OffsetX), "");
                       EXPECT_EQ(s.text(viewing::OffsetY), "");
                   })
@@ -90,10 +90,10 @@ TEST_P(ViewingMode, PickingAModeOffersItsResolutionsWith640Chosen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewing, ViewingMode,
-                         testing::Values(ModeCase{1130, &kNormalResolutions, " -v640"},
-                                         ModeCase{1131, &kNormalResolutions, " -V640"},
-                                         ModeCase{1132, &kTrueColourResolutions, " --v640"},
-                                         ModeCase{1133, &kTrueColourResolutions, " --V640"}),
+                         testing::Values(ModeCase{viewing::ViewImage, &kNormalResolutions, " -v640"},
+                                         ModeCase{viewing::ViewScaled, &kNormalResolutions, " -V640"},
+                                         ModeCase{viewing::ViewTrueColour, &kTrueColourResolutions, " --v640"},
+                                         ModeCase{viewing::ViewScaledTrueColour, &kTrueColourResolutions, " --V640"}),
                          [](const testing::TestParamInfo<ModeCase>& info) { return "Mode" + std::to_string(info.param.mode); });
 
 TEST(ViewingDialog, MovingBetweenNormalAndTrueColourRefillsTheListAndChooses640Again) {
@@ -172,7 +172,7 @@ TEST(ViewingDialog, OffsetViewIsStoredAtOnceAndSwitchesItsControls) {
         s.click(viewing::OffsetView)
             .expect([&] {
                 EXPECT_EQ(model::viewingOptions.offsetView, 1);
-                for (int id : {1136, 1137, 1138, 1139}) EXPECT_TRUE(s.enabled(id)) << id;
+                for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel}) EXPECT_TRUE(s.enabled(id)) << id;
                 EXPECT_EQ(s.text(viewing::OffsetX), "");
                 EXPECT_EQ(s.text(viewing::OffsetY), "");
             })
@@ -185,7 +185,7 @@ TEST(ViewingDialog, OffsetViewIsStoredAtOnceAndSwitchesItsControls) {
             .click(viewing::OffsetView)
             .expect([&] {
                 EXPECT_EQ(model::viewingOptions.offsetView, 0);
-                for (int id : {1136, 1137, 1138, 1139}) EXPECT_FALSE(s.enabled(id)) << id;
+                for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel}) EXPECT_FALSE(s.enabled(id)) << id;
                 EXPECT_EQ(s.text(viewing::OffsetX), "");
                 EXPECT_EQ(s.text(viewing::OffsetY), "");
                 EXPECT_EQ(s.activeCaption(), "Viewing Options");
@@ -287,7 +287,7 @@ TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --V1280 -_12 34"); });
         s.click(main::ViewingOptions).expect([&] {
             EXPECT_TRUE(s.checked(viewing::ViewScaledTrueColour));
-            for (int id : {1130, 1131, 1132}) EXPECT_FALSE(s.checked(id)) << id;
+            for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour}) EXPECT_FALSE(s.checked(id)) << id;
             EXPECT_EQ(s.items(viewing::Resolution), kTrueColourResolutions);
             EXPECT_EQ(s.selectedText(viewing::Resolution), "1280x1024");
             EXPECT_TRUE(s.checked(viewing::OffsetView));
@@ -315,7 +315,7 @@ TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             EXPECT_EQ(v.resolutionEntry, "");
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -V800 -_3 4");
             EXPECT_EQ(shell::helpContext, 105u);
-            for (int id : {1130, 1131, 1132, 1133, 1135}) EXPECT_FALSE(s.checked(id)) << id;
+            for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour, viewing::ViewScaledTrueColour, viewing::OffsetView}) EXPECT_FALSE(s.checked(id)) << id;
             EXPECT_TRUE(s.items(viewing::Resolution).empty());
             EXPECT_FALSE(s.enabled(viewing::Resolution));
             EXPECT_EQ(s.text(viewing::OffsetX), "");
@@ -368,9 +368,9 @@ TEST_P(ViewingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Viewing, ViewingFocusHelp,
-                         testing::Values(FocusHelpCase{1130, 141}, FocusHelpCase{1131, 143}, FocusHelpCase{1132, 142},
-                                         FocusHelpCase{1133, 144}, FocusHelpCase{1135, 140}, FocusHelpCase{1136, 140},
-                                         FocusHelpCase{1137, 140}, FocusHelpCase{1138, 140}, FocusHelpCase{1139, 140}, FocusHelpCase{1134, 105}, FocusHelpCase{1, 105},
+                         testing::Values(FocusHelpCase{viewing::ViewImage, 141}, FocusHelpCase{viewing::ViewScaled, 143}, FocusHelpCase{viewing::ViewTrueColour, 142},
+                                         FocusHelpCase{viewing::ViewScaledTrueColour, 144}, FocusHelpCase{viewing::OffsetView, 140}, FocusHelpCase{viewing::OffsetX, 140},
+                                         FocusHelpCase{viewing::OffsetXLabel, 140}, FocusHelpCase{viewing::OffsetY, 140}, FocusHelpCase{viewing::OffsetYLabel, 140}, FocusHelpCase{viewing::Resolution, 105}, FocusHelpCase{1, 105},
                                          FocusHelpCase{1001, 105}, FocusHelpCase{1002, 105}),
                          [](const testing::TestParamInfo<FocusHelpCase>& info) {
                              return "Control" + std::to_string(info.param.control);
