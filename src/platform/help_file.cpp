@@ -1,6 +1,7 @@
 // Reading the help file "kv.hlp": topics introduced by "[NUMBER] Title".
 #include "platform/help_file.h"
 
+#include "base/utf8.h"
 #include "platform/small_file.h"
 
 #include <charconv>
@@ -82,6 +83,37 @@ std::optional<HelpFile> parseHelpFile(std::string_view text) {
     if (file.topics.empty()) return std::nullopt;
     for (auto& [number, topic] : file.topics) trimBlankLines(topic.body);
     return file;
+}
+
+bool showsAsPlainText(const HelpTopic& topic) {
+    const std::string_view body = topic.body;
+    if (body.size() > kMarkdownTopicBytes) return true;
+    std::size_t lines = 1;
+    for (char c : body)
+        if (c == '\n' && ++lines > kMarkdownTopicLines) return true;
+    return false;
+}
+
+std::string plainHelpBody(std::string_view body) {
+    std::string out;
+    out.reserve(body.size() + body.size() / kPlainLineBytes + 1);
+    while (!body.empty()) {
+        const std::size_t nl = body.find('\n');
+        std::string_view line = body.substr(0, nl);
+        while (line.size() > kPlainLineBytes) {
+            std::string_view head = line.substr(0, kPlainLineBytes);
+            std::size_t cut = head.find_last_of(" \t");
+            cut = (cut == std::string_view::npos || cut == 0) ? base::utf8CutLength(line, kPlainLineBytes) : cut + 1;
+            if (cut == 0) cut = kPlainLineBytes;  // no character boundary in reach: not UTF-8 there
+            out.append(line.substr(0, cut)).append("\n");
+            line.remove_prefix(cut);
+        }
+        out.append(line);
+        if (nl == std::string_view::npos) break;
+        out.append("\n");
+        body.remove_prefix(nl + 1);
+    }
+    return out;
 }
 
 std::optional<HelpFile> loadHelpFile(const std::string& path) {

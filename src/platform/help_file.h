@@ -3,6 +3,7 @@
 // index. Links between topics are written [text](#NUMBER).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,5 +29,18 @@ std::optional<HelpFile> parseHelpFile(std::string_view text);
 // Reads and parses a file; nothing when it cannot be read, is larger than
 // 8 MiB, or holds no topic.
 std::optional<HelpFile> loadHelpFile(const std::string& path);
+
+// A topic larger than this is shown as plain text: laying out Markdown takes
+// time that grows with the square of a table's, a list's or a quotation's
+// length, and the largest topic of the program's own help is a quarter of it.
+inline constexpr std::size_t kMarkdownTopicBytes = 16 * 1024;
+inline constexpr std::size_t kMarkdownTopicLines = 400;
+bool showsAsPlainText(const HelpTopic& topic);
+
+// The body as it is shown as plain text: a line longer than kPlainLineBytes
+// is broken after its last blank within that length, else at a character
+// boundary, so that no line takes long to lay out.
+inline constexpr std::size_t kPlainLineBytes = 1024;
+std::string plainHelpBody(std::string_view body);
 
 }  // namespace win

@@ -3,6 +3,8 @@
 #include "qt_session.h"
 
 #include <QFile>
+#include <QTest>
+#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -102,4 +104,54 @@ TEST_F(HelpViewerTest, QuitClosesTheViewer) {
     ASSERT_TRUE(viewer().isVisible());
     session.help(file_, HELP_QUIT, 0);
     EXPECT_FALSE(viewer().isVisible());
+}
+
+namespace {
+
+// A help file whose topic 7 is a table of that many rows.
+std::string writeTableFile(const QTemporaryDir& dir, int rows) {
+    std::string text = "[0] Contents\nSee [the table](#7).\n[7] Big table\n| code | meaning |\n|---|---|\n";
+    for (int i = 0; i < rows; ++i) text += "|" + std::to_string(i) + "|x|\n";
+    const std::string path = (dir.path() + QStringLiteral("/big.hlp")).toStdString();
+    QFile f(QString::fromStdString(path));
+    if (f.open(QIODevice::WriteOnly)) f.write(text.data(), static_cast<qint64>(text.size()));
+    return path;
+}
+
+}  // namespace
+
+// A topic too large for Markdown shows its title and first rows at once, and
+// the rest arrives while the program goes on answering.
+TEST_F(HelpViewerTest, ATableOfAHundredThousandRowsShowsAtOnceAndArrivesWhole) {
+    const std::string big = writeTableFile(dir_, 100000);
+    int turns = 0;  // of the event loop, while the topic arrives
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { ++turns; });
+    other.start(0);
+    session.help(big, HELP_CONTEXT, 7);
+    EXPECT_TRUE(viewer().isVisible());
+    EXPECT_TRUE(viewer().loading());
+    EXPECT_TRUE(viewer().shownText().startsWith(QStringLiteral("Big table\n")));
+    EXPECT_TRUE(viewer().shownText().contains(QStringLiteral("\n|0|x|\n")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer().loading(); }, 300000));
+    EXPECT_GT(turns, 0);
+    const QString shown = viewer().shownText();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\n|99999|x|"))) << shown.right(40).toStdString();
+    EXPECT_EQ(shown.count(u'\n'), 100000 + 2);
+}
+
+// Another topic, asked for while a large one still arrives, takes its place
+// whole: nothing of the large one follows it.
+TEST_F(HelpViewerTest, AnotherTopicStopsALargeOneThatStillArrives) {
+    const std::string big = writeTableFile(dir_, 20000);
+    session.help(big, HELP_CONTEXT, 7);
+    ASSERT_TRUE(viewer().loading());
+    viewer().contentsButton()->click();
+    EXPECT_FALSE(viewer().loading());
+    QTest::qWait(100);
+    EXPECT_EQ(viewer().shownText(), QStringLiteral("Contents\nSee the table."));
+    // Back to the table: it arrives whole once more.
+    viewer().backButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !viewer().loading(); }, 300000));
+    EXPECT_EQ(viewer().shownText().count(u'\n'), 20000 + 2);
 }

@@ -2,13 +2,45 @@
 
 #include "platform/help_file.h"
 
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTextBlockFormat>
 #include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qtdrv {
+
+namespace {
+
+// How much of a plain text body one turn of the event loop lays out.
+constexpr qsizetype kPieceChars = 32 * 1024;
+
+// The text in pieces of about kPieceChars, each ending after a line break
+// (the last one as the text ends), in reverse order.
+std::vector<QString> piecesOf(const QString& text) {
+    std::vector<QString> pieces;
+    qsizetype begin = 0;
+    while (begin < text.size()) {
+        qsizetype end = std::min(text.size(), begin + kPieceChars);
+        if (end < text.size()) {
+            qsizetype nl = text.indexOf(u'\n', end);
+            end = nl < 0 ? text.size() : nl + 1;
+        }
+        pieces.push_back(text.mid(begin, end - begin));
+        begin = end;
+    }
+    std::reverse(pieces.begin(), pieces.end());
+    return pieces;
+}
+
+}  // namespace
 
 HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
     setWindowTitle(QStringLiteral("Kalvine Helper Help"));
@@ -20,6 +52,8 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
     back_ = new QPushButton(QStringLiteral("&Back"), this);
     contents_ = new QPushButton(QStringLiteral("&Contents"), this);
     back_->setEnabled(false);
+    pieceTimer_ = new QTimer(this);
+    pieceTimer_->setInterval(0);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(contents_);
@@ -33,6 +67,7 @@ HelpViewer::HelpViewer() : QWidget(nullptr, Qt::Window) {
     connect(back_, &QPushButton::clicked, this, [this] { back(); });
     connect(contents_, &QPushButton::clicked, this, [this] { contents(); });
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { followLink(url); });
+    connect(pieceTimer_, &QTimer::timeout, this, [this] { appendNextPiece(); });
 }
 
 void HelpViewer::showTopic(const std::string& helpFile, uint32_t topic) {
@@ -59,6 +94,9 @@ void HelpViewer::contents() {
 }
 
 void HelpViewer::display(uint32_t topic) {
+    // What is still to come of the topic shown before goes with it.
+    pieces_.clear();
+    pieceTimer_->stop();
     current_ = topic;
     showing_ = true;
     back_->setEnabled(!history_.empty());
@@ -75,8 +113,43 @@ void HelpViewer::display(uint32_t topic) {
         return;
     }
     QString title = QString::fromStdString(found->title).trimmed();
+    if (win::showsAsPlainText(*found)) {
+        displayPlain(title, QString::fromStdString(win::plainHelpBody(found->body)));
+        return;
+    }
     QString body = QString::fromStdString(found->body);
     browser_->setMarkdown(title.isEmpty() ? body : QStringLiteral("# ") + title + QStringLiteral("\n\n") + body);
+}
+
+void HelpViewer::displayPlain(const QString& title, const QString& body) {
+    // The title as a heading, as in any topic; the body in a fixed-pitch
+    // font, where the columns of a table stay in line.
+    browser_->setMarkdown(title.isEmpty() ? QString() : QStringLiteral("# ") + title);
+    QTextCursor cursor(browser_->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat plain;
+    plain.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    if (!title.isEmpty()) cursor.insertBlock(QTextBlockFormat(), plain);
+    pieces_ = piecesOf(body);
+    appendNextPiece();
+}
+
+void HelpViewer::appendNextPiece() {
+    if (pieces_.empty()) {
+        pieceTimer_->stop();
+        return;
+    }
+    QTextCursor cursor(browser_->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextCharFormat plain;
+    plain.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    cursor.insertText(pieces_.back(), plain);
+    pieces_.pop_back();
+    if (pieces_.empty()) {
+        pieceTimer_->stop();
+    } else if (!pieceTimer_->isActive()) {
+        pieceTimer_->start();
+    }
 }
 
 void HelpViewer::followLink(const QUrl& url) {

@@ -11,6 +11,7 @@
 
 class QPushButton;
 class QTextBrowser;
+class QTimer;
 
 namespace qtdrv {
 
@@ -29,11 +30,17 @@ public:
     QPushButton* contentsButton() const { return contents_; }
     // The shown text, plain (for tests and a screen reader alike).
     QString shownText() const;
+    // A topic shown as plain text arrives in pieces, one per turn of the event
+    // loop, so that the program answers meanwhile; true until the last is in.
+    bool loading() const { return !pieces_.empty(); }
 
 private:
     // Shows the topic without touching the history.
     void display(uint32_t topic);
     void followLink(const QUrl& url);
+    // Shows the title, and the body as plain text in pieces.
+    void displayPlain(const QString& title, const QString& body);
+    void appendNextPiece();
 
     QTextBrowser* browser_;
     QPushButton* back_;
@@ -42,6 +49,8 @@ private:
     std::vector<uint32_t> history_;  // topics shown before the current one
     uint32_t current_ = 0;
     bool showing_ = false;
+    std::vector<QString> pieces_;  // of a plain text body, still to come (last first)
+    QTimer* pieceTimer_;
 };
 
 }  // namespace qtdrv
