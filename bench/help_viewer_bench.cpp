@@ -71,6 +71,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return 2;
+    // Fonts and the first window's set-up, once, outside the figures.
+    {
+        const std::string warm = (dir.path() + QStringLiteral("/warm.hlp")).toStdString();
+        QFile out(QString::fromStdString(warm));
+        if (!out.open(QIODevice::WriteOnly)) return 2;
+        out.write(tableTopic(500).c_str());
+        out.close();
+        viewer(warm);
+        floorEdit(tableTopic(500));
+    }
     std::printf("%-8s %14s %14s %20s %16s %8s\n", "rows", "shown (ms)", "whole (ms)", "longest turn (ms)",
                 "floor (ms)", "ratio");
     for (int rows : {10000, 100000}) {

@@ -32,7 +32,7 @@ std::optional<HelpFile> loadHelpFile(const std::string& path);
 
 // A topic larger than this is shown as plain text: laying out Markdown takes
 // time that grows with the square of a table's, a list's or a quotation's
-// length, and the largest topic of the program's own help is a quarter of it.
+// length. The largest topic of the program's own help has 3.8 KiB in 138 lines.
 inline constexpr std::size_t kMarkdownTopicBytes = 16 * 1024;
 inline constexpr std::size_t kMarkdownTopicLines = 400;
 bool showsAsPlainText(const HelpTopic& topic);
