@@ -50,6 +50,25 @@ std::string& settingsDir() {
     return dir;
 }
 
+// The settings directories a test process made are removed when it ends, so
+// runs leave nothing in the temporary directory (some tests write files of
+// many megabytes there). A forked child leaves them to the process that made
+// them.
+struct MadeDirectories {
+    pid_t owner = ::getpid();
+    std::vector<std::string> paths;
+    ~MadeDirectories() {
+        if (::getpid() != owner) return;
+        std::error_code ec;
+        for (const std::string& p : paths) std::filesystem::remove_all(p, ec);
+    }
+};
+
+MadeDirectories& madeDirectories() {
+    static MadeDirectories made;
+    return made;
+}
+
 }  // namespace
 
 ScriptedDriver::ScriptedDriver() = default;
@@ -472,6 +491,7 @@ std::string freshSettingsDir() {
         return {};
     }
     settingsDir() = pattern;
+    madeDirectories().paths.push_back(pattern);
     setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
     // The logs of the programs a test runs stay beside its settings.
     setenv("XDG_STATE_HOME", (pattern + "/state").c_str(), 1);
