@@ -7,6 +7,8 @@
 //    "[section]" when the section is new) inserted at a line boundary, with a
 //    line ending added before it when the old last line had none. Every other
 //    byte of the file survives.
+// A UTF-8 byte-order mark before the first line is no part of it: it stays
+// where it was, and the rest of the text is held to the rules above.
 #include "platform/profile.h"
 
 #include <cstdint>
@@ -97,8 +99,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string after = win::profileUpdate(before, section, key, value);
     const auto back = win::profileLookup(after, section, key);
     if (!back || *back != trim(value)) std::abort();
+    const std::string_view mark = "\xEF\xBB\xBF";
+    std::string_view beforeText = before, afterText = after;
+    if (beforeText.substr(0, mark.size()) == mark) {
+        if (afterText.substr(0, mark.size()) != mark) std::abort();
+        beforeText.remove_prefix(mark.size());
+        afterText.remove_prefix(mark.size());
+    }
     // The names are written without the blanks around them, which the reader ignores.
-    if (!isReplacement(before, after, trim(key), value) && !isInsertion(before, after, trim(section), trim(key), value))
+    if (!isReplacement(beforeText, afterText, trim(key), value) &&
+        !isInsertion(beforeText, afterText, trim(section), trim(key), value))
         std::abort();
     return 0;
 }

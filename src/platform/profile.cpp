@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/utf8.h"
+#include "base/windows1252.h"
 #include "platform/small_file.h"
 #include "platform/win_api.h"
 
@@ -27,6 +28,15 @@ namespace {
 constexpr std::size_t kMaxProfileSize = 1024 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The byte-order mark that some editors put before a UTF-8 text. It is no
+// part of the first line, and a write keeps it where it was.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+    return text;
+}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
@@ -163,6 +173,45 @@ bool safeToWrite(std::string_view section, std::string_view key, std::string_vie
            key.find('=') == std::string_view::npos && !trim(key).empty() && trim(key).front() != '[';
 }
 
+std::optional<std::string> realPath(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+// The file a write goes to: through links to the file they name, so that a
+// link stays a link, also when the file it names is not yet made (its
+// directory must exist then; only the settings file's own directory is made
+// when missing). Nothing for a chain of links that does not end.
+std::optional<std::string> fileToWrite(std::string path) {
+    bool throughLink = false;
+    for (int links = 0; links < 40; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return std::nullopt;
+            if (!throughLink) return path;
+            // A link to a file not yet made: the target in its real directory.
+            std::optional<std::string> dir = realPath(directoryOf(path));
+            if (!dir) return std::nullopt;
+            struct stat dirStat {};
+            if (::stat(dir->c_str(), &dirStat) != 0 || !S_ISDIR(dirStat.st_mode)) return std::nullopt;
+            const std::string name = path.substr(path.find_last_of('/') + 1);
+            if (name.empty() || name == "." || name == "..") return std::nullopt;
+            return (dir->back() == '/' ? *dir : *dir + "/") + name;
+        }
+        if (!S_ISLNK(st.st_mode)) return realPath(path).value_or(path);
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return std::nullopt;
+        target.resize(static_cast<std::size_t>(n));
+        path = target.front() == '/' ? target : directoryOf(path) + "/" + target;
+        throughLink = true;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string profilePath(std::string_view fileName) {
@@ -186,6 +235,7 @@ std::string profilePath(std::string_view fileName) {
 }
 
 std::optional<std::string> profileLookup(std::string_view fileText, std::string_view section, std::string_view key) {
+    fileText = withoutByteOrderMark(fileText);
     // Blanks around a name are no part of it, in the file as in the request.
     section = trim(section);
     key = trim(key);
@@ -207,6 +257,8 @@ std::optional<std::string> profileLookup(std::string_view fileText, std::string_
 
 std::string profileUpdate(std::string_view fileText, std::string_view section, std::string_view key,
                           std::string_view value) {
+    const std::string_view mark = fileText.substr(0, fileText.size() - withoutByteOrderMark(fileText).size());
+    fileText.remove_prefix(mark.size());
     // Blanks around a name are no part of it: " KV" is the section [KV].
     section = trim(section);
     key = trim(key);
@@ -245,8 +297,8 @@ std::string profileUpdate(std::string_view fileText, std::string_view section, s
         return true;
     });
 
-    std::string out;
-    out.reserve(fileText.size() + section.size() + key.size() + value.size() + 8);
+    std::string out(mark);
+    out.reserve(mark.size() + fileText.size() + section.size() + key.size() + value.size() + 8);
     if (keyLine) {
         // Replace the text of that line, keeping its own ending.
         out.append(fileText.substr(0, keyLine->begin));
@@ -263,7 +315,7 @@ std::string profileUpdate(std::string_view fileText, std::string_view section, s
         return out;
     }
     out.append(fileText);
-    if (!out.empty() && out.back() != '\n') out.append(eol);
+    if (!fileText.empty() && fileText.back() != '\n') out.append(eol);
     out.append("[").append(section).append("]").append(eol).append(entry);
     return out;
 }
@@ -312,6 +364,8 @@ int getPrivateProfileString(std::string_view section, std::string_view key, std:
         std::optional<std::string> value;
         if (readSmallFile(profilePath(fileName), kMaxProfileSize, text) == SmallFile::Text)
             value = profileLookup(text, section, key);
+        // A value written in the original's code page is turned into UTF-8 here, once.
+        if (value) value = base::utf8FromAnsi(*value);
         return static_cast<int>(base::copyText(buffer, static_cast<std::size_t>(size), value ? *value : defaultValue));
     } catch (...) {
         return static_cast<int>(base::copyText(buffer, static_cast<std::size_t>(size), defaultValue));
@@ -322,12 +376,9 @@ bool writePrivateProfileString(std::string_view section, std::string_view key, s
                                std::string_view fileName) {
     try {
         if (!safeToWrite(section, key, value)) return false;
-        std::string path = profilePath(fileName);
-        // Follow a link to the file it names, so the link stays a link.
-        if (char* real = ::realpath(path.c_str(), nullptr)) {
-            path = real;
-            std::free(real);
-        }
+        std::optional<std::string> target = fileToWrite(profilePath(fileName));
+        if (!target) return false;
+        const std::string& path = *target;
         DirectoryLock lock(directoryOf(path));
         std::string text;
         SmallFile state = readSmallFile(path, kMaxProfileSize, text);

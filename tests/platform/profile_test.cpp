@@ -253,10 +253,11 @@ TEST_F(ProfileFiles, ReadCopiesAtMostSizeMinusOneBytesAtACharacterBoundary) {
     EXPECT_EQ(getPrivateProfileString("KV", "Path", "d", nullptr, 10, "VIVIRO.INI"), 0);
 }
 
-TEST_F(ProfileFiles, NonUtf8BytesInAValuePassThrough) {
+// What is not UTF-8 was written in the original's code page (Windows-1252).
+TEST_F(ProfileFiles, NonUtf8BytesInAValueAreReadAsTheOriginalsCodePage) {
     fs::create_directories(config);
     writeFile(ini(), "[KV]\nPath=/opt/\xe9t\xe9/K.EXE\n");
-    EXPECT_EQ(read("KV", "Path", ""), "/opt/\xe9t\xe9/K.EXE");
+    EXPECT_EQ(read("KV", "Path", ""), "/opt/\xc3\xa9t\xc3\xa9/K.EXE");
 }
 
 // A file that is not a settings text: reads give the default, writes fail

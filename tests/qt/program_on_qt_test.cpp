@@ -4,6 +4,7 @@
 #include "platform/qt/help_viewer.h"
 #include "qt_session.h"
 #include "shell/shell.h"
+#include "support/files.h"
 #include "support/scripted_driver.h"
 
 #include <QAction>
@@ -104,5 +105,41 @@ TEST_F(DriverTest, TheProgramsMainRoadRunsOnQt) {
     // Leaving the program closed the help it had opened.
     ASSERT_NE(session.helpViewer(), nullptr);
     EXPECT_FALSE(session.helpViewer()->isVisible());
+    setModuleFileNameOverride(std::nullopt);
+}
+
+// A path the original platform stored in its code page shows as the letters
+// it stands for, and an edit in the path dialog stores those letters, never a
+// replacement character.
+TEST_F(DriverTest, APathInTheOriginalsCodePageSurvivesAnEditInThePathDialog) {
+    test::freshSettingsDir();
+    test::writeFile(test::settingsFilePath(), "[KV]\nPath=/opt/\xC9tudes \x80/KALVINE.EXE\n");
+    setModuleFileNameOverride(std::string(VIVIRO_SOURCE_DIR) + "/help/viviro");
+    const QString shown = QStringLiteral("/opt/\u00C9tudes \u20AC/KALVINE.EXE");
+    session
+        .step([&] {
+            ASSERT_NE(menuItem(session, "Kalvine &Path"), nullptr);
+            menuItem(session, "Kalvine &Path")->trigger();
+        })
+        .step([&] {
+            auto* field = session.widgetOf<QLineEdit>(1160);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->text(), shown);
+            field->setFocus();
+            field->end(false);
+            QTest::keyClick(field, Qt::Key_X);
+            QTest::keyClick(field, Qt::Key_Backspace);
+        })
+        .step([&] {
+            EXPECT_EQ(session.widgetOf<QLineEdit>(1160)->text(), shown);
+            QTest::mouseClick(session.widget(session.control(IDOK)), Qt::LeftButton);
+        })
+        .step([&] {
+            EXPECT_EQ(session.activeDialog(), 0);
+            menuItem(session, "E&xit")->trigger();
+        });
+    EXPECT_EQ(winMain(1, 0, "", SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(session.scriptDone());
+    EXPECT_EQ(test::readFile(test::settingsFilePath()), "[KV]\nPath=/opt/\xC3\x89tudes \xE2\x82\xAC/KALVINE.EXE\n");
     setModuleFileNameOverride(std::nullopt);
 }

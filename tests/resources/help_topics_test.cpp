@@ -88,6 +88,21 @@ TEST_F(HelpTopics, ContentsLinksEveryOtherTopic) {
         }
 }
 
+// F1 answers in the main command dialog and the option dialogs only; the
+// contents page must not promise it anywhere else, and says where it does
+// nothing.
+TEST_F(HelpTopics, ContentsSaysWhereF1DoesNothing) {
+    const win::HelpTopic* contents = help->find(0);
+    ASSERT_NE(contents, nullptr);
+    const std::string& body = contents->body;
+    EXPECT_EQ(body.find("every dialog"), std::string::npos);
+    const std::size_t nothing = body.find("F1 does nothing");
+    ASSERT_NE(nothing, std::string::npos);
+    const std::string sentence = body.substr(nothing, body.find('.', nothing) - nothing);
+    for (const char* where : {"path dialog", "About box", "file dialogs", "message boxes"})
+        EXPECT_NE(sentence.find(where), std::string::npos) << where << " in: " << sentence;
+}
+
 TEST_F(HelpTopics, EveryLinkLeadsToATopic) {
     for (const auto& [number, topic] : help->topics)
         for (uint32_t target : linkTargets(topic.body))

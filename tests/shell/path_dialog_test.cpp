@@ -131,10 +131,64 @@ TEST(Settings, BadSettingsFilesGiveTheDefaultPath) {
     }
 }
 
-TEST(Settings, NonUtf8BytesInThePathArePassedOnNotCrashedOn) {
+// A path written on the original platform, in its code page: what the path
+// dialog shows, what the command line shows, what Execute runs and what OK
+// stores are the same UTF-8 text.
+TEST(Settings, APathInTheOriginalsCodePageIsShownRunAndStoredAsTheSameText) {
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"Latin letters", "/opt/\xc9tudes/KALVINE.EXE", "/opt/\xc3\x89tudes/KALVINE.EXE"},
+        {"bytes that would be UTF-8 continuations", "/opt/\x80\x99/KALVINE.EXE",
+         "/opt/\xe2\x82\xac\xe2\x84\xa2/KALVINE.EXE"},
+        {"bytes no UTF-8 text holds", "/opt/\xff\xfe/KALVINE.EXE", "/opt/\xc3\xbf\xc3\xbe/KALVINE.EXE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::freshSettingsDir();
+        writeFile(test::settingsFilePath(), "[KV]\nPath=" + c.stored + "\n");
+        ScriptedDriver s;
+        s.menu(40002).expect([&] { EXPECT_EQ(s.text(1160), c.shown); });
+        s.click(1);
+        s.menu(40006).expect([&] { EXPECT_EQ(s.text(1013), c.shown); });
+        s.click(1000).click(2).menu(40001);
+        ASSERT_EQ(test::runProgram(s), 0);
+        ASSERT_EQ(s.programsStarted.size(), 1u);
+        EXPECT_EQ(s.programsStarted[0], std::vector<std::string>{c.shown});
+        EXPECT_EQ(readFile(test::settingsFilePath()), "[KV]\nPath=" + c.shown + "\n");
+        EXPECT_EQ(lineShownAtStart(), c.shown);
+    }
+}
+
+// An editor that saves with a byte-order mark: the stored path is used, and
+// setting a new one changes that entry instead of adding a second section.
+TEST(Settings, AFileWithAByteOrderMarkKeepsItsOneSection) {
     test::freshSettingsDir();
-    writeFile(test::settingsFilePath(), "[KV]\nPath=/opt/\xff\xfe/KALVINE.EXE\n");
-    EXPECT_EQ(lineShownAtStart(), "/opt/\xff\xfe/KALVINE.EXE");
+    writeFile(test::settingsFilePath(), "\xef\xbb\xbf[KV]\r\nPath=/old/KALVINE.EXE\r\n");
+    EXPECT_EQ(lineShownAtStart(), "/old/KALVINE.EXE");
+    ScriptedDriver s;
+    s.menu(40002).expect([&] { EXPECT_EQ(s.text(1160), "/old/KALVINE.EXE"); });
+    s.replaceText(1160, "/new/KALVINE.EXE").click(1).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    EXPECT_EQ(readFile(test::settingsFilePath()), "\xef\xbb\xbf[KV]\r\nPath=/new/KALVINE.EXE\r\n");
+}
+
+// A settings file that is a link to a file kept elsewhere, not made yet.
+TEST(Settings, ALinkToASettingsFileNotYetMadeStaysALink) {
+    const std::string dir = test::freshSettingsDir();
+    const std::filesystem::path kept = std::filesystem::path(dir) / "dotfiles" / "viviro.ini";
+    std::filesystem::create_directory(kept.parent_path());
+    std::filesystem::create_symlink(kept, test::settingsFilePath());
+    EXPECT_EQ(lineShownAtStart(), "KALVINE.EXE");
+    ScriptedDriver s;
+    s.menu(40002).replaceText(1160, "/opt/kalvine/KALVINE.EXE").click(1).menu(40001);
+    ASSERT_EQ(test::runProgram(s), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(test::settingsFilePath()));
+    EXPECT_EQ(readFile(kept), "[KV]\nPath=/opt/kalvine/KALVINE.EXE\n");
+    EXPECT_EQ(lineShownAtStart(), "/opt/kalvine/KALVINE.EXE");
 }
 
 TEST(Settings, AFailedWriteLeavesTheOldFileAndTheProgramRunning) {

@@ -6,6 +6,7 @@
 #include "platform/qt/console_window.h"
 #include "platform/qt/dialog_font.h"
 #include "platform/qt/help_viewer.h"
+#include "platform/qt/modal_activation.h"
 #include "platform/qt/widgets.h"
 #include "platform/win_api.h"
 
@@ -86,6 +87,7 @@ QImage imageOf(const win::Bitmap& bmp) {
 
 QtDriver::QtDriver() {
     qApp->installEventFilter(this);
+    new qtdrv::ModalActivation(this);
     qtdrv::installAccessibleRoles();
     // The templates leave a check box or radio button little more room than
     // its text and the original's narrow gap after the indicator.
