@@ -163,7 +163,9 @@ std::string formatLines(bool secondHalf) {
         std::string line = "  " + std::string(formatSwitch(f));
         line.resize(7, ' ');
         line += std::string(name);
-        if (!formatWritten(f)) line += "  (not written)";
+        // -L is no format of its own: it writes the input's palette.
+        if (formatSwitch(f) == "-L") line += "  (the input's palette, see -h0)";
+        else if (!formatWritten(f)) line += "  (not written)";
         out += line + "\n";
         for (const ParameterEntry& e : parameterEntries(f)) {
             out += "         " + std::string(e.text);

@@ -97,6 +97,7 @@ TEST_F(ConverterTest, HelpScreensForEveryTopic) {
     EXPECT_TRUE(has(screens[2], "  -j   JPEG/JFIF\n"));
     EXPECT_TRUE(has(screens[3], "         2 PCJ  (not written)\n"));
     EXPECT_TRUE(has(screens[3], "  -t   TIFF\n"));
+    EXPECT_TRUE(has(screens[3], "  -L   Multi-Image Palette  (the input's palette, see -h0)\n"));
     // Help wins over any file: nothing is converted.
     makeImage("in.png");
     EXPECT_EQ(kalvine({"@in.png", "@out.jpg", "-h1"}).status, 0);
