@@ -2,6 +2,7 @@
 // outside its buffers (ASan), every failure is one line, and every line it
 // accepts holds only numbers within their switches' ranges.
 #include "converter/parser.h"
+#include "platform/program_start.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,21 +12,6 @@
 
 namespace {
 
-// Split at blanks, as Execute does.
-std::vector<std::string> split(std::string_view line) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        const std::size_t start = line.find_first_not_of(" \t", pos);
-        if (start == std::string_view::npos) break;
-        std::size_t end = line.find_first_of(" \t", start);
-        if (end == std::string_view::npos) end = line.size();
-        out.emplace_back(line.substr(start, end - start));
-        pos = end;
-    }
-    return out;
-}
-
 void check(bool ok) {
     if (!ok) std::abort();
 }
@@ -33,7 +19,8 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::vector<std::string> args = split(std::string_view(reinterpret_cast<const char*>(data), size));
+    // Split at blanks, as Execute does.
+    const std::vector<std::string> args = win::splitCommandLine(std::string_view(reinterpret_cast<const char*>(data), size));
     kalvine::Request r;
     const std::string problem = kalvine::parseCommandLine(args, r);
     if (!problem.empty()) {
