@@ -183,6 +183,18 @@ void timeCase(const char* name, int repetitions, Case&& run) {
     std::fflush(stdout);
 }
 
+// Half size by Lanczos; the two libraries name the filter in different places.
+void halveByLanczos(Magick::Image& image) {
+    Magick::Geometry half(image.columns() / 2, image.rows() / 2);
+    half.aspect(true);
+#ifdef LIBRARY_GRAPHICSMAGICK
+    image.resize(half, Magick::LanczosFilter);
+#else
+    image.filterType(Magick::LanczosFilter);
+    image.resize(half);
+#endif
+}
+
 int timing(const std::string& png, const std::string& work, int repetitions, bool batch) {
     const std::string jpeg = work + "/out.jpg";
     const std::string tiff = work + "/out.tif";
@@ -193,14 +205,7 @@ int timing(const std::string& png, const std::string& work, int repetitions, boo
     });
     timeCase("half-lanczos-jpeg-q75", repetitions, [&] {
         Magick::Image image(png);
-        Magick::Geometry half(image.columns() / 2, image.rows() / 2);
-        half.aspect(true);
-#ifdef LIBRARY_GRAPHICSMAGICK
-        image.resize(half, Magick::LanczosFilter);
-#else
-        image.filterType(Magick::LanczosFilter);
-        image.resize(half);
-#endif
+        halveByLanczos(image);
         image.quality(75);
         image.write(jpeg);
     });
@@ -209,14 +214,7 @@ int timing(const std::string& png, const std::string& work, int repetitions, boo
     timeCase("  png read", repetitions, [&] { Magick::Image image(png); });
     timeCase("  half lanczos resize", repetitions, [&] {
         Magick::Image image = source;
-        Magick::Geometry half(image.columns() / 2, image.rows() / 2);
-        half.aspect(true);
-#ifdef LIBRARY_GRAPHICSMAGICK
-        image.resize(half, Magick::LanczosFilter);
-#else
-        image.filterType(Magick::LanczosFilter);
-        image.resize(half);
-#endif
+        halveByLanczos(image);
     });
     timeCase("  jpeg q75 write", repetitions, [&] {
         Magick::Image image = source;

@@ -7,9 +7,9 @@
 #include "model/output_options.h"
 #include "model/scaling_options.h"
 #include "model/viewing_options.h"
+#include "platform/program_start.h"
 
 #include <set>
-#include <sstream>
 
 namespace converter_test {
 namespace {
@@ -80,9 +80,8 @@ protected:
         buildViewingFragment();
 
         composeCommandLine();
-        std::istringstream words{std::string(commandRecord.commandLine.view())};
-        std::vector<std::string> args;
-        for (std::string w; words >> w;) args.push_back(w);
+        // Split at blanks, as Execute does.
+        std::vector<std::string> args = win::splitCommandLine(commandRecord.commandLine.view());
         args.erase(args.begin());
         return args;
     }
