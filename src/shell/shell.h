@@ -4,6 +4,8 @@
 #include "platform/win_types.h"
 
 #include <cstdint>
+#include <iosfwd>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +43,26 @@ bool isFileDialogHelp(win::UINT message);
 int focusedControlId();
 // Makes `context` the current help context and opens the help file at it.
 void chooseHelpContext(uint32_t context);
+
+// Files given at once, dropped or named on the command line: a single file
+// is the input name itself; several files, or a folder, give a pattern, the
+// folder (the first file's, or the folder itself) and "*.EXT" of its first file.
+struct InputFiles {
+    std::string name;
+    bool pattern = false;
+};
+InputFiles inputFilesOf(const std::vector<std::string>& paths);
+// A pattern ticks the General group's Wildcard, as its dialog's OK would.
+void setWildcardForPattern(const InputFiles& input);
+// The files as the input name of the command record, Wildcard ticked for a pattern.
+void takeInputFiles(const std::vector<std::string>& paths);
+std::vector<std::string> filesOfDrop(win::HDROP drop);
+// The files the program was started with; File > Run Kalvine opens on them.
+extern std::vector<std::string> startFiles;
+// Reads the program's own arguments, FILE... (made whole paths), into
+// startFiles; -h and --help print the usage, another option is refused, and
+// "--" ends the options. An exit code when the program is to end at once.
+std::optional<int> takeStartArguments(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 // The program's directory and "kv.hlp" into helpFilePath (start-up).
 void computeHelpFilePath();
