@@ -190,7 +190,7 @@ Coding plain(int) {
 
 constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM", kXpm[] = "XPM",
                kXwd[] = "XWD", kPng[] = "PNG", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP";
+               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -268,6 +268,9 @@ constexpr std::array kRows = {
     FormatRow{"", "ico", "ICO", icon, {}},
     FormatRow{"", "dcx", "DCX", plain<kDcx>, {}},
     FormatRow{"", "webp", "WEBP", plain<kWebp>, {}},
+    FormatRow{"", "heic heif", "HEIC", plain<kHeic>, {}},
+    FormatRow{"", "avif", "HEIC", plain<kAvif>, {}},
+    FormatRow{"", "jp2", "JP2", plain<kJp2>, {}},
 };
 
 bool lists(std::string_view words, std::string_view word) {
