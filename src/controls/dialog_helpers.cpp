@@ -12,11 +12,11 @@ void enableDialogControl(win::HWND dialog, int16_t id, int16_t on) {
     win::enableWindow(control, on != 0);
 }
 
-void fillListFromStrings(win::HWND dialog, int16_t listId, int16_t firstId, int16_t lastId, const char* show) {
+void fillListFromStrings(win::HWND dialog, int16_t listId, strings::Run run, const char* show) {
     win::sendDlgItemMessage(dialog, listId, win::CB_RESETCONTENT, 0, 0);
     const win::HINSTANCE instance = win::getWindowWord(dialog, win::GWW_HINSTANCE);
-    if (firstId > 0) {
-        for (int id = firstId; id <= lastId; ++id) {
+    if (run.first > 0) {
+        for (int id = run.first; id <= run.last; ++id) {
             char entry[64] = {};  // the longest entry has 59 characters
             win::loadString(instance, static_cast<win::UINT>(id), entry, sizeof entry);
             win::sendDlgItemMessage(dialog, listId, win::CB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(entry));

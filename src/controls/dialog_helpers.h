@@ -2,14 +2,15 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "resources/string_ids.h"
 
 namespace controls {
 
 // Enables (on != 0) or disables the dialog's control `id`; a missing control is passed over.
 void enableDialogControl(win::HWND dialog, int16_t id, int16_t on);
-// Empties the list, adds the string-table texts firstId..lastId of the
-// dialog's instance in order, enables it and chooses the first entry that
-// begins with `show` (ignoring case); null or "" chooses nothing.
-void fillListFromStrings(win::HWND dialog, int16_t listId, int16_t firstId, int16_t lastId, const char* show);
+// Empties the list, adds the string-table texts of the run (first to last)
+// of the dialog's instance in order, enables it and chooses the first entry
+// that begins with `show` (ignoring case); null or "" chooses nothing.
+void fillListFromStrings(win::HWND dialog, int16_t listId, strings::Run run, const char* show);
 
 }  // namespace controls

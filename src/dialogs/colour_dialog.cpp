@@ -6,6 +6,7 @@
 #include "model/colour_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "shell/shell.h"
 
 
@@ -111,14 +112,30 @@ uint32_t colourHelpContextFor(int id) {
         uint32_t context;  // 0: the context stays as it is
     };
     static constexpr Range table[] = {
-        {colour::SpecifyColours, colour::Reserve, 151}, {colour::Dither, colour::Perturbation, 152}, {colour::InputGamma, colour::PaletteGammaValue, 155}, {colour::TrueColour15, colour::TrueColour15, 161}, {colour::TrueColour16, colour::TrueColour16, 162},
-        {colour::TrueColour24, colour::TrueColour24, 163}, {colour::TrueColour32, colour::TrueColour32, 164}, {colour::Paletted, colour::Paletted, 158}, {colour::Ega, colour::Ega, 153}, {colour::Uniform, colour::MappingNone, 104},
-        {colour::Spiff, colour::Spiff, 160}, {colour::MatchPalette, colour::MatchPalette, 156}, {colour::FalseColour, colour::FalseColour, 154}, {colour::SpiffTypeLabel, colour::SpiffTypeLabel, 104}, {colour::SpiffType, colour::SpiffType, 160},
-        {colour::MatchFileLabel, colour::BrowseMatchFile, 0},   {colour::UndercolourRemoval, colour::BrowseUndercolourFile, 165}, {colour::BlackAndWhite, colour::BlackAndWhite, 150}, {colour::Negate, colour::Negate, 157}, {colour::PaletteSelection, colour::SwapTypeLabel, 159},
+        {colour::SpecifyColours, colour::Reserve, help::colour::SpecifyColours},
+        {colour::Dither, colour::Perturbation, help::colour::Dither},
+        {colour::InputGamma, colour::PaletteGammaValue, help::colour::Gamma},
+        {colour::TrueColour15, colour::TrueColour15, help::colour::TrueColour15},
+        {colour::TrueColour16, colour::TrueColour16, help::colour::TrueColour16},
+        {colour::TrueColour24, colour::TrueColour24, help::colour::TrueColour24},
+        {colour::TrueColour32, colour::TrueColour32, help::colour::TrueColour32},
+        {colour::Paletted, colour::Paletted, help::colour::Paletted},
+        {colour::Ega, colour::Ega, help::colour::Ega},
+        {colour::Uniform, colour::MappingNone, help::colour::Dialog},
+        {colour::Spiff, colour::Spiff, help::colour::Spiff},
+        {colour::MatchPalette, colour::MatchPalette, help::colour::MatchPalette},
+        {colour::FalseColour, colour::FalseColour, help::colour::FalseColour},
+        {colour::SpiffTypeLabel, colour::SpiffTypeLabel, help::colour::Dialog},
+        {colour::SpiffType, colour::SpiffType, help::colour::Spiff},
+        {colour::MatchFileLabel, colour::BrowseMatchFile, 0},
+        {colour::UndercolourRemoval, colour::BrowseUndercolourFile, help::colour::UndercolourRemoval},
+        {colour::BlackAndWhite, colour::BlackAndWhite, help::colour::BlackAndWhite},
+        {colour::Negate, colour::Negate, help::colour::Negate},
+        {colour::PaletteSelection, colour::SwapTypeLabel, help::colour::PaletteSelection},
     };
     for (const Range& r : table)
         if (id >= r.first && id <= r.last) return r.context;
-    return 104;
+    return help::colour::Dialog;
 }
 
 void chooseImageFile(HWND dialog, int16_t buttonId) {
@@ -147,7 +164,7 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
     switch (message) {
     case WM_INITDIALOG:
-        shell::helpContext = 104;
+        shell::helpContext = help::colour::Dialog;
         for (int16_t id : {colour::Colours, colour::Reserve, colour::Perturbation, colour::InputGammaValue, colour::OutputGammaValue, colour::PaletteGammaValue}) placeSpinButtons(dialog, id);
         showColourOptions(dialog);
         return TRUE;  // the focus goes to OK
@@ -188,11 +205,11 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::MatchPalette:
-            shell::helpContext = 156;
+            shell::helpContext = help::colour::MatchPalette;
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::FalseColour:
-            shell::helpContext = 154;
+            shell::helpContext = help::colour::FalseColour;
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::BrowseMatchFile:

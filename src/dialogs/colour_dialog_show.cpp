@@ -5,6 +5,7 @@
 #include "model/colour_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/string_ids.h"
 
 using namespace ids;
 using namespace controls;
@@ -45,7 +46,7 @@ void showDithering(HWND dialog) {
     if (c.dither) {
         tick(dialog, colour::Serpentine, c.serpentine);
         setDlgItemInt(dialog, colour::Perturbation, c.perturbation, false);
-        fillListFromStrings(dialog, colour::DitherType, 267, 275, c.ditherType.c_str());
+        fillListFromStrings(dialog, colour::DitherType, strings::colour::DitherTypes, c.ditherType.c_str());
     } else {
         // Only the box is cleared: the stored serpentine flag waits for the next OK.
         tick(dialog, colour::Serpentine, 0);
@@ -73,9 +74,9 @@ void showGammaCorrection(HWND dialog) {
 
 void fillPaletteSelectionLists(HWND dialog) {
     const auto& c = colourOptions;
-    fillListFromStrings(dialog, colour::SortType, 279, 283, c.sortType.c_str());
-    fillListFromStrings(dialog, colour::SelectionType, 284, 286, c.selectionType.c_str());
-    fillListFromStrings(dialog, colour::SwapType, 287, 290, c.swapType.c_str());
+    fillListFromStrings(dialog, colour::SortType, strings::colour::SortTypes, c.sortType.c_str());
+    fillListFromStrings(dialog, colour::SelectionType, strings::colour::SelectionTypes, c.selectionType.c_str());
+    fillListFromStrings(dialog, colour::SwapType, strings::colour::SwapTypes, c.swapType.c_str());
 }
 
 void showPaletteSelection(HWND dialog) {
@@ -98,7 +99,7 @@ void showColourMapping(HWND dialog) {
     switch (c.colourMapping) {
     case colour::Spiff:
         enableDialogControl(dialog, colour::SpiffTypeLabel, 1);
-        fillListFromStrings(dialog, colour::SpiffType, 276, 278, c.spiffType.c_str());
+        fillListFromStrings(dialog, colour::SpiffType, strings::colour::SpiffTypes, c.spiffType.c_str());
         for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
         setDlgItemText(dialog, colour::MatchFile, "");
         break;

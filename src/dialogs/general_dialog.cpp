@@ -8,6 +8,8 @@
 #include "model/general_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
+#include "resources/string_ids.h"
 #include "shell/shell.h"
 
 using namespace ids;
@@ -16,8 +18,6 @@ using namespace win;
 using model::generalOptions;
 
 namespace {
-
-constexpr uint32_t kDialogContext = 102;
 
 // The eight plain boxes and the record's flags they edit, in id order.
 struct PlainBox {
@@ -45,10 +45,10 @@ void emptyList(HWND dialog, int listId) {
 }
 
 void showHelpTopics(HWND dialog, const char* show) {
-    fillListFromStrings(dialog, general::HelpTopicList, 203, 210, show);
+    fillListFromStrings(dialog, general::HelpTopicList, strings::general::HelpTopics, show);
 }
 void showInputTypes(HWND dialog, const char* show) {
-    fillListFromStrings(dialog, general::InputTypeList, 211, 266, show);
+    fillListFromStrings(dialog, general::InputTypeList, strings::general::InputTypes, show);
 }
 
 void showRecord(HWND dialog) {
@@ -100,20 +100,20 @@ void okPressed(HWND dialog) {
 // F1 asks about the control that has the focus.
 uint32_t contextOfControl(int id) {
     switch (id) {
-        case general::ConserveMemory: return 110;
-        case general::DisplayImageStats: return 111;
-        case general::KeepOutputName: return 112;
-        case general::ProgramInformation: return 116;
-        case general::Overwrite: return 115;
-        case general::Quiet: return 117;
-        case general::Warnings: return 118;
-        case general::Wildcard: return 119;
+        case general::ConserveMemory: return help::general::ConserveMemory;
+        case general::DisplayImageStats: return help::general::DisplayImageStats;
+        case general::KeepOutputName: return help::general::KeepOutputName;
+        case general::ProgramInformation: return help::general::ProgramInformation;
+        case general::Overwrite: return help::general::Overwrite;
+        case general::Quiet: return help::general::Quiet;
+        case general::Warnings: return help::general::Warnings;
+        case general::Wildcard: return help::general::Wildcard;
         case general::ConverterHelp:
-        case general::HelpTopicList: return 113;
+        case general::HelpTopicList: return help::general::ConverterHelp;
         case general::OverrideInputType:
-        case general::InputTypeList: return 114;
+        case general::InputTypeList: return help::general::OverrideInputType;
     }
-    return kDialogContext;
+    return help::general::Dialog;
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
             showRecord(dialog);
             return TRUE;
         case general::Help:
-            shell::chooseHelpContext(kDialogContext);
+            shell::chooseHelpContext(help::general::Dialog);
             return TRUE;
         case general::ConverterHelp:
             if (checked(dialog, general::ConverterHelp))

@@ -8,6 +8,7 @@
 #include "model/output_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/string_ids.h"
 #include "shell/shell.h"
 
 using namespace ids;
@@ -16,9 +17,6 @@ using namespace win;
 using model::outputOptions;
 
 namespace {
-
-constexpr int16_t kFirstFormatId = 1;
-constexpr int16_t kLastFormatId = 62;
 
 // The parameter list, its label and the quality edit follow the chosen format.
 void refreshParameterControls(HWND dialog) {
@@ -52,7 +50,7 @@ void refreshParameterControls(HWND dialog) {
 }
 
 void showRecord(HWND dialog) {
-    fillListFromStrings(dialog, output::FormatList, kFirstFormatId, kLastFormatId, outputOptions.formatEntry.c_str());
+    fillListFromStrings(dialog, output::FormatList, strings::output::Formats, outputOptions.formatEntry.c_str());
     refreshParameterControls(dialog);
 }
 

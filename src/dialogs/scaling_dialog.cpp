@@ -7,6 +7,8 @@
 #include "model/scaling_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
+#include "resources/string_ids.h"
 #include "shell/shell.h"
 
 #include <initializer_list>
@@ -17,14 +19,7 @@ using namespace controls;
 using namespace win;
 namespace {
 
-
-constexpr uint32_t kScalingHelp = 103;
 constexpr std::string_view kCaption = "VIViro";
-
-// String-table runs of the three kinds of list.
-constexpr int16_t kOffsetUnitsFirst = 291, kOffsetUnitsLast = 293;
-constexpr int16_t kScaleTypeFirst = 294, kScaleTypeLast = 297;
-constexpr int16_t kSizeUnitsFirst = 298, kSizeUnitsLast = 301;
 
 // A stored 0 is shown as an empty edit.
 void showNumber(HWND dialog, int id, uint16_t value) {
@@ -102,8 +97,8 @@ void showDirection(HWND dialog, const Direction& d) {
     auto& s = model::scalingOptions;
     if (s.*d.on) {
         checkDlgButton(dialog, d.check, BST_CHECKED);
-        fillListFromStrings(dialog, d.typeList, kScaleTypeFirst, kScaleTypeLast, (s.*d.type).c_str());
-        fillListFromStrings(dialog, d.unitsList, kSizeUnitsFirst, kSizeUnitsLast, (s.*d.units).c_str());
+        fillListFromStrings(dialog, d.typeList, strings::scaling::ScaleTypes, (s.*d.type).c_str());
+        fillListFromStrings(dialog, d.unitsList, strings::scaling::SizeUnits, (s.*d.units).c_str());
         showNumber(dialog, d.sizeEdit, s.*d.size);
         enable(dialog, {d.sizeEdit, d.label});
     } else {
@@ -143,8 +138,8 @@ void showOffset(HWND dialog) {
     const auto& s = model::scalingOptions;
     if (s.offsetImage) {
         checkDlgButton(dialog, scaling::Offset, BST_CHECKED);
-        fillListFromStrings(dialog, scaling::OffsetXUnits, kOffsetUnitsFirst, kOffsetUnitsLast, s.xOffsetUnits.c_str());
-        fillListFromStrings(dialog, scaling::OffsetYUnits, kOffsetUnitsFirst, kOffsetUnitsLast, s.yOffsetUnits.c_str());
+        fillListFromStrings(dialog, scaling::OffsetXUnits, strings::scaling::OffsetUnits, s.xOffsetUnits.c_str());
+        fillListFromStrings(dialog, scaling::OffsetYUnits, strings::scaling::OffsetUnits, s.yOffsetUnits.c_str());
         showNumber(dialog, scaling::OffsetX, s.xOffset);
         showNumber(dialog, scaling::OffsetY, s.yOffset);
         enable(dialog, {scaling::OffsetX, scaling::OffsetY, scaling::OffsetXLabel, scaling::OffsetYLabel});
@@ -254,15 +249,15 @@ void onAspectOrResolution(HWND dialog, int id) {
 
 uint32_t helpContextFor(int id) {
     switch (id) {
-    case scaling::PreserveAspect: return 133;
-    case scaling::ScaleHorizontally: case scaling::HorizontalTypeLabel: case scaling::HorizontalType: case scaling::HorizontalSize: case scaling::HorizontalUnits: return 134;
-    case scaling::ScaleVertically: case scaling::VerticalTypeLabel: case scaling::VerticalType: case scaling::VerticalSize: case scaling::VerticalUnits: return 135;
-    case scaling::AspectRatio: case scaling::AspectRatioLabel: case scaling::SpecifyAspectRatio: return 136;
-    case scaling::DpiX: case scaling::DpiXLabel: case scaling::DpiY: case scaling::DpiYLabel: case scaling::SpecifyResolution: return 137;
-    case scaling::Flip: return 130;
-    case scaling::Mirror: return 131;
-    case scaling::Offset: case scaling::OffsetX: case scaling::OffsetXUnits: case scaling::OffsetXLabel: case scaling::OffsetY: case scaling::OffsetYUnits: case scaling::OffsetYLabel: return 132;
-    default: return kScalingHelp;
+    case scaling::PreserveAspect: return help::scaling::PreserveAspect;
+    case scaling::ScaleHorizontally: case scaling::HorizontalTypeLabel: case scaling::HorizontalType: case scaling::HorizontalSize: case scaling::HorizontalUnits: return help::scaling::ScaleHorizontally;
+    case scaling::ScaleVertically: case scaling::VerticalTypeLabel: case scaling::VerticalType: case scaling::VerticalSize: case scaling::VerticalUnits: return help::scaling::ScaleVertically;
+    case scaling::AspectRatio: case scaling::AspectRatioLabel: case scaling::SpecifyAspectRatio: return help::scaling::AspectRatio;
+    case scaling::DpiX: case scaling::DpiXLabel: case scaling::DpiY: case scaling::DpiYLabel: case scaling::SpecifyResolution: return help::scaling::Resolution;
+    case scaling::Flip: return help::scaling::Flip;
+    case scaling::Mirror: return help::scaling::Mirror;
+    case scaling::Offset: case scaling::OffsetX: case scaling::OffsetXUnits: case scaling::OffsetXLabel: case scaling::OffsetY: case scaling::OffsetYUnits: case scaling::OffsetYLabel: return help::scaling::Offset;
+    default: return help::scaling::Dialog;
     }
 }
 
@@ -287,7 +282,7 @@ BOOL SCALINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             loadControls(dialog);
             return TRUE;
         case scaling::Help:
-            shell::chooseHelpContext(kScalingHelp);
+            shell::chooseHelpContext(help::scaling::Dialog);
             return TRUE;
         case scaling::ScaleHorizontally:
             model::scalingOptions.scaleHorizontally = checkState(dialog, scaling::ScaleHorizontally);

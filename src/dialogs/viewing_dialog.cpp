@@ -6,6 +6,8 @@
 #include "model/viewing_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
+#include "resources/string_ids.h"
 #include "shell/shell.h"
 
 #include <string_view>
@@ -15,13 +17,7 @@ using namespace controls;
 using namespace win;
 namespace {
 
-
-constexpr uint32_t kViewingHelp = 105;
 constexpr std::string_view kCaption = "VIViro";
-
-// Resolution lists in the string table: the normal modes, the true-colour modes.
-constexpr int16_t kNormalFirst = 302, kNormalLast = 307;
-constexpr int16_t kTrueColourFirst = 308, kTrueColourLast = 311;
 
 constexpr int16_t kOffsetControls[] = {viewing::OffsetX, viewing::OffsetY, viewing::OffsetXLabel, viewing::OffsetYLabel};
 
@@ -52,12 +48,12 @@ void showState(HWND dialog) {
     case viewing::ViewImage:
     case viewing::ViewScaled:
         checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
-        fillListFromStrings(dialog, viewing::Resolution, kNormalFirst, kNormalLast, v.resolutionEntry.c_str());
+        fillListFromStrings(dialog, viewing::Resolution, strings::viewing::Resolutions, v.resolutionEntry.c_str());
         break;
     case viewing::ViewTrueColour:
     case viewing::ViewScaledTrueColour:
         checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
-        fillListFromStrings(dialog, viewing::Resolution, kTrueColourFirst, kTrueColourLast, v.resolutionEntry.c_str());
+        fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions, v.resolutionEntry.c_str());
         break;
     default:
         for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) checkDlgButton(dialog, id, BST_UNCHECKED);
@@ -112,12 +108,12 @@ void onOk(HWND dialog) {
 
 uint32_t helpContextFor(int id) {
     switch (id) {
-    case viewing::ViewImage: return 141;
-    case viewing::ViewScaled: return 143;
-    case viewing::ViewTrueColour: return 142;
-    case viewing::ViewScaledTrueColour: return 144;
-    case viewing::OffsetView: case viewing::OffsetX: case viewing::OffsetXLabel: case viewing::OffsetY: case viewing::OffsetYLabel: return 140;
-    default: return kViewingHelp;
+    case viewing::ViewImage: return help::viewing::ViewImage;
+    case viewing::ViewScaled: return help::viewing::ViewScaled;
+    case viewing::ViewTrueColour: return help::viewing::ViewTrueColour;
+    case viewing::ViewScaledTrueColour: return help::viewing::ViewScaledTrueColour;
+    case viewing::OffsetView: case viewing::OffsetX: case viewing::OffsetXLabel: case viewing::OffsetY: case viewing::OffsetYLabel: return help::viewing::OffsetView;
+    default: return help::viewing::Dialog;
     }
 }
 
@@ -142,16 +138,16 @@ BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             showState(dialog);
             return TRUE;
         case viewing::Help:
-            shell::chooseHelpContext(kViewingHelp);
+            shell::chooseHelpContext(help::viewing::Dialog);
             return TRUE;
         // A mode's list is refilled and 640x480 chosen; the mode itself is read on OK.
         case viewing::ViewImage:
         case viewing::ViewScaled:
-            fillListFromStrings(dialog, viewing::Resolution, kNormalFirst, kNormalLast, "640");
+            fillListFromStrings(dialog, viewing::Resolution, strings::viewing::Resolutions, "640");
             return TRUE;
         case viewing::ViewTrueColour:
         case viewing::ViewScaledTrueColour:
-            fillListFromStrings(dialog, viewing::Resolution, kTrueColourFirst, kTrueColourLast, "640");
+            fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions, "640");
             return TRUE;
         case viewing::OffsetView:
             model::viewingOptions.offsetView = isDlgButtonChecked(dialog, viewing::OffsetView) == BST_CHECKED ? 1 : 0;

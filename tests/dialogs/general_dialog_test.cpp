@@ -1,5 +1,6 @@
 // The General options dialog, driven as a user would from the main command dialog.
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "model/composer.h"
 #include "model/general_options.h"
 #include "platform/win_api.h"
@@ -49,7 +50,7 @@ TEST(GeneralDialog, OpensOnTheStartStateWithTheFocusOnOk) {
                       expectListOff(s, general::HelpTopicList);
                       expectListOff(s, general::InputTypeList);
                       EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
-                      EXPECT_EQ(shell::helpContext, 102u);
+                      EXPECT_EQ(shell::helpContext, help::general::Dialog);
                   });
                   s.click(IDOK).expect([&] {
                       EXPECT_EQ(model::generalOptions.generalFragment.view(), "");
@@ -275,15 +276,15 @@ TEST(GeneralDialog, HelpButtonOpensTheDialogsContext) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(main::GeneralOptions).focus(general::Quiet).key(VK_F1).click(common::Help).expect([&] {
-            EXPECT_EQ(shell::helpContext, 102u);
+            EXPECT_EQ(shell::helpContext, help::general::Dialog);
             EXPECT_EQ(s.activeCaption(), "General Options");
         });
         s.click(IDOK);
     });
     ASSERT_GE(s.helpRequests.size(), 2u);
     EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-    EXPECT_EQ(s.helpRequests[0].data, 117u);
+    EXPECT_EQ(s.helpRequests[0].data, help::general::Quiet);
     EXPECT_EQ(s.helpRequests[1].command, HELP_CONTEXT);
-    EXPECT_EQ(s.helpRequests[1].data, 102u);
+    EXPECT_EQ(s.helpRequests[1].data, help::general::Dialog);
     EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);  // the only other request
 }

@@ -1,6 +1,7 @@
 // The Output options dialog, driven as a user would from the main command dialog.
 #include "controls/spin_button.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "model/composer.h"
 #include "model/output_options.h"
 #include "platform/win_api.h"
@@ -363,7 +364,8 @@ TEST(OutputDialog, HelpAndF1OpenTheContextOfTheChosenFormat) {
             .key(VK_F1)
             .click(IDOK);
     });
-    EXPECT_EQ(helpContexts(s), (std::vector<DWORD>{101, 101, 1001, 1001, 1054, 1053}));
+    // Before a format, the dialog's own topic; then ADEX's, TIFF's, Targa's.
+    EXPECT_EQ(helpContexts(s), (std::vector<DWORD>{help::output::Dialog, help::output::Dialog, 1001, 1001, 1054, 1053}));
     for (const auto& h : s.helpRequests) EXPECT_EQ(h.file, std::string(shell::helpFilePath));
 }
 

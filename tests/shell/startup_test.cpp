@@ -35,7 +35,7 @@ TEST(Startup, TheMainWindowIsAWhiteFrameWithTheMenu) {
          EXPECT_EQ(registerWindowMessage("helphookmessage"), shell::helpRequestMessage);
          WNDCLASS spin;
          EXPECT_TRUE(getClassInfo(shell::programInstance, "SpinBtn", spin));
-     }).menu(40001);
+     }).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
@@ -44,8 +44,8 @@ TEST(Startup, ExitCloseAndAltF4EndWithCodeZeroAfterHelpQuits) {
     for (Way way : {Exit, SystemClose}) {
         test::freshSettingsDir();
         ScriptedDriver s;
-        s.menu(40004);  // the help viewer is open
-        if (way == Exit) s.menu(40001);
+        s.menu(menu::HelpContents);  // the help viewer is open
+        if (way == Exit) s.menu(menu::Exit);
         else s.close();  // the system menu's Close and Alt+F4 both arrive as a close request
         EXPECT_EQ(test::runProgram(s), 0);
         ASSERT_FALSE(s.helpRequests.empty());
@@ -58,7 +58,7 @@ TEST(Startup, ExitCloseAndAltF4EndWithCodeZeroAfterHelpQuits) {
 TEST(Startup, AboutBoxShowsTheTitleAndClosesWithOkOrEscape) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40005).expect([&] {
+    s.menu(menu::About).expect([&] {
         EXPECT_EQ(s.activeCaption(), "VIVIRO");
         bool title = false;
         for (HWND c : childWindows(s.activeWindow()))
@@ -66,8 +66,8 @@ TEST(Startup, AboutBoxShowsTheTitleAndClosesWithOkOrEscape) {
         EXPECT_TRUE(title);
         EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
     });
-    s.click(1).menu(40005).key(VK_ESCAPE).menu(40005).close();
-    s.expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); }).menu(40001);
+    s.click(IDOK).menu(menu::About).key(VK_ESCAPE).menu(menu::About).close();
+    s.expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); }).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
@@ -81,7 +81,7 @@ TEST(Startup, ASecondCopyRegistersNoClassesButWorksTheSame) {
     cls.lpszMenuName = "MainMenu";
     ASSERT_NE(registerClass(cls), 0);
     ScriptedDriver s;
-    s.menu(40006).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); }).click(2).menu(40001);
+    s.menu(menu::RunConverter).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); }).click(IDCANCEL).menu(menu::Exit);
     setDriver(&s);
     int code = -1;
     try {

@@ -1,5 +1,6 @@
 // Runs the whole program under a scripted driver. Kept apart from the driver
 // so that tests of the layer alone do not link the program.
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
 
@@ -45,9 +46,9 @@ int runProgram(ScriptedDriver& driver) {
 }
 
 int runInMainDialog(ScriptedDriver& driver, const std::function<void(ScriptedDriver&)>& body) {
-    driver.menu(40006);  // File > Run Kalvine
+    driver.menu(ids::menu::RunConverter);
     body(driver);
-    driver.click(win::IDCANCEL).menu(40001);  // Exit, then File > Exit
+    driver.click(ids::main::Exit).menu(ids::menu::Exit);
     return runProgram(driver);
 }
 

@@ -1,0 +1,135 @@
+"""The outside decoders: each reads a file the converter wrote with code that
+shares nothing with the converter's image library, and gives its pixels as a
+Pillow image. Programs run by full path, never through a shell."""
+import os
+import re
+import struct
+import subprocess
+import tempfile
+
+from PIL import Image
+
+import pnm
+import readers
+
+
+class DecoderRefused(Exception):
+    """The decoder would not read the file; the message says why."""
+
+
+def _run(argv, stdin=None):
+    done = subprocess.run(argv, input=stdin, capture_output=True, timeout=60)
+    if done.returncode != 0:
+        raise DecoderRefused("%s exited %d: %s" % (os.path.basename(argv[0]), done.returncode,
+                                                   done.stderr.decode(errors="replace").strip()[:300]))
+    return done.stdout
+
+
+def pillow(path):
+    with Image.open(path) as im:
+        im.load()
+        return im.copy()
+
+
+def netpbm(tool, *options):
+    """A netpbm converter to PNM or PAM: the stream it writes is read by pnm.py."""
+    def decode(path):
+        return pnm.read_pnm(_run(["/usr/bin/" + tool, *options, path]))
+    decode.__name__ = tool
+    return decode
+
+
+def tiff2rgba(path):
+    """libtiff's own RGBA interface, which reads every photometric libtiff knows."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "rgba.tif")
+        _run(["/usr/bin/tiff2rgba", "-c", "none", path, out])
+        return _rgba_tiff(out)
+
+
+def _rgba_tiff(path):
+    # tiff2rgba writes plain 8-bit RGBA strips; tifftopnm gives colour and alpha apart.
+    alpha_path = path + ".alpha.pgm"
+    colour = pnm.read_pnm(_run(["/usr/bin/tifftopnm", "-byrow", "-alphaout=" + alpha_path, path]))
+    with open(alpha_path, "rb") as f:
+        alpha = pnm.read_pnm(f.read())
+    out = colour.convert("RGB")
+    out.putalpha(alpha.convert("L"))
+    return out
+
+
+def ghostscript(path, resolution=72):
+    """Ghostscript renders the page at one device pixel per image pixel."""
+    return pnm.read_pnm(_run(["/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw",
+                              "-r%d" % resolution, "-dTextAlphaBits=1", "-dGraphicsAlphaBits=1",
+                              "-dInterpolateControl=0", "-sOutputFile=-", path]))
+
+
+def ghostscript_eps(path):
+    """Ghostscript renders the EPS on a page of its bounding box, one device
+    pixel a point; a showpage after it ends the page of a file written
+    without one."""
+    with open(path, "rb") as f:
+        head = f.read(1 << 16)
+    m = re.search(rb"%%BoundingBox:\s*-?(\d+)\s+-?(\d+)\s+(\d+)\s+(\d+)", head)
+    if not m:
+        raise DecoderRefused("no %%BoundingBox")
+    width, height = int(m.group(3)) - int(m.group(1)), int(m.group(4)) - int(m.group(2))
+    return pnm.read_pnm(_run(["/usr/bin/gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ppmraw", "-r72",
+                              "-dDEVICEWIDTHPOINTS=%d" % width, "-dDEVICEHEIGHTPOINTS=%d" % height, "-dFIXEDMEDIA",
+                              "-dInterpolateControl=0", "-sOutputFile=-", path, "-c", "showpage"]))
+
+
+def eps_tiff_preview(path):
+    """The TIFF preview of a DOS EPS binary file, located by its 30-byte header, read by libtiff."""
+    with open(path, "rb") as f:
+        data = f.read()
+    magic, _, _, _, _, tiff_start, tiff_length = struct.unpack_from("<IIIIIII", data)
+    if magic != 0xC6D3D0C5 or tiff_length == 0:
+        raise DecoderRefused("no DOS EPS header with a TIFF preview")
+    with tempfile.TemporaryDirectory() as tmp:
+        preview = os.path.join(tmp, "preview.tif")
+        with open(preview, "wb") as f:
+            f.write(data[tiff_start:tiff_start + tiff_length])
+        return pnm.read_pnm(_run(["/usr/bin/tifftopnm", preview]))
+
+
+def pdfimages(path):
+    """Poppler decodes the PDF's image stream itself (no rendering)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        _run(["/usr/bin/pdfimages", "-png", path, os.path.join(tmp, "img")])
+        names = sorted(os.listdir(tmp))
+        if not names:
+            raise DecoderRefused("pdfimages found no image")
+        return pillow(os.path.join(tmp, names[0]))
+
+
+def pdftoppm(path):
+    """Poppler renders the page at one device pixel per image pixel."""
+    return pnm.read_pnm(_run(["/usr/bin/pdftoppm", "-r", "72", "-aa", "no", "-aaVector", "no", path]))
+
+
+def djpeg(path):
+    return pnm.read_pnm(_run(["/usr/bin/djpeg", "-dct", "int", "-pnm", path]))
+
+
+# By name, for the table of cases.
+DECODERS = {
+    "pillow": pillow,
+    "tiff2rgba": tiff2rgba,
+    "gs": ghostscript,
+    "gs-eps": ghostscript_eps,
+    "eps-tiff-preview": eps_tiff_preview,
+    "pdfimages": pdfimages,
+    "pdftoppm": pdftoppm,
+    "djpeg": djpeg,
+    "pcl": readers.pcl,
+    "art": readers.art,
+    "cals": readers.cals,
+    "pict": readers.pict,
+    "macbinary-pict": readers.macbinary_pict,
+}
+for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "xpmtoppm", "winicontopam", "tifftopnm", "pcxtoppm",
+              "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm"):
+    DECODERS[_tool] = netpbm(_tool)
+DECODERS["pngtopam"] = netpbm("pngtopam", "-alphapam")
