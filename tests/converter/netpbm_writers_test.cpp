@@ -1,7 +1,6 @@
-// The formats netpbm's programs write, each read back by netpbm's reader of
-// it and compared pixel by pixel: with the input for the colour formats, with
-// the converter's own PBM of it (the same threshold) for the one-bit ones, on
-// the page the format has. And how a failing writer program is reported.
+// What the formats written through netpbm's programs add to the program's
+// output (each is read back by netpbm's reader in tests/interop), and how a
+// writer program is run and its failure reported.
 #include "converter_fixture.h"
 #include "outside_readers.h"
 #include "test_images.h"
@@ -17,77 +16,6 @@ namespace {
 Magick::Image eightBit(Magick::Image image) {
     image.depth(8);
     return image;
-}
-
-// The one-bit image on a white page of w x h, at (x, y).
-outside::Pixels onPage(const outside::Pixels& image, unsigned w, unsigned h, unsigned x, unsigned y) {
-    outside::Pixels page{w, h, std::vector<uint8_t>(std::size_t(w) * h * 3, 255)};
-    for (unsigned row = 0; row < image.height; ++row)
-        for (unsigned col = 0; col < image.width; ++col)
-            for (unsigned c = 0; c < 3; ++c)
-                page.rgb[((std::size_t(row) + y) * w + col + x) * 3 + c] = image.at(col, row, c);
-    return page;
-}
-
-enum class Reference { Input, ConvertersPbm };
-
-struct NetpbmCase {
-    const char* name;
-    const char* format;
-    const char* output;
-    std::vector<std::string> reader;  // reads the file on its standard input
-    Reference reference;
-    // The page the reader gives for the 16x12 image, and where the image lies on it.
-    unsigned pageWidth = 16, pageHeight = 12, x = 0, y = 0;
-};
-
-void PrintTo(const NetpbmCase& c, std::ostream* os) { *os << c.name; }
-
-const NetpbmCase kCases[] = {
-    {"ilbm", "-i", "out.iff", {"/usr/bin/ilbmtoppm"}, Reference::Input},
-    {"utah_rle", "--u", "out.rle", {"/usr/bin/rletopnm"}, Reference::Input},
-    {"sun_raster_rle", "-s1", "out.ras", {"/usr/bin/rasttopnm"}, Reference::Input},
-    {"gem", "--g", "out.img", {"/usr/bin/gemtopnm"}, Reference::ConvertersPbm},
-    {"sun_icon", "--N", "out.icon", {"/usr/bin/sunicontopnm"}, Reference::ConvertersPbm, 16, 12, 0, 0},
-    // A page of 576x720 with the image at its centre.
-    {"macpaint", "--t0", "out.mac", {"/usr/bin/macptopbm"}, Reference::ConvertersPbm, 576, 720, 280, 354},
-    {"macpaint_in_macbinary", "--t1", "out.mac", {"/usr/bin/macptopbm", "-extraskip", "128"},
-     Reference::ConvertersPbm, 576, 720, 280, 354},
-};
-
-class NetpbmWriter : public ConverterTest, public ::testing::WithParamInterface<NetpbmCase> {};
-
-TEST_P(NetpbmWriter, IsReadBackByNetpbm) {
-    const NetpbmCase& c = GetParam();
-    eightBit(testimages::colourful(16, 12)).write(path("in.png"));
-    const Outcome o = kalvine({"@in.png", std::string("@") + c.output, c.format});
-    ASSERT_EQ(o.status, 0) << o.err;
-    ASSERT_EQ(outside::run(c.reader, path(c.output), path("back.pnm")), 0);
-    const outside::Pixels back = outside::pillow(path("back.pnm"));
-    outside::Pixels expected;
-    if (c.reference == Reference::Input) {
-        expected = outside::pillow(path("in.png"));
-    } else {
-        ASSERT_EQ(kalvine({"@in.png", "@same.pbm", "-k"}).status, 0);
-        expected = onPage(outside::pillow(path("same.pbm")), c.pageWidth, c.pageHeight, c.x, c.y);
-    }
-    ASSERT_EQ(back.width, expected.width);
-    ASSERT_EQ(back.height, expected.height);
-    EXPECT_EQ(outside::largestDifference(back, expected), 0);
-    EXPECT_EQ(strayFiles({"in.png", c.output, "back.pnm", "same.pbm"}), std::vector<std::string>{});
-}
-
-INSTANTIATE_TEST_SUITE_P(Formats, NetpbmWriter, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The Sun icon's width is a multiple of 16: a narrower image is centred on it.
-TEST_F(ConverterTest, ASunIconIsPaddedToSixteenPixels) {
-    eightBit(testimages::colourful(20, 5)).write(path("in.png"));
-    ASSERT_EQ(kalvine({"@in.png", "@out.icon", "--N"}).status, 0);
-    ASSERT_EQ(kalvine({"@in.png", "@same.pbm", "-k"}).status, 0);
-    ASSERT_EQ(outside::run({"/usr/bin/sunicontopnm"}, path("out.icon"), path("back.pnm")), 0);
-    const outside::Pixels back = outside::pillow(path("back.pnm"));
-    EXPECT_EQ(outside::largestDifference(back, onPage(outside::pillow(path("same.pbm")), 32, 5, 6, 0)), 0);
 }
 
 // The file's resource fork is empty; a Macintosh knows it for MacPaint's.
@@ -121,14 +49,6 @@ outside::Pixels readPuzzle(const std::string& b) {
         for (std::size_t c = 0; c < 3; ++c) p.rgb.push_back(static_cast<uint8_t>(b[9 + index * 3 + c]));
     }
     return p;
-}
-
-TEST_F(ConverterTest, PuzzleHoldsTheImageInItsLayout) {
-    eightBit(testimages::colourful(16, 12)).write(path("in.png"));  // 192 colours
-    ASSERT_EQ(kalvine({"@in.png", "@out.puz", "--U"}).status, 0);
-    const outside::Pixels back = readPuzzle(readFile("out.puz"));
-    ASSERT_EQ(back.width, 16u);
-    EXPECT_EQ(outside::largestDifference(back, outside::pillow(path("in.png"))), 0);
 }
 
 TEST_F(ConverterTest, PuzzleReducesAnImageOfMoreColours) {

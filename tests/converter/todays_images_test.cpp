@@ -1,6 +1,6 @@
-// The images phones and editors make today: read by their content alone (the
-// input's name says nothing), and the outputs named .heic, .avif and .jp2
-// written in those formats, read back by other decoders.
+// The images phones and editors make today, read by their content alone (the
+// input's name says nothing). Their outputs by extension are read back in
+// tests/interop.
 #include "converter_fixture.h"
 #include "outside_readers.h"
 #include "test_images.h"
@@ -120,44 +120,5 @@ TEST_F(ConverterTest, AGimpImageIsRead) {
             EXPECT_EQ(back.at(x, y, 2), 200) << x << "," << y;
         }
 }
-
-// Outputs named by these extensions, without a format switch; libheif's own
-// program decodes the HEIF files, Pillow the JPEG 2000.
-struct WriteCase {
-    const char* extension;
-    const char* signature;  // at offset 4 of the file
-    bool heif;
-    int tolerance;
-};
-
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.extension; }
-
-class TodaysOutput : public ConverterTest, public ::testing::WithParamInterface<WriteCase> {};
-
-TEST_P(TodaysOutput, IsWrittenByItsExtension) {
-    const WriteCase& c = GetParam();
-    Magick::Image source = smooth();
-    source.write(path("in.png"));
-    const std::string out = std::string("out.") + c.extension;
-    const Outcome o = kalvine({"@in.png", "@" + out});
-    ASSERT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(readFile(out).substr(4, std::string_view(c.signature).size()), c.signature);
-    std::string decoded = path(out);
-    if (c.heif) {
-        ASSERT_TRUE(outside::installed("/usr/bin/heif-convert"));
-        decoded = path("back.png");
-        ASSERT_EQ(outside::run({"/usr/bin/heif-convert", path(out), decoded}, "", "/dev/null"), 0);
-    }
-    const outside::Pixels back = outside::pillow(decoded);
-    ASSERT_EQ(back.width, 64u);
-    ASSERT_EQ(back.height, 48u);
-    EXPECT_LE(outside::largestDifference(back, outside::pixelsOf(smooth())), c.tolerance);
-}
-
-INSTANTIATE_TEST_SUITE_P(Formats, TodaysOutput,
-                         ::testing::Values(WriteCase{"heic", "ftypheic", true, 24},
-                                           WriteCase{"avif", "ftypavif", true, 24},
-                                           WriteCase{"jp2", "jP  ", false, 1}),
-                         [](const auto& info) { return std::string(info.param.extension); });
 
 }  // namespace
