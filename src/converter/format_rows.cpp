@@ -2,6 +2,7 @@
 
 #include "converter/failure.h"
 #include "converter/formats.h"
+#include "converter/true_colour.h"
 #include "converter/writers/writers.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void pdfSettings(Magick::Image& image, const OutputPlan& plan, const Request& re
 }
 
 // The code's units the compression, its hundreds "with one strip".
-void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     const int n = codeNumber(plan.parameter);
     switch (n % 100) {
     case 0: image.compressType(MagickCore::NoCompression); break;
@@ -70,6 +71,12 @@ void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request&, 
     default: break;
     }
     if (n >= 100) image.defineValue("tiff", "rows-per-strip", std::to_string(image.rows()));
+    // A palette with an alpha sample beside it is a TIFF that libtiff's own
+    // tools and most readers refuse; colour and alpha they all read.
+    if (image.classType() == Magick::PseudoClass && image.matte()) {
+        image.classType(Magick::DirectClass);
+        if (request.warnings) report.warn("a paletted TIFF holds no transparency: written as RGB with alpha");
+    }
 }
 
 // The code's units the compression, its tens landscape; its hundreds
@@ -96,8 +103,19 @@ void sgiRle(Magick::Image& image, const OutputPlan&, const Request&, Report& rep
     }
 }
 
-void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report&) {
+void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     image.compressType(codeNumber(plan.parameter) % 10 == 1 ? MagickCore::RLECompression : MagickCore::NoCompression);
+    // The library's coder writes the rows from the top; the header must say so.
+    image.orientation(Magick::TopLeftOrientation);
+    // At 5 bits a sample the coder writes Targa's 16 bits a pixel, whose colour is 5-5-5.
+    if (request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16) {
+        if (request.paletteMode == PaletteMode::Bits16) {
+            setTrueColourDepth(image, 15);  // green's 6 bits to the nearest of 5
+            if (request.warnings)
+                report.warn("Targa's 16 bits a pixel are 5-5-5: green keeps 5 of the 6 bits -16 gives it");
+        }
+        image.depth(5);
+    }
 }
 
 // The Windows 3 header's writer keeps 24 bits of an image with alpha; the
@@ -111,11 +129,25 @@ void windowsBmpUncompressed(Magick::Image& image, const OutputPlan& plan, const 
     windowsBmpDepth(image, request);
 }
 
+// The library's coder writes the palette's indexes uncompressed; they are
+// run-length coded afterwards (finishBmpRle8), as RLE8 whatever their number.
 void windowsBmpRle(Magick::Image& image, const OutputPlan&, const Request& request, Report& report) {
-    image.compressType(MagickCore::RLECompression);
-    if (image.classType() != Magick::PseudoClass)
-        report.warn("RLE is written for images of at most 256 colours only: written uncompressed");
+    image.compressType(MagickCore::NoCompression);
+    if (image.classType() != Magick::PseudoClass) {
+        const std::size_t colours = image.totalColors();
+        if (colours <= 256)
+            image.classType(Magick::PseudoClass);  // the palette of its own colours, none lost
+        else if (request.warnings)
+            report.warn("RLE is written for images of at most 256 colours only: this one has " +
+                        std::to_string(colours) + ", so it is written uncompressed");
+    }
     windowsBmpDepth(image, request);
+}
+
+void finishBmpRleOrMasks(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                         std::string_view outputName) {
+    finishBmpRle8(bytes, image, plan, outputName);
+    finishBmpMasks(bytes, image, plan, outputName);
 }
 
 // A MacPaint file is one 576x720 page: pbmtomacp centres a smaller image on
@@ -139,7 +171,10 @@ Coding notWritten(std::string_view why) { return Coding{.refusal = why}; }
 
 constexpr Coding coder(std::string_view name, unsigned colours = 0) { return Coding{.coder = name, .colours = colours}; }
 
-Coding pdf(int) { return {.coder = "EPDF", .prepare = pdfSettings}; }
+Coding pdf(int n) {
+    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
+    return {.coder = "EPDF", .prepare = pdfSettings};
+}
 
 Coding eps(int n) {
     switch (n % 10) {
@@ -190,8 +225,13 @@ Coding targa(int n) {
 
 Coding windowsBmp(int n) {
     if (n == 10) return {.coder = "ICO", .prepare = iconSize, .extension = "ico"};
-    return {.coder = "BMP3", .prepare = n == 1 ? windowsBmpRle : windowsBmpUncompressed};
+    if (n == 1) return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks};
+    return {.coder = "BMP3", .prepare = windowsBmpUncompressed, .finish = finishBmpMasks};
 }
+
+Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName}; }
+
+Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual}; }
 
 // netpbm's programs write these from the PNM the library writes.
 Coding ilbm(int) { return {.coder = "PPM", .finish = throughNetpbm<kPpmToIlbm>}; }
@@ -220,8 +260,8 @@ Coding plain(int) {
     return coder(Coder, Colours);
 }
 
-constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM", kXpm[] = "XPM",
-               kXwd[] = "XWD", kPng[] = "PNG", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
+constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
+               kPng[] = "PNG", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
                kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
@@ -290,8 +330,8 @@ constexpr std::array kRows = {
     FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -W", "", "", nullptr, kNotYet},
     FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
-    FormatRow{"--x", "xpm", "XPM", plain<kXpm>, {}},
-    FormatRow{"--w", "xwd", "XWD", plain<kXwd>, {}},
+    FormatRow{"--x", "xpm", "XPM", xpm, {}},
+    FormatRow{"--w", "xwd", "XWD", xwd, {}},
     FormatRow{"", "png", "PNG", plain<kPng>, {}},
     FormatRow{"", "ppm", "PPM", plain<kPpm>, {}},
     FormatRow{"", "pgm", "PGM", plain<kPgm>, {}},

@@ -1,5 +1,7 @@
 // The Colour options dialog: its procedure, spin steps, Browse and help.
+#include "controls/context_help.h"
 #include "controls/dialog_helpers.h"
+#include "controls/file_request.h"
 #include "controls/spin_button.h"
 #include "dialogs/colour_dialog.h"
 #include "dialogs/option_dialogs.h"
@@ -7,7 +9,6 @@
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
-#include "shell/shell.h"
 
 
 using namespace ids;
@@ -16,8 +17,6 @@ using namespace win;
 using model::colourOptions;
 
 namespace {
-
-uint16_t ticked(HWND dialog, int id) { return isDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
 
 // A click on a mapping radio button.
 void chooseMapping(HWND dialog, uint16_t id) {
@@ -39,8 +38,8 @@ void switchPaletteSelection(HWND dialog) {
         fillPaletteSelectionLists(dialog);
         for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, 1);
     } else {
-        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) sendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
-        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel, colour::SortType, colour::SelectionType, colour::SwapType}) enableDialogControl(dialog, id, 0);
+        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) emptyList(dialog, id);
+        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, 0);
     }
 }
 
@@ -99,9 +98,9 @@ BOOL spin(HWND dialog, WPARAM editId, LPARAM direction) {
 // F1: the context of the control with the focus.
 void helpOnFocus() {
     // The mapping file's controls answer 0: they keep the context last set.
-    uint32_t context = colourHelpContextFor(shell::focusedControlId());
-    if (context != 0) shell::helpContext = context;
-    shell::openHelpAt(shell::helpContext);
+    uint32_t context = colourHelpContextFor(focusedControlId());
+    if (context != 0) helpContext = context;
+    openHelpAt(helpContext);
 }
 
 }  // namespace
@@ -145,26 +144,26 @@ void chooseImageFile(HWND dialog, int16_t buttonId) {
     HWND target = getNextDlgGroupItem(dialog, button, true);
     if (target == 0 || target == button) return;
 
-    shell::prepareImageFileRequest(dialog, "Filename of image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
+    prepareImageFileRequest(dialog, "Filename of image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
     // The record is not touched: OK reads the edit.
-    if (getOpenFileName(shell::fileRequest)) setWindowText(target, shell::fileNameBuffer);
+    if (getOpenFileName(fileRequest)) setWindowText(target, fileNameBuffer);
 }
 
 BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& c = colourOptions;
     // Registered messages are numbers known only at run time.
-    if (shell::isHelpRequest(message)) {
+    if (isHelpRequest(message)) {
         helpOnFocus();
         return TRUE;
     }
-    if (shell::isFileDialogHelp(message)) {
-        shell::openHelpAt(shell::helpContext);
+    if (isFileDialogHelp(message)) {
+        openHelpAt(helpContext);
         return TRUE;
     }
 
     switch (message) {
     case WM_INITDIALOG:
-        shell::helpContext = help::colour::Dialog;
+        helpContext = help::colour::Dialog;
         for (int16_t id : {colour::Colours, colour::Reserve, colour::Perturbation, colour::InputGammaValue, colour::OutputGammaValue, colour::PaletteGammaValue}) placeSpinButtons(dialog, id);
         showColourOptions(dialog);
         return TRUE;  // the focus goes to OK
@@ -182,7 +181,7 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             showColourOptions(dialog);
             return TRUE;
         case colour::Help:
-            shell::openHelpAt(shell::helpContext);
+            openHelpAt(helpContext);
             return TRUE;
         case colour::SpecifyColours:
             c.specifyColours = ticked(dialog, colour::SpecifyColours);
@@ -205,11 +204,11 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::MatchPalette:
-            shell::helpContext = help::colour::MatchPalette;
+            helpContext = help::colour::MatchPalette;
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::FalseColour:
-            shell::helpContext = help::colour::FalseColour;
+            helpContext = help::colour::FalseColour;
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::BrowseMatchFile:

@@ -14,12 +14,6 @@ using model::colourOptions;
 
 namespace {
 
-void emptyList(HWND dialog, int16_t id) { sendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0); }
-
-void tick(HWND dialog, int id, uint16_t flag) { checkDlgButton(dialog, id, flag ? BST_CHECKED : BST_UNCHECKED); }
-
-uint16_t ticked(HWND dialog, int id) { return isDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
-
 void showNumberOrNothing(HWND dialog, int id, uint16_t on, uint16_t value) {
     if (on)
         setDlgItemInt(dialog, id, value, false);
@@ -50,7 +44,6 @@ void showDithering(HWND dialog) {
     } else {
         // Only the box is cleared: the stored serpentine flag waits for the next OK.
         tick(dialog, colour::Serpentine, 0);
-        enableDialogControl(dialog, colour::DitherType, 0);
         setDlgItemText(dialog, colour::Perturbation, "");
         emptyList(dialog, colour::DitherType);
     }
@@ -86,10 +79,7 @@ void showPaletteSelection(HWND dialog) {
     if (c.paletteSelection) {
         fillPaletteSelectionLists(dialog);
     } else {
-        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) {
-            emptyList(dialog, id);
-            enableDialogControl(dialog, id, 0);
-        }
+        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) emptyList(dialog, id);
     }
 }
 
@@ -107,14 +97,13 @@ void showColourMapping(HWND dialog) {
     case colour::FalseColour:
         emptyList(dialog, colour::SpiffType);
         enableDialogControl(dialog, colour::SpiffTypeLabel, 0);
-        enableDialogControl(dialog, colour::SpiffType, 0);
         for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 1);
         setDlgItemText(dialog, colour::MatchFile, c.mappingFile.c_str());
         break;
     default:  // colour::MappingNone, none
         emptyList(dialog, colour::SpiffType);
         setDlgItemText(dialog, colour::MatchFile, "");
-        for (int16_t id : {colour::SpiffTypeLabel, colour::SpiffType, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
+        for (int16_t id : {colour::SpiffTypeLabel, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
         break;
     }
 }

@@ -1,5 +1,6 @@
 // The Viewing options dialog (VIEWOPTDLG): the view mode, its horizontal
 // resolution and the view offset, stored into model::viewingOptions.
+#include "controls/context_help.h"
 #include "controls/dialog_helpers.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
@@ -8,7 +9,6 @@
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
 #include "resources/string_ids.h"
-#include "shell/shell.h"
 
 #include <string_view>
 
@@ -26,7 +26,7 @@ void showOffsets(HWND dialog) {
     sendDlgItemMessage(dialog, viewing::OffsetY, EM_LIMITTEXT, 4, 0);
     const auto& v = model::viewingOptions;
     if (v.offsetView) {
-        checkDlgButton(dialog, viewing::OffsetView, BST_CHECKED);
+        tick(dialog, viewing::OffsetView, 1);
         // A stored 0 is shown as an empty edit.
         if (v.viewOffsetX == 0) setDlgItemText(dialog, viewing::OffsetX, "");
         else setDlgItemInt(dialog, viewing::OffsetX, v.viewOffsetX, false);
@@ -36,7 +36,7 @@ void showOffsets(HWND dialog) {
     } else {
         setDlgItemText(dialog, viewing::OffsetX, "");
         setDlgItemText(dialog, viewing::OffsetY, "");
-        checkDlgButton(dialog, viewing::OffsetView, BST_UNCHECKED);
+        tick(dialog, viewing::OffsetView, 0);
         for (int16_t id : kOffsetControls) enableDialogControl(dialog, id, 0);
     }
 }
@@ -56,9 +56,8 @@ void showState(HWND dialog) {
         fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions, v.resolutionEntry.c_str());
         break;
     default:
-        for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) checkDlgButton(dialog, id, BST_UNCHECKED);
-        sendDlgItemMessage(dialog, viewing::Resolution, CB_RESETCONTENT, 0, 0);
-        enableDialogControl(dialog, viewing::Resolution, 0);
+        for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) tick(dialog, id, 0);
+        emptyList(dialog, viewing::Resolution);
         break;
     }
 }
@@ -67,7 +66,7 @@ void readState(HWND dialog) {
     auto& v = model::viewingOptions;
     v.viewMode = 0;
     for (int id : {viewing::ViewImage, viewing::ViewTrueColour, viewing::ViewScaled, viewing::ViewScaledTrueColour}) {
-        if (isDlgButtonChecked(dialog, id) == BST_CHECKED) {
+        if (ticked(dialog, id)) {
             v.viewMode = static_cast<uint16_t>(id);
             break;
         }
@@ -92,7 +91,7 @@ bool readOffset(HWND dialog, int id, uint16_t& field, std::string_view message) 
 
 void onOk(HWND dialog) {
     auto& v = model::viewingOptions;
-    v.offsetView = isDlgButtonChecked(dialog, viewing::OffsetView) == BST_CHECKED ? 1 : 0;
+    v.offsetView = ticked(dialog, viewing::OffsetView);
     if (v.offsetView) {
         if (!readOffset(dialog, viewing::OffsetX, v.viewOffsetX, "X offset must be\nin the range 0..9999")) return;
         if (!readOffset(dialog, viewing::OffsetY, v.viewOffsetY, "Y offset must be\nin the range 0..9999")) return;
@@ -120,8 +119,8 @@ uint32_t helpContextFor(int id) {
 }  // namespace
 
 BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
-    if (shell::isHelpRequest(msg)) {
-        shell::chooseHelpContext(helpContextFor(shell::focusedControlId()));
+    if (isHelpRequest(msg)) {
+        chooseHelpContext(helpContextFor(focusedControlId()));
         return TRUE;
     }
     switch (msg) {
@@ -138,7 +137,7 @@ BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             showState(dialog);
             return TRUE;
         case viewing::Help:
-            shell::chooseHelpContext(help::viewing::Dialog);
+            chooseHelpContext(help::viewing::Dialog);
             return TRUE;
         // A mode's list is refilled and 640x480 chosen; the mode itself is read on OK.
         case viewing::ViewImage:
@@ -150,7 +149,7 @@ BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions, "640");
             return TRUE;
         case viewing::OffsetView:
-            model::viewingOptions.offsetView = isDlgButtonChecked(dialog, viewing::OffsetView) == BST_CHECKED ? 1 : 0;
+            model::viewingOptions.offsetView = ticked(dialog, viewing::OffsetView);
             showOffsets(dialog);
             return TRUE;
         }

@@ -1,5 +1,7 @@
 // The main command dialog: file names, additional options, the five option
 // dialogs, the command line shown live, Execute, Clear and help.
+#include "controls/context_help.h"
+#include "controls/file_request.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "platform/program_runs.h"
@@ -10,6 +12,7 @@
 
 #include <cstring>
 
+using namespace controls;
 using namespace ids;
 using namespace win;
 

@@ -1,4 +1,4 @@
-// The two dialog helpers, used on the lists of a real dialog (the General
+// The dialog helpers, used on the controls of a real dialog (the General
 // options dialog: lists 1029 and 1031, both disabled when it opens).
 #include "resources/control_ids.h"
 #include "controls/dialog_helpers.h"
@@ -113,5 +113,29 @@ TEST(EnableDialogControl, SwitchesTheControlAndPassesOverAMissingOne) {
         EXPECT_TRUE(s.enabled(general::InputTypeList));
         enableDialogControl(dialog, 4321, 0);  // no such control: nothing happens
         for (int id : {general::Ok, general::Clear, general::Help, general::ConserveMemory, general::Quiet, general::OverrideInputType}) EXPECT_TRUE(s.enabled(id)) << id;
+    });
+}
+
+TEST(EmptyList, EmptiesAndDisablesTheListAndPassesOverAMissingOne) {
+    inGeneralDialog([](ScriptedDriver& s, HWND dialog) {
+        fillListFromStrings(dialog, general::HelpTopicList, strings::general::HelpTopics, "2");
+        emptyList(dialog, general::HelpTopicList);
+        EXPECT_TRUE(s.items(general::HelpTopicList).empty());
+        EXPECT_EQ(s.selection(general::HelpTopicList), -1);
+        EXPECT_FALSE(s.enabled(general::HelpTopicList));
+        emptyList(dialog, 4321);  // no such list: nothing happens
+        EXPECT_TRUE(s.enabled(general::Ok));
+    });
+}
+
+TEST(Tick, TicksAndClearsABoxAndReadsItAsAFlag) {
+    inGeneralDialog([](ScriptedDriver& s, HWND dialog) {
+        tick(dialog, general::Quiet, 7);  // any non-zero flag ticks
+        EXPECT_TRUE(s.checked(general::Quiet));
+        EXPECT_EQ(ticked(dialog, general::Quiet), 1);
+        tick(dialog, general::Quiet, 0);
+        EXPECT_FALSE(s.checked(general::Quiet));
+        EXPECT_EQ(ticked(dialog, general::Quiet), 0);
+        EXPECT_EQ(ticked(dialog, 4321), 0);  // a missing box is not ticked
     });
 }

@@ -1,8 +1,8 @@
 // The Colour options dialog's OK checks: their order, their messages, the
 // substitute values of the failing fields, and a dialog that stays open.
-#include "resources/control_ids.h"
 #include "dialogs/colour_session.h"
 #include "model/composer.h"
+#include "resources/control_ids.h"
 
 #include <gtest/gtest.h>
 

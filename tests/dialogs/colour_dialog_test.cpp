@@ -1,10 +1,10 @@
 // The Colour options dialog as the user works it: what it shows, what its
 // boxes and buttons switch, and what OK puts on the command line.
-#include "resources/control_ids.h"
-#include "resources/help_contexts.h"
+#include "controls/context_help.h"
 #include "dialogs/colour_session.h"
 #include "model/composer.h"
-#include "shell/shell.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(ColourDialog, OpensInTheResetStateWithTheFocusOnOk) {
                               EXPECT_EQ(s.activeCaption(), "Colour Options");
                               expectResetLook(s);
                               EXPECT_EQ(getDlgCtrlID(getFocus()), 1);
-                              EXPECT_EQ(shell::helpContext, help::colour::Dialog);
+                              EXPECT_EQ(controls::helpContext, help::colour::Dialog);
                           });
                           s.click(IDOK).expect([&] {
                               EXPECT_EQ(fragment(), "");

@@ -1,10 +1,10 @@
 // The Colour options dialog's help (F1 by focus, the Help button, the file
 // dialog's Help) and its two Browse buttons.
-#include "resources/control_ids.h"
-#include "resources/help_contexts.h"
+#include "controls/context_help.h"
 #include "dialogs/colour_dialog.h"
 #include "dialogs/colour_session.h"
-#include "shell/shell.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@ void expectLastHelpAt(const ScriptedDriver& s, DWORD context) {
     ASSERT_FALSE(s.helpRequests.empty());
     EXPECT_EQ(s.helpRequests.back().command, HELP_CONTEXT);
     EXPECT_EQ(s.helpRequests.back().data, context);
-    EXPECT_EQ(s.helpRequests.back().file, shell::helpFilePath);
-    EXPECT_EQ(shell::helpContext, context);
+    EXPECT_EQ(s.helpRequests.back().file, controls::helpFilePath);
+    EXPECT_EQ(controls::helpContext, context);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ TEST(ColourHelp, TheMappingFileUsesTheContextOfTheLastMappingClick) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::Dialog); });
-        s.click(colour::MatchPalette).expect([&] { EXPECT_EQ(shell::helpContext, help::colour::MatchPalette); });
+        s.click(colour::MatchPalette).expect([&] { EXPECT_EQ(controls::helpContext, help::colour::MatchPalette); });
         s.focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });
         s.focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });
         s.click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });

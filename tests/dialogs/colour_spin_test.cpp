@@ -1,7 +1,7 @@
 // The Colour options dialog's six spin-served edits: where their buttons sit
 // and what one step does to the edit and the record.
-#include "resources/control_ids.h"
 #include "dialogs/colour_session.h"
+#include "resources/control_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The Scaling options dialog, driven as a user would from the main command dialog.
+#include "controls/context_help.h"
+#include "model/scaling_options.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
-#include "model/scaling_options.h"
-#include "shell/shell.h"
 #include "support/option_road.h"
 #include "support/scripted_driver.h"
 
@@ -43,7 +43,7 @@ TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
                   s.expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Scaling Options");
                       EXPECT_EQ(focusedId(), 1);  // OK is the first tab stop
-                      EXPECT_EQ(shell::helpContext, help::scaling::Dialog);
+                      EXPECT_EQ(controls::helpContext, help::scaling::Dialog);
                       for (int id : {scaling::PreserveAspect, scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::SpecifyAspectRatio, scaling::SpecifyResolution, scaling::Flip, scaling::Mirror, scaling::Offset}) {
                           SCOPED_TRACE(id);
                           EXPECT_FALSE(s.checked(id));
@@ -539,13 +539,13 @@ TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
 TEST(ScalingDialog, HelpButtonOpensTheDialogsTopic) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.expect([] { shell::helpContext = help::scaling::ScaleVertically; })  // a context left over from before
+        s.expect([] { controls::helpContext = help::scaling::ScaleVertically; })  // a context left over from before
             .click(common::Help)
             .expect([&] {
                 ASSERT_EQ(s.helpRequests.size(), 1u);
                 EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
                 EXPECT_EQ(s.helpRequests[0].data, help::scaling::Dialog);
-                EXPECT_EQ(shell::helpContext, help::scaling::Dialog);
+                EXPECT_EQ(controls::helpContext, help::scaling::Dialog);
                 EXPECT_EQ(s.activeCaption(), "Scaling Options");
             })
             .click(IDOK);
@@ -573,7 +573,7 @@ TEST_P(ScalingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
             ASSERT_EQ(s.helpRequests.size(), 1u);
             EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
             EXPECT_EQ(s.helpRequests[0].data, c.context);
-            EXPECT_EQ(shell::helpContext, c.context);
+            EXPECT_EQ(controls::helpContext, c.context);
         });
         s.click(common::Clear).click(IDOK);
     });

@@ -1,8 +1,8 @@
 // The Viewing options dialog, driven as a user would from the main command dialog.
+#include "controls/context_help.h"
+#include "model/viewing_options.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
-#include "model/viewing_options.h"
-#include "shell/shell.h"
 #include "support/option_road.h"
 #include "support/scripted_driver.h"
 
@@ -41,7 +41,7 @@ TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {
                   s.expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Viewing Options");
                       EXPECT_EQ(focusedId(), 1);
-                      EXPECT_EQ(shell::helpContext, help::viewing::Dialog);
+                      EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
                       for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour, viewing::ViewScaledTrueColour, viewing::OffsetView}) EXPECT_FALSE(s.checked(id)) << id;
                       EXPECT_TRUE(s.items(viewing::Resolution).empty());
                       EXPECT_FALSE(s.enabled(viewing::Resolution));
@@ -315,7 +315,7 @@ TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             EXPECT_EQ(v.offsetView, 0);
             EXPECT_EQ(v.resolutionEntry, "");
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -V800 -_3 4");
-            EXPECT_EQ(shell::helpContext, help::viewing::Dialog);
+            EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
             for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour, viewing::ViewScaledTrueColour, viewing::OffsetView}) EXPECT_FALSE(s.checked(id)) << id;
             EXPECT_TRUE(s.items(viewing::Resolution).empty());
             EXPECT_FALSE(s.enabled(viewing::Resolution));
@@ -331,13 +331,13 @@ TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
 TEST(ViewingDialog, HelpButtonOpensTheDialogsTopic) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.expect([] { shell::helpContext = help::viewing::ViewImage; })
+        s.expect([] { controls::helpContext = help::viewing::ViewImage; })
             .click(common::Help)
             .expect([&] {
                 ASSERT_EQ(s.helpRequests.size(), 1u);
                 EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
                 EXPECT_EQ(s.helpRequests[0].data, help::viewing::Dialog);
-                EXPECT_EQ(shell::helpContext, help::viewing::Dialog);
+                EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
                 EXPECT_EQ(s.activeCaption(), "Viewing Options");
             })
             .click(IDOK);
@@ -362,7 +362,7 @@ TEST_P(ViewingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
             ASSERT_EQ(s.helpRequests.size(), 1u);
             EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
             EXPECT_EQ(s.helpRequests[0].data, c.context);
-            EXPECT_EQ(shell::helpContext, c.context);
+            EXPECT_EQ(controls::helpContext, c.context);
         });
         s.click(common::Clear).click(IDOK);
     });

@@ -1,7 +1,6 @@
 // The whole road: every option group set through its dialog in one session,
 // then the command line holds every piece in its fixed place.
 #include "resources/control_ids.h"
-#include "shell/shell.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>

@@ -45,18 +45,27 @@ def tiff2rgba(path):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "rgba.tif")
         _run(["/usr/bin/tiff2rgba", "-c", "none", path, out])
-        return _rgba_tiff(out)
+        return tifftopnm(out)
 
 
-def _rgba_tiff(path):
-    # tiff2rgba writes plain 8-bit RGBA strips; tifftopnm gives colour and alpha apart.
-    alpha_path = path + ".alpha.pgm"
-    colour = pnm.read_pnm(_run(["/usr/bin/tifftopnm", "-byrow", "-alphaout=" + alpha_path, path]))
-    with open(alpha_path, "rb") as f:
-        alpha = pnm.read_pnm(f.read())
-    out = colour.convert("RGB")
-    out.putalpha(alpha.convert("L"))
-    return out
+def netpbm_alpha(tool, *options):
+    """A netpbm converter that gives the alpha apart (-alphaout): colour and alpha as one image."""
+    def decode(path):
+        with tempfile.TemporaryDirectory() as tmp:
+            alpha_path = os.path.join(tmp, "alpha.pgm")
+            colour = pnm.read_pnm(_run(["/usr/bin/" + tool, *options, "-alphaout=" + alpha_path, path]))
+            if not os.path.exists(alpha_path) or os.path.getsize(alpha_path) == 0:
+                return colour
+            with open(alpha_path, "rb") as f:
+                alpha = pnm.read_pnm(f.read())
+        out = colour.convert("RGB")
+        out.putalpha(alpha.convert("L"))
+        return out
+    decode.__name__ = tool
+    return decode
+
+
+tifftopnm = netpbm_alpha("tifftopnm", "-byrow")
 
 
 def ghostscript(path, resolution=72):
@@ -158,6 +167,8 @@ def heif_convert(path):
 DECODERS = {
     "pillow": pillow,
     "tiff2rgba": tiff2rgba,
+    "tifftopnm": tifftopnm,
+    "xpmtoppm": netpbm_alpha("xpmtoppm"),
     "gs": ghostscript,
     "gs-eps": ghostscript_eps,
     "eps-tiff-preview": eps_tiff_preview,
@@ -175,7 +186,7 @@ DECODERS = {
     "heif-convert": heif_convert,
     "puzzle": readers.puzzle,
 }
-for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "xpmtoppm", "winicontopam", "tifftopnm", "pcxtoppm",
+for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
               "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm", "ilbmtoppm", "gemtopnm",
               "rletopnm"):
     DECODERS[_tool] = netpbm(_tool)

@@ -1,4 +1,5 @@
 // F1 and the Help buttons of the shell's windows.
+#include "controls/context_help.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
 #include "shell/shell.h"
@@ -42,7 +43,7 @@ TEST(ContextHelp, F1InTheMainDialogFollowsTheFocusedControl) {
     EXPECT_EQ(contexts(s), expected);
     for (const auto& h : s.helpRequests) {
         if (h.command == HELP_CONTEXT) {
-            EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+            EXPECT_EQ(h.file, std::string(controls::helpFilePath));
         }
     }
 }
@@ -54,7 +55,7 @@ TEST(ContextHelp, F1IsConsumedAndNeverReachesTheControl) {
         EXPECT_EQ(s.text(main::AdditionalOptions), "-x");
         EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -x");
         EXPECT_EQ(contexts(s), std::vector<DWORD>{help::main::AdditionalOptions});
-        EXPECT_EQ(shell::helpContext, help::main::AdditionalOptions);
+        EXPECT_EQ(controls::helpContext, help::main::AdditionalOptions);
     });
     s.click(IDCANCEL).menu(menu::Exit);
     test::runProgram(s);
@@ -111,7 +112,7 @@ TEST(ContextHelp, HelpFilePathIsTheProgramsDirectoryWithItsLengthRule) {
     for (const Case& c : cases) {
         setModuleFileNameOverride(c.module);
         shell::computeHelpFilePath();
-        EXPECT_EQ(std::string(shell::helpFilePath), c.expected) << c.module;
+        EXPECT_EQ(std::string(controls::helpFilePath), c.expected) << c.module;
     }
     setModuleFileNameOverride(std::nullopt);
 }

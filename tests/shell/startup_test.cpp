@@ -1,4 +1,5 @@
 // Start-up and the end of the program.
+#include "controls/context_help.h"
 #include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
@@ -30,9 +31,9 @@ TEST(Startup, TheMainWindowIsAWhiteFrameWithTheMenu) {
          EXPECT_EQ(w->menu[0].items[0].text, "&Run Kalvine");
          EXPECT_EQ(w->menu[0].items[0].id, ids::menu::RunConverter);
          EXPECT_EQ(w->menu[2].items[1].text, "&About VIVIRO");
-         EXPECT_NE(shell::helpRequestMessage, 0);
-         EXPECT_NE(shell::commdlgHelpMessage, 0);
-         EXPECT_EQ(registerWindowMessage("helphookmessage"), shell::helpRequestMessage);
+         EXPECT_NE(controls::helpRequestMessage, 0);
+         EXPECT_NE(controls::commdlgHelpMessage, 0);
+         EXPECT_EQ(registerWindowMessage("helphookmessage"), controls::helpRequestMessage);
          WNDCLASS spin;
          EXPECT_TRUE(getClassInfo(shell::programInstance, "SpinBtn", spin));
      }).menu(menu::Exit);
@@ -50,7 +51,7 @@ TEST(Startup, ExitCloseAndAltF4EndWithCodeZeroAfterHelpQuits) {
         EXPECT_EQ(test::runProgram(s), 0);
         ASSERT_FALSE(s.helpRequests.empty());
         EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);
-        EXPECT_EQ(s.helpRequests.back().file, std::string(shell::helpFilePath));
+        EXPECT_EQ(s.helpRequests.back().file, std::string(controls::helpFilePath));
         EXPECT_FALSE(isWindow(shell::mainWindow));
     }
 }
