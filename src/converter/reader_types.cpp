@@ -32,6 +32,11 @@ constexpr std::array kTypes = {
     CoderType{"TIFF", "image/tiff"},        CoderType{"WEBP", "image/webp"},
     CoderType{"XBM", "image/x-xbitmap"},    CoderType{"XPM", "image/x-xpixmap"},
     CoderType{"XWD", "image/x-xwindowdump"},
+    // The HEIC coder reads both HEIF and AVIF files.
+    CoderType{"HEIC", "image/heif"},        CoderType{"AVIF", "image/avif"},
+    CoderType{"JP2", "image/jp2"},          CoderType{"J2K", "image/x-jp2-codestream"},
+    CoderType{"PSD", "image/vnd.adobe.photoshop"},
+    CoderType{"XCF", "image/x-xcf"},        CoderType{"EXR", "image/x-exr"},
 };
 
 }  // namespace
