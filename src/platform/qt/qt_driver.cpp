@@ -432,7 +432,7 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         break;
     }
     case Kind::Text:
-        static_cast<QLabel*>(w.widget.data())->setText(qtdrv::withoutMnemonics(text));
+        static_cast<QLabel*>(w.widget.data())->setText(qstr(win::withoutMnemonics(info.text)));
         break;
     case Kind::Icon: {
         auto* label = static_cast<QLabel*>(w.widget.data());
@@ -617,6 +617,16 @@ win::HWND QtDriver::windowOf(const QWidget* widget) const {
         if (w->isWindow()) return 0;
     }
     return 0;
+}
+
+// ---- menus ----
+
+void QtDriver::openMenu(win::HWND window, int index) {
+    auto* frame = qobject_cast<QMainWindow*>(widget(window));
+    if (!frame || !frame->menuWidget()) return;
+    QList<QAction*> popups = frame->menuBar()->actions();
+    if (index < 0 || index >= popups.size()) return;
+    frame->menuBar()->setActiveAction(popups[index]);
 }
 
 // ---- painting and modality ----

@@ -61,6 +61,7 @@ public:
     void consoleClosed(int runId) override;
     void followRuns(bool on) override;
     void setClipboardText(const std::string& text) override;
+    void openMenu(win::HWND window, int index) override;
     // The open console of a run; null when there is none.
     qtdrv::ConsoleWindow* console(int runId) const;
 

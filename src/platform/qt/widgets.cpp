@@ -88,20 +88,4 @@ void PaintedWindow::mouseReleaseEvent(QMouseEvent* event) {
     win::inputMouse(hwnd_, win::WM_LBUTTONUP, static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
 }
 
-QString withoutMnemonics(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') {
-                out += u'&';
-                ++i;
-            }
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 }  // namespace qtdrv

@@ -87,8 +87,4 @@ private:
     QImage picture_;
 };
 
-// The text of a button, static or group box without its mnemonic markers
-// ("&&" stands for '&', a lone '&' marks the next letter).
-QString withoutMnemonics(const QString& text);
-
 }  // namespace qtdrv
