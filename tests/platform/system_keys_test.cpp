@@ -35,6 +35,14 @@ const res::DialogTemplate kMnemonics = {
 
 class SystemKeysTest : public LayerTest {};
 
+TEST(Mnemonics, AreTakenOutOfShownTexts) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"&Execute", "Execute"},      {"Black && White", "Black & White"}, {"E&xit", "Exit"},
+        {"no marker", "no marker"},   {"trailing &", "trailing "},         {"&&&a", "&a"},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(withoutMnemonics(text), shown) << text;
+}
+
 TEST_F(SystemKeysTest, AltWithAMnemonicActsOnItsControl) {
     struct Case {
         WPARAM key;
