@@ -4,6 +4,7 @@
 #include "platform/qt/painter_adapter.h"
 #include "platform/qt/widgets.h"
 #include "qt_session.h"
+#include "resources/control_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,7 +117,7 @@ TEST_F(RegisteredClassTest, TheMainWindowHasItsCaptionIconAndMenu) {
     deliverQueued();
     ASSERT_EQ(frameMessages().size(), 1u);
     EXPECT_EQ(frameMessages()[0].message, WM_COMMAND);
-    EXPECT_EQ(frameMessages()[0].wParam, 40005);
+    EXPECT_EQ(frameMessages()[0].wParam, ids::menu::About);
 }
 
 TEST_F(RegisteredClassTest, F1InTheMainWindowReachesItsProcedure) {

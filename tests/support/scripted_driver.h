@@ -3,8 +3,8 @@
 // script that runs dry while the program still waits fails the test.
 //
 //   ScriptedDriver s;
-//   s.menu(40006).type(1003, "A").expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); })
-//    .click(2).menu(40001);
+//   s.menu(menu::RunConverter).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); })
+//    .click(IDCANCEL).menu(menu::Exit);
 //   EXPECT_EQ(runProgram(s), 0);
 //
 // Control ids name a control of the active window: the innermost open modal
