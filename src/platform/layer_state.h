@@ -69,6 +69,8 @@ std::vector<HWND> groupOf(HWND control);
 using base::equalIgnoringCase;
 using base::startsWithIgnoringCase;
 using base::upperCase;
+// The character a text's '&' marks, in lower case; 0 when it marks none (mnemonics.cpp).
+char mnemonicOf(std::string_view text);
 
 // Files dropped, as queued by inputDrop: sends WM_DROPFILES (drop.cpp).
 LRESULT deliverDrop(const MSG& record);

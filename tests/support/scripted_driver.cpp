@@ -215,6 +215,7 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
     });
 }
 
+<<<<<<< HEAD
 ScriptedDriver& ScriptedDriver::drop(int id, const std::string& uriList) {
     return add([this, id, uriList] {
         HWND target = id == 0 ? activeWindow() : control(id);
@@ -249,6 +250,27 @@ std::string uriList(const std::vector<std::string>& paths) {
     return list;
 }
 
+=======
+ScriptedDriver& ScriptedDriver::altKey(WPARAM virtualKey, bool shift) {
+    return add([this, virtualKey, shift] {
+        HWND target = getFocus() ? getFocus() : activeWindow();
+        if (!target) {
+            ADD_FAILURE() << "altKey(" << virtualKey << "): no window to take it";
+            return;
+        }
+        // A key the layer leaves to the display: an edit would type a letter
+        // or digit, as Qt's does with Alt held.
+        bool character = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+        if (inputSysKey(target, virtualKey, shift) && character) {
+            const WindowInfo* info = windowInfo(target);
+            char typed = static_cast<char>(shift || virtualKey < 'A' ? virtualKey : virtualKey - 'A' + 'a');
+            if (info && (info->kind == WindowKind::Edit || info->kind == WindowKind::TextBox))
+                inputText(target, info->text + typed);
+        }
+    });
+}
+
+>>>>>>> main
 ScriptedDriver& ScriptedDriver::close() {
     return add([this] {
         HWND target = activeWindow();
