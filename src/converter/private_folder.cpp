@@ -27,6 +27,7 @@ volatile sig_atomic_t g_hasPending = 0;
 constexpr std::size_t kMaxWorkers = 4096;
 std::atomic<pid_t> g_workers[kMaxWorkers];
 pid_t g_batchParent = 0;
+pid_t g_owner = 0;  // the process whose files these are: not a child between its fork and exec
 
 std::string& folderName() {
     static std::string name;
@@ -79,15 +80,17 @@ void removeEntries(int dir, int depth) {
 }
 
 void onEndingSignal(int signal) {
-    // The workers first: each removes its own files and ends.
-    for (auto& w : g_workers)
-        if (const pid_t pid = w.load(); pid > 0) ::kill(pid, signal);
-    for (auto& w : g_workers)
-        if (const pid_t pid = w.load(); pid > 0)
-            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-    if (g_hasPending) ::unlink(g_pending);
-    if (g_folder[0]) removeFolderTree(g_folder);
+    if (::getpid() == g_owner) {
+        // The workers first: each removes its own files and ends.
+        for (auto& w : g_workers)
+            if (const pid_t pid = w.load(); pid > 0) ::kill(pid, signal);
+        for (auto& w : g_workers)
+            if (const pid_t pid = w.load(); pid > 0)
+                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+        if (g_hasPending) ::unlink(g_pending);
+        if (g_folder[0]) removeFolderTree(g_folder);
+    }
     // Then the signal's own ending, so that whoever waits sees it.
     struct sigaction fallback{};
     fallback.sa_handler = SIG_DFL;
@@ -113,7 +116,7 @@ void installHandlers() {
 }
 
 void removeAtExit() {
-    if (g_folder[0]) removeFolderTree(g_folder);
+    if (g_folder[0] && ::getpid() == g_owner) removeFolderTree(g_folder);
 }
 
 std::string makeFolder() {
@@ -122,6 +125,7 @@ std::string makeFolder() {
     if (!base || !*base) base = "/tmp";
     std::string path = std::string(base) + "/kalvine-XXXXXX";
     if (!::mkdtemp(path.data()) || !copyInto(g_folder, path)) return {};
+    g_owner = ::getpid();
     installHandlers();
     std::atexit(removeAtExit);
     return path;
@@ -228,6 +232,7 @@ SignalsHeld::SignalsHeld() {
 SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 
 void becomeWorker(const std::string& folder) {
+    g_owner = ::getpid();
     for (auto& w : g_workers) w.store(0);
     g_hasPending = 0;
     if (!folder.empty() && copyInto(g_folder, folder)) {
