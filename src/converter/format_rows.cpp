@@ -150,6 +150,21 @@ void finishBmpRleOrMasks(std::string& bytes, const Magick::Image& image, const O
     finishBmpMasks(bytes, image, plan, outputName);
 }
 
+// A MacPaint file is one 576x720 page: pbmtomacp centres a smaller image on
+// it and keeps the top left of a larger one.
+void macPaintPage(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    if (image.columns() > 576 || image.rows() > 720)
+        report.warn("MacPaint holds a page of 576x720 pixels: the image was cut to it");
+}
+
+void atMost256Colours(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+    if (image.totalColors() <= 256) return;
+    image.quantizeColors(256);
+    image.quantizeDither(false);
+    image.quantize();
+    report.did("colours reduced to 256 for " + plan.name);
+}
+
 // ---- Each format's codes --------------------------------------------------
 
 Coding notWritten(std::string_view why) { return Coding{.refusal = why}; }
@@ -197,10 +212,7 @@ Coding pcx(int n) {
 
 Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed}; }
 
-Coding sun(int n) {
-    if (n == 1) return notWritten("the library's Sun raster writer has no RLE");
-    return {.coder = "SUN", .prepare = uncompressed};
-}
+Coding sun(int n) { return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr}; }
 
 Coding tiff(int n) {
     if (n % 100 == 5) return notWritten("the library's TIFF writer has no CCITT RLE");
@@ -221,6 +233,26 @@ Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName}; }
 
 Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual}; }
 
+// netpbm's programs write these from the PNM the library writes.
+Coding ilbm(int) { return {.coder = "PPM", .finish = throughNetpbm<kPpmToIlbm>}; }
+
+Coding macPaint(int n) {
+    return {.coder = "PBM",
+            .prepare = macPaintPage,
+            .finish = n == 1 ? macPaintInMacBinary : throughNetpbm<kPbmToMacp>,
+            .colours = 2};
+}
+
+Coding gem(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToGem>, .colours = 2}; }
+
+Coding sunIcon(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToSunIcon>, .colours = 2}; }
+
+Coding utahRle(int) { return {.coder = "PPM", .finish = throughNetpbm<kPnmToRle>}; }
+
+Coding puzzle(int) {
+    return {.coder = "PPM", .prepare = atMost256Colours, .finish = throughNetpbm<kPpmToPuzz>, .colours = 256};
+}
+
 Coding icon(int) { return {.coder = "ICO", .prepare = iconSize}; }
 
 template <const char* Coder, unsigned Colours = 0>
@@ -230,7 +262,7 @@ Coding plain(int) {
 
 constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
                kPng[] = "PNG", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP";
+               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -254,7 +286,7 @@ constexpr std::array kRows = {
     FormatRow{"--e", "", "", nullptr, kNotYet},
     FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
     FormatRow{"--f", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--g", "", "", nullptr, kNotYet},
+    FormatRow{"--g", "img gem", "", gem, {}},
     FormatRow{" -g", "gif", "GIF", gif, {}},
     FormatRow{"--G", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--h", "", "", nullptr, kNoWriterNoReader},
@@ -265,13 +297,13 @@ constexpr std::array kRows = {
     FormatRow{" -l", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -r", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--i", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -i", "", "", nullptr, kNotYet},
+    FormatRow{" -i", "iff ilbm lbm", "", ilbm, {}},
     FormatRow{"--Q", "", "", nullptr, kNotYet},
     FormatRow{"--J", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -j", "jpg jpeg jpe jfif", "JPEG", jpeg, {}},
     FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -m", "pct pict pic", "PICT", pict, {}},
-    FormatRow{"--t", "mac", "MAC", nullptr, kNotYet},
+    FormatRow{"--t", "mac pntg", "MAC", macPaint, {}},
     FormatRow{"--M", "mtv", "MTV", plain<kMtv>, {}},
     FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image"},
     FormatRow{" -w", "bmp", "BMP", windowsBmp, {}},
@@ -280,7 +312,7 @@ constexpr std::array kRows = {
     FormatRow{" -p", "pcx", "PCX", pcx, {}},
     FormatRow{"--p", "", "", nullptr, kNotYet},
     FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
-    FormatRow{"--U", "", "", nullptr, kNotYet},
+    FormatRow{"--U", "puz", "", puzzle, {}},
     FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--D", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--T", "", "", nullptr, kNotYet},
@@ -289,11 +321,11 @@ constexpr std::array kRows = {
     FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},
     FormatRow{"--S", "", "", nullptr, kNotYet},
     FormatRow{" -K", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--N", "", "", nullptr, kNotYet},
+    FormatRow{"--N", "icon", "", sunIcon, {}},
     FormatRow{" -s", "ras sun", "SUN", sun, {}},
     FormatRow{" -t", "tif tiff", "TIFF", tiff, {}},
     FormatRow{" -a", "tga", "TGA", targa, {}},
-    FormatRow{"--u", "rle", "RLE", nullptr, kNotYet},
+    FormatRow{"--u", "rle", "RLE", utahRle, {}},
     FormatRow{" -T", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -W", "", "", nullptr, kNotYet},
@@ -308,6 +340,9 @@ constexpr std::array kRows = {
     FormatRow{"", "ico", "ICO", icon, {}},
     FormatRow{"", "dcx", "DCX", plain<kDcx>, {}},
     FormatRow{"", "webp", "WEBP", plain<kWebp>, {}},
+    FormatRow{"", "heic heif", "HEIC", plain<kHeic>, {}},
+    FormatRow{"", "avif", "HEIC", plain<kAvif>, {}},
+    FormatRow{"", "jp2", "JP2", plain<kJp2>, {}},
 };
 
 bool lists(std::string_view words, std::string_view word) {

@@ -165,6 +165,19 @@ CASES = [
     row("pict", "-m0", "photo", "pict"),
     row("pict_macbinary", "-m1", "photo", "macbinary-pict", field(65, "4s", b"PICT")),
 
+    # Formats netpbm's programs write, read by netpbm's readers of them.
+    row("ilbm", "-i", "photo", "ilbmtoppm", starts(b"FORM"), field(8, "4s", b"ILBM")),
+    row("ilbm_paletted", "-i -8", "twelve", "ilbmtoppm", contains(rb"^FORM....ILBMBMHD"), contains(rb"CMAP")),
+    row("macpaint", "--t0", "bilevel", "macptopbm", field(0, ">I", {0, 2})),
+    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary", field(65, "8s", b"PNTGMPNT")),
+    row("gem", "--g", "bilevel", "gemtopnm"),
+    row("sun_icon", "--N", "bilevel", "sunicontopnm", starts(b"/* Format_version=1, Width=80, Height=45")),
+    row("utah_rle", "--u", "photo", "rletopnm", starts(b"\x52\xcc")),
+    row("puzzle", "--U", "twelve", "puzzle", field(0, ">II", (70, 45))),
+    # Sun raster, type 2 (run-length)
+    row("sun_rle", "-s1", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", 2)),
+    row("sun_rle_paletted", "-s1 -8", "twelve", "rasttopnm pillow", field(20, ">I", 2), field(12, ">I", 8)),
+
     # Formats outside the catalogue, chosen by the output name's extension.
     row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), output="out.png"),
     row("png_transparent", "", "transparent", "pillow pngtopam", starts(b"\x89PNG"), output="out.png",
@@ -177,4 +190,7 @@ CASES = [
     row("dcx_by_extension", "", "photo", "pillow", starts(b"\xb1\x68\xde\x3a"), output="out.dcx"),
     row("webp", "", "photo", "pillow", starts(b"RIFF"), contains(rb"^RIFF....WEBPVP8"), output="out.webp",
         reduction="lossy"),
+    row("heic", "", "photo", "heif-convert", contains(rb"^....ftypheic"), output="out.heic", reduction="lossy"),
+    row("avif", "", "photo", "heif-convert", contains(rb"^....ftypavif"), output="out.avif", reduction="lossy"),
+    row("jp2", "", "photo", "pillow", starts(b"\x00\x00\x00\x0cjP  \r\n\x87\n"), output="out.jp2"),
 ]
