@@ -215,7 +215,6 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
     });
 }
 
-<<<<<<< HEAD
 ScriptedDriver& ScriptedDriver::drop(int id, const std::string& uriList) {
     return add([this, id, uriList] {
         HWND target = id == 0 ? activeWindow() : control(id);
@@ -250,7 +249,6 @@ std::string uriList(const std::vector<std::string>& paths) {
     return list;
 }
 
-=======
 ScriptedDriver& ScriptedDriver::altKey(WPARAM virtualKey, bool shift) {
     return add([this, virtualKey, shift] {
         HWND target = getFocus() ? getFocus() : activeWindow();
@@ -270,7 +268,6 @@ ScriptedDriver& ScriptedDriver::altKey(WPARAM virtualKey, bool shift) {
     });
 }
 
->>>>>>> main
 ScriptedDriver& ScriptedDriver::close() {
     return add([this] {
         HWND target = activeWindow();
