@@ -2,7 +2,6 @@
 // dialogs, the command line shown live, Execute, Clear and help.
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
-#include "platform/program_runs.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
 #include "shell/shell.h"
@@ -17,9 +16,6 @@ namespace shell {
 HWND mainDialog = 0;
 
 namespace {
-
-// The help topic of the console window that Execute opens.
-constexpr DWORD kConsoleHelpContext = 301;
 
 // The composer shows its texts in this dialog's fields.
 class MainDialogView : public model::CommandView {
@@ -94,8 +90,8 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case main::Execute:
             // Its console tells how it went; the result is not examined here.
-            executeInConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
-                             model::commandRecord.inputFileName.view(), helpFilePath, kConsoleHelpContext);
+            openConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
+                        model::commandRecord.inputFileName.view());
             return TRUE;
         case main::Clear:
             model::clearAll();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,16 @@ void computeHelpFilePath();
 // WinHelp(mainWindow, helpFilePath, HELP_CONTEXT, context).
 void openHelpAt(uint32_t context);
 
+// Execute: starts the command line in a console of its own (CONSOLEDLG), the
+// converter path at its start taken whole, the rest split at blanks; the
+// console is titled with the program's file name and `subject` (the input).
+void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject);
+// For the program's own loop: hands a message of a console to the dialog
+// manager (after the F1 filter); true when it was taken there.
+bool isConsoleMessage(win::MSG& msg);
+// The run a console shows; 0 when the window is no open console.
+int consoleRun(win::HWND dialog);
+
 }  // namespace shell
 
 // The program's entry, as the system starts it.
@@ -57,4 +68,5 @@ win::LRESULT WNDPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL ABOUTDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL MAINDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL PATHDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+win::BOOL CONSOLEDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::LRESULT HELPMESSAGEFILTERHOOK(int16_t code, win::WPARAM wParam, const win::MSG* msg);
