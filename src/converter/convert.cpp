@@ -34,16 +34,6 @@ bool isDirectory(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The name's extension, lower case, or "" (a leading dot is no extension).
-std::string extensionOf(const std::string& name) {
-    const std::string base = baseName(name);
-    const std::size_t dot = base.rfind('.');
-    if (dot == std::string::npos || dot == 0) return {};
-    std::string ext = base.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 // The usual extension in the case of the name: OUT gets .JPG, out gets .jpg.
 std::string withExtension(const std::string& name, const std::string& ext) {
     const std::string base = baseName(name);
@@ -162,14 +152,8 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             scaleImage(image, request, result.report);
             reduceColours(image, request, result.report);
             prepareForWriting(image, plan, request, result.report);
-            Magick::Blob blob;
-            try {
-                image.write(&blob);
-            } catch (const Magick::Warning& w) {
-                result.report.warn("while writing: " + libraryReason(w));
-            }
-            bytes.assign(static_cast<const char*>(blob.data()), blob.length());
-            finishWritten(bytes, image, plan, output, result.report);
+            bytes = writeImage(image, plan, result.report);
+            finishWritten(bytes, image, plan, output);
         }
         if (bytes.empty()) outputFailure(output, "the library wrote nothing");
         writeReplacing(output, bytes, request.overwrite);

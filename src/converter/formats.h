@@ -1,9 +1,9 @@
-// How each output format of the catalogue is written: the library's coder,
-// the usual extensions, and what each parameter code does. A format or a
-// parameter the library cannot write has no coder here; asking for it ends
-// with "NAME: this converter does not write this format".
+// How each output format of the catalogue is written, from its row in
+// format_rows.cpp. A format or a parameter that is not written ends with
+// "NAME: this converter does not write this format" (status 3).
 #pragma once
 
+#include "converter/format_rows.h"
 #include "converter/report.h"
 #include "converter/request.h"
 
@@ -17,11 +17,17 @@ namespace kalvine {
 
 // What one parsed request writes.
 struct OutputPlan {
-    std::string coder;                   // the library's coder ("JPEG", "BMP3", "EPSF")
+    std::string coder;                   // the library's coder ("JPEG", "BMP3", "EPSF"); "" when `write` writes
     std::string name;                    // for messages: the format's name, or the extension
     std::vector<std::string> extensions; // the usual one first, lower case, without the dot
     const model::OutputFormat* format = nullptr;  // null when the extension chose the coder
     std::string parameter;               // the parameter code in force
+    Write write = nullptr;               // our own writer, in place of the library's coder
+    Prepare prepare = nullptr;           // the format's settings before writing
+    // What is done to the written bytes afterwards. Null: the coder's (or
+    // the writer's) bytes are the file as they are, and may go straight to it.
+    Finish finish = nullptr;
+    unsigned colours = 0;                // the most colours the format holds; 0: any number
 };
 
 // The plan for a format switch (with its parameter), or for an output name's
@@ -35,16 +41,13 @@ bool formatWritten(const model::OutputFormat& format);
 // True when the format is written with that parameter code.
 bool parameterWritten(const model::OutputFormat& format, std::string_view code);
 
-// Sets the coder's options on the image for the plan's parameter.
+// Sets the coder and its options on the image for the plan.
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report);
 
-// The written bytes after the coder: the EPS newline, showpage and TIFF
-// preview variants, the Targa footer and the PICT's MacBinary header, which
-// the library has no option for.
-void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName,
-                   Report& report);
+// The file's bytes: the plan's writer, or the library's coder.
+std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report);
 
-// Every coder the library writes that a format or extension here may use.
-std::vector<std::string> writtenCoderNames();
+// The plan's finishing step on the written bytes, if it has one.
+void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
 
 }  // namespace kalvine

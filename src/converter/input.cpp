@@ -2,6 +2,7 @@
 
 #include "converter/catalogue.h"
 #include "converter/failure.h"
+#include "converter/format_rows.h"
 #include "converter/library.h"
 
 #include <magick/MagickCore.h>
@@ -24,10 +25,14 @@ namespace {
 // like (they run Ghostscript or another interpreter), SVG, MVG, MSL, TEXT,
 // HTML, URL and the like (they draw, script or fetch other files), and WPG
 // (it hands embedded PostScript to another reader).
+// The images of phones and editors today: HEIC and AVIF (both the HEIC
+// coder's), JPEG 2000 (its file and its bare code stream), Photoshop (the
+// first image read is its composite), GIMP's XCF and OpenEXR.
 constexpr std::string_view kReadable[] = {
     "ART", "BMP",  "BMP2", "BMP3", "CALS", "CUT",  "DCX", "GIF", "GIF87", "ICO", "ICON",
     "JPEG", "MAC", "MTV",  "PAM",  "PBM",  "PCX",  "PGM", "PICT", "PNG",  "PNM", "PPM",
     "RAS", "RLE",  "SGI",  "SUN",  "TGA",  "TIFF", "WEBP", "XBM", "XPM",  "XWD",
+    "HEIC", "AVIF", "JP2", "J2K", "PSD", "XCF", "EXR",
 };
 
 // Input type codes of the General dialog's list that the library reads.
@@ -43,37 +48,10 @@ constexpr std::array kTypeCoders = {
     TypeCoder{"12", "BMP"},  TypeCoder{"35", "XBM"},  TypeCoder{"47", "XPM"}, TypeCoder{"33", "XWD"},
 };
 
-// For contents that carry no signature: the extension decides.
-struct ExtensionCoder {
-    std::string_view extension;
-    std::string_view coder;
-};
-constexpr std::array kExtensions = {
-    ExtensionCoder{"tga", "TGA"},  ExtensionCoder{"ico", "ICO"},  ExtensionCoder{"pct", "PICT"},
-    ExtensionCoder{"pict", "PICT"}, ExtensionCoder{"pic", "PICT"}, ExtensionCoder{"mtv", "MTV"},
-    ExtensionCoder{"art", "ART"},  ExtensionCoder{"cut", "CUT"},  ExtensionCoder{"mac", "MAC"},
-    ExtensionCoder{"cal", "CALS"}, ExtensionCoder{"cals", "CALS"}, ExtensionCoder{"ct1", "CALS"},
-    ExtensionCoder{"xwd", "XWD"},  ExtensionCoder{"rle", "RLE"},  ExtensionCoder{"xbm", "XBM"},
-    ExtensionCoder{"xpm", "XPM"},  ExtensionCoder{"pcx", "PCX"},  ExtensionCoder{"sgi", "SGI"},
-    ExtensionCoder{"ras", "SUN"},  ExtensionCoder{"sun", "SUN"},  ExtensionCoder{"bmp", "BMP"},
-    ExtensionCoder{"gif", "GIF"},  ExtensionCoder{"jpg", "JPEG"}, ExtensionCoder{"jpeg", "JPEG"},
-    ExtensionCoder{"png", "PNG"},  ExtensionCoder{"tif", "TIFF"}, ExtensionCoder{"tiff", "TIFF"},
-    ExtensionCoder{"pbm", "PBM"},  ExtensionCoder{"pgm", "PGM"},  ExtensionCoder{"ppm", "PPM"},
-};
-
 std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
-}
-
-std::string extensionOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
 }
 
 // "No such file or directory" as the rest of a line: "no such file or directory".
@@ -138,9 +116,9 @@ std::string chooseCoder(const std::string& path, const std::string& bytes, const
             inputFailure(detected + " files are not read: their reader runs other programs or reads other files");
         return detected;
     }
-    const std::string ext = extensionOf(path);
-    for (const ExtensionCoder& e : kExtensions)
-        if (e.extension == ext) return std::string(e.coder);
+    // A content that carries no signature: the extension decides.
+    if (const FormatRow* row = rowForExtension(extensionOf(path)); row && !row->reader.empty())
+        return std::string(row->reader);
     inputFailure("not an image this converter reads");
 }
 

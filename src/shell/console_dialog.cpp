@@ -2,10 +2,12 @@
 // window was on the original system. It shows the command line, what the
 // converter writes as it comes and how it ended, with Stop, Copy and Close.
 // Several may be open at once, and none holds up the other dialogs.
+#include "controls/context_help.h"
 #include "platform/program_runs.h"
 #include "platform/program_start.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "shell/shell.h"
 
 #include <algorithm>
@@ -19,8 +21,6 @@ namespace shell {
 
 namespace {
 
-// The help topic of the console.
-constexpr DWORD kConsoleHelpContext = 301;
 // The layer's word that the run changed: lParam the run.
 constexpr UINT kRunChanged = WM_USER + 1;
 
@@ -204,9 +204,9 @@ int consoleRun(HWND dialog) {
 using namespace shell;
 
 BOOL CONSOLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (isHelpRequest(message)) {
+    if (controls::isHelpRequest(message)) {
         // Its own topic; the dialogs' current help context stays as it was.
-        openHelpAt(kConsoleHelpContext);
+        controls::openHelpAt(help::console::Dialog);
         return TRUE;
     }
     switch (message) {

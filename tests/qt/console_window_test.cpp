@@ -1,5 +1,6 @@
 // The console of a program run under the Qt driver: what it shows, its
 // buttons and keys, its frame, and a flood of output that never holds it up.
+#include "controls/context_help.h"
 #include "platform/program_runs.h"
 #include "platform/qt/help_viewer.h"
 #include "qt_session.h"
@@ -36,14 +37,14 @@ protected:
         std::string state = (dir_.path() / "state").string();
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
         // What the program's start-up sets up for F1.
-        shell::helpRequestMessage = registerWindowMessage("HelpHookMessage");
-        shell::helpHook = setWindowsHookEx(WH_MSGFILTER, HELPMESSAGEFILTERHOOK, 0, 1);
-        std::snprintf(shell::helpFilePath, sizeof shell::helpFilePath, "%s", VIVIRO_HELP_FILE);
+        controls::helpRequestMessage = registerWindowMessage("HelpHookMessage");
+        controls::helpHook = setWindowsHookEx(WH_MSGFILTER, HELPMESSAGEFILTERHOOK, 0, 1);
+        std::snprintf(controls::helpFilePath, sizeof controls::helpFilePath, "%s", VIVIRO_HELP_FILE);
     }
     void TearDown() override {
         for (HWND h : allWindows())
             if (shell::consoleRun(h) != 0) sendMessage(h, WM_CLOSE, 0, 0);
-        unhookWindowsHookEx(shell::helpHook);
+        unhookWindowsHookEx(controls::helpHook);
     }
 
     // Executes the converter on IN.GIF as the main dialog does; its console.

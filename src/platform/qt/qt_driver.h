@@ -57,6 +57,7 @@ public:
     // Following program runs, and the clipboard (run_following.cpp).
     void followRuns(bool on) override;
     void setClipboardText(const std::string& text) override;
+    void openMenu(win::HWND window, int index) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,6 +86,8 @@ private:
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     // Names every child of the window anew (labels may follow their controls).
     void applyAccessibleNames(win::HWND parent);
+    // The layer's focus moved: the marks are redrawn and Qt's focus follows.
+    void focusMoved();
     // Gives the Qt focus to the window that has the layer's focus.
     void focusFromLayer();
     QWidget* topLevelWidget(win::HWND hwnd) const;
@@ -104,6 +107,7 @@ private:
     // Above 0 while the driver carries the layer's state to the widgets: what
     // Qt reports meanwhile was not done by the user.
     int applying_ = 0;
+    win::HWND markedFocus_ = 0;  // the window that had the layer's focus at the last change
 
     std::unique_ptr<QTimer> runTimer_;  // polls the runs while any goes on
 };

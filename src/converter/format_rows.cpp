@@ -1,0 +1,392 @@
+#include "converter/format_rows.h"
+
+#include "converter/failure.h"
+#include "converter/formats.h"
+#include "converter/true_colour.h"
+#include "converter/writers/writers.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace kalvine {
+namespace {
+
+// The refusal of the formats that nothing in Debian writes and nothing reads:
+// a writer of ours could not be proven against anything.
+constexpr std::string_view kNoWriterNoReader =
+    "nothing in Debian writes it or reads it, so a writer could not be proven";
+
+// Formats that a maintained writer or an independent reader in Debian
+// would let the converter write, and that it does not write yet.
+constexpr std::string_view kNotYet = "not written yet";
+
+// ---- Settings made before the coder -------------------------------------
+
+void bilevel(Magick::Image& image, std::string_view why, Report& report) {
+    if (image.type() != Magick::BilevelType) {
+        image.type(Magick::BilevelType);
+        report.warn(std::string(why) + " holds black and white only: the image was made black and white");
+    }
+}
+
+void uncompressed(Magick::Image& image, const OutputPlan&, const Request&, Report&) {
+    image.compressType(MagickCore::NoCompression);  // not whatever the input had
+}
+
+void iconSize(Magick::Image& image, const OutputPlan&, const Request&, Report&) {
+    if (image.columns() > 256 || image.rows() > 256)
+        throw Failure(kExitOutputError, "an icon is at most 256x256 pixels; this image is " +
+                                            std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
+}
+
+void jpegSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const unsigned quality = request.jpegQuality != 0 ? request.jpegQuality : 75;
+    if (request.warnings) report.warn("JPEG is lossy: written at quality " + std::to_string(quality));
+    image.quality(quality);
+    image.defineValue("jpeg", "optimize-coding", plan.parameter == "h" ? "true" : "false");
+}
+
+void pdfSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    static constexpr std::array kCompression = {MagickCore::NoCompression,  MagickCore::RLECompression,
+                                                MagickCore::LZWCompression, MagickCore::FaxCompression,
+                                                MagickCore::Group4Compression, MagickCore::JPEGCompression,
+                                                MagickCore::JPEGCompression, MagickCore::JPEGCompression};
+    const int n = std::clamp(codeNumber(plan.parameter), 0, 7);
+    if (request.warnings && n >= 5) report.warn("JPEG compression in the PDF is lossy");
+    image.compressType(kCompression[static_cast<std::size_t>(n)]);
+    if (n == 3 || n == 4) bilevel(image, "CCITT fax compression", report);
+    if (n >= 5) image.quality(n == 5 ? 25 : n == 6 ? 50 : 90);
+}
+
+// The code's units the compression, its hundreds "with one strip".
+void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const int n = codeNumber(plan.parameter);
+    switch (n % 100) {
+    case 0: image.compressType(MagickCore::NoCompression); break;
+    case 1: image.compressType(MagickCore::LZWCompression); break;
+    case 2: image.compressType(MagickCore::RLECompression); break;  // PackBits in TIFF
+    case 3: image.compressType(MagickCore::FaxCompression); bilevel(image, "Group III fax", report); break;
+    case 4: image.compressType(MagickCore::Group4Compression); bilevel(image, "Group IV fax", report); break;
+    default: break;
+    }
+    if (n >= 100) image.defineValue("tiff", "rows-per-strip", std::to_string(image.rows()));
+    // A palette with an alpha sample beside it is a TIFF that libtiff's own
+    // tools and most readers refuse; colour and alpha they all read.
+    if (image.classType() == Magick::PseudoClass && image.matte()) {
+        image.classType(Magick::DirectClass);
+        if (request.warnings) report.warn("a paletted TIFF holds no transparency: written as RGB with alpha");
+    }
+}
+
+// The code's units the compression, its tens landscape; its hundreds
+// (LaserJet 4) ask for nothing the writer does differently.
+void pclSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+    const int n = codeNumber(plan.parameter);
+    // The library's names for PCL's modes: none 0, RLE the TIFF (PackBits) mode 2, any other delta row 3.
+    image.compressType(n % 10 == 0   ? MagickCore::NoCompression
+                       : n % 10 == 2 ? MagickCore::RLECompression
+                                     : MagickCore::UndefinedCompression);
+    if ((n / 10) % 10 == 1) {
+        // The raster is turned so that it prints across the page.
+        image.rotate(90);
+        report.did("turned for landscape");
+    }
+}
+
+void sgiRle(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    image.compressType(MagickCore::RLECompression);
+    if (image.depth() > 8) {
+        // The SGI writer compresses one byte per sample only.
+        image.depth(8);
+        report.warn("RLE is written with 8 bits per sample: the image's 16 were reduced");
+    }
+}
+
+void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    image.compressType(codeNumber(plan.parameter) % 10 == 1 ? MagickCore::RLECompression : MagickCore::NoCompression);
+    // The library's coder writes the rows from the top; the header must say so.
+    image.orientation(Magick::TopLeftOrientation);
+    // At 5 bits a sample the coder writes Targa's 16 bits a pixel, whose colour is 5-5-5.
+    if (request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16) {
+        if (request.paletteMode == PaletteMode::Bits16) {
+            setTrueColourDepth(image, 15);  // green's 6 bits to the nearest of 5
+            if (request.warnings)
+                report.warn("Targa's 16 bits a pixel are 5-5-5: green keeps 5 of the 6 bits -16 gives it");
+        }
+        image.depth(5);
+    }
+}
+
+// The Windows 3 header's writer keeps 24 bits of an image with alpha; the
+// later header holds the 32.
+void windowsBmpDepth(Magick::Image& image, const Request& request) {
+    if (request.paletteMode == PaletteMode::Bits32) image.magick("BMP");
+}
+
+void windowsBmpUncompressed(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    uncompressed(image, plan, request, report);
+    windowsBmpDepth(image, request);
+}
+
+// The library's coder writes the palette's indexes uncompressed; they are
+// run-length coded afterwards (finishBmpRle8), as RLE8 whatever their number.
+void windowsBmpRle(Magick::Image& image, const OutputPlan&, const Request& request, Report& report) {
+    image.compressType(MagickCore::NoCompression);
+    if (image.classType() != Magick::PseudoClass) {
+        const std::size_t colours = image.totalColors();
+        if (colours <= 256)
+            image.classType(Magick::PseudoClass);  // the palette of its own colours, none lost
+        else if (request.warnings)
+            report.warn("RLE is written for images of at most 256 colours only: this one has " +
+                        std::to_string(colours) + ", so it is written uncompressed");
+    }
+    windowsBmpDepth(image, request);
+}
+
+void finishBmpRleOrMasks(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                         std::string_view outputName) {
+    finishBmpRle8(bytes, image, plan, outputName);
+    finishBmpMasks(bytes, image, plan, outputName);
+}
+
+// A MacPaint file is one 576x720 page: pbmtomacp centres a smaller image on
+// it and keeps the top left of a larger one.
+void macPaintPage(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    if (image.columns() > 576 || image.rows() > 720)
+        report.warn("MacPaint holds a page of 576x720 pixels: the image was cut to it");
+}
+
+void atMost256Colours(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+    if (image.totalColors() <= 256) return;
+    image.quantizeColors(256);
+    image.quantizeDither(false);
+    image.quantize();
+    report.did("colours reduced to 256 for " + plan.name);
+}
+
+// ---- Each format's codes --------------------------------------------------
+
+Coding notWritten(std::string_view why) { return Coding{.refusal = why}; }
+
+constexpr Coding coder(std::string_view name, unsigned colours = 0) { return Coding{.coder = name, .colours = colours}; }
+
+Coding pdf(int n) {
+    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
+    return {.coder = "EPDF", .prepare = pdfSettings};
+}
+
+Coding eps(int n) {
+    switch (n % 10) {
+    case 0: return {.coder = "EPSF", .finish = finishEps};  // no preview
+    case 1: return {.coder = "EPSI", .finish = finishEps};  // a device-independent preview
+    case 2: return {.coder = "EPSF", .finish = finishEps};  // wrapped with a TIFF preview afterwards
+    default: return notWritten("no such preview");
+    }
+}
+
+Coding gif(int n) { return coder(n == 1 ? "GIF" : "GIF87", 256); }
+
+Coding pcl(int n) {
+    if (n % 10 == 1) return notWritten("the library's PCL writer has no plain run-length mode");
+    return {.coder = "PCL", .prepare = pclSettings};
+}
+
+Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings}; }
+
+Coding pict(int n) {
+    if (n == 1) return {.coder = "PICT", .finish = finishPictMacBinary};
+    return coder("PICT");
+}
+
+Coding os2Bmp(int n) {
+    if (n == 1) return notWritten("the library's OS/2 bitmap writer has no RLE");
+    return {.coder = "BMP2", .prepare = uncompressed};
+}
+
+Coding pcx(int n) {
+    if (n == 1) return {.coder = "DCX", .extension = "dcx"};
+    if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
+    return coder("PCX");
+}
+
+Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed}; }
+
+Coding sun(int n) { return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr}; }
+
+Coding tiff(int n) {
+    if (n % 100 == 5) return notWritten("the library's TIFF writer has no CCITT RLE");
+    return {.coder = "TIFF", .prepare = tiffSettings};
+}
+
+Coding targa(int n) {
+    return {.coder = "TGA", .prepare = targaSettings, .finish = n < 10 ? finishTargaFooter : nullptr};
+}
+
+Coding windowsBmp(int n) {
+    if (n == 10) return {.coder = "ICO", .prepare = iconSize, .extension = "ico"};
+    if (n == 1) return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks};
+    return {.coder = "BMP3", .prepare = windowsBmpUncompressed, .finish = finishBmpMasks};
+}
+
+Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName}; }
+
+Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual}; }
+
+// netpbm's programs write these from the PNM the library writes.
+Coding ilbm(int) { return {.coder = "PPM", .finish = throughNetpbm<kPpmToIlbm>}; }
+
+Coding macPaint(int n) {
+    return {.coder = "PBM",
+            .prepare = macPaintPage,
+            .finish = n == 1 ? macPaintInMacBinary : throughNetpbm<kPbmToMacp>,
+            .colours = 2};
+}
+
+Coding gem(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToGem>, .colours = 2}; }
+
+Coding sunIcon(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToSunIcon>, .colours = 2}; }
+
+Coding utahRle(int) { return {.coder = "PPM", .finish = throughNetpbm<kPnmToRle>}; }
+
+Coding puzzle(int) {
+    return {.coder = "PPM", .prepare = atMost256Colours, .finish = throughNetpbm<kPpmToPuzz>, .colours = 256};
+}
+
+Coding icon(int) { return {.coder = "ICO", .prepare = iconSize}; }
+
+template <const char* Coder, unsigned Colours = 0>
+Coding plain(int) {
+    return coder(Coder, Colours);
+}
+
+constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
+               kPng[] = "PNG", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
+               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
+
+// ---- The rows ---------------------------------------------------------------
+
+// In the catalogue's order, but for the Windows bitmap, which comes before
+// the OS/2 one: the first row that lists an extension is the one it names.
+// The formats outside the catalogue, named by extension only, follow.
+constexpr std::array kRows = {
+    FormatRow{"--A", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--d", "pdf", "", pdf, {}},
+    FormatRow{" -M", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--a", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--R", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -B", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--l", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--c", "cal cals ct1", "CALS", plain<kCals, 2>, {}},
+    FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--C", "cut", "CUT", nullptr, kNotYet},
+    FormatRow{" -e", "eps epsf epsi", "", eps, {}},
+    FormatRow{"--m", "", "", nullptr, kNotYet},
+    FormatRow{"--e", "", "", nullptr, kNotYet},
+    FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
+    FormatRow{"--f", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--g", "img gem", "", gem, {}},
+    FormatRow{" -g", "gif", "GIF", gif, {}},
+    FormatRow{"--G", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--h", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -P", "pcl", "", pcl, {}},
+    FormatRow{"--r", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--H", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--j", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -l", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -r", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--i", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -i", "iff ilbm lbm", "", ilbm, {}},
+    FormatRow{"--Q", "", "", nullptr, kNotYet},
+    FormatRow{"--J", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -j", "jpg jpeg jpe jfif", "JPEG", jpeg, {}},
+    FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -m", "pct pict pic", "PICT", pict, {}},
+    FormatRow{"--t", "mac pntg", "MAC", macPaint, {}},
+    FormatRow{"--M", "mtv", "MTV", plain<kMtv>, {}},
+    FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image"},
+    FormatRow{" -w", "bmp", "BMP", windowsBmp, {}},
+    FormatRow{" -O", "bmp", "BMP", os2Bmp, {}},
+    FormatRow{" -A", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -p", "pcx", "PCX", pcx, {}},
+    FormatRow{"--p", "", "", nullptr, kNotYet},
+    FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
+    FormatRow{"--U", "puz", "", puzzle, {}},
+    FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--D", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--T", "", "", nullptr, kNotYet},
+    FormatRow{" -R", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--s", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},
+    FormatRow{"--S", "", "", nullptr, kNotYet},
+    FormatRow{" -K", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--N", "icon", "", sunIcon, {}},
+    FormatRow{" -s", "ras sun", "SUN", sun, {}},
+    FormatRow{" -t", "tif tiff", "TIFF", tiff, {}},
+    FormatRow{" -a", "tga", "TGA", targa, {}},
+    FormatRow{"--u", "rle", "RLE", utahRle, {}},
+    FormatRow{" -T", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -W", "", "", nullptr, kNotYet},
+    FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
+    FormatRow{"--x", "xpm", "XPM", xpm, {}},
+    FormatRow{"--w", "xwd", "XWD", xwd, {}},
+    FormatRow{"", "png", "PNG", plain<kPng>, {}},
+    FormatRow{"", "ppm", "PPM", plain<kPpm>, {}},
+    FormatRow{"", "pgm", "PGM", plain<kPgm>, {}},
+    FormatRow{"", "pnm", "PNM", plain<kPnm>, {}},
+    FormatRow{"", "pam", "PAM", plain<kPam>, {}},
+    FormatRow{"", "ico", "ICO", icon, {}},
+    FormatRow{"", "dcx", "DCX", plain<kDcx>, {}},
+    FormatRow{"", "webp", "WEBP", plain<kWebp>, {}},
+    FormatRow{"", "heic heif", "HEIC", plain<kHeic>, {}},
+    FormatRow{"", "avif", "HEIC", plain<kAvif>, {}},
+    FormatRow{"", "jp2", "JP2", plain<kJp2>, {}},
+};
+
+bool lists(std::string_view words, std::string_view word) {
+    while (!words.empty()) {
+        const std::size_t blank = words.find(' ');
+        if (words.substr(0, blank) == word) return true;
+        if (blank == std::string_view::npos) break;
+        words.remove_prefix(blank + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::span<const FormatRow> formatRows() { return kRows; }
+
+const FormatRow* rowForSwitch(std::string_view switchText) {
+    if (switchText.empty()) return nullptr;
+    for (const FormatRow& r : kRows)
+        if (r.switchText == switchText) return &r;
+    return nullptr;
+}
+
+const FormatRow* rowForExtension(std::string_view extension) {
+    if (extension.empty()) return nullptr;
+    for (const FormatRow& r : kRows)
+        if (lists(r.extensions, extension)) return &r;
+    return nullptr;
+}
+
+std::string extensionOf(std::string_view name) {
+    std::string ext = std::filesystem::path(name).extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    // ASCII only: the C library's tolower would follow the locale.
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext;
+}
+
+int codeNumber(std::string_view code) {
+    int v = 0;
+    for (char c : code)
+        if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    return v;
+}
+
+}  // namespace kalvine

@@ -1,0 +1,196 @@
+"""The table of cases: one row per format and parameter variant the converter
+writes. A row names its switches, the source it converts, the outside
+decoders that read the file back (each must give the source's pixels after
+the row's colour reduction), and what the file must claim of its parameter.
+
+Reductions: "exact" (every pixel as in the source), "lossy" (JPEG: a PSNR
+floor), "bits15" and "bits16" (the bits a 5-5-5 or 5-6-5 pixel keeps),
+"bits16as15" (5-6-5, then a file's 5-5-5), "alpha" (as exact, and
+transparent where the source is)."""
+from dataclasses import dataclass
+from typing import Callable, Tuple
+
+from checks import (contains, ends, eps, field, jpeg_huffman, jpeg_quality, pdf_image_filter, pdfimages_encoding,
+                    qpdf_check, starts, tiff)
+
+
+@dataclass(frozen=True)
+class Case:
+    name: str
+    switches: str
+    source: str                 # photo, twelve, bilevel, transparent (sources.py)
+    decoders: Tuple[str, ...]
+    checks: Tuple[Callable, ...] = ()
+    reduction: str = "exact"
+    output: str = "out"         # the output name given; without an extension the format's is added
+    turned: int = 0             # degrees clockwise the written image is turned from the source
+
+
+def row(name, switches, source, decoders, *checks, reduction="exact", output="out", turned=0):
+    return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned)
+
+
+
+
+def eps_row(code):
+    """-e: hundreds no showpage, tens the line ends, units the preview. Ghostscript renders the
+    PostScript; a TIFF preview is read by libtiff as well."""
+    newline, preview = ("unix", "mac", "dos")[code // 10 % 10], (None, "epsi", "tiff")[code % 10]
+    decoders = "gs-eps eps-tiff-preview" if preview == "tiff" else "gs-eps"
+    return row("eps_%d" % code, "-e%d" % code, "photo", decoders, eps(newline, code < 100, preview))
+
+_PDF = starts(b"%PDF-")
+
+CASES = [
+    # PDF: poppler decodes the image stream, Ghostscript and poppler render the page.
+    row("pdf_none", "--d0", "photo", "pdfimages gs", _PDF, qpdf_check(), pdfimages_encoding("image")),
+    row("pdf_rle", "--d1", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("RunLengthDecode")),
+    row("pdf_lzw", "--d2", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("LZWDecode")),
+    row("pdf_group3", "--d3", "bilevel", "pdfimages gs", _PDF, qpdf_check(),
+        pdf_image_filter("CCITTFaxDecode", r"/K\s+0\b"), pdfimages_encoding("ccitt")),
+    row("pdf_group4", "--d4", "bilevel", "pdfimages gs", qpdf_check(),
+        pdf_image_filter("CCITTFaxDecode", r"/K\s+-1"), pdfimages_encoding("ccitt")),
+    row("pdf_jpeg_low", "--d5", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("DCTDecode"),
+        reduction="lossy"),
+    row("pdf_jpeg_medium", "--d6", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("DCTDecode"),
+        reduction="lossy"),
+    row("pdf_jpeg_high", "--d7", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("DCTDecode"),
+        reduction="lossy"),
+
+    # Encapsulated PostScript, every parameter
+    *[eps_row(code) for code in (0, 1, 2, 10, 11, 12, 20, 21, 22, 100, 101, 102, 110, 111, 112, 120, 121, 122)],
+
+    # GIF
+    row("gif87a", "-g0", "twelve", "pillow giftopnm", starts(b"GIF87a")),
+    row("gif89a", "-g1", "twelve", "pillow giftopnm", starts(b"GIF89a")),
+    row("gif89a_transparent", "-g1", "transparent", "pillow", starts(b"GIF89a"), reduction="alpha"),
+
+    # JPEG/JFIF
+    row("jpeg_default", "-j", "photo", "djpeg pillow", starts(b"\xff\xd8\xff\xe0\x00\x10JFIF"),
+        jpeg_huffman(optimized=False), jpeg_quality(75), reduction="lossy"),
+    row("jpeg_quality_90", "-j90", "photo", "djpeg pillow", jpeg_huffman(optimized=False), jpeg_quality(90),
+        reduction="lossy"),
+    row("jpeg_optimum_huffman", "-jh75", "photo", "djpeg pillow", jpeg_huffman(optimized=True), jpeg_quality(75),
+        reduction="lossy"),
+
+    # Targa: the header's origin says top-left, as the rows are written; 16 bits a pixel for -15 and -16.
+    row("targa", "-a0", "photo", "tgatoppm pillow", field(2, "B", 2), field(16, "BB", (24, 0x20)),
+        ends(b"TRUEVISION-XFILE.\x00")),
+    row("targa_rle", "-a1", "photo", "tgatoppm pillow", field(2, "B", 10), field(16, "BB", (24, 0x20)),
+        ends(b"TRUEVISION-XFILE.\x00")),
+    row("targa_no_footer", "-a10", "photo", "tgatoppm pillow", field(2, "B", 2), ends(b"TRUEVISION-XFILE.\x00", False)),
+    row("targa_rle_no_footer", "-a11", "photo", "tgatoppm pillow", field(2, "B", 10),
+        ends(b"TRUEVISION-XFILE.\x00", False)),
+    row("targa_15", "-a0 -15", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits15"),
+    row("targa_16", "-a1 -16", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits16as15"),
+    row("targa_paletted", "-a0 -8", "twelve", "tgatoppm pillow", field(1, "B", 1), field(2, "B", 1)),
+
+    # Windows and OS/2 bitmaps, the icon
+    row("bmp_none", "-w0", "photo", "bmptopnm pillow", starts(b"BM"), field(14, "<I", 40), field(28, "<H", 24),
+        field(30, "<I", 0)),
+    row("bmp_paletted", "-w0 -8", "twelve", "bmptopnm pillow", field(28, "<H", {4, 8}), field(30, "<I", 0)),
+    row("bmp_32", "-w0 -32", "photo", "bmptopnm pillow", field(28, "<H", 32)),
+    row("bmp_15", "-w0 -15", "photo", "bmptopnm pillow", field(28, "<H", 16), field(30, "<I", 0), reduction="bits15"),
+    # (netpbm 11.01's bmptopnm misreads every 5-6-5 file, a hand-made one too: red takes green's top bit.)
+    row("bmp_16", "-w0 -16", "photo", "pillow", field(28, "<H", 16), field(30, "<I", 3),
+        field(54, "<III", (0xF800, 0x07E0, 0x001F)), reduction="bits16"),
+    row("bmp_rle8", "-w1", "twelve", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
+    row("bmp_rle8_paletted", "-w1 -8", "twelve", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
+    row("bmp_rle8_two_colours", "-w1", "bilevel", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
+    row("icon", "-w10", "photo", "winicontopam pillow", starts(b"\x00\x00\x01\x00\x01\x00")),
+    row("os2_bmp", "-O0", "photo", "bmptopnm pillow", starts(b"BM"), field(14, "<I", 12)),
+
+    # PC Paintbrush
+    row("pcx_24", "-p0", "photo", "pcxtoppm pillow", starts(b"\x0a\x05\x01")),
+    row("pcx_paletted", "-p0 -8", "twelve", "pcxtoppm pillow", starts(b"\x0a\x05\x01\x08")),
+    row("dcx", "-p1", "photo", "pillow", starts(b"\xb1\x68\xde\x3a")),
+
+    # Portable bitmap
+    row("pbm", "-k", "bilevel", "pillow pamtopnm", starts(b"P4")),
+
+    # Silicon Graphics
+    row("sgi_verbatim", "-n0", "photo", "sgitopnm pillow", starts(b"\x01\xda\x00")),
+    row("sgi_rle", "-n1", "photo", "sgitopnm pillow", starts(b"\x01\xda\x01")),
+
+    # Sun raster: type 1 (standard) or 3 (RGB order), not 2 (run-length)
+    row("sun", "-s0", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", {1, 3})),
+
+    # TIFF: libtiff's tools and Pillow.
+    row("tiff_none", "-t0", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="None")),
+    row("tiff_lzw", "-t1", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="LZW")),
+    row("tiff_packbits", "-t2", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="PackBits")),
+    row("tiff_group3", "-t3", "bilevel", "tifftopnm tiff2rgba pillow", tiff(compression="CCITT Group 3")),
+    row("tiff_group4", "-t4", "bilevel", "tifftopnm tiff2rgba pillow", tiff(compression="CCITT Group 4")),
+    row("tiff_none_one_strip", "-t100", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="None", strips=1)),
+    row("tiff_lzw_one_strip", "-t101", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="LZW", strips=1)),
+    row("tiff_packbits_one_strip", "-t102", "photo", "tifftopnm tiff2rgba pillow",
+        tiff(compression="PackBits", strips=1)),
+    row("tiff_group3_one_strip", "-t103", "bilevel", "tifftopnm tiff2rgba pillow",
+        tiff(compression="CCITT Group 3", strips=1)),
+    row("tiff_group4_one_strip", "-t104", "bilevel", "tifftopnm tiff2rgba pillow",
+        tiff(compression="CCITT Group 4", strips=1)),
+    row("tiff_transparent", "-t1", "transparent", "tifftopnm tiff2rgba pillow", tiff(compression="LZW"),
+        reduction="alpha"),
+    row("tiff_paletted", "-t1 -8", "twelve", "tifftopnm tiff2rgba pillow", tiff(photometric="palette color (RGB from colormap)")),
+
+    # X bitmap, X window dump (of a paletted image)
+    # (Pillow reads an XBM's set bits as white; X11 and netpbm, as black.)
+    row("xbm", "--b", "bilevel", "xbmtopbm", starts(b"#define ")),
+    row("xwd", "--w", "photo", "xwdtopnm", field(52, ">I", 4), field(68, ">I", 8)),
+    row("xwd_paletted", "--w -8", "twelve", "xwdtopnm"),
+    row("xpm", "--x", "twelve", "xpmtoppm pillow", contains(rb"^/\* XPM \*/\nstatic char \*out\[\] = \{"),
+        contains(rb'"70 45 12 1"')),
+    row("xpm_many_colours", "--x", "photo", "xpmtoppm", contains(rb'"70 45 \d{4} 2"')),
+    row("xpm_transparent", "--x", "transparent", "xpmtoppm pillow", contains(rb" c None"), reduction="alpha"),
+
+    # MTV ray tracer
+    row("mtv", "--M", "photo", "mtvtoppm", starts(b"70 45\n")),
+
+    # Formats no Debian decoder reads: small readers of our own (readers.py).
+    row("pcl_none", "-P0", "photo", "pcl", starts(b"\x1bE"), contains(rb"\x1b\*b0M")),
+    row("pcl_tiff", "-P2", "photo", "pcl", contains(rb"\x1b\*b2M")),
+    row("pcl_delta_row", "-P3", "photo", "pcl", contains(rb"\x1b\*b3M")),
+    row("pcl_bilevel", "-P0", "bilevel", "pcl", contains(rb"\x1b\*r1A"), contains(rb"\x1b\*v6W", present=False)),
+    row("pcl_landscape", "-P10", "photo", "pcl", contains(rb"\x1b\*b0M"), turned=90),
+    row("pcl_landscape_tiff", "-P12", "photo", "pcl", contains(rb"\x1b\*b2M"), turned=90),
+    row("pcl_landscape_delta_row", "-P13", "photo", "pcl", contains(rb"\x1b\*b3M"), turned=90),
+    row("pcl_laserjet4", "-P100", "photo", "pcl", contains(rb"\x1b\*b0M")),
+    row("pcl_laserjet4_tiff", "-P102", "photo", "pcl", contains(rb"\x1b\*b2M")),
+    row("pcl_laserjet4_delta_row", "-P103", "photo", "pcl", contains(rb"\x1b\*b3M")),
+    row("pcl_laserjet4_landscape", "-P110", "photo", "pcl", contains(rb"\x1b\*b0M"), turned=90),
+    row("pcl_laserjet4_landscape_tiff", "-P112", "photo", "pcl", contains(rb"\x1b\*b2M"), turned=90),
+    row("pcl_laserjet4_landscape_delta_row", "-P113", "photo", "pcl", contains(rb"\x1b\*b3M"), turned=90),
+    row("cals", "--c", "bilevel", "cals", contains(rb"^srcdocid: NONE"), contains(rb"rtype: 1")),
+    row("art", "--F", "bilevel", "art"),
+    row("pict", "-m0", "photo", "pict"),
+    row("pict_macbinary", "-m1", "photo", "macbinary-pict", field(65, "4s", b"PICT")),
+
+    # Formats netpbm's programs write, read by netpbm's readers of them.
+    row("ilbm", "-i", "photo", "ilbmtoppm", starts(b"FORM"), field(8, "4s", b"ILBM")),
+    row("ilbm_paletted", "-i -8", "twelve", "ilbmtoppm", contains(rb"^FORM....ILBMBMHD"), contains(rb"CMAP")),
+    row("macpaint", "--t0", "bilevel", "macptopbm", field(0, ">I", {0, 2})),
+    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary", field(65, "8s", b"PNTGMPNT")),
+    row("gem", "--g", "bilevel", "gemtopnm"),
+    row("sun_icon", "--N", "bilevel", "sunicontopnm", starts(b"/* Format_version=1, Width=80, Height=45")),
+    row("utah_rle", "--u", "photo", "rletopnm", starts(b"\x52\xcc")),
+    row("puzzle", "--U", "twelve", "puzzle", field(0, ">II", (70, 45))),
+    # Sun raster, type 2 (run-length)
+    row("sun_rle", "-s1", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", 2)),
+    row("sun_rle_paletted", "-s1 -8", "twelve", "rasttopnm pillow", field(20, ">I", 2), field(12, ">I", 8)),
+
+    # Formats outside the catalogue, chosen by the output name's extension.
+    row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), output="out.png"),
+    row("png_transparent", "", "transparent", "pillow pngtopam", starts(b"\x89PNG"), output="out.png",
+        reduction="alpha"),
+    row("ppm", "", "photo", "pillow pamtopnm", starts(b"P6"), output="out.ppm"),
+    row("pgm", "", "bilevel", "pillow pamtopnm", starts(b"P5"), output="out.pgm"),
+    row("pnm", "", "photo", "pillow pamtopnm", starts(b"P6"), output="out.pnm"),
+    row("pam", "", "photo", "pamtopnm", starts(b"P7"), output="out.pam"),
+    row("ico_by_extension", "", "photo", "winicontopam pillow", output="out.ico"),
+    row("dcx_by_extension", "", "photo", "pillow", starts(b"\xb1\x68\xde\x3a"), output="out.dcx"),
+    row("webp", "", "photo", "pillow", starts(b"RIFF"), contains(rb"^RIFF....WEBPVP8"), output="out.webp",
+        reduction="lossy"),
+    row("heic", "", "photo", "heif-convert", contains(rb"^....ftypheic"), output="out.heic", reduction="lossy"),
+    row("avif", "", "photo", "heif-convert", contains(rb"^....ftypavif"), output="out.avif", reduction="lossy"),
+    row("jp2", "", "photo", "pillow", starts(b"\x00\x00\x00\x0cjP  \r\n\x87\n"), output="out.jp2"),
+]

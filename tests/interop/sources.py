@@ -1,0 +1,76 @@
+"""The images the cases convert, made here so that the test owns every pixel:
+70 x 45 (an odd width, so rows need padding; no two rows alike, so a file
+written upside down or shifted cannot pass)."""
+from PIL import Image
+
+WIDTH, HEIGHT = 70, 45
+
+TWELVE = [(0, 0, 0), (255, 255, 255), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0), (0, 255, 255),
+          (255, 0, 255), (128, 128, 128), (128, 0, 0), (0, 128, 0), (0, 0, 128)]
+
+
+def photo():
+    """Thousands of colours: smooth gradients across and down (so that JPEG
+    keeps them well), a red block near the top."""
+    im = Image.new("RGB", (WIDTH, HEIGHT))
+    px = im.load()
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            px[x, y] = (x * 255 // (WIDTH - 1), y * 255 // (HEIGHT - 1), (x + 2 * y) * 255 // (WIDTH + 2 * HEIGHT - 3))
+    for y in range(3, 12):
+        for x in range(4, 20):
+            px[x, y] = (255, 0, 0)
+    return im
+
+
+def twelve():
+    """Twelve colours in blocks, the top rows shifted so top and bottom differ."""
+    im = Image.new("RGB", (WIDTH, HEIGHT))
+    px = im.load()
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            px[x, y] = TWELVE[(x // 6 + (y // 5) * 3 + (1 if y < 4 else 0)) % 12]
+    return im
+
+
+def bilevel():
+    """Black and white checks, a white band on top, a black block lower left."""
+    im = Image.new("RGB", (WIDTH, HEIGHT))
+    px = im.load()
+    for y in range(HEIGHT):
+        for x in range(WIDTH):
+            white = ((x // 3 + y // 4) % 2 == 0 or y < 3) and not (x < 10 and y > 30)
+            px[x, y] = (255, 255, 255) if white else (0, 0, 0)
+    return im
+
+
+def transparent():
+    """The twelve colours with a transparent hole: written as a GIF, a palette with one transparent entry."""
+    im = twelve().convert("RGBA")
+    px = im.load()
+    for y in range(15, 30):
+        for x in range(20, 50):
+            px[x, y] = (0, 0, 0, 0)
+    return im
+
+
+SOURCES = {"photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent}
+
+
+def write(name, directory):
+    """Writes the source into `directory`; gives its path and its pixels."""
+    im = SOURCES[name]()
+    if name == "transparent":
+        # A palette of the twelve and one more entry for the hole, marked transparent.
+        path = directory + "/transparent.gif"
+        index = {c: i for i, c in enumerate(TWELVE)}
+        paletted = Image.new("P", (WIDTH, HEIGHT))
+        paletted.putpalette([v for c in TWELVE + [(1, 2, 3)] for v in c])
+        px = im.load()
+        paletted.putdata([12 if px[x, y][3] == 0 else index[px[x, y][:3]]
+                          for y in range(HEIGHT) for x in range(WIDTH)])
+        paletted.save(path, transparency=12)
+        return path, im
+    path = directory + "/" + name + ".png"
+    im.save(path)
+    return path, im
