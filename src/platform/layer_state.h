@@ -40,6 +40,7 @@ struct Window {
     HINSTANCE instance = 0;               // the instance it was created for
     HWND lastFocus = 0;                   // a dialog: the control that last had the focus
     std::size_t selStart = 0, selEnd = 0; // an edit: the selection as the program set it (EM_SETSEL)
+    DropAccept dropAccept = DropAccept::None;  // the files it takes when dropped on it
     bool needsPaint = false;
     bool erasePending = false;
     bool destroying = false;
@@ -72,6 +73,9 @@ using base::startsWithIgnoringCase;
 using base::upperCase;
 // The character a text's '&' marks, in lower case; 0 when it marks none (mnemonics.cpp).
 char mnemonicOf(std::string_view text);
+
+// Files dropped, as queued by inputDrop: sends WM_DROPFILES (drop.cpp).
+LRESULT deliverDrop(const MSG& record);
 
 // ---- what other parts of the layer clean up for a window that goes ----
 void forgetQueuedMessages(HWND hwnd);        // messages.cpp
