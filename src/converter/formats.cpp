@@ -7,6 +7,7 @@
 #include "converter/catalogue.h"
 #include "converter/failure.h"
 #include "converter/library.h"
+#include "converter/quoted.h"
 
 #include <algorithm>
 #include <sstream>
@@ -134,7 +135,7 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
     if (ext.empty())
         throw Failure(kExitUsage, outputName.empty() ? "no output format: give a format switch or an output name"
                                                      : "no output format: give a format switch, or an extension to " +
-                                                           std::string(outputName));
+                                                           quote(outputName));
     const FormatRow* row = rowForExtension(ext);
     if (!row) notWritten(upper(ext));
     const model::OutputFormat* format = findFormat(row->switchText);
