@@ -142,7 +142,6 @@ void QtDriver::windowCreated(win::HWND hwnd) {
     applyDefault(w, *info);
     applyItems(w, *info);
     applyCheck(w, *info);
-    applyTextLimit(w, *info);
     applyGeometry(hwnd, w, *info);
     if (kind != Kind::Frame && kind != Kind::Dialog) w.widget->setEnabled(info->enabled);
     applyAccessibleName(hwnd, w, *info);
@@ -382,9 +381,7 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
     case win::Change::Selection:
         applySelection(w, info);
         break;
-    case win::Change::TextLimit:
-        applyTextLimit(w, info);
-        break;
+    case win::Change::TextLimit:  // the layer holds the text to its limit, in its own unit
     case win::Change::Style:
         break;
     case win::Change::Default:
@@ -419,8 +416,14 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         break;
     case Kind::Edit: {
         auto* edit = static_cast<QLineEdit*>(w.widget.data());
-        // Unchanged text is left alone, so the caret stays where the user put it.
-        if (edit->text() != text) edit->setText(text);
+        // Unchanged text is left alone, so the caret stays where the user put
+        // it. What the layer refused or cut of the user's text is taken away
+        // before the caret, the text after it kept: the caret keeps its
+        // distance from the end.
+        if (edit->text() == text) break;
+        const qsizetype afterCaret = edit->text().size() - edit->cursorPosition();
+        edit->setText(text);
+        if (info.textAnswered != 0) edit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, text.size() - afterCaret)));
         break;
     }
     case Kind::TextBox: {
@@ -542,12 +545,6 @@ void QtDriver::applyCheck(const Window& w, const win::WindowInfo& info) {
 
 void QtDriver::applyDefault(const Window& w, const win::WindowInfo& info) {
     if (w.kind == Kind::PushButton) static_cast<QPushButton*>(w.widget.data())->setDefault(info.isDefault);
-}
-
-void QtDriver::applyTextLimit(const Window& w, const win::WindowInfo& info) {
-    if (w.kind != Kind::Edit) return;
-    // No limit of the layer's own: Qt's largest.
-    static_cast<QLineEdit*>(w.widget.data())->setMaxLength(info.textLimit > 0 ? info.textLimit : 32767);
 }
 
 void QtDriver::applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo&) {

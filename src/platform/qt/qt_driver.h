@@ -86,7 +86,6 @@ private:
     void applySelection(const Window& w, const win::WindowInfo& info);
     void applyCheck(const Window& w, const win::WindowInfo& info);
     void applyDefault(const Window& w, const win::WindowInfo& info);
-    void applyTextLimit(const Window& w, const win::WindowInfo& info);
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     // Names every child of the window anew (labels may follow their controls).
     void applyAccessibleNames(win::HWND parent);
