@@ -123,13 +123,9 @@ private:
     int dluX(int v) const { return mulDiv(v, baseX_, 4); }
     int dluY(int v) const { return mulDiv(v, baseY_, 8); }
 
-    // A drop-down list's rectangle counts its dropped-down part; what is seen
-    // of it is one line.
-    Area shownRect(const WindowInfo& c) const {
+    static Area shownRect(const WindowInfo& c) {
         const RECT& r = c.rect;
-        Area b{r.left, r.top, r.right, r.bottom};
-        if (c.kind == WindowKind::DropDownList) b.bottom = std::min(b.bottom, b.top + dluY(12));
-        return b;
+        return Area{r.left, r.top, r.right, r.bottom};
     }
 
     static bool overlapX(const Area& a, const Area& b) { return a.left < b.right && b.left < a.right; }

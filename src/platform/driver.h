@@ -156,6 +156,9 @@ struct WindowInfo {
     int check = 0;            // buttons
     std::vector<std::string> items;  // drop-down lists
     int curSel = -1;
+    // Drop-down lists: the height of the field and its list dropped down
+    // below it (the height the list was made with); rect is the closed field.
+    int droppedHeight = 0;
     int textLimit = 0;        // edits: 0 for none
     // Edits: the number (from inputText) of the user's last text the edit has
     // answered, taken, cut or refused; 0 once the program set the text itself.

@@ -442,7 +442,6 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         const win::Bitmap* bmp = win::iconBitmap(info.icon);
         if (bmp) {
             label->setPixmap(QPixmap::fromImage(imageOf(*bmp)));
-            label->resize(bmp->width, bmp->height);
         } else {
             label->clear();
         }
@@ -473,24 +472,13 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
         }
         return;
     }
-    if (w.kind == Kind::Icon) {
-        // An icon static takes the size of its icon, whatever its template says.
-        auto* label = static_cast<QLabel*>(w.widget.data());
-        QPixmap icon = label->pixmap();
-        if (!icon.isNull()) {
-            label->setGeometry(r.left, r.top, icon.width(), icon.height());
-            return;
-        }
-    }
-    int height = std::max(0, r.bottom - r.top);
-    // A drop-down list's template height counts its dropped-down part; closed, it is one line.
+    const int height = std::max(0, r.bottom - r.top);
     if (w.kind == Kind::DropDownList) {
-        height = std::min(height, w.widget->sizeHint().height());
-        // Dropped down, the list takes the rest of its template height, as many
-        // entries as fit there (at least one).
+        // Dropped down, the list takes the rest of the height the layer gives
+        // it, as many entries as fit there (at least one).
         auto* list = static_cast<QComboBox*>(w.widget.data());
         const int entryHeight = std::max(1, list->fontMetrics().height() + 2);
-        list->setMaxVisibleItems(std::max(1, (r.bottom - r.top - height) / entryHeight));
+        list->setMaxVisibleItems(std::max(1, (info.droppedHeight - height) / entryHeight));
     }
     w.widget->setGeometry(r.left, r.top, std::max(0, r.right - r.left), height);
 }
