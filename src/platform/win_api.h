@@ -31,6 +31,7 @@ bool isWindowVisible(HWND hwnd);
 bool enableWindow(HWND hwnd, bool enable);               // returns whether it was disabled before
 bool isWindowEnabled(HWND hwnd);
 HWND getParent(HWND hwnd);                               // child: parent; popup: owner
+HWND getWindow(HWND hwnd, UINT relation);                // GW_HWNDNEXT, GW_HWNDPREV; 0 for none
 LONG getWindowLong(HWND hwnd, int index);                // GWL_STYLE
 WORD getWindowWord(HWND hwnd, int index);                // extra words at offset >= 0, GWW_HWNDPARENT, GWW_ID, GWW_HINSTANCE
 WORD setWindowWord(HWND hwnd, int index, WORD value);    // returns the previous value
@@ -127,6 +128,16 @@ bool winHelp(HWND hwnd, std::string_view helpFile, UINT command, DWORD data);
 // arguments, started directly (never through a shell), detached. Returns a
 // value above 31 on success, as the original did; the caller may ignore it.
 UINT winExec(std::string_view commandLine, int show);
+
+// ---- assistive technology ----
+// What a window is named. A top-level window is named by its caption.
+// Buttons, boxes, texts and group boxes are named by their own text without
+// the mnemonic markers. An edit or a drop-down list is named by the static
+// text that labels it, with a context in front when the dialog shows that
+// text at several places; one with no label by the check box above it that
+// switches it. A window of a registered class names itself
+// (LM_GETACCESSIBLE).
+std::string accessibleName(HWND hwnd);
 
 // ---- resources and the module ----
 int loadString(HINSTANCE inst, UINT id, char* buffer, int size);  // length copied, 0 when missing

@@ -116,6 +116,25 @@ inline constexpr UINT LM_INPUT_PICK = 0x03E2;     // the user picked list entry 
 inline constexpr UINT LM_INPUT_CLOSEUP = 0x03E3;  // a drop-down list closed
 inline constexpr UINT LM_INPUT_FOCUS = 0x03E4;    // the user moved the focus here
 inline constexpr UINT LM_INPUT_MENU = 0x03E5;     // menu item wParam chosen
+// Asked of a window of a registered class for assistive technology: lParam
+// points to an AccessibleInfo it fills in; TRUE when it did. A window that
+// does not answer is a part of its dialog with no role and no name.
+inline constexpr UINT LM_GETACCESSIBLE = 0x03E6;
+
+// What a window of a registered class is, as assistive technology is told.
+enum class AccessibleRole : uint8_t {
+    None,
+    PushButton,  // pressed by a click in its middle
+};
+struct AccessibleInfo {
+    AccessibleRole role = AccessibleRole::None;
+    std::string name;
+};
+
+// GetWindow: the window after or before one among its siblings, in creation
+// (a dialog's template) order.
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_HWNDPREV = 3;
 
 // ---- virtual keys ----
 inline constexpr WPARAM VK_BACK = 0x08;

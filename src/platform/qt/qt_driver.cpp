@@ -265,7 +265,8 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         uint32_t bg = info.background.value_or(
             parent ? parent->palette().color(QPalette::Window).rgb() & 0xFFFFFFu : 0xC0C0C0u);
         auto* painted = new qtdrv::PaintedWindow(hwnd, bg, parent);
-        // A custom control takes no focus by a click (the spin button does not).
+        // Its press is reported to its class's procedure, which sets the focus
+        // when its control takes it; Qt's focus then follows the layer's.
         painted->setFocusPolicy(Qt::NoFocus);
         return painted;
     }
