@@ -34,6 +34,7 @@ bool isUserInput(UINT message) {
     case LM_INPUT_CLOSEUP:
     case LM_INPUT_FOCUS:
     case LM_INPUT_MENU:
+    case LM_INPUT_DROP:
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
@@ -82,6 +83,12 @@ void forgetQueuedMessages(HWND hwnd) {
 bool timerQueued(HWND hwnd, UINT id) {
     for (const MSG& m : queue())
         if (m.hwnd == hwnd && m.message == WM_TIMER && m.wParam == id) return true;
+    return false;
+}
+
+bool messageQueued(HWND hwnd, UINT message, LPARAM lParam) {
+    for (const MSG& m : queue())
+        if (m.hwnd == hwnd && m.message == message && m.lParam == lParam) return true;
     return false;
 }
 
@@ -183,6 +190,8 @@ LRESULT dispatchMessage(const MSG& msg) {
         return sendMessage(msg.hwnd, WM_COMMAND, msg.wParam, 0);
     case LM_INPUT_TEXT:
         return sendMessage(msg.hwnd, LM_INPUT_TEXT, 0, reinterpret_cast<LPARAM>(&msg));
+    case LM_INPUT_DROP:
+        return deliverDrop(msg);
     default:
         return sendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
     }
@@ -265,6 +274,14 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->info.text.size());
+    case WM_SETFONT: {
+        // The dialog's own font, or the fixed-pitch one.
+        const bool fixed = isFixedPitchFont(static_cast<HGDIOBJ>(wParam));
+        if (w->info.fixedPitch == fixed) return 0;
+        w->info.fixedPitch = fixed;
+        notify(hwnd, Change::Font);
+        return 0;
+    }
     case WM_ERASEBKGND: {
         if (w->backgroundBrush < 0) return 0;
         RECT r;
