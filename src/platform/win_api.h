@@ -12,11 +12,10 @@
 #include <string>
 #include <string_view>
 
-namespace res {
-struct DialogTemplate;
-}
-
 namespace win {
+
+struct DialogTemplate;
+struct ModuleResources;
 
 // ---- classes and windows ----
 ATOM registerClass(const WNDCLASS& cls);                 // 0 when the name is taken
@@ -64,7 +63,7 @@ LRESULT callWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // endDialog; returns its result, or -1 when the template is missing.
 int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc);
 // The same from a template at hand (tests run dialogs of their own).
-int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
+int dialogBoxIndirect(HINSTANCE inst, const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
 bool endDialog(HWND dialog, int result);
 HWND getDlgItem(HWND dialog, int id);
 LRESULT sendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -129,6 +128,11 @@ bool winHelp(HWND hwnd, std::string_view helpFile, UINT command, DWORD data);
 UINT winExec(std::string_view commandLine, int show);
 
 // ---- resources and the module ----
+// Hands the layer the resources of the module that `inst` is an instance of
+// (platform/resource_table.h), as the program starts; every load below, and
+// every dialog, menu and icon, is then found through the instance handle. An
+// instance whose module handed over nothing has no resources.
+void setModuleResources(HINSTANCE inst, const ModuleResources& resources);
 int loadString(HINSTANCE inst, UINT id, char* buffer, int size);  // length copied, 0 when missing
 HICON loadIcon(HINSTANCE inst, WORD id);
 int getModuleFileName(HINSTANCE inst, char* buffer, int size);   // length copied

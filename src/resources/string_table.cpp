@@ -342,6 +342,8 @@ constexpr std::array<const char*, kLastStringId + 1> kStrings = {
 
 }  // namespace
 
+std::span<const char* const> stringTable() { return kStrings; }
+
 const char* stringTableText(int id) {
     if (id < 1 || id > kLastStringId) return nullptr;
     return kStrings[static_cast<std::size_t>(id)];
