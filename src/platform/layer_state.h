@@ -68,6 +68,8 @@ std::vector<HWND> groupOf(HWND control);
 using base::equalIgnoringCase;
 using base::startsWithIgnoringCase;
 using base::upperCase;
+// The character a text's '&' marks, in lower case; 0 when it marks none (mnemonics.cpp).
+char mnemonicOf(std::string_view text);
 
 // ---- what other parts of the layer clean up for a window that goes ----
 void forgetQueuedMessages(HWND hwnd);        // messages.cpp

@@ -80,6 +80,7 @@ inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
@@ -94,6 +95,7 @@ inline constexpr UINT WM_GETDLGCODE = 0x0087;
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+inline constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;  // the key message asked about
 inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
 inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
 inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
@@ -103,6 +105,7 @@ inline constexpr LRESULT DLGC_STATIC = 0x0100;
 inline constexpr LRESULT DLGC_BUTTON = 0x2000;
 
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_KEYMENU = 0xF100;  // lParam: the character of the menu's mnemonic
 
 // Messages the layer uses between its drivers and its own controls. They lie
 // in a range the program never uses (below WM_USER, above the system's own).
@@ -127,9 +130,12 @@ inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
 inline constexpr WPARAM VK_F1 = 0x70;
 inline constexpr WPARAM VK_F4 = 0x73;
+// The letters and digits are their upper-case ASCII codes ('A' to 'Z', '0' to '9').
 // Key messages carry the shift state in lParam bit 16 (our convention) and,
-// as on the original, whether the key was already down (a repeat) in bit 30.
+// as on the original, whether Alt is held in bit 29 and whether the key was
+// already down (a repeat) in bit 30.
 inline constexpr LPARAM KEY_SHIFT_FLAG = 0x00010000;
+inline constexpr LPARAM KEY_ALT_FLAG = 0x20000000;
 inline constexpr LPARAM KEY_REPEAT_FLAG = 0x40000000;
 
 // ---- window styles ----

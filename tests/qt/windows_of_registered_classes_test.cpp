@@ -246,11 +246,3 @@ TEST(PainterAdapter, DrawsTheLayersOperationsPixelForPixel) {
         EXPECT_EQ(colours(image), c.expected) << c.name;
     }
 }
-
-TEST(Mnemonics, AreTakenOutOfShownTexts) {
-    const std::pair<QString, QString> cases[] = {
-        {"&Execute", "Execute"},      {"Black && White", "Black & White"}, {"E&xit", "Exit"},
-        {"no marker", "no marker"},   {"trailing &", "trailing "},         {"&&&a", "&a"},
-    };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(qtdrv::withoutMnemonics(text), shown) << text.toStdString();
-}

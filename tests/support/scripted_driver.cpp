@@ -214,6 +214,25 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
     });
 }
 
+ScriptedDriver& ScriptedDriver::altKey(WPARAM virtualKey, bool shift) {
+    return add([this, virtualKey, shift] {
+        HWND target = getFocus() ? getFocus() : activeWindow();
+        if (!target) {
+            ADD_FAILURE() << "altKey(" << virtualKey << "): no window to take it";
+            return;
+        }
+        // A key the layer leaves to the display: an edit would type a letter
+        // or digit, as Qt's does with Alt held.
+        bool character = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+        if (inputSysKey(target, virtualKey, shift) && character) {
+            const WindowInfo* info = windowInfo(target);
+            char typed = static_cast<char>(shift || virtualKey < 'A' ? virtualKey : virtualKey - 'A' + 'a');
+            if (info && (info->kind == WindowKind::Edit || info->kind == WindowKind::TextBox))
+                inputText(target, info->text + typed);
+        }
+    });
+}
+
 ScriptedDriver& ScriptedDriver::close() {
     return add([this] {
         HWND target = activeWindow();

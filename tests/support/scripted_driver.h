@@ -77,6 +77,11 @@ public:
     // A key to the focused window, as the Qt driver gives it; what the layer
     // leaves to the display is done as a widget would (Space in an edit types a blank).
     ScriptedDriver& key(win::WPARAM virtualKey, bool shift = false);
+    // A key pressed with Alt held (Alt+Q is altKey('Q')), as the Qt driver
+    // gives it; a letter or digit the layer leaves to the display is typed
+    // into an edit, as Qt's edit would type it (Alt+Down dropping a list down
+    // is not modelled).
+    ScriptedDriver& altKey(win::WPARAM virtualKey, bool shift = false);
     ScriptedDriver& close();                                 // Close on the active window's system menu
     ScriptedDriver& mouseDown(win::HWND hwnd);               // left button down on a window (e.g. a spin button)
     ScriptedDriver& mouseUp(win::HWND hwnd);
@@ -115,6 +120,7 @@ public:
     std::vector<std::vector<std::string>> programsStarted;
     std::vector<ConsoleRecord> consoles;
     std::string clipboard;
+    std::vector<std::pair<win::HWND, int>> menusOpened;  // openMenu: the window and the popup's index
     bool followingRuns = false;
     std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
     unsigned now() const { return now_; }
@@ -137,6 +143,7 @@ public:
     void consoleClosed(int runId) override;
     void followRuns(bool on) override { followingRuns = on; }
     void setClipboardText(const std::string& text) override { clipboard = text; }
+    void openMenu(win::HWND window, int index) override { menusOpened.emplace_back(window, index); }
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;
     void invalidate(win::HWND hwnd) override;       // painted when the program next waits
