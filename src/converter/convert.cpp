@@ -146,6 +146,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
 
         std::string bytes;
         if (request.paletteOnly) {
+            paletteColours(image, request, result.report);
             bytes = paletteBytes(image, plan, result.report);
         } else {
             correctColours(image, request, result.report);

@@ -156,6 +156,8 @@ bool readableCoder(std::string_view coder) {
     return false;
 }
 
+std::span<const std::string_view> readableCoders() { return kReadable; }
+
 Magick::Image readInput(const std::string& path, const Request& request, Report& report) {
     const std::string bytes = readFile(path);
     if (bytes.empty()) inputFailure("is empty");

@@ -65,6 +65,9 @@ void requestWarnings(const Request& request, std::ostream& err) {
     if (request.conserveMemory) warn("-$ has no effect: memory is always used sparingly");
     if (request.inputTypeGiven && request.inputType.empty()) warn("-= without an input type has no effect");
     if (request.paletteOnly && request.format) warn("-L writes a palette: the format switch has no effect");
+    if (request.paletteOnly)
+        for (const std::string& s : switchesWithoutEffectOnAPalette(request))
+            err << kProgram << ": warning: -L writes a palette: " << s << " has no effect on it\n";
 }
 
 int runRequest(const Request& request, std::ostream& out, std::ostream& err) {

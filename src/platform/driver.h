@@ -224,6 +224,17 @@ void inputMenu(HWND window, UINT commandId);
 void inputClose(HWND window);                          // the window's Close (system menu, Alt+F4)
 void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);    // WM_LBUTTONDOWN / WM_LBUTTONUP
 void inputTimer(HWND hwnd, UINT id);                   // a timer ticked
+// Files dragged over a window, as a text/uri-list (one URI a line). The
+// window that would take them: the one under the pointer or its nearest
+// parent that takes files (dragAcceptFiles). 0 when the drop is refused:
+// an item is no local file or folder, nothing there takes files, it takes
+// one and more are dragged, or it takes no input now (a modal dialog above).
+HWND dropTarget(HWND under, std::string_view uriList);
+// The drop itself, queued to that window; false when it is refused.
+bool inputDrop(HWND under, std::string_view uriList);
+// The paths of a text/uri-list of local files and folders (file: URIs of
+// this machine, percent-decoded, valid UTF-8); none when any item is not.
+std::optional<std::vector<std::string>> localPathsOfUriList(std::string_view uriList);
 
 // Tests and drivers may override where the module lies (default /proc/self/exe).
 void setModuleFileNameOverride(const std::optional<std::string>& path);

@@ -34,6 +34,7 @@ bool isUserInput(UINT message) {
     case LM_INPUT_CLOSEUP:
     case LM_INPUT_FOCUS:
     case LM_INPUT_MENU:
+    case LM_INPUT_DROP:
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
@@ -183,6 +184,8 @@ LRESULT dispatchMessage(const MSG& msg) {
         return sendMessage(msg.hwnd, WM_COMMAND, msg.wParam, 0);
     case LM_INPUT_TEXT:
         return sendMessage(msg.hwnd, LM_INPUT_TEXT, 0, reinterpret_cast<LPARAM>(&msg));
+    case LM_INPUT_DROP:
+        return deliverDrop(msg);
     default:
         return sendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
     }

@@ -28,6 +28,7 @@ using HINSTANCE = uint16_t;
 using HMENU = uint16_t;
 using HICON = uint16_t;
 using HBITMAP = uint16_t;  // 0 is "no bitmap"
+using HDROP = uint16_t;    // files dropped on a window, valid while WM_DROPFILES is handled
 using HDC = uint16_t;
 using HBRUSH = uint16_t;
 using HGDIOBJ = uint16_t;
@@ -87,6 +88,10 @@ inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
+// Files dropped on a window that takes them (dragAcceptFiles): wParam the
+// HDROP. A control's drop goes to its parent, the dialog, with lParam the
+// control's handle; a window's own drop has lParam 0.
+inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
 
@@ -116,6 +121,12 @@ inline constexpr UINT LM_INPUT_PICK = 0x03E2;     // the user picked list entry 
 inline constexpr UINT LM_INPUT_CLOSEUP = 0x03E3;  // a drop-down list closed
 inline constexpr UINT LM_INPUT_FOCUS = 0x03E4;    // the user moved the focus here
 inline constexpr UINT LM_INPUT_MENU = 0x03E5;     // menu item wParam chosen
+inline constexpr UINT LM_INPUT_DROP = 0x03F0;     // files dropped: the record's text holds their
+                                                  // paths, each ended by '\0'
+
+// What a window takes when files are dropped on it (dragAcceptFiles): a
+// single file or folder, or any number of them.
+enum class DropAccept : uint8_t { None, One, Many };
 
 // ---- virtual keys ----
 inline constexpr WPARAM VK_BACK = 0x08;

@@ -78,6 +78,12 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
     if (helpRequestMessage != 0)
         helpHook = setWindowsHookEx(WH_MSGFILTER, HELPMESSAGEFILTERHOOK, programInstance, getWindowTask(mainWindow));
 
+    // Started on files ("Open with"): the main command dialog opens on them.
+    if (!startFiles.empty()) {
+        takeInputFiles(startFiles);
+        postMessage(mainWindow, WM_COMMAND, ids::menu::RunConverter, 0);
+    }
+
     MSG msg;
     while (getMessage(msg)) {
         translateMessage(msg);
@@ -91,6 +97,12 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
+        dragAcceptFiles(hwnd, DropAccept::Many);
+        return 0;
+    case WM_DROPFILES:
+        // Files dropped on the main window: File > Run Kalvine with them as the input.
+        takeInputFiles(filesOfDrop(static_cast<HDROP>(wParam)));
+        dialogBox(programInstance, "MAINDLG", hwnd, MAINDLGPROC);
         return 0;
     case WM_DESTROY:
         quitHelp();  // so that the help viewer may close

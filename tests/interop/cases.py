@@ -97,6 +97,7 @@ CASES = [
     row("bmp_rle8", "-w1", "twelve", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
     row("bmp_rle8_paletted", "-w1 -8", "twelve", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
     row("bmp_rle8_two_colours", "-w1", "bilevel", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
+    row("bmp_24_of_paletted", "-w0 -24", "twelve", "bmptopnm pillow", field(28, "<H", 24)),
     row("icon", "-w10", "photo", "winicontopam pillow", starts(b"\x00\x00\x01\x00\x01\x00")),
     row("os2_bmp", "-O0", "photo", "bmptopnm pillow", starts(b"BM"), field(14, "<I", 12)),
 
@@ -131,6 +132,7 @@ CASES = [
         tiff(compression="CCITT Group 4", strips=1)),
     row("tiff_transparent", "-t1", "transparent", "tifftopnm tiff2rgba pillow", tiff(compression="LZW"),
         reduction="alpha"),
+    row("tiff_24_of_paletted", "-t1 -24", "twelve", "tifftopnm tiff2rgba pillow", tiff(photometric="RGB color")),
     row("tiff_paletted", "-t1 -8", "twelve", "tifftopnm tiff2rgba pillow", tiff(photometric="palette color (RGB from colormap)")),
 
     # X bitmap, X window dump (of a paletted image)
@@ -180,6 +182,8 @@ CASES = [
 
     # Formats outside the catalogue, chosen by the output name's extension.
     row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), output="out.png"),
+    row("png_24_of_paletted", "-24", "twelve", "pillow pngtopam", field(25, "B", 2), output="out.png"),
+    row("png_32_of_paletted", "-32", "twelve", "pillow pngtopam", field(25, "B", 6), output="out.png"),
     row("png_transparent", "", "transparent", "pillow pngtopam", starts(b"\x89PNG"), output="out.png",
         reduction="alpha"),
     row("ppm", "", "photo", "pillow pamtopnm", starts(b"P6"), output="out.ppm"),

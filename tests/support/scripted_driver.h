@@ -86,6 +86,12 @@ public:
     ScriptedDriver& mouseDown(win::HWND hwnd);               // left button down on a window (e.g. a spin button)
     ScriptedDriver& mouseUp(win::HWND hwnd);
     ScriptedDriver& wait(unsigned ms);                       // advance the virtual clock, firing due timers
+    // Files dragged from a file manager and dropped, as a text/uri-list: on a
+    // control of the active window (id 0: on that window itself), or on the
+    // main window (under a modal dialog, too). Whether the layer took each
+    // drop goes to dropsTaken.
+    ScriptedDriver& drop(int id, const std::string& uriList);
+    ScriptedDriver& dropOnMainWindow(const std::string& uriList);
     // The consoles of program runs, by the order they opened (0 the first).
     // Waiting takes real time, as the programs run for real; a bound of
     // minutes only keeps a broken run from hanging the test.
@@ -104,6 +110,7 @@ public:
 
     // ---- reading the program's state ----
     win::HWND activeWindow() const;                          // innermost modal dialog, else the main window
+    win::HWND mainWindow() const;                            // the program's frame, else the first top-level window
     win::HWND control(int id) const;                         // in the active window; 0 when missing
     const win::WindowInfo& info(int id) const;               // fails the test when missing
     std::string text(int id) const;
@@ -120,6 +127,7 @@ public:
     std::vector<std::vector<std::string>> programsStarted;
     std::vector<ConsoleRecord> consoles;
     std::string clipboard;
+    std::vector<bool> dropsTaken;
     std::vector<std::pair<win::HWND, int>> menusOpened;  // openMenu: the window and the popup's index
     bool followingRuns = false;
     std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
@@ -174,6 +182,10 @@ private:
     unsigned now_ = 0;
     bool reallyStart_ = false;
 };
+
+// A text/uri-list of local paths, as a file manager gives it (file:// URIs,
+// every byte but the unreserved ones and '/' percent-encoded, CRLF after each).
+std::string uriList(const std::vector<std::string>& paths);
 
 // Thrown by waitForInput when the script has run dry while the program waits.
 struct ScriptRanDry {};

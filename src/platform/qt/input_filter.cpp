@@ -97,6 +97,10 @@ bool QtDriver::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
         focusArrived(widget, static_cast<QFocusEvent*>(event));
         return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return dragged(widget, event);
     case QEvent::Close: {
         if (!widget->isWindow()) return false;
         win::HWND hwnd = windowOf(widget);

@@ -162,6 +162,8 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         client->setPalette(pal);
         frame->setCentralWidget(client);
         frame->setFocusProxy(client);
+        // Whether a drop is taken is the layer's to say (drops.cpp).
+        frame->setAcceptDrops(true);
         for (const win::MenuPopup& popup : info.menu) {
             QMenu* m = frame->menuBar()->addMenu(qstr(popup.text));
             for (const win::MenuItem& item : popup.items) {
@@ -187,6 +189,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         auto* dialog = new QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         dialog->setFocusPolicy(Qt::StrongFocus);
+        dialog->setAcceptDrops(true);
         dialog->setFont(dialogFont());
         // The layer makes dialogs only to run them modally, and shows them
         // before their loop starts: modal to the owner from the first show.

@@ -99,6 +99,8 @@ private:
     bool shows(win::HWND hwnd, const QWidget* widget) const;
 
     bool keyPressed(QWidget* receiver, QKeyEvent* event);
+    // A drag entering, moving over or dropped on one of our widgets (drops.cpp).
+    bool dragged(QWidget* receiver, QEvent* event);
     void focusArrived(QWidget* receiver, QFocusEvent* event);
 
     std::map<win::HWND, Window> windows_;
