@@ -170,7 +170,11 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
         else image.read(Magick::Blob(bytes.data(), bytes.size()));
     } catch (const Magick::Warning& w) {
-        report.warn("while reading: " + libraryReason(w));
+        // A file that ends inside its image reads with a warning and a grey
+        // rest: that is a damaged input, not an image to convert.
+        const std::string reason = libraryReason(w);
+        if (reason.find("remature end") != std::string::npos) inputFailure("damaged: " + reason);
+        report.warn("while reading: " + reason);
     } catch (const Magick::ErrorResourceLimit& e) {
         inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
     } catch (const Magick::ErrorCache& e) {
@@ -180,6 +184,15 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     }
     if (image.columns() == 0 || image.rows() == 0)
         inputFailure(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
+    // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
+    // view it: the pixels are turned so, before any scaling, and the file
+    // written says it needs no turn.
+    const Magick::OrientationType orientation = image.orientation();
+    if (orientation != Magick::UndefinedOrientation && orientation != Magick::TopLeftOrientation) {
+        image.autoOrient();
+        image.orientation(Magick::TopLeftOrientation);
+        report.did("turned upright");
+    }
     return image;
 }
 

@@ -24,6 +24,8 @@ std::string libraryReason(const Magick::Exception& e) {
     std::string s = e.what();
     if (const std::size_t at = s.find(" @ "); at != std::string::npos) s.erase(at);
     if (const std::size_t colon = s.find(": "); colon != std::string::npos && colon < 40) s.erase(0, colon + 2);
+    // The quotes the library puts around a file name, empty when it read from memory.
+    if (s.ends_with(" `'")) s.erase(s.size() - 3);
     return s;
 }
 

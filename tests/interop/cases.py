@@ -10,7 +10,7 @@ transparent where the source is)."""
 from dataclasses import dataclass
 from typing import Callable, Tuple
 
-from checks import (contains, ends, eps, field, jpeg_huffman, jpeg_quality, pdf_image_filter, pdfimages_encoding,
+from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter, pdfimages_encoding,
                     qpdf_check, starts, tiff)
 
 
@@ -84,6 +84,10 @@ CASES = [
     row("targa_15", "-a0 -15", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits15"),
     row("targa_16", "-a1 -16", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits16as15"),
     row("targa_paletted", "-a0 -8", "twelve", "tgatoppm pillow", field(1, "B", 1), field(2, "B", 1)),
+
+    # A photo stored turned, with its EXIF orientation: written upright, the tag saying so or gone.
+    row("jpeg_turned_upright", "-j90", "portrait", "djpeg pillow", exif_orientation((None, 1)), reduction="lossy"),
+    row("png_of_a_turned_photo", "", "portrait", "pillow pngtopam", output="out.png", reduction="lossy"),
 
     # Windows and OS/2 bitmaps, the icon
     row("bmp_none", "-w0", "photo", "bmptopnm pillow", starts(b"BM"), field(14, "<I", 40), field(28, "<H", 24),
