@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/resource_table.h"
+#include "resources/string_table.h"
 
 #include <span>
 
@@ -18,8 +19,5 @@ std::span<const win::MenuTemplate* const> menus();
 std::span<const win::BitmapResource* const> bitmaps();
 std::span<const win::IconResource* const> icons();
 std::span<const char* const> stringTable();  // by id: entry 0 is null
-
-// The string table's text of `id`, ids 1 to 311; null for an id that has no text.
-const char* stringTableText(int id);
 
 }  // namespace res

@@ -1,4 +1,6 @@
 // The string table: every entry of the program's drop-down lists, by id.
+#include "resources/string_table.h"
+
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 

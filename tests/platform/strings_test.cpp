@@ -1,6 +1,6 @@
 // String resources: the table's texts, cut to the caller's buffer.
 #include "platform/win_api.h"
-#include "resources/resources.h"
+#include "resources/string_table.h"
 #include "support/program_resources.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The main menu and the program's icon.
-#include "resources/resources.h"
+#include "resources/string_table.h"
 #include "support/program_resources.h"
 
 #include <gtest/gtest.h>

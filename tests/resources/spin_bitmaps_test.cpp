@@ -1,6 +1,6 @@
 // The spin buttons' arrow bitmaps, as stored and as decoded.
 #include "platform/dib.h"
-#include "resources/resources.h"
+#include "resources/string_table.h"
 #include "support/program_resources.h"
 
 #include <gtest/gtest.h>
