@@ -12,11 +12,10 @@
 #include <string>
 #include <string_view>
 
-namespace res {
-struct DialogTemplate;
-}
-
 namespace win {
+
+struct DialogTemplate;
+struct ModuleResources;
 
 // ---- classes and windows ----
 ATOM registerClass(const WNDCLASS& cls);                 // 0 when the name is taken
@@ -65,14 +64,14 @@ LRESULT callWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // endDialog; returns its result, or -1 when the template is missing.
 int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc);
 // The same from a template at hand (tests run dialogs of their own).
-int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
+int dialogBoxIndirect(HINSTANCE inst, const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
 // Makes a modeless dialog from the template, owned by `owner` (0 for none):
 // WM_INITDIALOG carries initParam in lParam, and a template with WS_VISIBLE
 // is shown. It has no loop of its own: the loops that take its messages
 // hand them to isDialogMessage, and destroyWindow ends it. 0 when the
 // template is missing or the dialog could not be made.
 HWND createDialogParam(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc, LPARAM initParam);
-HWND createDialogIndirectParam(HINSTANCE inst, const res::DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc,
+HWND createDialogIndirectParam(HINSTANCE inst, const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc,
                                LPARAM initParam);
 bool endDialog(HWND dialog, int result);
 HWND getDlgItem(HWND dialog, int id);
@@ -160,6 +159,11 @@ std::string dragQueryFile(HDROP drop, UINT index);
 std::string accessibleName(HWND hwnd);
 
 // ---- resources and the module ----
+// Hands the layer the resources of the module that `inst` is an instance of
+// (platform/resource_table.h), as the program starts; every load below, and
+// every dialog, menu and icon, is then found through the instance handle. An
+// instance whose module handed over nothing has no resources.
+void setModuleResources(HINSTANCE inst, const ModuleResources& resources);
 int loadString(HINSTANCE inst, UINT id, char* buffer, int size);  // length copied, 0 when missing
 HICON loadIcon(HINSTANCE inst, WORD id);
 int getModuleFileName(HINSTANCE inst, char* buffer, int size);   // length copied
