@@ -1,4 +1,5 @@
 // Windows and classes, messages and the queue, words and rectangles.
+#include "support/program_resources.h"
 #include "test_dialogs.h"
 
 #include <string>
@@ -174,6 +175,7 @@ TEST_F(WindowTest, AListIsItsClosedFieldAndAnIconStaticTheSizeOfItsIcon) {
     // takes its 32 by 32 icon's size.
     registerTracer();
     setDriver(&s);
+    test::handOverProgramResources();  // the icon is the program's, under instance 1
     HWND top = createWindow("Tracer", "top", WS_OVERLAPPED, 100, 50, 300, 200, 0, 0, 1);
     HWND list = createWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 20, 80, 65, top,
                              static_cast<HMENU>(1), 1);
