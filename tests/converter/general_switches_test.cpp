@@ -169,7 +169,7 @@ TEST_P(BadInput, FailsCleanlyWithStatusFive) {
                                                              (std::string_view(c.name) == "damaged_png" ? 6 : 0)));
     const Outcome o = kalvine({"@" + file, "@out.jpg", "-j"});
     EXPECT_EQ(o.status, 5);
-    EXPECT_TRUE(o.err.starts_with("kalvine: " + path(file) + ": ")) << o.err;
+    EXPECT_TRUE(o.err.starts_with("kalvine: " + named(file) + ": ")) << o.err;
     EXPECT_TRUE(has(o.err, c.reason)) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_FALSE(exists("out.jpg"));
