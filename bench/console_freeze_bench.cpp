@@ -6,9 +6,11 @@
 // would feel.
 //
 //   bench_console_freeze [megabytes [seconds]]      (default 50 and 24)
+#include "platform/module_resources.h"
 #include "platform/program_runs.h"
 #include "platform/qt/qt_driver.h"
 #include "platform/win_api.h"
+#include "resources/resources.h"
 #include "shell/shell.h"
 
 #include <QApplication>
@@ -99,6 +101,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QtDriver driver;
     win::setDriver(&driver);
+    // What the program's entry does first: the layer is given its resources.
+    shell::programInstance = 1;
+    win::setModuleResources(shell::programInstance, res::programResources());
 
     char tmpl[] = "/tmp/kv-freeze-XXXXXX";
     if (!::mkdtemp(tmpl)) return 2;
