@@ -84,7 +84,8 @@ void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& r
 void pclSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
     const int n = codeNumber(plan.parameter);
     // The library's names for PCL's modes: none 0, RLE the TIFF (PackBits) mode 2, any other delta row 3.
-    image.compressType(n % 10 == 0   ? MagickCore::NoCompression
+    // Run-length mode 1 is coded from the uncompressed rows afterwards (pcl_rle.cpp).
+    image.compressType(n % 10 == 0 || n % 10 == 1 ? MagickCore::NoCompression
                        : n % 10 == 2 ? MagickCore::RLECompression
                                      : MagickCore::UndefinedCompression);
     if ((n / 10) % 10 == 1) {
@@ -188,8 +189,7 @@ Coding eps(int n) {
 Coding gif(int n) { return coder(n == 1 ? "GIF" : "GIF87", 256); }
 
 Coding pcl(int n) {
-    if (n % 10 == 1) return notWritten("the library's PCL writer has no plain run-length mode");
-    return {.coder = "PCL", .prepare = pclSettings};
+    return {.coder = "PCL", .prepare = pclSettings, .finish = n % 10 == 1 ? finishPclRunLength : nullptr};
 }
 
 Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings}; }
@@ -253,6 +253,10 @@ Coding puzzle(int) {
     return {.coder = "PPM", .prepare = atMost256Colours, .finish = throughNetpbm<kPpmToPuzz>, .colours = 256};
 }
 
+Coding qrt(int) { return {.write = writeQrt}; }
+
+Coding imgSoftwareSet(int) { return {.write = writeImgSoftwareSet, .prepare = atMost256Colours, .colours = 256}; }
+
 Coding icon(int) { return {.coder = "ICO", .prepare = iconSize}; }
 
 template <const char* Coder, unsigned Colours = 0>
@@ -298,7 +302,7 @@ constexpr std::array kRows = {
     FormatRow{" -r", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--i", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -i", "iff ilbm lbm", "", ilbm, {}},
-    FormatRow{"--Q", "", "", nullptr, kNotYet},
+    FormatRow{"--Q", "ims", "", imgSoftwareSet, {}},
     FormatRow{"--J", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -j", "jpg jpeg jpe jfif", "JPEG", jpeg, {}},
     FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
@@ -315,7 +319,7 @@ constexpr std::array kRows = {
     FormatRow{"--U", "puz", "", puzzle, {}},
     FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--D", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--T", "", "", nullptr, kNotYet},
+    FormatRow{"--T", "qrt", "", qrt, {}},
     FormatRow{" -R", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--s", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},

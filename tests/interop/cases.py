@@ -149,6 +149,11 @@ CASES = [
     # Formats no Debian decoder reads: small readers of our own (readers.py).
     row("pcl_none", "-P0", "photo", "pcl", starts(b"\x1bE"), contains(rb"\x1b\*b0M")),
     row("pcl_tiff", "-P2", "photo", "pcl", contains(rb"\x1b\*b2M")),
+    row("pcl_rle", "-P1", "photo", "pcl", contains(rb"\x1b\*b1M"), contains(rb"\x1b\*b0M", present=False)),
+    row("pcl_rle_bilevel", "-P1", "bilevel", "pcl", contains(rb"\x1b\*b1M"), contains(rb"\x1b\*r1A")),
+    row("pcl_landscape_rle", "-P11", "photo", "pcl", contains(rb"\x1b\*b1M"), turned=90),
+    row("pcl_laserjet4_rle", "-P101", "photo", "pcl", contains(rb"\x1b\*b1M")),
+    row("pcl_laserjet4_landscape_rle", "-P111", "photo", "pcl", contains(rb"\x1b\*b1M"), turned=90),
     row("pcl_delta_row", "-P3", "photo", "pcl", contains(rb"\x1b\*b3M")),
     row("pcl_bilevel", "-P0", "bilevel", "pcl", contains(rb"\x1b\*r1A"), contains(rb"\x1b\*v6W", present=False)),
     row("pcl_landscape", "-P10", "photo", "pcl", contains(rb"\x1b\*b0M"), turned=90),
@@ -174,6 +179,10 @@ CASES = [
     row("sun_icon", "--N", "bilevel", "sunicontopnm", starts(b"/* Format_version=1, Width=80, Height=45")),
     row("utah_rle", "--u", "photo", "rletopnm", starts(b"\x52\xcc")),
     row("puzzle", "--U", "twelve", "puzzle", field(0, ">II", (70, 45))),
+
+    # Formats nobody writes, from writers of our own, read by netpbm.
+    row("qrt", "--T", "photo", "qrttoppm", field(0, "<HH", (70, 45))),
+    row("img_software_set", "--Q", "twelve", "imgtoppm", contains(rb"^Img-whatAT      12  70  45  12CM      36")),
     # Sun raster, type 2 (run-length)
     row("sun_rle", "-s1", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", 2)),
     row("sun_rle_paletted", "-s1 -8", "twelve", "rasttopnm pillow", field(20, ">I", 2), field(12, ">I", 8)),

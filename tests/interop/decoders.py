@@ -188,6 +188,6 @@ DECODERS = {
 }
 for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
               "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm", "ilbmtoppm", "gemtopnm",
-              "rletopnm"):
+              "rletopnm", "qrttoppm", "imgtoppm"):
     DECODERS[_tool] = netpbm(_tool)
 DECODERS["pngtopam"] = netpbm("pngtopam", "-alphapam")

@@ -81,4 +81,14 @@ void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputP
 // A PDF of one page whose image is CCITT Group 3 data (pdf_fax.cpp).
 std::string writePdfGroup3(const Magick::Image& image, const OutputPlan& plan, Report& report);
 
+// PCL raster rows in run-length mode 1, coded from the library's uncompressed
+// rows (pcl_rle.cpp).
+void finishPclRunLength(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                        std::string_view outputName);
+
+// Writers of our own for formats nobody writes, each proven against the
+// reader its file names.
+std::string writeQrt(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeImgSoftwareSet(const Magick::Image& image, const OutputPlan& plan, Report& report);
+
 }  // namespace kalvine
