@@ -278,7 +278,6 @@ const NotWrittenCase kNotWritten[] = {
     {"-W", "kalvine: WordPerfect Graphic File: this converter does not write this format\n"},
     {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format\n"},
     {"-t105", "kalvine: TIFF, 105 CCITT RLE with one strip: this converter does not write this format\n"},
-    {"-P1", "kalvine: HP Printer Command Language (PCL), 1 RLE compressed: this converter does not write this format\n"},
     {"-O1", "kalvine: OS/2 Bitmap (BMP), 1 RLE: this converter does not write this format\n"},
 };
 
@@ -313,7 +312,7 @@ TEST_F(ConverterTest, EveryFormatOfTheCatalogueIsWrittenOrRefused) {
             EXPECT_FALSE(exists(out));
         }
     }
-    EXPECT_EQ(written, 26u);
+    EXPECT_EQ(written, 28u);
 }
 
 TEST_F(ConverterTest, AnExtensionNotWrittenIsNamed) {
