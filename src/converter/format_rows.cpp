@@ -257,6 +257,16 @@ Coding qrt(int) { return {.write = writeQrt}; }
 
 Coding imgSoftwareSet(int) { return {.write = writeImgSoftwareSet, .prepare = atMost256Colours, .colours = 256}; }
 
+Coding erdasLan(int) { return {.write = writeErdasLan}; }
+
+Coding erMapper(int) { return {.writeFiles = writeErMapper, .finish = finishErMapperName}; }
+
+Coding pds(int) { return {.write = writePds}; }
+
+Coding wordPerfect(int) { return {.write = writeWpg, .prepare = atMost256Colours, .colours = 256}; }
+
+Coding drHalo(int) { return {.writeFiles = writeDrHalo, .prepare = atMost256Colours, .colours = 256}; }
+
 Coding icon(int) { return {.coder = "ICO", .prepare = iconSize}; }
 
 template <const char* Coder, unsigned Colours = 0>
@@ -284,10 +294,10 @@ constexpr std::array kRows = {
     FormatRow{"--c", "cal cals ct1", "CALS", plain<kCals, 2>, {}},
     FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--C", "cut", "CUT", nullptr, kNotYet},
+    FormatRow{"--C", "cut", "CUT", drHalo, {}},
     FormatRow{" -e", "eps epsf epsi", "", eps, {}},
-    FormatRow{"--m", "", "", nullptr, kNotYet},
-    FormatRow{"--e", "", "", nullptr, kNotYet},
+    FormatRow{"--m", "ers", "", erMapper, {}},
+    FormatRow{"--e", "lan gis", "", erdasLan, {}},
     FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
     FormatRow{"--f", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--g", "img gem", "", gem, {}},
@@ -314,7 +324,7 @@ constexpr std::array kRows = {
     FormatRow{" -O", "bmp", "BMP", os2Bmp, {}},
     FormatRow{" -A", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -p", "pcx", "PCX", pcx, {}},
-    FormatRow{"--p", "", "", nullptr, kNotYet},
+    FormatRow{"--p", "pds", "", pds, {}},
     FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
     FormatRow{"--U", "puz", "", puzzle, {}},
     FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
@@ -332,7 +342,7 @@ constexpr std::array kRows = {
     FormatRow{"--u", "rle", "RLE", utahRle, {}},
     FormatRow{" -T", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -W", "", "", nullptr, kNotYet},
+    FormatRow{" -W", "wpg", "", wordPerfect, {}},
     FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
     FormatRow{"--x", "xpm", "XPM", xpm, {}},
     FormatRow{"--w", "xwd", "XWD", xwd, {}},

@@ -24,10 +24,11 @@ class Case:
     reduction: str = "exact"
     output: str = "out"         # the output name given; without an extension the format's is added
     turned: int = 0             # degrees clockwise the written image is turned from the source
+    besides: Tuple[str, ...] = ()  # the files the format writes beside the output
 
 
-def row(name, switches, source, decoders, *checks, reduction="exact", output="out", turned=0):
-    return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned)
+def row(name, switches, source, decoders, *checks, reduction="exact", output="out", turned=0, besides=()):
+    return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned, tuple(besides))
 
 
 
@@ -182,6 +183,15 @@ CASES = [
 
     # Formats nobody writes, from writers of our own, read by netpbm.
     row("qrt", "--T", "photo", "qrttoppm", field(0, "<HH", (70, 45))),
+    row("wordperfect", "-W", "twelve", "imagemagick-wpg", starts(b"\xffWPC\x10\x00\x00\x00\x01\x16\x01\x00")),
+    row("dr_halo_cut", "--C", "twelve", "imagemagick-cut", field(0, "<HHH", (70, 45, 0)), besides=["out.pal"]),
+    row("pds", "--p", "photo", "gdal", starts(b"PDS_VERSION_ID = PDS3\r\n")),
+    row("pds_grey", "--p", "bilevel", "gdal", contains(rb"BANDS = 1\r\n")),
+
+    # Formats GDAL writes (gdal_translate), read back by GDAL.
+    row("erdas_lan", "--e", "photo", "gdal", starts(b"HEAD74")),
+    row("er_mapper", "--m", "photo", "gdal", starts(b"DatasetHeader Begin"), contains(rb'Name\s*= "out.ers"'),
+        besides=["out"]),
     row("img_software_set", "--Q", "twelve", "imgtoppm", contains(rb"^Img-whatAT      12  70  45  12CM      36")),
     # Sun raster, type 2 (run-length)
     row("sun_rle", "-s1", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", 2)),

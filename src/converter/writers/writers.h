@@ -90,5 +90,18 @@ void finishPclRunLength(std::string& bytes, const Magick::Image& image, const Ou
 // reader its file names.
 std::string writeQrt(const Magick::Image& image, const OutputPlan& plan, Report& report);
 std::string writeImgSoftwareSet(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writePds(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeWpg(const Magick::Image& image, const OutputPlan& plan, Report& report);
+// Dr. Halo's CUT, and its palette beside it (dr_halo.cpp).
+std::string writeDrHalo(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
+                        Report& report);
+
+// Erdas LAN/GIS and ER Mapper Raster (its header, and its raster beside it),
+// through GDAL's gdal_translate (gdal.cpp).
+std::string writeErdasLan(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeErMapper(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
+                          Report& report);
+void finishErMapperName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                        std::string_view outputName);
 
 }  // namespace kalvine
