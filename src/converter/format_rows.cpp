@@ -12,14 +12,15 @@
 namespace kalvine {
 namespace {
 
-// The refusal of the formats that nothing in Debian writes and nothing reads:
-// a writer of ours could not be proven against anything.
-constexpr std::string_view kNoWriterNoReader =
-    "nothing in Debian writes it or reads it, so a writer could not be proven";
-
-// Formats that a maintained writer or an independent reader in Debian
-// would let the converter write, and that it does not write yet.
-constexpr std::string_view kNotYet = "not written yet";
+// Why the formats that are not written are not: nothing in Debian writes
+// them, and nothing reads them that a writer of ours could be proven against.
+constexpr std::string_view kNoWriterNoReader = "nothing in Debian writes or reads it";
+// SPOT: netpbm's spottopgm is the only reader here, and the layout it reads
+// is documented nowhere here (it runs on without end on a guessed one).
+constexpr std::string_view kSpot = "its one reader here documents no layout to prove a writer against";
+// HP RTL: netpbm writes and reads PaintJet PCL, not the RTL variants of the
+// list (planar, Group III, on-the-fly).
+constexpr std::string_view kRtl = "nothing in Debian writes or reads its RTL variants";
 
 // ---- Settings made before the coder -------------------------------------
 
@@ -77,6 +78,10 @@ void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& r
         image.classType(Magick::DirectClass);
         if (request.warnings) report.warn("a paletted TIFF holds no transparency: written as RGB with alpha");
     }
+}
+
+void ccittRleBilevel(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    bilevel(image, "CCITT RLE", report);
 }
 
 // The code's units the compression, its tens landscape; its hundreds
@@ -200,7 +205,10 @@ Coding pict(int n) {
 }
 
 Coding os2Bmp(int n) {
-    if (n == 1) return notWritten("the library's OS/2 bitmap writer has no RLE");
+    // OS/2 1.x bitmaps have no compression; the 2.x form that has is read
+    // three ways here (Pillow reads it, ImageMagick takes its palette for
+    // 1.x's, netpbm refuses it), so none is written that readers disagree on.
+    if (n == 1) return notWritten("OS/2 1.x has no RLE, and the readers here disagree on 2.x's");
     return {.coder = "BMP2", .prepare = uncompressed};
 }
 
@@ -215,7 +223,7 @@ Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompr
 Coding sun(int n) { return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr}; }
 
 Coding tiff(int n) {
-    if (n % 100 == 5) return notWritten("the library's TIFF writer has no CCITT RLE");
+    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel};
     return {.coder = "TIFF", .prepare = tiffSettings};
 }
 
@@ -305,7 +313,7 @@ constexpr std::array kRows = {
     FormatRow{"--G", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--h", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -P", "pcl", "", pcl, {}},
-    FormatRow{"--r", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--r", "", "", nullptr, kRtl},
     FormatRow{"--H", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--j", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -l", "", "", nullptr, kNoWriterNoReader},
@@ -319,7 +327,7 @@ constexpr std::array kRows = {
     FormatRow{" -m", "pct pict pic", "PICT", pict, {}},
     FormatRow{"--t", "mac pntg", "MAC", macPaint, {}},
     FormatRow{"--M", "mtv", "MTV", plain<kMtv>, {}},
-    FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image"},
+    FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image (see -h0)"},
     FormatRow{" -w", "bmp", "BMP", windowsBmp, {}},
     FormatRow{" -O", "bmp", "BMP", os2Bmp, {}},
     FormatRow{" -A", "", "", nullptr, kNoWriterNoReader},
@@ -333,7 +341,7 @@ constexpr std::array kRows = {
     FormatRow{" -R", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--s", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},
-    FormatRow{"--S", "", "", nullptr, kNotYet},
+    FormatRow{"--S", "", "", nullptr, kSpot},
     FormatRow{" -K", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--N", "icon", "", sunIcon, {}},
     FormatRow{" -s", "ras sun", "SUN", sun, {}},

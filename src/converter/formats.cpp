@@ -94,6 +94,14 @@ bool formatWritten(const model::OutputFormat& format) { return codeWritten(forma
 
 bool parameterWritten(const model::OutputFormat& format, std::string_view code) { return codeWritten(format, code); }
 
+std::string refusalOf(const model::OutputFormat& format, std::string_view code) {
+    const FormatRow* row = rowForSwitch(format.switchText);
+    if (!row) return "not in the table of formats";
+    if (!row->coding) return std::string(row->refusal);
+    const Coding c = row->coding(codeNumber(code.empty() ? defaultParameterCode(format) : code));
+    return written(c) ? std::string() : std::string(c.refusal);
+}
+
 OutputPlan planOutput(const Request& request, std::string_view outputName) {
     if (request.format) {
         const FormatRow* row = rowForSwitch(request.format->switchText);

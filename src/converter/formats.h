@@ -42,6 +42,10 @@ bool formatWritten(const model::OutputFormat& format);
 // True when the format is written with that parameter code.
 bool parameterWritten(const model::OutputFormat& format, std::string_view code);
 
+// Why the format is not written with that parameter code ("" for its
+// default): the row's reason, or "" when it is written.
+std::string refusalOf(const model::OutputFormat& format, std::string_view code);
+
 // Sets the coder and its options on the image for the plan.
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report);
 

@@ -276,7 +276,6 @@ const NotWrittenCase kNotWritten[] = {
     {"--A", "kalvine: ADEX: this converter does not write this format\n"},
     {"-A18", "kalvine: PCPAINT/Pictor Page Format: this converter does not write this format\n"},
     {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format\n"},
-    {"-t105", "kalvine: TIFF, 105 CCITT RLE with one strip: this converter does not write this format\n"},
     {"-O1", "kalvine: OS/2 Bitmap (BMP), 1 RLE: this converter does not write this format\n"},
 };
 

@@ -92,6 +92,8 @@ std::string writeQrt(const Magick::Image& image, const OutputPlan& plan, Report&
 std::string writeImgSoftwareSet(const Magick::Image& image, const OutputPlan& plan, Report& report);
 std::string writePds(const Magick::Image& image, const OutputPlan& plan, Report& report);
 std::string writeWpg(const Magick::Image& image, const OutputPlan& plan, Report& report);
+// A TIFF of CCITT RLE (compression 2), through libtiff (tiff_ccitt_rle.cpp).
+std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan, Report& report);
 // Dr. Halo's CUT, and its palette beside it (dr_halo.cpp).
 std::string writeDrHalo(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
                         Report& report);
