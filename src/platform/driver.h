@@ -10,9 +10,11 @@
 #include "platform/program_runs.h"
 #include "platform/win_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -30,6 +32,8 @@ enum class Change : uint8_t {
     TextLimit,
     Style,
     Default,    // whether a push button is the one Enter stands for (isDefault)
+    Appended,   // an edit's text grew at its end: what follows appendedFrom is new
+    Font,       // the font changed (fixedPitch)
 };
 
 // What a window is, as the layer classifies it once for every driver and for
@@ -110,9 +114,10 @@ public:
     virtual FileAnswer fileDialog(const OPENFILENAME& request, bool save) = 0;
     // A help request (HELP_CONTEXT with a context, HELP_INDEX, HELP_QUIT).
     virtual void help(const std::string& helpFile, UINT command, DWORD data) = 0;
-    // Starts a program with a console for its run; the default starts it for
-    // real (startProgramRun). True when it started.
-    virtual bool startProgram(const RunRequest& request);
+    // A program run is about to start its program: true lets it start (the
+    // default); false holds it back (a test that only records what would
+    // run), and the run ends at once as not started.
+    virtual bool programStarting(const RunRequest& /*request*/) { return true; }
 
     // The dialog font's base units in pixels (average character width, height).
     virtual void dialogBaseUnits(int& x, int& y) {
@@ -120,16 +125,14 @@ public:
         y = 13;
     }
 
-    // The console of a program run (programRun(id) holds what it shows) was
-    // opened, its text or end changed, or it was closed.
-    virtual void consoleOpened(int /*runId*/) {}
-    virtual void consoleChanged(int /*runId*/) {}
-    virtual void consoleClosed(int /*runId*/) {}
     // While on, runs are going on: call pollProgramRuns() from the event loop
     // every few tens of milliseconds.
     virtual void followRuns(bool /*on*/) {}
     // Puts the text on the clipboard.
     virtual void setClipboardText(const std::string& /*text*/) {}
+    // Drops down popup `index` (in bar order) of the window's menu, as Alt
+    // with the popup's mnemonic asks; the driver's menu then takes the keys.
+    virtual void openMenu(HWND /*window*/, int /*index*/) {}
 };
 
 // Installs the driver the layer talks to (not owned). Null restores a driver
@@ -153,6 +156,9 @@ struct WindowInfo {
     std::vector<std::string> items;  // drop-down lists
     int curSel = -1;
     int textLimit = 0;        // edits: 0 for none
+    // Edits, at Change::Appended: where the text that was just appended begins.
+    std::size_t appendedFrom = 0;
+    bool fixedPitch = false;  // shown in the fixed-pitch font (WM_SETFONT)
     // Edits: the number (from inputText) of the user's last text the edit has
     // answered, taken, cut or refused; 0 once the program set the text itself.
     uint32_t textAnswered = 0;
@@ -175,6 +181,9 @@ std::vector<HWND> childWindows(HWND parent);
 void paintWindow(HWND hwnd, Painter& painter);
 // The decoded picture of an icon resource (for a driver's window icon).
 const Bitmap* iconBitmap(HICON icon);
+// A control's or a menu's text as it is shown, without its mnemonic markers
+// ("&&" stands for '&', a lone '&' marks the next character).
+std::string withoutMnemonics(std::string_view text);
 
 // What assistive technology is told of a window. A top-level window is
 // named by its caption. Buttons, boxes, texts and group boxes are named by
@@ -207,10 +216,30 @@ void inputFocus(HWND hwnd);                            // the user moved the foc
 // an edit, Space typed into it or dropping a list down), which the driver then
 // lets its widget have.
 bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
+// A key pressed with Alt held (and no Ctrl) in the focused window: a system
+// key, never text. The layer takes Alt with a letter or digit for a mnemonic
+// (of a dialog's control, else of the window's menu) and Alt+F4 for Close.
+// The answer is true for a key the driver's widget carries out (Alt+Down
+// opening a drop-down list), as for inputKey.
+bool inputSysKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 void inputMenu(HWND window, UINT commandId);
 void inputClose(HWND window);                          // the window's Close (system menu, Alt+F4)
+// The user gave a resizable top-level window (WS_THICKFRAME) a new client
+// size; it takes it at once (WM_SIZE), as while the frame is dragged.
+void inputSize(HWND window, int16_t width, int16_t height);
 void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);    // WM_LBUTTONDOWN / WM_LBUTTONUP
 void inputTimer(HWND hwnd, UINT id);                   // a timer ticked
+// Files dragged over a window, as a text/uri-list (one URI a line). The
+// window that would take them: the one under the pointer or its nearest
+// parent that takes files (dragAcceptFiles). 0 when the drop is refused:
+// an item is no local file or folder, nothing there takes files, it takes
+// one and more are dragged, or it takes no input now (a modal dialog above).
+HWND dropTarget(HWND under, std::string_view uriList);
+// The drop itself, queued to that window; false when it is refused.
+bool inputDrop(HWND under, std::string_view uriList);
+// The paths of a text/uri-list of local files and folders (file: URIs of
+// this machine, percent-decoded, valid UTF-8); none when any item is not.
+std::optional<std::vector<std::string>> localPathsOfUriList(std::string_view uriList);
 
 // Tests and drivers may override where the module lies (default /proc/self/exe).
 void setModuleFileNameOverride(const std::optional<std::string>& path);

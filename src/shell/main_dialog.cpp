@@ -4,7 +4,6 @@
 #include "controls/file_request.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
-#include "platform/program_runs.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
@@ -75,6 +74,26 @@ uint32_t contextOfControl(int id) {
     }
 }
 
+// A file dropped on a name field replaces its text, as typed; several files
+// or a folder on the input field give a pattern and tick Wildcard.
+void dropOnField(HWND dialog, HWND field, HDROP drop) {
+    const std::vector<std::string> paths = filesOfDrop(drop);
+    if (paths.empty()) return;
+    switch (getDlgCtrlID(field)) {
+    case main::InputFile: {
+        const InputFiles input = inputFilesOf(paths);
+        setWildcardForPattern(input);
+        setDlgItemText(dialog, main::InputFile, input.name);
+        break;
+    }
+    case main::OutputFile:
+        setDlgItemText(dialog, main::OutputFile, paths.front());
+        break;
+    default:
+        break;
+    }
+}
+
 void openOptionDialog(HWND dialog, const OptionDialog& d) {
     helpContext = d.context;
     dialogBox(programInstance, d.templateName, dialog, d.proc);
@@ -104,7 +123,12 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         setDlgItemText(dialog, main::OutputFile, model::commandRecord.outputFileName.view());
         setDlgItemText(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions.view());
         model::composeCommandLine();
+        dragAcceptFiles(getDlgItem(dialog, main::InputFile), DropAccept::Many);
+        dragAcceptFiles(getDlgItem(dialog, main::OutputFile), DropAccept::One);
         return TRUE;  // the focus goes to Execute
+    case WM_DROPFILES:
+        dropOnField(dialog, static_cast<HWND>(lParam), static_cast<HDROP>(wParam));
+        return TRUE;
     case WM_COMMAND:
         switch (wParam) {
         case IDCANCEL:
@@ -113,8 +137,8 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case main::Execute:
             // Its console tells how it went; the result is not examined here.
-            executeInConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
-                             model::commandRecord.inputFileName.view(), helpFilePath, help::console::Dialog);
+            openConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
+                        model::commandRecord.inputFileName.view());
             return TRUE;
         case main::Clear:
             model::clearAll();

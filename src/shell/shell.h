@@ -3,14 +3,50 @@
 
 #include "platform/win_types.h"
 
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace shell {
 
 extern win::HINSTANCE programInstance;
 extern win::HWND mainWindow;
 extern win::HWND mainDialog;
 
+// Files given at once, dropped or named on the command line: a single file
+// is the input name itself; several files, or a folder, give a pattern, the
+// folder (the first file's, or the folder itself) and "*.EXT" of its first file.
+struct InputFiles {
+    std::string name;
+    bool pattern = false;
+};
+InputFiles inputFilesOf(const std::vector<std::string>& paths);
+// A pattern ticks the General group's Wildcard, as its dialog's OK would.
+void setWildcardForPattern(const InputFiles& input);
+// The files as the input name of the command record, Wildcard ticked for a pattern.
+void takeInputFiles(const std::vector<std::string>& paths);
+std::vector<std::string> filesOfDrop(win::HDROP drop);
+// The files the program was started with; File > Run Kalvine opens on them.
+extern std::vector<std::string> startFiles;
+// Reads the program's own arguments, FILE... (made whole paths), into
+// startFiles; -h and --help print the usage, another option is refused, and
+// "--" ends the options. An exit code when the program is to end at once.
+std::optional<int> takeStartArguments(int argc, char** argv, std::ostream& out, std::ostream& err);
+
 // The program's directory and "kv.hlp" into the help file's path (start-up).
 void computeHelpFilePath();
+
+// Execute: starts the command line in a console of its own (CONSOLEDLG), the
+// converter path at its start taken whole, the rest split at blanks; the
+// console is titled with the program's file name and `subject` (the input).
+void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject);
+// For the program's own loop: hands a message of a console to the dialog
+// manager (after the F1 filter); true when it was taken there.
+bool isConsoleMessage(win::MSG& msg);
+// The run a console shows; 0 when the window is no open console.
+int consoleRun(win::HWND dialog);
 
 }  // namespace shell
 
@@ -21,3 +57,4 @@ win::LRESULT WNDPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL ABOUTDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL MAINDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL PATHDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
+win::BOOL CONSOLEDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);

@@ -4,6 +4,7 @@
 #include "model/composer.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/resources.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
@@ -52,6 +53,9 @@ static void registerMainWindowClass(HINSTANCE instance) {
 }
 
 int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/, int show) {
+    // The layer finds the program's templates, menu, icon, bitmaps and strings
+    // through its instance handle from now on.
+    setModuleResources(instance, res::programResources());
     if (previous == 0) {
         registerMainWindowClass(instance);
         programInstance = instance;
@@ -74,8 +78,15 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
     if (helpRequestMessage != 0)
         helpHook = setWindowsHookEx(WH_MSGFILTER, HELPMESSAGEFILTERHOOK, programInstance, getWindowTask(mainWindow));
 
+    // Started on files ("Open with"): the main command dialog opens on them.
+    if (!startFiles.empty()) {
+        takeInputFiles(startFiles);
+        postMessage(mainWindow, WM_COMMAND, ids::menu::RunConverter, 0);
+    }
+
     MSG msg;
     while (getMessage(msg)) {
+        if (isConsoleMessage(msg)) continue;
         translateMessage(msg);
         dispatchMessage(msg);
     }
@@ -87,6 +98,12 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
+        dragAcceptFiles(hwnd, DropAccept::Many);
+        return 0;
+    case WM_DROPFILES:
+        // Files dropped on the main window: File > Run Kalvine with them as the input.
+        takeInputFiles(filesOfDrop(static_cast<HDROP>(wParam)));
+        dialogBox(programInstance, "MAINDLG", hwnd, MAINDLGPROC);
         return 0;
     case WM_DESTROY:
         quitHelp();  // so that the help viewer may close

@@ -38,6 +38,22 @@ void expectListOff(const ScriptedDriver& s, int list) {
 
 }  // namespace
 
+TEST(GeneralDialog, TabTakesTheFocusThroughTheBoxesInTemplateOrder) {
+    // The layer's focus is what the focused box shows its mark by.
+    ScriptedDriver s;
+    const int order[] = {common::Clear, common::Help, general::ConserveMemory, general::DisplayImageStats,
+                         general::KeepOutputName, general::ProgramInformation, general::Overwrite, general::Quiet,
+                         general::Warnings, general::Wildcard, general::ConverterHelp, general::OverrideInputType,
+                         common::Ok};
+    EXPECT_EQ(session(s, [&](ScriptedDriver& s) {
+                  s.click(main::GeneralOptions);
+                  for (int id : order) s.key(VK_TAB).expect([id] { EXPECT_EQ(getDlgCtrlID(getFocus()), id); });
+                  s.key(VK_TAB, true).expect([] { EXPECT_EQ(getDlgCtrlID(getFocus()), general::OverrideInputType); });
+                  s.click(common::Ok);
+              }),
+              0);
+}
+
 TEST(GeneralDialog, OpensOnTheStartStateWithTheFocusOnOk) {
     ScriptedDriver s;
     EXPECT_EQ(session(s, [](ScriptedDriver& s) {

@@ -5,6 +5,7 @@
 #include "platform/qt/widgets.h"
 #include "qt_session.h"
 #include "resources/control_ids.h"
+#include "support/program_resources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,10 +59,13 @@ class RegisteredClassTest : public DriverTest {
 protected:
     void SetUp() override {
         frameMessages().clear();
+        // The frame is made as the program makes its main window: the icon
+        // and the menu are the program's resources.
+        test::handOverProgramResources();
         WNDCLASS frame;
         frame.style = CS_HREDRAW | CS_VREDRAW;
         frame.lpfnWndProc = frameProc;
-        frame.hIcon = 400;
+        frame.hIcon = loadIcon(test::kProgramInstance, 400);
         frame.hCursor = IDC_ARROW;
         frame.hbrBackground = WHITE_BRUSH;
         frame.lpszMenuName = "MainMenu";
@@ -74,7 +78,7 @@ protected:
         registerClass(painted);
 
         frame_ = createWindow("TestFrame", "Kalvine Helper", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 1);
+                              CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, test::kProgramInstance);
         ASSERT_NE(frame_, 0);
         showWindow(frame_, SW_SHOWNORMAL);
     }
@@ -241,12 +245,4 @@ TEST(PainterAdapter, DrawsTheLayersOperationsPixelForPixel) {
         }
         EXPECT_EQ(colours(image), c.expected) << c.name;
     }
-}
-
-TEST(Mnemonics, AreTakenOutOfShownTexts) {
-    const std::pair<QString, QString> cases[] = {
-        {"&Execute", "Execute"},      {"Black && White", "Black & White"}, {"E&xit", "Exit"},
-        {"no marker", "no marker"},   {"trailing &", "trailing "},         {"&&&a", "&a"},
-    };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(qtdrv::withoutMnemonics(text), shown) << text.toStdString();
 }

@@ -41,13 +41,14 @@ TEST(Startup, TheMainWindowIsAWhiteFrameWithTheMenu) {
 }
 
 TEST(Startup, ExitCloseAndAltF4EndWithCodeZeroAfterHelpQuits) {
-    enum Way { Exit, SystemClose };
-    for (Way way : {Exit, SystemClose}) {
+    enum Way { Exit, SystemClose, AltF4 };
+    for (Way way : {Exit, SystemClose, AltF4}) {
         test::freshSettingsDir();
         ScriptedDriver s;
         s.menu(menu::HelpContents);  // the help viewer is open
         if (way == Exit) s.menu(menu::Exit);
-        else s.close();  // the system menu's Close and Alt+F4 both arrive as a close request
+        else if (way == SystemClose) s.close();
+        else s.altKey(VK_F4);  // the layer's own system key: no window manager needed
         EXPECT_EQ(test::runProgram(s), 0);
         ASSERT_FALSE(s.helpRequests.empty());
         EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);

@@ -3,7 +3,6 @@
 #include "base/ascii.h"
 #include "platform/qt/accessibility.h"
 #include "platform/qt/common_dialogs.h"
-#include "platform/qt/console_window.h"
 #include "platform/qt/dialog_font.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/modal_activation.h"
@@ -13,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QFont>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -70,6 +71,14 @@ QString qstr(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A text box that scrolls up as text comes at its end (ES_AUTOVSCROLL) keeps
+// its end in view, unless the user has scrolled back.
+bool followsEnd(QPlainTextEdit* edit, const win::WindowInfo& info) {
+    if (!(info.style & win::ES_AUTOVSCROLL)) return false;
+    QScrollBar* bar = edit->verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}
+
 QImage imageOf(const win::Bitmap& bmp) {
     if (bmp.width <= 0 || bmp.height <= 0 ||
         bmp.pixels.size() < static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height))
@@ -99,9 +108,6 @@ QtDriver::~QtDriver() {
     qApp->removeEventFilter(this);
     timers_.clear();
     runTimer_.reset();
-    // A console goes with the program; its program runs on.
-    for (auto& [id, console] : consoles_) delete console.data();
-    consoles_.clear();
     // Children go with their top-level windows.
     for (auto& [hwnd, w] : windows_)
         if (w.widget && w.widget->isWindow()) delete w.widget.data();
@@ -143,6 +149,7 @@ void QtDriver::windowCreated(win::HWND hwnd) {
     applyItems(w, *info);
     applyCheck(w, *info);
     applyTextLimit(w, *info);
+    applyFont(w, *info);
     applyGeometry(hwnd, w, *info);
     if (kind != Kind::Frame && kind != Kind::Dialog) w.widget->setEnabled(info->enabled);
     applyAccessibleName(hwnd, w, *info);
@@ -162,6 +169,8 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         client->setPalette(pal);
         frame->setCentralWidget(client);
         frame->setFocusProxy(client);
+        // Whether a drop is taken is the layer's to say (drops.cpp).
+        frame->setAcceptDrops(true);
         for (const win::MenuPopup& popup : info.menu) {
             QMenu* m = frame->menuBar()->addMenu(qstr(popup.text));
             for (const win::MenuItem& item : popup.items) {
@@ -184,9 +193,14 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return frame;
     }
     case Kind::Dialog: {
-        auto* dialog = new QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        // A frame the user may resize (the console) is an ordinary window;
+        // the others are dialog frames of a fixed size.
+        const bool resizable = (info.style & win::WS_THICKFRAME) != 0;
+        auto* dialog = new QWidget(parent, resizable ? Qt::WindowFlags(Qt::Window)
+                                                     : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         dialog->setFocusPolicy(Qt::StrongFocus);
+        dialog->setAcceptDrops(true);
         dialog->setFont(dialogFont());
         // The layer makes dialogs only to run them modally, and shows them
         // before their loop starts: modal to the owner from the first show.
@@ -201,12 +215,12 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return button;
     }
     case Kind::CheckBox: {
-        auto* box = new qtdrv::LayerCheckBox(parent);
+        auto* box = new qtdrv::LayerCheckBox(hwnd, parent);
         box->setFocusPolicy(Qt::StrongFocus);
         return box;
     }
     case Kind::RadioButton: {
-        auto* radio = new qtdrv::LayerRadioButton(parent);
+        auto* radio = new qtdrv::LayerRadioButton(hwnd, parent);
         // The layer decides which radio button of a group is checked.
         radio->setAutoExclusive(false);
         radio->setFocusPolicy(Qt::StrongFocus);
@@ -340,7 +354,7 @@ void QtDriver::windowDestroyed(win::HWND hwnd) {
 void QtDriver::windowChanged(win::HWND hwnd, win::Change what) {
     auto it = windows_.find(hwnd);
     if (what == win::Change::Focus) {
-        focusFromLayer();
+        focusMoved();
         return;
     }
     if (it == windows_.end() || !it->second.widget) return;
@@ -390,8 +404,14 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
     case win::Change::Default:
         applyDefault(w, info);
         break;
+    case win::Change::Appended:
+        applyAppended(w, info);
+        break;
+    case win::Change::Font:
+        applyFont(w, info);
+        break;
     case win::Change::Focus:
-        focusFromLayer();
+        focusMoved();
         break;
     }
 }
@@ -426,13 +446,17 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
     case Kind::TextBox: {
         auto* edit = static_cast<QPlainTextEdit*>(w.widget.data());
         if (edit->toPlainText() != text) {
+            QScrollBar* bar = edit->verticalScrollBar();
+            const bool following = followsEnd(edit, info);
+            const int scrolledTo = bar->value();
             QSignalBlocker block(edit);
             edit->setPlainText(text);
+            if (info.style & win::ES_AUTOVSCROLL) bar->setValue(following ? bar->maximum() : std::min(scrolledTo, bar->maximum()));
         }
         break;
     }
     case Kind::Text:
-        static_cast<QLabel*>(w.widget.data())->setText(qtdrv::withoutMnemonics(text));
+        static_cast<QLabel*>(w.widget.data())->setText(qstr(win::withoutMnemonics(info.text)));
         break;
     case Kind::Icon: {
         auto* label = static_cast<QLabel*>(w.widget.data());
@@ -462,7 +486,10 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
         int ch = std::max(0, client.bottom - client.top);
         w.widget->move(r.left, r.top);
         if (w.kind == Kind::Dialog) {
-            w.widget->setFixedSize(cw, ch);
+            if (info.style & win::WS_THICKFRAME)
+                w.widget->resize(cw, ch);
+            else
+                w.widget->setFixedSize(cw, ch);
         } else {
             auto* frame = static_cast<QMainWindow*>(w.widget.data());
             int menuHeight = frame->menuWidget() ? frame->menuWidget()->sizeHint().height() : 0;
@@ -550,6 +577,38 @@ void QtDriver::applyTextLimit(const Window& w, const win::WindowInfo& info) {
     static_cast<QLineEdit*>(w.widget.data())->setMaxLength(info.textLimit > 0 ? info.textLimit : 32767);
 }
 
+void QtDriver::applyAppended(const Window& w, const win::WindowInfo& info) {
+    if (w.kind != Kind::TextBox && w.kind != Kind::Edit) return;
+    if (info.appendedFrom > info.text.size()) return;
+    QString added = qstr(info.text.substr(info.appendedFrom));
+    if (w.kind == Kind::Edit) {
+        auto* edit = static_cast<QLineEdit*>(w.widget.data());
+        edit->setText(edit->text() + added);
+        return;
+    }
+    auto* edit = static_cast<QPlainTextEdit*>(w.widget.data());
+    const bool following = followsEnd(edit, info);
+    QSignalBlocker block(edit);
+    // Only the new text is laid out; what the user selected stays selected.
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(added);
+    if (following) edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+}
+
+void QtDriver::applyFont(const Window& w, const win::WindowInfo& info) {
+    if (w.kind == Kind::Frame || w.kind == Kind::Dialog) return;
+    QFont font = dialogFont();
+    if (info.fixedPitch) {
+        // The fixed-pitch family at the dialog font's size.
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (dialogFont().pointSizeF() > 0) font.setPointSizeF(dialogFont().pointSizeF());
+    } else if (!w.widget->testAttribute(Qt::WA_SetFont)) {
+        return;  // the dialog's, as it always was
+    }
+    w.widget->setFont(font);
+}
+
 void QtDriver::applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo&) {
     QString name = qstr(win::accessibleName(hwnd));
     if (w.widget->accessibleName() != name) w.widget->setAccessibleName(name);
@@ -579,6 +638,18 @@ QWidget* QtDriver::topLevelWidget(win::HWND hwnd) const {
     auto it = windows_.find(hwnd);
     if (it == windows_.end() || !it->second.widget) return nullptr;
     return it->second.widget->window();
+}
+
+void QtDriver::focusMoved() {
+    // The controls that draw their own focus mark show it, or no longer,
+    // whether or not Qt's focus can follow (a window not yet active).
+    win::HWND focus = win::getFocus();
+    for (win::HWND h : {markedFocus_, focus}) {
+        auto it = windows_.find(h);
+        if (it != windows_.end() && it->second.widget) it->second.widget->update();
+    }
+    markedFocus_ = focus;
+    focusFromLayer();
 }
 
 void QtDriver::focusFromLayer() {
@@ -617,6 +688,16 @@ win::HWND QtDriver::windowOf(const QWidget* widget) const {
         if (w->isWindow()) return 0;
     }
     return 0;
+}
+
+// ---- menus ----
+
+void QtDriver::openMenu(win::HWND window, int index) {
+    auto* frame = qobject_cast<QMainWindow*>(widget(window));
+    if (!frame || !frame->menuWidget()) return;
+    QList<QAction*> popups = frame->menuBar()->actions();
+    if (index < 0 || index >= popups.size()) return;
+    frame->menuBar()->setActiveAction(popups[index]);
 }
 
 // ---- painting and modality ----
