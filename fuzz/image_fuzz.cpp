@@ -148,9 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(c == '\n' || static_cast<unsigned char>(c) >= 0x20, "a control character in a message",
                   line + "\n" + text);
     }
-    // The input, the palette, the output when it was written: nothing else.
-    for (const std::string& name : filesIn(setup.dir))
-        check(name == "in" || name == "out" || name == "palette.gif", "a file left behind", line + "\n" + name);
-    ::unlink(setup.output.c_str());
+    // The input, the palette, the output and the files its format writes
+    // beside it ("out.pal"), when it was written: nothing else.
+    for (const std::string& name : filesIn(setup.dir)) {
+        check(name == "in" || name == "palette.gif" || name == "out" || name.starts_with("out."), "a file left behind",
+              line + "\n" + name);
+        if (name.starts_with("out")) ::unlink((setup.dir + "/" + name).c_str());
+    }
     return 0;
 }

@@ -156,10 +156,10 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         for (const Companion& c : companions) {
             const std::string name = companionName(output, c.extension);
             if (name == output) outputFailure(output, "has no extension to put beside it the file its format also writes");
-            if (isDirectory(name)) outputFailure(output, "the file beside it, " + name + ", is a directory");
+            if (isDirectory(name)) outputFailure(output, "the file beside it, " + quote(name) + ", is a directory");
             if (sameFile(input, name) || name == input)
-                outputFailure(output, "the file beside it, " + name + ", is the input itself: it is never written over");
-            if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, name + ": exists; -o replaces it");
+                outputFailure(output, "the file beside it, " + quote(name) + ", is the input itself: it is never written over");
+            if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, quote(name) + ": exists; -o replaces it");
             besides.push_back(name);
         }
         for (std::size_t i = 0; i < companions.size(); ++i)
