@@ -18,6 +18,7 @@
 #include "platform/program_runs.h"
 #include "platform/qt/qt_driver.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 
 #include <benchmark/benchmark.h>
@@ -218,8 +219,8 @@ const QGroupBox* groupAround(const QWidget& edit) {
 }
 
 void floorKeystrokes(benchmark::State& state, bool withGroup) {
-    auto* realEdit = driver->control<QLineEdit>(1003);
-    auto* realLine = driver->control<QPlainTextEdit>(1013);
+    auto* realEdit = driver->control<QLineEdit>(ids::main::InputFile);
+    auto* realLine = driver->control<QPlainTextEdit>(ids::main::CommandLine);
     if (!realEdit || !realLine) {
         state.SkipWithError("the main dialog is not up");
         return;
@@ -315,8 +316,8 @@ void programKeystrokes(benchmark::State& state, bool flooded) {
             return;
         }
     }
-    auto* edit = driver->control<QLineEdit>(1003);
-    auto* line = driver->control<QPlainTextEdit>(1013);
+    auto* edit = driver->control<QLineEdit>(ids::main::InputFile);
+    auto* line = driver->control<QPlainTextEdit>(ids::main::CommandLine);
     if (!edit || !line) {
         state.SkipWithError("the main dialog is not up");
         return;
@@ -327,7 +328,7 @@ void programKeystrokes(benchmark::State& state, bool flooded) {
         return;
     }
     QTest::mouseClick(edit, Qt::LeftButton);
-    if (!programUntil([&] { return win::getFocus() == win::getDlgItem(driver->dialog(), 1003); })) {
+    if (!programUntil([&] { return win::getFocus() == win::getDlgItem(driver->dialog(), ids::main::InputFile); })) {
         state.SkipWithError("the input field never took the focus");
         return;
     }

@@ -57,7 +57,15 @@ viviro_gzip(${CMAKE_CURRENT_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_CURRE
 add_custom_target(viviro_docs ALL DEPENDS ${compressed})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz packaging/debian/copyright DESTINATION ${VIVIRO_DOCDIR})
 
-install(FILES packaging/${VIVIRO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry names the image types the converter reads.
+add_executable(make_desktop_entry packaging/make_desktop_entry.cpp)
+target_link_libraries(make_desktop_entry PRIVATE kv_converter)
+set(desktop_entry ${CMAKE_CURRENT_BINARY_DIR}/${VIVIRO_APP_ID}.desktop)
+add_custom_command(OUTPUT ${desktop_entry}
+  COMMAND make_desktop_entry ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${VIVIRO_APP_ID}.desktop.in ${desktop_entry}
+  DEPENDS make_desktop_entry ${CMAKE_CURRENT_SOURCE_DIR}/packaging/${VIVIRO_APP_ID}.desktop.in VERBATIM)
+add_custom_target(viviro_desktop_entry ALL DEPENDS ${desktop_entry})
+install(FILES ${desktop_entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES packaging/${VIVIRO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Icon 400 rendered at its own size and larger.
@@ -91,6 +99,9 @@ reduction and dithering, gamma, scaling, flipping and mirroring.")
 set(CPACK_PACKAGE_CONTACT "Kalvine Helper developers <viviro@kalvine.net>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beyond the libraries linked: the converter runs netpbm's writers of the
+# formats they write, and reads OpenEXR through the library's extra coders.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "netpbm, libmagickcore-6.q16-6-extra")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

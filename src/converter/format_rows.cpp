@@ -2,6 +2,7 @@
 
 #include "converter/failure.h"
 #include "converter/formats.h"
+#include "converter/true_colour.h"
 #include "converter/writers/writers.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ void pdfSettings(Magick::Image& image, const OutputPlan& plan, const Request& re
 }
 
 // The code's units the compression, its hundreds "with one strip".
-void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     const int n = codeNumber(plan.parameter);
     switch (n % 100) {
     case 0: image.compressType(MagickCore::NoCompression); break;
@@ -70,6 +71,12 @@ void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request&, 
     default: break;
     }
     if (n >= 100) image.defineValue("tiff", "rows-per-strip", std::to_string(image.rows()));
+    // A palette with an alpha sample beside it is a TIFF that libtiff's own
+    // tools and most readers refuse; colour and alpha they all read.
+    if (image.classType() == Magick::PseudoClass && image.matte()) {
+        image.classType(Magick::DirectClass);
+        if (request.warnings) report.warn("a paletted TIFF holds no transparency: written as RGB with alpha");
+    }
 }
 
 // The code's units the compression, its tens landscape; its hundreds
@@ -96,8 +103,19 @@ void sgiRle(Magick::Image& image, const OutputPlan&, const Request&, Report& rep
     }
 }
 
-void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report&) {
+void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     image.compressType(codeNumber(plan.parameter) % 10 == 1 ? MagickCore::RLECompression : MagickCore::NoCompression);
+    // The library's coder writes the rows from the top; the header must say so.
+    image.orientation(Magick::TopLeftOrientation);
+    // At 5 bits a sample the coder writes Targa's 16 bits a pixel, whose colour is 5-5-5.
+    if (request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16) {
+        if (request.paletteMode == PaletteMode::Bits16) {
+            setTrueColourDepth(image, 15);  // green's 6 bits to the nearest of 5
+            if (request.warnings)
+                report.warn("Targa's 16 bits a pixel are 5-5-5: green keeps 5 of the 6 bits -16 gives it");
+        }
+        image.depth(5);
+    }
 }
 
 // The Windows 3 header's writer keeps 24 bits of an image with alpha; the
@@ -111,11 +129,40 @@ void windowsBmpUncompressed(Magick::Image& image, const OutputPlan& plan, const 
     windowsBmpDepth(image, request);
 }
 
+// The library's coder writes the palette's indexes uncompressed; they are
+// run-length coded afterwards (finishBmpRle8), as RLE8 whatever their number.
 void windowsBmpRle(Magick::Image& image, const OutputPlan&, const Request& request, Report& report) {
-    image.compressType(MagickCore::RLECompression);
-    if (image.classType() != Magick::PseudoClass)
-        report.warn("RLE is written for images of at most 256 colours only: written uncompressed");
+    image.compressType(MagickCore::NoCompression);
+    if (image.classType() != Magick::PseudoClass) {
+        const std::size_t colours = image.totalColors();
+        if (colours <= 256)
+            image.classType(Magick::PseudoClass);  // the palette of its own colours, none lost
+        else if (request.warnings)
+            report.warn("RLE is written for images of at most 256 colours only: this one has " +
+                        std::to_string(colours) + ", so it is written uncompressed");
+    }
     windowsBmpDepth(image, request);
+}
+
+void finishBmpRleOrMasks(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                         std::string_view outputName) {
+    finishBmpRle8(bytes, image, plan, outputName);
+    finishBmpMasks(bytes, image, plan, outputName);
+}
+
+// A MacPaint file is one 576x720 page: pbmtomacp centres a smaller image on
+// it and keeps the top left of a larger one.
+void macPaintPage(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    if (image.columns() > 576 || image.rows() > 720)
+        report.warn("MacPaint holds a page of 576x720 pixels: the image was cut to it");
+}
+
+void atMost256Colours(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+    if (image.totalColors() <= 256) return;
+    image.quantizeColors(256);
+    image.quantizeDither(false);
+    image.quantize();
+    report.did("colours reduced to 256 for " + plan.name);
 }
 
 // ---- Each format's codes --------------------------------------------------
@@ -124,7 +171,10 @@ Coding notWritten(std::string_view why) { return Coding{.refusal = why}; }
 
 constexpr Coding coder(std::string_view name, unsigned colours = 0) { return Coding{.coder = name, .colours = colours}; }
 
-Coding pdf(int) { return {.coder = "EPDF", .prepare = pdfSettings}; }
+Coding pdf(int n) {
+    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
+    return {.coder = "EPDF", .prepare = pdfSettings};
+}
 
 Coding eps(int n) {
     switch (n % 10) {
@@ -162,10 +212,7 @@ Coding pcx(int n) {
 
 Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed}; }
 
-Coding sun(int n) {
-    if (n == 1) return notWritten("the library's Sun raster writer has no RLE");
-    return {.coder = "SUN", .prepare = uncompressed};
-}
+Coding sun(int n) { return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr}; }
 
 Coding tiff(int n) {
     if (n % 100 == 5) return notWritten("the library's TIFF writer has no CCITT RLE");
@@ -178,7 +225,32 @@ Coding targa(int n) {
 
 Coding windowsBmp(int n) {
     if (n == 10) return {.coder = "ICO", .prepare = iconSize, .extension = "ico"};
-    return {.coder = "BMP3", .prepare = n == 1 ? windowsBmpRle : windowsBmpUncompressed};
+    if (n == 1) return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks};
+    return {.coder = "BMP3", .prepare = windowsBmpUncompressed, .finish = finishBmpMasks};
+}
+
+Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName}; }
+
+Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual}; }
+
+// netpbm's programs write these from the PNM the library writes.
+Coding ilbm(int) { return {.coder = "PPM", .finish = throughNetpbm<kPpmToIlbm>}; }
+
+Coding macPaint(int n) {
+    return {.coder = "PBM",
+            .prepare = macPaintPage,
+            .finish = n == 1 ? macPaintInMacBinary : throughNetpbm<kPbmToMacp>,
+            .colours = 2};
+}
+
+Coding gem(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToGem>, .colours = 2}; }
+
+Coding sunIcon(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToSunIcon>, .colours = 2}; }
+
+Coding utahRle(int) { return {.coder = "PPM", .finish = throughNetpbm<kPnmToRle>}; }
+
+Coding puzzle(int) {
+    return {.coder = "PPM", .prepare = atMost256Colours, .finish = throughNetpbm<kPpmToPuzz>, .colours = 256};
 }
 
 Coding icon(int) { return {.coder = "ICO", .prepare = iconSize}; }
@@ -188,9 +260,9 @@ Coding plain(int) {
     return coder(Coder, Colours);
 }
 
-constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM", kXpm[] = "XPM",
-               kXwd[] = "XWD", kPng[] = "PNG", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP";
+constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
+               kPng[] = "PNG", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
+               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -214,7 +286,7 @@ constexpr std::array kRows = {
     FormatRow{"--e", "", "", nullptr, kNotYet},
     FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
     FormatRow{"--f", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--g", "", "", nullptr, kNotYet},
+    FormatRow{"--g", "img gem", "", gem, {}},
     FormatRow{" -g", "gif", "GIF", gif, {}},
     FormatRow{"--G", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--h", "", "", nullptr, kNoWriterNoReader},
@@ -225,13 +297,13 @@ constexpr std::array kRows = {
     FormatRow{" -l", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -r", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--i", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -i", "", "", nullptr, kNotYet},
+    FormatRow{" -i", "iff ilbm lbm", "", ilbm, {}},
     FormatRow{"--Q", "", "", nullptr, kNotYet},
     FormatRow{"--J", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -j", "jpg jpeg jpe jfif", "JPEG", jpeg, {}},
     FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -m", "pct pict pic", "PICT", pict, {}},
-    FormatRow{"--t", "mac", "MAC", nullptr, kNotYet},
+    FormatRow{"--t", "mac pntg", "MAC", macPaint, {}},
     FormatRow{"--M", "mtv", "MTV", plain<kMtv>, {}},
     FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image"},
     FormatRow{" -w", "bmp", "BMP", windowsBmp, {}},
@@ -240,7 +312,7 @@ constexpr std::array kRows = {
     FormatRow{" -p", "pcx", "PCX", pcx, {}},
     FormatRow{"--p", "", "", nullptr, kNotYet},
     FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
-    FormatRow{"--U", "", "", nullptr, kNotYet},
+    FormatRow{"--U", "puz", "", puzzle, {}},
     FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--D", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--T", "", "", nullptr, kNotYet},
@@ -249,17 +321,17 @@ constexpr std::array kRows = {
     FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},
     FormatRow{"--S", "", "", nullptr, kNotYet},
     FormatRow{" -K", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--N", "", "", nullptr, kNotYet},
+    FormatRow{"--N", "icon", "", sunIcon, {}},
     FormatRow{" -s", "ras sun", "SUN", sun, {}},
     FormatRow{" -t", "tif tiff", "TIFF", tiff, {}},
     FormatRow{" -a", "tga", "TGA", targa, {}},
-    FormatRow{"--u", "rle", "RLE", nullptr, kNotYet},
+    FormatRow{"--u", "rle", "RLE", utahRle, {}},
     FormatRow{" -T", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -W", "", "", nullptr, kNotYet},
     FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
-    FormatRow{"--x", "xpm", "XPM", plain<kXpm>, {}},
-    FormatRow{"--w", "xwd", "XWD", plain<kXwd>, {}},
+    FormatRow{"--x", "xpm", "XPM", xpm, {}},
+    FormatRow{"--w", "xwd", "XWD", xwd, {}},
     FormatRow{"", "png", "PNG", plain<kPng>, {}},
     FormatRow{"", "ppm", "PPM", plain<kPpm>, {}},
     FormatRow{"", "pgm", "PGM", plain<kPgm>, {}},
@@ -268,6 +340,9 @@ constexpr std::array kRows = {
     FormatRow{"", "ico", "ICO", icon, {}},
     FormatRow{"", "dcx", "DCX", plain<kDcx>, {}},
     FormatRow{"", "webp", "WEBP", plain<kWebp>, {}},
+    FormatRow{"", "heic heif", "HEIC", plain<kHeic>, {}},
+    FormatRow{"", "avif", "HEIC", plain<kAvif>, {}},
+    FormatRow{"", "jp2", "JP2", plain<kJp2>, {}},
 };
 
 bool lists(std::string_view words, std::string_view word) {

@@ -25,10 +25,14 @@ namespace {
 // like (they run Ghostscript or another interpreter), SVG, MVG, MSL, TEXT,
 // HTML, URL and the like (they draw, script or fetch other files), and WPG
 // (it hands embedded PostScript to another reader).
+// The images of phones and editors today: HEIC and AVIF (both the HEIC
+// coder's), JPEG 2000 (its file and its bare code stream), Photoshop (the
+// first image read is its composite), GIMP's XCF and OpenEXR.
 constexpr std::string_view kReadable[] = {
     "ART", "BMP",  "BMP2", "BMP3", "CALS", "CUT",  "DCX", "GIF", "GIF87", "ICO", "ICON",
     "JPEG", "MAC", "MTV",  "PAM",  "PBM",  "PCX",  "PGM", "PICT", "PNG",  "PNM", "PPM",
     "RAS", "RLE",  "SGI",  "SUN",  "TGA",  "TIFF", "WEBP", "XBM", "XPM",  "XWD",
+    "HEIC", "AVIF", "JP2", "J2K", "PSD", "XCF", "EXR",
 };
 
 // Input type codes of the General dialog's list that the library reads.
@@ -151,6 +155,8 @@ bool readableCoder(std::string_view coder) {
         if (c == coder) return true;
     return false;
 }
+
+std::span<const std::string_view> readableCoders() { return kReadable; }
 
 Magick::Image readInput(const std::string& path, const Request& request, Report& report) {
     const std::string bytes = readFile(path);

@@ -9,6 +9,7 @@
 
 #include <Magick++.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,7 @@ std::string coderForInputType(std::string_view code);
 // True for a coder the converter reads: image formats only, none that runs
 // another program or reads another file.
 bool readableCoder(std::string_view coder);
+// Every coder the converter reads, in the list's own order.
+std::span<const std::string_view> readableCoders();
 
 }  // namespace kalvine

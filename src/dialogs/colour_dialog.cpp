@@ -1,12 +1,14 @@
 // The Colour options dialog: its procedure, spin steps, Browse and help.
+#include "controls/context_help.h"
 #include "controls/dialog_helpers.h"
+#include "controls/file_request.h"
 #include "controls/spin_button.h"
 #include "dialogs/colour_dialog.h"
 #include "dialogs/option_dialogs.h"
 #include "model/colour_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
-#include "shell/shell.h"
+#include "resources/help_contexts.h"
 
 
 using namespace ids;
@@ -15,8 +17,6 @@ using namespace win;
 using model::colourOptions;
 
 namespace {
-
-uint16_t ticked(HWND dialog, int id) { return isDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
 
 // A click on a mapping radio button.
 void chooseMapping(HWND dialog, uint16_t id) {
@@ -38,8 +38,8 @@ void switchPaletteSelection(HWND dialog) {
         fillPaletteSelectionLists(dialog);
         for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, 1);
     } else {
-        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) sendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
-        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel, colour::SortType, colour::SelectionType, colour::SwapType}) enableDialogControl(dialog, id, 0);
+        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) emptyList(dialog, id);
+        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, 0);
     }
 }
 
@@ -98,9 +98,9 @@ BOOL spin(HWND dialog, WPARAM editId, LPARAM direction) {
 // F1: the context of the control with the focus.
 void helpOnFocus() {
     // The mapping file's controls answer 0: they keep the context last set.
-    uint32_t context = colourHelpContextFor(shell::focusedControlId());
-    if (context != 0) shell::helpContext = context;
-    shell::openHelpAt(shell::helpContext);
+    uint32_t context = colourHelpContextFor(focusedControlId());
+    if (context != 0) helpContext = context;
+    openHelpAt(helpContext);
 }
 
 }  // namespace
@@ -111,14 +111,30 @@ uint32_t colourHelpContextFor(int id) {
         uint32_t context;  // 0: the context stays as it is
     };
     static constexpr Range table[] = {
-        {colour::SpecifyColours, colour::Reserve, 151}, {colour::Dither, colour::Perturbation, 152}, {colour::InputGamma, colour::PaletteGammaValue, 155}, {colour::TrueColour15, colour::TrueColour15, 161}, {colour::TrueColour16, colour::TrueColour16, 162},
-        {colour::TrueColour24, colour::TrueColour24, 163}, {colour::TrueColour32, colour::TrueColour32, 164}, {colour::Paletted, colour::Paletted, 158}, {colour::Ega, colour::Ega, 153}, {colour::Uniform, colour::MappingNone, 104},
-        {colour::Spiff, colour::Spiff, 160}, {colour::MatchPalette, colour::MatchPalette, 156}, {colour::FalseColour, colour::FalseColour, 154}, {colour::SpiffTypeLabel, colour::SpiffTypeLabel, 104}, {colour::SpiffType, colour::SpiffType, 160},
-        {colour::MatchFileLabel, colour::BrowseMatchFile, 0},   {colour::UndercolourRemoval, colour::BrowseUndercolourFile, 165}, {colour::BlackAndWhite, colour::BlackAndWhite, 150}, {colour::Negate, colour::Negate, 157}, {colour::PaletteSelection, colour::SwapTypeLabel, 159},
+        {colour::SpecifyColours, colour::Reserve, help::colour::SpecifyColours},
+        {colour::Dither, colour::Perturbation, help::colour::Dither},
+        {colour::InputGamma, colour::PaletteGammaValue, help::colour::Gamma},
+        {colour::TrueColour15, colour::TrueColour15, help::colour::TrueColour15},
+        {colour::TrueColour16, colour::TrueColour16, help::colour::TrueColour16},
+        {colour::TrueColour24, colour::TrueColour24, help::colour::TrueColour24},
+        {colour::TrueColour32, colour::TrueColour32, help::colour::TrueColour32},
+        {colour::Paletted, colour::Paletted, help::colour::Paletted},
+        {colour::Ega, colour::Ega, help::colour::Ega},
+        {colour::Uniform, colour::MappingNone, help::colour::Dialog},
+        {colour::Spiff, colour::Spiff, help::colour::Spiff},
+        {colour::MatchPalette, colour::MatchPalette, help::colour::MatchPalette},
+        {colour::FalseColour, colour::FalseColour, help::colour::FalseColour},
+        {colour::SpiffTypeLabel, colour::SpiffTypeLabel, help::colour::Dialog},
+        {colour::SpiffType, colour::SpiffType, help::colour::Spiff},
+        {colour::MatchFileLabel, colour::BrowseMatchFile, 0},
+        {colour::UndercolourRemoval, colour::BrowseUndercolourFile, help::colour::UndercolourRemoval},
+        {colour::BlackAndWhite, colour::BlackAndWhite, help::colour::BlackAndWhite},
+        {colour::Negate, colour::Negate, help::colour::Negate},
+        {colour::PaletteSelection, colour::SwapTypeLabel, help::colour::PaletteSelection},
     };
     for (const Range& r : table)
         if (id >= r.first && id <= r.last) return r.context;
-    return 104;
+    return help::colour::Dialog;
 }
 
 void chooseImageFile(HWND dialog, int16_t buttonId) {
@@ -128,26 +144,26 @@ void chooseImageFile(HWND dialog, int16_t buttonId) {
     HWND target = getNextDlgGroupItem(dialog, button, true);
     if (target == 0 || target == button) return;
 
-    shell::prepareImageFileRequest(dialog, "Filename of image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
+    prepareImageFileRequest(dialog, "Filename of image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
     // The record is not touched: OK reads the edit.
-    if (getOpenFileName(shell::fileRequest)) setWindowText(target, shell::fileNameBuffer);
+    if (getOpenFileName(fileRequest)) setWindowText(target, fileNameBuffer);
 }
 
 BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& c = colourOptions;
     // Registered messages are numbers known only at run time.
-    if (shell::isHelpRequest(message)) {
+    if (isHelpRequest(message)) {
         helpOnFocus();
         return TRUE;
     }
-    if (shell::isFileDialogHelp(message)) {
-        shell::openHelpAt(shell::helpContext);
+    if (isFileDialogHelp(message)) {
+        openHelpAt(helpContext);
         return TRUE;
     }
 
     switch (message) {
     case WM_INITDIALOG:
-        shell::helpContext = 104;
+        helpContext = help::colour::Dialog;
         for (int16_t id : {colour::Colours, colour::Reserve, colour::Perturbation, colour::InputGammaValue, colour::OutputGammaValue, colour::PaletteGammaValue}) placeSpinButtons(dialog, id);
         showColourOptions(dialog);
         return TRUE;  // the focus goes to OK
@@ -165,7 +181,7 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             showColourOptions(dialog);
             return TRUE;
         case colour::Help:
-            shell::openHelpAt(shell::helpContext);
+            openHelpAt(helpContext);
             return TRUE;
         case colour::SpecifyColours:
             c.specifyColours = ticked(dialog, colour::SpecifyColours);
@@ -188,11 +204,11 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::MatchPalette:
-            shell::helpContext = 156;
+            helpContext = help::colour::MatchPalette;
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::FalseColour:
-            shell::helpContext = 154;
+            helpContext = help::colour::FalseColour;
             chooseMapping(dialog, wParam);
             return TRUE;
         case colour::BrowseMatchFile:

@@ -5,6 +5,7 @@
 #include "model/colour_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/string_ids.h"
 
 using namespace ids;
 using namespace controls;
@@ -12,12 +13,6 @@ using namespace win;
 using model::colourOptions;
 
 namespace {
-
-void emptyList(HWND dialog, int16_t id) { sendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0); }
-
-void tick(HWND dialog, int id, uint16_t flag) { checkDlgButton(dialog, id, flag ? BST_CHECKED : BST_UNCHECKED); }
-
-uint16_t ticked(HWND dialog, int id) { return isDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
 
 void showNumberOrNothing(HWND dialog, int id, uint16_t on, uint16_t value) {
     if (on)
@@ -45,11 +40,10 @@ void showDithering(HWND dialog) {
     if (c.dither) {
         tick(dialog, colour::Serpentine, c.serpentine);
         setDlgItemInt(dialog, colour::Perturbation, c.perturbation, false);
-        fillListFromStrings(dialog, colour::DitherType, 267, 275, c.ditherType.c_str());
+        fillListFromStrings(dialog, colour::DitherType, strings::colour::DitherTypes, c.ditherType.c_str());
     } else {
         // Only the box is cleared: the stored serpentine flag waits for the next OK.
         tick(dialog, colour::Serpentine, 0);
-        enableDialogControl(dialog, colour::DitherType, 0);
         setDlgItemText(dialog, colour::Perturbation, "");
         emptyList(dialog, colour::DitherType);
     }
@@ -73,9 +67,9 @@ void showGammaCorrection(HWND dialog) {
 
 void fillPaletteSelectionLists(HWND dialog) {
     const auto& c = colourOptions;
-    fillListFromStrings(dialog, colour::SortType, 279, 283, c.sortType.c_str());
-    fillListFromStrings(dialog, colour::SelectionType, 284, 286, c.selectionType.c_str());
-    fillListFromStrings(dialog, colour::SwapType, 287, 290, c.swapType.c_str());
+    fillListFromStrings(dialog, colour::SortType, strings::colour::SortTypes, c.sortType.c_str());
+    fillListFromStrings(dialog, colour::SelectionType, strings::colour::SelectionTypes, c.selectionType.c_str());
+    fillListFromStrings(dialog, colour::SwapType, strings::colour::SwapTypes, c.swapType.c_str());
 }
 
 void showPaletteSelection(HWND dialog) {
@@ -85,10 +79,7 @@ void showPaletteSelection(HWND dialog) {
     if (c.paletteSelection) {
         fillPaletteSelectionLists(dialog);
     } else {
-        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) {
-            emptyList(dialog, id);
-            enableDialogControl(dialog, id, 0);
-        }
+        for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) emptyList(dialog, id);
     }
 }
 
@@ -98,7 +89,7 @@ void showColourMapping(HWND dialog) {
     switch (c.colourMapping) {
     case colour::Spiff:
         enableDialogControl(dialog, colour::SpiffTypeLabel, 1);
-        fillListFromStrings(dialog, colour::SpiffType, 276, 278, c.spiffType.c_str());
+        fillListFromStrings(dialog, colour::SpiffType, strings::colour::SpiffTypes, c.spiffType.c_str());
         for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
         setDlgItemText(dialog, colour::MatchFile, "");
         break;
@@ -106,14 +97,13 @@ void showColourMapping(HWND dialog) {
     case colour::FalseColour:
         emptyList(dialog, colour::SpiffType);
         enableDialogControl(dialog, colour::SpiffTypeLabel, 0);
-        enableDialogControl(dialog, colour::SpiffType, 0);
         for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 1);
         setDlgItemText(dialog, colour::MatchFile, c.mappingFile.c_str());
         break;
     default:  // colour::MappingNone, none
         emptyList(dialog, colour::SpiffType);
         setDlgItemText(dialog, colour::MatchFile, "");
-        for (int16_t id : {colour::SpiffTypeLabel, colour::SpiffType, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
+        for (int16_t id : {colour::SpiffTypeLabel, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
         break;
     }
 }

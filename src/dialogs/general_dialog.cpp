@@ -2,13 +2,15 @@
 // their "Help" and "Override input type" boxes switch on. OK stores every
 // control, builds the general switches and has the command line recomposed;
 // it is the only way out.
+#include "controls/context_help.h"
 #include "controls/dialog_helpers.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "model/general_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
-#include "shell/shell.h"
+#include "resources/help_contexts.h"
+#include "resources/string_ids.h"
 
 using namespace ids;
 using namespace controls;
@@ -16,8 +18,6 @@ using namespace win;
 using model::generalOptions;
 
 namespace {
-
-constexpr uint32_t kDialogContext = 102;
 
 // The eight plain boxes and the record's flags they edit, in id order.
 struct PlainBox {
@@ -35,40 +35,31 @@ constexpr PlainBox kPlainBoxes[] = {
     {general::Wildcard, &model::GeneralOptions::wildcard},
 };
 
-void check(HWND dialog, int id, uint16_t on) { checkDlgButton(dialog, id, on != 0 ? BST_CHECKED : BST_UNCHECKED); }
-uint16_t checked(HWND dialog, int id) { return isDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
-
-// A switched-off list is empty and disabled.
-void emptyList(HWND dialog, int listId) {
-    sendDlgItemMessage(dialog, listId, CB_RESETCONTENT, 0, 0);
-    enableDialogControl(dialog, static_cast<int16_t>(listId), 0);
-}
-
 void showHelpTopics(HWND dialog, const char* show) {
-    fillListFromStrings(dialog, general::HelpTopicList, 203, 210, show);
+    fillListFromStrings(dialog, general::HelpTopicList, strings::general::HelpTopics, show);
 }
 void showInputTypes(HWND dialog, const char* show) {
-    fillListFromStrings(dialog, general::InputTypeList, 211, 266, show);
+    fillListFromStrings(dialog, general::InputTypeList, strings::general::InputTypes, show);
 }
 
 void showRecord(HWND dialog) {
     const auto& g = generalOptions;
-    check(dialog, general::ConserveMemory, g.conserveMemory);
-    check(dialog, general::DisplayImageStats, g.displayImageStats);
-    check(dialog, general::KeepOutputName, g.keepOutputName);
-    check(dialog, general::ProgramInformation, g.programInformation);
-    check(dialog, general::Overwrite, g.overwrite);
-    check(dialog, general::Quiet, g.quiet);
-    check(dialog, general::Wildcard, g.wildcard);
-    check(dialog, general::Warnings, g.warnings);
+    tick(dialog, general::ConserveMemory, g.conserveMemory);
+    tick(dialog, general::DisplayImageStats, g.displayImageStats);
+    tick(dialog, general::KeepOutputName, g.keepOutputName);
+    tick(dialog, general::ProgramInformation, g.programInformation);
+    tick(dialog, general::Overwrite, g.overwrite);
+    tick(dialog, general::Quiet, g.quiet);
+    tick(dialog, general::Wildcard, g.wildcard);
+    tick(dialog, general::Warnings, g.warnings);
 
-    check(dialog, general::OverrideInputType, g.overrideInputType);
+    tick(dialog, general::OverrideInputType, g.overrideInputType);
     if (g.overrideInputType != 0)
         showInputTypes(dialog, g.inputType.c_str());
     else
         emptyList(dialog, general::InputTypeList);
 
-    check(dialog, general::ConverterHelp, g.converterHelp);
+    tick(dialog, general::ConverterHelp, g.converterHelp);
     if (g.converterHelp != 0)
         showHelpTopics(dialog, g.helpTopic.c_str());
     else
@@ -80,14 +71,14 @@ void showRecord(HWND dialog) {
 // A switched-off list, or one with nothing chosen, gives "".
 void okPressed(HWND dialog) {
     auto& g = generalOptions;
-    for (const auto& box : kPlainBoxes) g.*box.flag = checked(dialog, box.id);
+    for (const auto& box : kPlainBoxes) g.*box.flag = ticked(dialog, box.id);
 
-    g.converterHelp = checked(dialog, general::ConverterHelp);
+    g.converterHelp = ticked(dialog, general::ConverterHelp);
     char topic[2] = {};
     if (g.converterHelp != 0) getDlgItemText(dialog, general::HelpTopicList, topic, sizeof topic);
     g.helpTopic.set(topic);
 
-    g.overrideInputType = checked(dialog, general::OverrideInputType);
+    g.overrideInputType = ticked(dialog, general::OverrideInputType);
     char inputType[3] = {};
     if (g.overrideInputType != 0) getDlgItemText(dialog, general::InputTypeList, inputType, sizeof inputType);
     g.inputType.set(inputType);
@@ -100,27 +91,27 @@ void okPressed(HWND dialog) {
 // F1 asks about the control that has the focus.
 uint32_t contextOfControl(int id) {
     switch (id) {
-        case general::ConserveMemory: return 110;
-        case general::DisplayImageStats: return 111;
-        case general::KeepOutputName: return 112;
-        case general::ProgramInformation: return 116;
-        case general::Overwrite: return 115;
-        case general::Quiet: return 117;
-        case general::Warnings: return 118;
-        case general::Wildcard: return 119;
+        case general::ConserveMemory: return help::general::ConserveMemory;
+        case general::DisplayImageStats: return help::general::DisplayImageStats;
+        case general::KeepOutputName: return help::general::KeepOutputName;
+        case general::ProgramInformation: return help::general::ProgramInformation;
+        case general::Overwrite: return help::general::Overwrite;
+        case general::Quiet: return help::general::Quiet;
+        case general::Warnings: return help::general::Warnings;
+        case general::Wildcard: return help::general::Wildcard;
         case general::ConverterHelp:
-        case general::HelpTopicList: return 113;
+        case general::HelpTopicList: return help::general::ConverterHelp;
         case general::OverrideInputType:
-        case general::InputTypeList: return 114;
+        case general::InputTypeList: return help::general::OverrideInputType;
     }
-    return kDialogContext;
+    return help::general::Dialog;
 }
 
 }  // namespace
 
 BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
-    if (shell::isHelpRequest(msg)) {
-        shell::chooseHelpContext(contextOfControl(shell::focusedControlId()));
+    if (isHelpRequest(msg)) {
+        chooseHelpContext(contextOfControl(focusedControlId()));
         return TRUE;
     }
 
@@ -139,16 +130,16 @@ BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
             showRecord(dialog);
             return TRUE;
         case general::Help:
-            shell::chooseHelpContext(kDialogContext);
+            chooseHelpContext(help::general::Dialog);
             return TRUE;
         case general::ConverterHelp:
-            if (checked(dialog, general::ConverterHelp))
+            if (ticked(dialog, general::ConverterHelp))
                 showHelpTopics(dialog, "0");
             else
                 emptyList(dialog, general::HelpTopicList);
             return TRUE;
         case general::OverrideInputType:
-            if (checked(dialog, general::OverrideInputType))
+            if (ticked(dialog, general::OverrideInputType))
                 showInputTypes(dialog, "");
             else
                 emptyList(dialog, general::InputTypeList);

@@ -1,6 +1,7 @@
 // The Output options dialog: the output format, its parameter and the JPEG
 // quality. OK is the only way out; it checks the quality, builds the output
 // switch and has the command line recomposed.
+#include "controls/context_help.h"
 #include "controls/dialog_helpers.h"
 #include "controls/spin_button.h"
 #include "dialogs/option_dialogs.h"
@@ -8,7 +9,7 @@
 #include "model/output_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
-#include "shell/shell.h"
+#include "resources/string_ids.h"
 
 using namespace ids;
 using namespace controls;
@@ -16,9 +17,6 @@ using namespace win;
 using model::outputOptions;
 
 namespace {
-
-constexpr int16_t kFirstFormatId = 1;
-constexpr int16_t kLastFormatId = 62;
 
 // The parameter list, its label and the quality edit follow the chosen format.
 void refreshParameterControls(HWND dialog) {
@@ -30,7 +28,7 @@ void refreshParameterControls(HWND dialog) {
     if (outputOptions.parameterFirstId != 0) {
         for (int id = outputOptions.parameterFirstId; id <= outputOptions.parameterLastId; ++id) {
             char entry[64] = {};
-            loadString(shell::programInstance, static_cast<UINT>(id), entry, sizeof entry);
+            loadString(getWindowWord(dialog, GWW_HINSTANCE), static_cast<UINT>(id), entry, sizeof entry);
             sendDlgItemMessage(dialog, output::ParameterList, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
         }
         if (!outputOptions.parameterEntry.empty())  // an empty prefix chooses nothing
@@ -52,7 +50,7 @@ void refreshParameterControls(HWND dialog) {
 }
 
 void showRecord(HWND dialog) {
-    fillListFromStrings(dialog, output::FormatList, kFirstFormatId, kLastFormatId, outputOptions.formatEntry.c_str());
+    fillListFromStrings(dialog, output::FormatList, strings::output::Formats, outputOptions.formatEntry.c_str());
     refreshParameterControls(dialog);
 }
 
@@ -62,7 +60,7 @@ void formatListClosed(HWND dialog) {
     getDlgItemText(dialog, output::FormatList, text, sizeof text);
     outputOptions.formatEntry.set(text);
     if (outputOptions.formatEntry.empty()) return;
-    if (auto context = model::selectOutputFormat(outputOptions.formatEntry.view())) shell::helpContext = *context;
+    if (auto context = model::selectOutputFormat(outputOptions.formatEntry.view())) helpContext = *context;
     refreshParameterControls(dialog);
 }
 
@@ -110,8 +108,8 @@ void stepQuality(HWND dialog, bool up) {
 
 BOOL OUTPUTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     // F1 asks about the dialog as a whole, at the context last chosen.
-    if (shell::isHelpRequest(msg)) {
-        shell::openHelpAt(shell::helpContext);
+    if (isHelpRequest(msg)) {
+        openHelpAt(helpContext);
         return TRUE;
     }
 
@@ -134,7 +132,7 @@ BOOL OUTPUTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
             showRecord(dialog);
             return TRUE;
         case output::Help:
-            shell::openHelpAt(shell::helpContext);
+            openHelpAt(helpContext);
             return TRUE;
         }
         return FALSE;  // Cancel (Esc, Close) included: OK is the only way out

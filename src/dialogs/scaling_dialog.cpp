@@ -1,13 +1,15 @@
 // The Scaling options dialog (SCALOPTDLG): shows model::scalingOptions,
 // switches its three groups on and off, checks the numbers on OK, rebuilds
 // the scaling fragment and has the command line recomposed.
+#include "controls/context_help.h"
 #include "controls/dialog_helpers.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "model/scaling_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
-#include "shell/shell.h"
+#include "resources/help_contexts.h"
+#include "resources/string_ids.h"
 
 #include <initializer_list>
 #include <string_view>
@@ -17,14 +19,7 @@ using namespace controls;
 using namespace win;
 namespace {
 
-
-constexpr uint32_t kScalingHelp = 103;
 constexpr std::string_view kCaption = "VIViro";
-
-// String-table runs of the three kinds of list.
-constexpr int16_t kOffsetUnitsFirst = 291, kOffsetUnitsLast = 293;
-constexpr int16_t kScaleTypeFirst = 294, kScaleTypeLast = 297;
-constexpr int16_t kSizeUnitsFirst = 298, kSizeUnitsLast = 301;
 
 // A stored 0 is shown as an empty edit.
 void showNumber(HWND dialog, int id, uint16_t value) {
@@ -32,10 +27,6 @@ void showNumber(HWND dialog, int id, uint16_t value) {
         setDlgItemText(dialog, id, "");
     else
         setDlgItemInt(dialog, id, value, false);
-}
-
-void emptyList(HWND dialog, int16_t id) {
-    sendDlgItemMessage(dialog, id, CB_RESETCONTENT, 0, 0);
 }
 
 void disable(HWND dialog, std::initializer_list<int16_t> ids) {
@@ -49,10 +40,6 @@ void enable(HWND dialog, std::initializer_list<int16_t> ids) {
 void empty(HWND dialog, std::initializer_list<int16_t> ids) {
     for (int16_t id : ids) setDlgItemText(dialog, id, "");
 }
-
-bool isChecked(HWND dialog, int id) { return isDlgButtonChecked(dialog, id) == BST_CHECKED; }
-
-uint16_t checkState(HWND dialog, int id) { return isChecked(dialog, id) ? 1 : 0; }
 
 // The code of a list is the first character of its chosen entry ("" when none).
 void readCode(HWND dialog, int id, model::FixedText<2>& code) {
@@ -101,17 +88,17 @@ constexpr Direction kVertical{scaling::ScaleVertically, scaling::VerticalTypeLab
 void showDirection(HWND dialog, const Direction& d) {
     auto& s = model::scalingOptions;
     if (s.*d.on) {
-        checkDlgButton(dialog, d.check, BST_CHECKED);
-        fillListFromStrings(dialog, d.typeList, kScaleTypeFirst, kScaleTypeLast, (s.*d.type).c_str());
-        fillListFromStrings(dialog, d.unitsList, kSizeUnitsFirst, kSizeUnitsLast, (s.*d.units).c_str());
+        tick(dialog, d.check, 1);
+        fillListFromStrings(dialog, d.typeList, strings::scaling::ScaleTypes, (s.*d.type).c_str());
+        fillListFromStrings(dialog, d.unitsList, strings::scaling::SizeUnits, (s.*d.units).c_str());
         showNumber(dialog, d.sizeEdit, s.*d.size);
         enable(dialog, {d.sizeEdit, d.label});
     } else {
         emptyList(dialog, d.typeList);
         emptyList(dialog, d.unitsList);
         empty(dialog, {d.sizeEdit});
-        checkDlgButton(dialog, d.check, BST_UNCHECKED);
-        disable(dialog, {d.sizeEdit, d.typeList, d.unitsList, d.label});
+        tick(dialog, d.check, 0);
+        disable(dialog, {d.sizeEdit, d.label});
     }
 }
 
@@ -142,9 +129,9 @@ void showAspectOrResolution(HWND dialog) {
 void showOffset(HWND dialog) {
     const auto& s = model::scalingOptions;
     if (s.offsetImage) {
-        checkDlgButton(dialog, scaling::Offset, BST_CHECKED);
-        fillListFromStrings(dialog, scaling::OffsetXUnits, kOffsetUnitsFirst, kOffsetUnitsLast, s.xOffsetUnits.c_str());
-        fillListFromStrings(dialog, scaling::OffsetYUnits, kOffsetUnitsFirst, kOffsetUnitsLast, s.yOffsetUnits.c_str());
+        tick(dialog, scaling::Offset, 1);
+        fillListFromStrings(dialog, scaling::OffsetXUnits, strings::scaling::OffsetUnits, s.xOffsetUnits.c_str());
+        fillListFromStrings(dialog, scaling::OffsetYUnits, strings::scaling::OffsetUnits, s.yOffsetUnits.c_str());
         showNumber(dialog, scaling::OffsetX, s.xOffset);
         showNumber(dialog, scaling::OffsetY, s.yOffset);
         enable(dialog, {scaling::OffsetX, scaling::OffsetY, scaling::OffsetXLabel, scaling::OffsetYLabel});
@@ -152,8 +139,8 @@ void showOffset(HWND dialog) {
         emptyList(dialog, scaling::OffsetXUnits);
         emptyList(dialog, scaling::OffsetYUnits);
         empty(dialog, {scaling::OffsetX, scaling::OffsetY});
-        checkDlgButton(dialog, scaling::Offset, BST_UNCHECKED);
-        disable(dialog, {scaling::OffsetX, scaling::OffsetY, scaling::OffsetXLabel, scaling::OffsetYLabel, scaling::OffsetXUnits, scaling::OffsetYUnits});
+        tick(dialog, scaling::Offset, 0);
+        disable(dialog, {scaling::OffsetX, scaling::OffsetY, scaling::OffsetXLabel, scaling::OffsetYLabel});
     }
 }
 
@@ -162,9 +149,9 @@ void loadControls(HWND dialog) {
     sendDlgItemMessage(dialog, scaling::AspectRatio, EM_LIMITTEXT, 3, 0);
 
     const auto& s = model::scalingOptions;
-    checkDlgButton(dialog, scaling::PreserveAspect, s.preserveAspectRatio ? BST_CHECKED : BST_UNCHECKED);
-    checkDlgButton(dialog, scaling::Flip, s.flipImage ? BST_CHECKED : BST_UNCHECKED);
-    checkDlgButton(dialog, scaling::Mirror, s.mirrorImage ? BST_CHECKED : BST_UNCHECKED);
+    tick(dialog, scaling::PreserveAspect, s.preserveAspectRatio);
+    tick(dialog, scaling::Flip, s.flipImage);
+    tick(dialog, scaling::Mirror, s.mirrorImage);
     showDirection(dialog, kHorizontal);
     showDirection(dialog, kVertical);
     showAspectOrResolution(dialog);
@@ -174,7 +161,7 @@ void loadControls(HWND dialog) {
 // Stores one direction on OK; false when its size is out of range.
 bool storeDirection(HWND dialog, const Direction& d) {
     auto& s = model::scalingOptions;
-    s.*d.on = checkState(dialog, d.check);
+    s.*d.on = ticked(dialog, d.check);
     if (s.*d.on) {
         if (!readNumber(dialog, d.sizeEdit, 1, 9999, s.*d.size, d.rangeMessage)) return false;
         readCode(dialog, d.typeList, s.*d.type);
@@ -189,7 +176,7 @@ bool storeDirection(HWND dialog, const Direction& d) {
 
 bool storeOffset(HWND dialog) {
     auto& s = model::scalingOptions;
-    s.offsetImage = checkState(dialog, scaling::Offset);
+    s.offsetImage = ticked(dialog, scaling::Offset);
     if (s.offsetImage) {
         if (!readNumber(dialog, scaling::OffsetX, 0, 9999, s.xOffset, "X offset must be\nin the range 0..9999")) return false;
         if (!readNumber(dialog, scaling::OffsetY, 0, 9999, s.yOffset, "Y offset must be\nin the range 0..9999")) return false;
@@ -206,13 +193,13 @@ bool storeOffset(HWND dialog) {
 
 bool storeAspectOrResolution(HWND dialog) {
     auto& s = model::scalingOptions;
-    if (isChecked(dialog, scaling::SpecifyAspectRatio)) {
+    if (ticked(dialog, scaling::SpecifyAspectRatio)) {
         s.aspectOrResolution = scaling::SpecifyAspectRatio;
         s.dpiX = 0;
         s.dpiY = 0;
         return readNumber(dialog, scaling::AspectRatio, 1, 100, s.aspectRatio, "aspect ratio must be\nin the range 1..100");
     }
-    if (isChecked(dialog, scaling::SpecifyResolution)) {
+    if (ticked(dialog, scaling::SpecifyResolution)) {
         s.aspectOrResolution = scaling::SpecifyResolution;
         s.aspectRatio = 0;
         return readNumber(dialog, scaling::DpiX, 1, 9999, s.dpiX, "dpiX must be\nin the range 1..9999") &&
@@ -228,9 +215,9 @@ bool storeAspectOrResolution(HWND dialog) {
 // The checks stop at the first failure; what was stored before it stays.
 void onOk(HWND dialog) {
     auto& s = model::scalingOptions;
-    s.preserveAspectRatio = checkState(dialog, scaling::PreserveAspect);
-    s.flipImage = checkState(dialog, scaling::Flip);
-    s.mirrorImage = checkState(dialog, scaling::Mirror);
+    s.preserveAspectRatio = ticked(dialog, scaling::PreserveAspect);
+    s.flipImage = ticked(dialog, scaling::Flip);
+    s.mirrorImage = ticked(dialog, scaling::Mirror);
     if (!storeDirection(dialog, kHorizontal) || !storeDirection(dialog, kVertical) || !storeOffset(dialog) ||
         !storeAspectOrResolution(dialog))
         return;
@@ -241,7 +228,7 @@ void onOk(HWND dialog) {
 
 // A radio button stores its choice at once and zeroes the other choices' numbers.
 void onAspectOrResolution(HWND dialog, int id) {
-    if (!isChecked(dialog, id)) return;
+    if (!ticked(dialog, id)) return;
     auto& s = model::scalingOptions;
     s.aspectOrResolution = static_cast<uint16_t>(id);
     if (id != scaling::SpecifyAspectRatio) s.aspectRatio = 0;
@@ -254,23 +241,23 @@ void onAspectOrResolution(HWND dialog, int id) {
 
 uint32_t helpContextFor(int id) {
     switch (id) {
-    case scaling::PreserveAspect: return 133;
-    case scaling::ScaleHorizontally: case scaling::HorizontalTypeLabel: case scaling::HorizontalType: case scaling::HorizontalSize: case scaling::HorizontalUnits: return 134;
-    case scaling::ScaleVertically: case scaling::VerticalTypeLabel: case scaling::VerticalType: case scaling::VerticalSize: case scaling::VerticalUnits: return 135;
-    case scaling::AspectRatio: case scaling::AspectRatioLabel: case scaling::SpecifyAspectRatio: return 136;
-    case scaling::DpiX: case scaling::DpiXLabel: case scaling::DpiY: case scaling::DpiYLabel: case scaling::SpecifyResolution: return 137;
-    case scaling::Flip: return 130;
-    case scaling::Mirror: return 131;
-    case scaling::Offset: case scaling::OffsetX: case scaling::OffsetXUnits: case scaling::OffsetXLabel: case scaling::OffsetY: case scaling::OffsetYUnits: case scaling::OffsetYLabel: return 132;
-    default: return kScalingHelp;
+    case scaling::PreserveAspect: return help::scaling::PreserveAspect;
+    case scaling::ScaleHorizontally: case scaling::HorizontalTypeLabel: case scaling::HorizontalType: case scaling::HorizontalSize: case scaling::HorizontalUnits: return help::scaling::ScaleHorizontally;
+    case scaling::ScaleVertically: case scaling::VerticalTypeLabel: case scaling::VerticalType: case scaling::VerticalSize: case scaling::VerticalUnits: return help::scaling::ScaleVertically;
+    case scaling::AspectRatio: case scaling::AspectRatioLabel: case scaling::SpecifyAspectRatio: return help::scaling::AspectRatio;
+    case scaling::DpiX: case scaling::DpiXLabel: case scaling::DpiY: case scaling::DpiYLabel: case scaling::SpecifyResolution: return help::scaling::Resolution;
+    case scaling::Flip: return help::scaling::Flip;
+    case scaling::Mirror: return help::scaling::Mirror;
+    case scaling::Offset: case scaling::OffsetX: case scaling::OffsetXUnits: case scaling::OffsetXLabel: case scaling::OffsetY: case scaling::OffsetYUnits: case scaling::OffsetYLabel: return help::scaling::Offset;
+    default: return help::scaling::Dialog;
     }
 }
 
 }  // namespace
 
 BOOL SCALINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
-    if (shell::isHelpRequest(msg)) {
-        shell::chooseHelpContext(helpContextFor(shell::focusedControlId()));
+    if (isHelpRequest(msg)) {
+        chooseHelpContext(helpContextFor(focusedControlId()));
         return TRUE;
     }
     switch (msg) {
@@ -287,14 +274,14 @@ BOOL SCALINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             loadControls(dialog);
             return TRUE;
         case scaling::Help:
-            shell::chooseHelpContext(kScalingHelp);
+            chooseHelpContext(help::scaling::Dialog);
             return TRUE;
         case scaling::ScaleHorizontally:
-            model::scalingOptions.scaleHorizontally = checkState(dialog, scaling::ScaleHorizontally);
+            model::scalingOptions.scaleHorizontally = ticked(dialog, scaling::ScaleHorizontally);
             showDirection(dialog, kHorizontal);
             return TRUE;
         case scaling::ScaleVertically:
-            model::scalingOptions.scaleVertically = checkState(dialog, scaling::ScaleVertically);
+            model::scalingOptions.scaleVertically = ticked(dialog, scaling::ScaleVertically);
             showDirection(dialog, kVertical);
             return TRUE;
         case scaling::SpecifyAspectRatio:
@@ -303,7 +290,7 @@ BOOL SCALINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             onAspectOrResolution(dialog, wParam);
             return TRUE;
         case scaling::Offset:
-            model::scalingOptions.offsetImage = checkState(dialog, scaling::Offset);
+            model::scalingOptions.offsetImage = ticked(dialog, scaling::Offset);
             showOffset(dialog);
             return TRUE;
         }

@@ -1,12 +1,14 @@
 // The Viewing options dialog (VIEWOPTDLG): the view mode, its horizontal
 // resolution and the view offset, stored into model::viewingOptions.
+#include "controls/context_help.h"
 #include "controls/dialog_helpers.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "model/viewing_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
-#include "shell/shell.h"
+#include "resources/help_contexts.h"
+#include "resources/string_ids.h"
 
 #include <string_view>
 
@@ -15,13 +17,7 @@ using namespace controls;
 using namespace win;
 namespace {
 
-
-constexpr uint32_t kViewingHelp = 105;
 constexpr std::string_view kCaption = "VIViro";
-
-// Resolution lists in the string table: the normal modes, the true-colour modes.
-constexpr int16_t kNormalFirst = 302, kNormalLast = 307;
-constexpr int16_t kTrueColourFirst = 308, kTrueColourLast = 311;
 
 constexpr int16_t kOffsetControls[] = {viewing::OffsetX, viewing::OffsetY, viewing::OffsetXLabel, viewing::OffsetYLabel};
 
@@ -30,7 +26,7 @@ void showOffsets(HWND dialog) {
     sendDlgItemMessage(dialog, viewing::OffsetY, EM_LIMITTEXT, 4, 0);
     const auto& v = model::viewingOptions;
     if (v.offsetView) {
-        checkDlgButton(dialog, viewing::OffsetView, BST_CHECKED);
+        tick(dialog, viewing::OffsetView, 1);
         // A stored 0 is shown as an empty edit.
         if (v.viewOffsetX == 0) setDlgItemText(dialog, viewing::OffsetX, "");
         else setDlgItemInt(dialog, viewing::OffsetX, v.viewOffsetX, false);
@@ -40,7 +36,7 @@ void showOffsets(HWND dialog) {
     } else {
         setDlgItemText(dialog, viewing::OffsetX, "");
         setDlgItemText(dialog, viewing::OffsetY, "");
-        checkDlgButton(dialog, viewing::OffsetView, BST_UNCHECKED);
+        tick(dialog, viewing::OffsetView, 0);
         for (int16_t id : kOffsetControls) enableDialogControl(dialog, id, 0);
     }
 }
@@ -52,17 +48,16 @@ void showState(HWND dialog) {
     case viewing::ViewImage:
     case viewing::ViewScaled:
         checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
-        fillListFromStrings(dialog, viewing::Resolution, kNormalFirst, kNormalLast, v.resolutionEntry.c_str());
+        fillListFromStrings(dialog, viewing::Resolution, strings::viewing::Resolutions, v.resolutionEntry.c_str());
         break;
     case viewing::ViewTrueColour:
     case viewing::ViewScaledTrueColour:
         checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
-        fillListFromStrings(dialog, viewing::Resolution, kTrueColourFirst, kTrueColourLast, v.resolutionEntry.c_str());
+        fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions, v.resolutionEntry.c_str());
         break;
     default:
-        for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) checkDlgButton(dialog, id, BST_UNCHECKED);
-        sendDlgItemMessage(dialog, viewing::Resolution, CB_RESETCONTENT, 0, 0);
-        enableDialogControl(dialog, viewing::Resolution, 0);
+        for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) tick(dialog, id, 0);
+        emptyList(dialog, viewing::Resolution);
         break;
     }
 }
@@ -71,7 +66,7 @@ void readState(HWND dialog) {
     auto& v = model::viewingOptions;
     v.viewMode = 0;
     for (int id : {viewing::ViewImage, viewing::ViewTrueColour, viewing::ViewScaled, viewing::ViewScaledTrueColour}) {
-        if (isDlgButtonChecked(dialog, id) == BST_CHECKED) {
+        if (ticked(dialog, id)) {
             v.viewMode = static_cast<uint16_t>(id);
             break;
         }
@@ -96,7 +91,7 @@ bool readOffset(HWND dialog, int id, uint16_t& field, std::string_view message) 
 
 void onOk(HWND dialog) {
     auto& v = model::viewingOptions;
-    v.offsetView = isDlgButtonChecked(dialog, viewing::OffsetView) == BST_CHECKED ? 1 : 0;
+    v.offsetView = ticked(dialog, viewing::OffsetView);
     if (v.offsetView) {
         if (!readOffset(dialog, viewing::OffsetX, v.viewOffsetX, "X offset must be\nin the range 0..9999")) return;
         if (!readOffset(dialog, viewing::OffsetY, v.viewOffsetY, "Y offset must be\nin the range 0..9999")) return;
@@ -112,20 +107,20 @@ void onOk(HWND dialog) {
 
 uint32_t helpContextFor(int id) {
     switch (id) {
-    case viewing::ViewImage: return 141;
-    case viewing::ViewScaled: return 143;
-    case viewing::ViewTrueColour: return 142;
-    case viewing::ViewScaledTrueColour: return 144;
-    case viewing::OffsetView: case viewing::OffsetX: case viewing::OffsetXLabel: case viewing::OffsetY: case viewing::OffsetYLabel: return 140;
-    default: return kViewingHelp;
+    case viewing::ViewImage: return help::viewing::ViewImage;
+    case viewing::ViewScaled: return help::viewing::ViewScaled;
+    case viewing::ViewTrueColour: return help::viewing::ViewTrueColour;
+    case viewing::ViewScaledTrueColour: return help::viewing::ViewScaledTrueColour;
+    case viewing::OffsetView: case viewing::OffsetX: case viewing::OffsetXLabel: case viewing::OffsetY: case viewing::OffsetYLabel: return help::viewing::OffsetView;
+    default: return help::viewing::Dialog;
     }
 }
 
 }  // namespace
 
 BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
-    if (shell::isHelpRequest(msg)) {
-        shell::chooseHelpContext(helpContextFor(shell::focusedControlId()));
+    if (isHelpRequest(msg)) {
+        chooseHelpContext(helpContextFor(focusedControlId()));
         return TRUE;
     }
     switch (msg) {
@@ -142,19 +137,19 @@ BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             showState(dialog);
             return TRUE;
         case viewing::Help:
-            shell::chooseHelpContext(kViewingHelp);
+            chooseHelpContext(help::viewing::Dialog);
             return TRUE;
         // A mode's list is refilled and 640x480 chosen; the mode itself is read on OK.
         case viewing::ViewImage:
         case viewing::ViewScaled:
-            fillListFromStrings(dialog, viewing::Resolution, kNormalFirst, kNormalLast, "640");
+            fillListFromStrings(dialog, viewing::Resolution, strings::viewing::Resolutions, "640");
             return TRUE;
         case viewing::ViewTrueColour:
         case viewing::ViewScaledTrueColour:
-            fillListFromStrings(dialog, viewing::Resolution, kTrueColourFirst, kTrueColourLast, "640");
+            fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions, "640");
             return TRUE;
         case viewing::OffsetView:
-            model::viewingOptions.offsetView = isDlgButtonChecked(dialog, viewing::OffsetView) == BST_CHECKED ? 1 : 0;
+            model::viewingOptions.offsetView = ticked(dialog, viewing::OffsetView);
             showOffsets(dialog);
             return TRUE;
         }

@@ -24,24 +24,6 @@ using namespace layer;
 
 namespace {
 
-// The text of a button, static or group box without its mnemonic markers
-// ("&&" stands for '&', a lone '&' marks the next letter).
-std::string withoutMnemonics(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (i + 1 < text.size() && text[i + 1] == '&') {
-                out += '&';
-                ++i;
-            }
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 bool isLabelled(const WindowInfo& info) {
     return info.kind == WindowKind::Edit || info.kind == WindowKind::TextBox ||
            info.kind == WindowKind::DropDownList;

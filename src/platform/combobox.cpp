@@ -122,9 +122,13 @@ LRESULT comboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LM_INPUT_CLOSEUP:
         notifyParent(hwnd, CBN_CLOSEUP);
         return 0;
-    case WM_GETDLGCODE:
-        // Typing and Space (which drops the list down) are the driver's.
-        return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_GETDLGCODE: {
+        // Typing and Space (which drops the list down) are the driver's, and
+        // so is Alt with an arrow, which drops it down or closes it.
+        const MSG* key = reinterpret_cast<const MSG*>(lParam);
+        bool altArrow = key && key->message == WM_SYSKEYDOWN && (key->wParam == VK_UP || key->wParam == VK_DOWN);
+        return DLGC_WANTCHARS | DLGC_WANTARROWS | (altArrow ? DLGC_WANTMESSAGE : 0);
+    }
     case WM_KEYDOWN:
         // The arrows step through the entries of the closed list.
         if (wParam == VK_UP || wParam == VK_LEFT) userStep(*w, -1);

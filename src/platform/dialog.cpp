@@ -109,6 +109,42 @@ void arrowKey(HWND dialog, bool previous) {
 
 HWND firstTabStop(HWND dialog) { return getNextDlgTabItem(dialog, 0, false); }
 
+// The control whose mnemonic the character is, searched from the one after
+// the focus round to it, so that controls sharing a mnemonic take turns.
+// Only buttons, boxes and texts have mnemonics (an edit's or a list's text
+// is its content); hidden or disabled ones are passed over.
+HWND mnemonicControl(HWND dialog, char character) {
+    char wanted = base::asciiLower(character);
+    if (wanted == 0) return 0;
+    std::vector<HWND> children = childWindows(dialog);
+    size_t n = children.size(), at = n - 1;
+    for (size_t i = 0; i < n; ++i)
+        if (children[i] == getFocus()) at = i;
+    for (size_t step = 1; step <= n; ++step) {
+        HWND h = children[(at + step) % n];
+        if (!ownVisible(h) || !isWindowEnabled(h)) continue;
+        if (!(dialogCode(h) & (DLGC_BUTTON | DLGC_STATIC))) continue;
+        if (mnemonicOf(find(h)->info.text) == wanted) return h;
+    }
+    return 0;
+}
+
+// Alt with a control's mnemonic: a button takes the focus and is pressed,
+// as a click would press it; a text or a group box hands the focus on to
+// the control after it. True when a control had the mnemonic.
+bool mnemonicKey(HWND dialog, char character) {
+    HWND control = mnemonicControl(dialog, character);
+    if (!control) return false;
+    if (dialogCode(control) & DLGC_STATIC) {
+        HWND next = getNextDlgTabItem(dialog, control, false);
+        if (next && next != control) setFocus(next);
+        return true;
+    }
+    setFocus(control);
+    clickButton(control);
+    return true;
+}
+
 void placeOwnerFocus(HWND owner, HWND savedFocus) {
     if (savedFocus && isWindow(savedFocus) && (savedFocus == owner || isDescendant(owner, savedFocus)))
         setFocus(savedFocus);
@@ -380,8 +416,9 @@ HWND getNextDlgTabItem(HWND dialog, HWND control, bool previous) {
 bool isDialogMessage(HWND dialog, MSG& msg) {
     if (!isWindow(dialog) || msg.hwnd == 0) return false;
     if (msg.hwnd != dialog && !isDescendant(dialog, msg.hwnd)) return false;
-    if (msg.message != WM_KEYDOWN) return false;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSCHAR) return false;
     if (!acceptsInput(msg.hwnd)) return false;  // dropped on dispatch
+    if (msg.message == WM_SYSCHAR) return mnemonicKey(dialog, static_cast<char>(msg.wParam));
 
     bool shift = (msg.lParam & KEY_SHIFT_FLAG) != 0;
     HWND focus = getFocus();

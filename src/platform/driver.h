@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -130,6 +131,9 @@ public:
     virtual void followRuns(bool /*on*/) {}
     // Puts the text on the clipboard.
     virtual void setClipboardText(const std::string& /*text*/) {}
+    // Drops down popup `index` (in bar order) of the window's menu, as Alt
+    // with the popup's mnemonic asks; the driver's menu then takes the keys.
+    virtual void openMenu(HWND /*window*/, int /*index*/) {}
 };
 
 // Installs the driver the layer talks to (not owned). Null restores a driver
@@ -175,6 +179,9 @@ std::vector<HWND> childWindows(HWND parent);
 void paintWindow(HWND hwnd, Painter& painter);
 // The decoded picture of an icon resource (for a driver's window icon).
 const Bitmap* iconBitmap(HICON icon);
+// A control's or a menu's text as it is shown, without its mnemonic markers
+// ("&&" stands for '&', a lone '&' marks the next character).
+std::string withoutMnemonics(std::string_view text);
 
 // What assistive technology is told of a window. A top-level window is
 // named by its caption. Buttons, boxes, texts and group boxes are named by
@@ -207,10 +214,27 @@ void inputFocus(HWND hwnd);                            // the user moved the foc
 // an edit, Space typed into it or dropping a list down), which the driver then
 // lets its widget have.
 bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
+// A key pressed with Alt held (and no Ctrl) in the focused window: a system
+// key, never text. The layer takes Alt with a letter or digit for a mnemonic
+// (of a dialog's control, else of the window's menu) and Alt+F4 for Close.
+// The answer is true for a key the driver's widget carries out (Alt+Down
+// opening a drop-down list), as for inputKey.
+bool inputSysKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 void inputMenu(HWND window, UINT commandId);
 void inputClose(HWND window);                          // the window's Close (system menu, Alt+F4)
 void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);    // WM_LBUTTONDOWN / WM_LBUTTONUP
 void inputTimer(HWND hwnd, UINT id);                   // a timer ticked
+// Files dragged over a window, as a text/uri-list (one URI a line). The
+// window that would take them: the one under the pointer or its nearest
+// parent that takes files (dragAcceptFiles). 0 when the drop is refused:
+// an item is no local file or folder, nothing there takes files, it takes
+// one and more are dragged, or it takes no input now (a modal dialog above).
+HWND dropTarget(HWND under, std::string_view uriList);
+// The drop itself, queued to that window; false when it is refused.
+bool inputDrop(HWND under, std::string_view uriList);
+// The paths of a text/uri-list of local files and folders (file: URIs of
+// this machine, percent-decoded, valid UTF-8); none when any item is not.
+std::optional<std::vector<std::string>> localPathsOfUriList(std::string_view uriList);
 
 // Tests and drivers may override where the module lies (default /proc/self/exe).
 void setModuleFileNameOverride(const std::optional<std::string>& path);

@@ -33,12 +33,25 @@ void inputFocus(HWND hwnd) { postMessage(hwnd, LM_INPUT_FOCUS, 0, 0); }
 
 namespace {
 
+MSG keyMessage(HWND focus, UINT message, WPARAM virtualKey, bool shift, bool repeat) {
+    MSG key;
+    key.hwnd = focus;
+    key.message = message;
+    key.wParam = virtualKey;
+    key.lParam = (shift ? KEY_SHIFT_FLAG : 0) | (repeat ? KEY_REPEAT_FLAG : 0) |
+                 (message == WM_SYSKEYDOWN ? KEY_ALT_FLAG : 0);
+    return key;
+}
+
 // Whether the control wants the key for something the driver does for it:
-// a character typed (Space in an edit; in a list, Space drops it down), or
-// the caret that the arrows move in an edit.
-bool driverActsOn(HWND focus, WPARAM virtualKey) {
-    LRESULT code = sendMessage(focus, WM_GETDLGCODE, virtualKey, 0);
-    switch (virtualKey) {
+// a character typed (Space in an edit; in a list, Space drops it down), the
+// caret that the arrows move in an edit, or a system key it claims (Alt+Down
+// drops a list down).
+bool driverActsOn(const MSG& key) {
+    if (!isWindow(key.hwnd)) return false;
+    LRESULT code = sendMessage(key.hwnd, WM_GETDLGCODE, key.wParam, reinterpret_cast<LPARAM>(&key));
+    if (key.message == WM_SYSKEYDOWN) return (code & DLGC_WANTMESSAGE) != 0;
+    switch (key.wParam) {
     case VK_SPACE:
         return (code & DLGC_WANTCHARS) != 0;
     case VK_LEFT:
@@ -51,12 +64,20 @@ bool driverActsOn(HWND focus, WPARAM virtualKey) {
     }
 }
 
+bool inputKeyMessage(MSG key) {
+    if (driverActsOn(key)) return true;
+    postMessage(key.hwnd, key.message, key.wParam, key.lParam);
+    return false;
+}
+
 }  // namespace
 
 bool inputKey(HWND focus, WPARAM virtualKey, bool shift, bool repeat) {
-    if (isWindow(focus) && driverActsOn(focus, virtualKey)) return true;
-    postMessage(focus, WM_KEYDOWN, virtualKey, (shift ? KEY_SHIFT_FLAG : 0) | (repeat ? KEY_REPEAT_FLAG : 0));
-    return false;
+    return inputKeyMessage(keyMessage(focus, WM_KEYDOWN, virtualKey, shift, repeat));
+}
+
+bool inputSysKey(HWND focus, WPARAM virtualKey, bool shift, bool repeat) {
+    return inputKeyMessage(keyMessage(focus, WM_SYSKEYDOWN, virtualKey, shift, repeat));
 }
 
 void inputMenu(HWND window, UINT commandId) { postMessage(window, LM_INPUT_MENU, commandId, 0); }

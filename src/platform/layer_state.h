@@ -38,6 +38,7 @@ struct Window {
     int backgroundBrush = -1;             // the class's stock brush number, -1 for none
     HINSTANCE instance = 0;               // the instance it was created for
     HWND lastFocus = 0;                   // a dialog: the control that last had the focus
+    DropAccept dropAccept = DropAccept::None;  // the files it takes when dropped on it
     bool needsPaint = false;
     bool erasePending = false;
     bool destroying = false;
@@ -68,6 +69,11 @@ std::vector<HWND> groupOf(HWND control);
 using base::equalIgnoringCase;
 using base::startsWithIgnoringCase;
 using base::upperCase;
+// The character a text's '&' marks, in lower case; 0 when it marks none (mnemonics.cpp).
+char mnemonicOf(std::string_view text);
+
+// Files dropped, as queued by inputDrop: sends WM_DROPFILES (drop.cpp).
+LRESULT deliverDrop(const MSG& record);
 
 // ---- what other parts of the layer clean up for a window that goes ----
 void forgetQueuedMessages(HWND hwnd);        // messages.cpp

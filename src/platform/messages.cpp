@@ -34,10 +34,12 @@ bool isUserInput(UINT message) {
     case LM_INPUT_CLOSEUP:
     case LM_INPUT_FOCUS:
     case LM_INPUT_MENU:
+    case LM_INPUT_DROP:
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
     case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
     case WM_SYSCOMMAND:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -132,9 +134,35 @@ BOOL getMessage(MSG& msg) {
 
 bool peekMessage(MSG& msg, bool remove) { return takeFromQueue(msg, remove); }
 
+namespace {
+
+// The character a letter or digit key gives with Alt; 0 for other keys.
+char sysKeyCharacter(const MSG& msg) {
+    WPARAM vk = msg.wParam;
+    if (vk >= '0' && vk <= '9') return static_cast<char>(vk);
+    if (vk >= 'A' && vk <= 'Z')
+        return (msg.lParam & KEY_SHIFT_FLAG) ? static_cast<char>(vk) : base::asciiLower(static_cast<char>(vk));
+    return 0;
+}
+
+}  // namespace
+
 bool translateMessage(const MSG& msg) {
-    // Edits take whole texts from the driver, so no character messages are made.
-    return msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    // Edits take whole texts from the driver, so typing makes no character
+    // messages. A letter or digit with Alt makes WM_SYSCHAR, which a dialog
+    // takes for a mnemonic and a window with a menu for its menu's; it comes
+    // next, before any input that was queued after its key.
+    if (msg.message == WM_SYSKEYDOWN) {
+        if (char c = sysKeyCharacter(msg)) {
+            MSG character = msg;
+            character.message = WM_SYSCHAR;
+            character.wParam = static_cast<WPARAM>(static_cast<unsigned char>(c));
+            character.time = ++messageTime;
+            queue().push_front(std::move(character));
+        }
+        return true;
+    }
+    return msg.message == WM_KEYDOWN;
 }
 
 LRESULT dispatchMessage(const MSG& msg) {
@@ -156,6 +184,8 @@ LRESULT dispatchMessage(const MSG& msg) {
         return sendMessage(msg.hwnd, WM_COMMAND, msg.wParam, 0);
     case LM_INPUT_TEXT:
         return sendMessage(msg.hwnd, LM_INPUT_TEXT, 0, reinterpret_cast<LPARAM>(&msg));
+    case LM_INPUT_DROP:
+        return deliverDrop(msg);
     default:
         return sendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
     }
@@ -179,6 +209,23 @@ LRESULT callWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
+namespace {
+
+// Alt with a letter in a window with a menu drops down the popup whose
+// mnemonic it is.
+void openMenuByMnemonic(const Window& w, char character) {
+    char wanted = base::asciiLower(character);
+    if (wanted == 0) return;
+    const std::vector<MenuPopup>& menu = w.info.menu;
+    for (size_t i = 0; i < menu.size(); ++i) {
+        if (mnemonicOf(menu[i].text) != wanted) continue;
+        driver().openMenu(w.info.hwnd, static_cast<int>(i));
+        return;
+    }
+}
+
+}  // namespace
+
 LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = find(hwnd);
     if (!w) return 0;
@@ -187,7 +234,26 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         destroyWindow(hwnd);
         return 0;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) sendMessage(hwnd, WM_CLOSE, 0, 0);
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            sendMessage(hwnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_KEYMENU:
+            openMenuByMnemonic(*w, static_cast<char>(lParam));
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 closes the window the key was pressed in, as Close on its
+        // system menu does.
+        if (wParam == VK_F4 && (lParam & KEY_ALT_FLAG))
+            sendMessage(topLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_SYSCHAR:
+        // No control took it for its mnemonic: perhaps the window's menu does.
+        sendMessage(topLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
         return 0;
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);

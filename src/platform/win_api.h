@@ -128,6 +128,16 @@ bool winHelp(HWND hwnd, std::string_view helpFile, UINT command, DWORD data);
 // value above 31 on success, as the original did; the caller may ignore it.
 UINT winExec(std::string_view commandLine, int show);
 
+// ---- dropped files ----
+// Whether the window takes files dropped on it, or on a child that takes
+// none of its own. They arrive as WM_DROPFILES.
+void dragAcceptFiles(HWND hwnd, DropAccept accept);
+// With index 0xFFFF the number of files dropped; else copies that file's full
+// path (at most size-1 bytes) and returns its length, or the length it needs
+// when buffer is null; 0 for an index or drop that is not there.
+UINT dragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
+std::string dragQueryFile(HDROP drop, UINT index);
+
 // ---- resources and the module ----
 int loadString(HINSTANCE inst, UINT id, char* buffer, int size);  // length copied, 0 when missing
 HICON loadIcon(HINSTANCE inst, WORD id);

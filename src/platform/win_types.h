@@ -28,6 +28,7 @@ using HINSTANCE = uint16_t;
 using HMENU = uint16_t;
 using HICON = uint16_t;
 using HBITMAP = uint16_t;  // 0 is "no bitmap"
+using HDROP = uint16_t;    // files dropped on a window, valid while WM_DROPFILES is handled
 using HDC = uint16_t;
 using HBRUSH = uint16_t;
 using HGDIOBJ = uint16_t;
@@ -80,12 +81,17 @@ inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_INITDIALOG = 0x0110;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
+// Files dropped on a window that takes them (dragAcceptFiles): wParam the
+// HDROP. A control's drop goes to its parent, the dialog, with lParam the
+// control's handle; a window's own drop has lParam 0.
+inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
 
@@ -94,6 +100,7 @@ inline constexpr UINT WM_GETDLGCODE = 0x0087;
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+inline constexpr LRESULT DLGC_WANTMESSAGE = 0x0004;  // the key message asked about
 inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
 inline constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
 inline constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
@@ -103,6 +110,7 @@ inline constexpr LRESULT DLGC_STATIC = 0x0100;
 inline constexpr LRESULT DLGC_BUTTON = 0x2000;
 
 inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_KEYMENU = 0xF100;  // lParam: the character of the menu's mnemonic
 
 // Messages the layer uses between its drivers and its own controls. They lie
 // in a range the program never uses (below WM_USER, above the system's own).
@@ -113,6 +121,12 @@ inline constexpr UINT LM_INPUT_PICK = 0x03E2;     // the user picked list entry 
 inline constexpr UINT LM_INPUT_CLOSEUP = 0x03E3;  // a drop-down list closed
 inline constexpr UINT LM_INPUT_FOCUS = 0x03E4;    // the user moved the focus here
 inline constexpr UINT LM_INPUT_MENU = 0x03E5;     // menu item wParam chosen
+inline constexpr UINT LM_INPUT_DROP = 0x03F0;     // files dropped: the record's text holds their
+                                                  // paths, each ended by '\0'
+
+// What a window takes when files are dropped on it (dragAcceptFiles): a
+// single file or folder, or any number of them.
+enum class DropAccept : uint8_t { None, One, Many };
 
 // ---- virtual keys ----
 inline constexpr WPARAM VK_BACK = 0x08;
@@ -127,9 +141,12 @@ inline constexpr WPARAM VK_RIGHT = 0x27;
 inline constexpr WPARAM VK_DOWN = 0x28;
 inline constexpr WPARAM VK_F1 = 0x70;
 inline constexpr WPARAM VK_F4 = 0x73;
+// The letters and digits are their upper-case ASCII codes ('A' to 'Z', '0' to '9').
 // Key messages carry the shift state in lParam bit 16 (our convention) and,
-// as on the original, whether the key was already down (a repeat) in bit 30.
+// as on the original, whether Alt is held in bit 29 and whether the key was
+// already down (a repeat) in bit 30.
 inline constexpr LPARAM KEY_SHIFT_FLAG = 0x00010000;
+inline constexpr LPARAM KEY_ALT_FLAG = 0x20000000;
 inline constexpr LPARAM KEY_REPEAT_FLAG = 0x40000000;
 
 // ---- window styles ----

@@ -1,12 +1,13 @@
 // The string table: every entry of the program's drop-down lists, by id.
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 #include <array>
 
 namespace res {
 namespace {
 
-constexpr int kLastStringId = 311;
+constexpr int kLastStringId = strings::LastId;
 
 // Index 0 has no text; ids run without a gap from 1 to kLastStringId.
 constexpr std::array<const char*, kLastStringId + 1> kStrings = {

@@ -1,14 +1,18 @@
 // The main command dialog: file names, additional options, the five option
 // dialogs, the command line shown live, Execute, Clear and help.
+#include "controls/context_help.h"
+#include "controls/file_request.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "platform/program_runs.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "shell/shell.h"
 
 #include <cstring>
 
+using namespace controls;
 using namespace ids;
 using namespace win;
 
@@ -17,9 +21,6 @@ namespace shell {
 HWND mainDialog = 0;
 
 namespace {
-
-// The help topic of the console window that Execute opens.
-constexpr DWORD kConsoleHelpContext = 301;
 
 // The composer shows its texts in this dialog's fields.
 class MainDialogView : public model::CommandView {
@@ -42,23 +43,61 @@ void storeField(HWND dialog, int id, Text& field) {
     model::composeCommandLine();
 }
 
+// The five option dialogs, by the button that opens them. F1 on a button
+// asks about its dialog, and the dialog opens with that context current.
+struct OptionDialog {
+    int button;
+    uint32_t context;
+    const char* templateName;
+    DLGPROC proc;
+};
+constexpr OptionDialog kOptionDialogs[] = {
+    {main::OutputOptions, help::output::Dialog, "OUTOPTDLG", OUTPUTDLGPROC},
+    {main::GeneralOptions, help::general::Dialog, "GENOPTDLG", GENERALDLGPROC},
+    {main::ColourOptions, help::colour::Dialog, "COLOPTDLG", COLOURDLGPROC},
+    {main::ScalingOptions, help::scaling::Dialog, "SCALOPTDLG", SCALINGDLGPROC},
+    {main::ViewingOptions, help::viewing::Dialog, "VIEWOPTDLG", VIEWINGDLGPROC},
+};
+
+const OptionDialog* optionDialogOf(int button) {
+    for (const OptionDialog& d : kOptionDialogs)
+        if (d.button == button) return &d;
+    return nullptr;
+}
+
 uint32_t contextOfControl(int id) {
+    if (const OptionDialog* d = optionDialogOf(id)) return d->context;
     switch (id) {
-    case main::InputFile: case main::BrowseInput: return 201;
-    case main::OutputFile: case main::BrowseOutput: return 202;
-    case main::OutputOptions: return 101;
-    case main::GeneralOptions: return 102;
-    case main::ColourOptions: return 104;
-    case main::ScalingOptions: return 103;
-    case main::ViewingOptions: return 105;
-    case main::AdditionalOptions: return 204;
-    default: return 200;
+    case main::InputFile: case main::BrowseInput: return help::main::InputFile;
+    case main::OutputFile: case main::BrowseOutput: return help::main::OutputFile;
+    case main::AdditionalOptions: return help::main::AdditionalOptions;
+    default: return help::main::Dialog;
     }
 }
 
-void openOptionDialog(HWND dialog, uint32_t context, const char* templateName, DLGPROC proc) {
-    helpContext = context;
-    dialogBox(programInstance, templateName, dialog, proc);
+// A file dropped on a name field replaces its text, as typed; several files
+// or a folder on the input field give a pattern and tick Wildcard.
+void dropOnField(HWND dialog, HWND field, HDROP drop) {
+    const std::vector<std::string> paths = filesOfDrop(drop);
+    if (paths.empty()) return;
+    switch (getDlgCtrlID(field)) {
+    case main::InputFile: {
+        const InputFiles input = inputFilesOf(paths);
+        setWildcardForPattern(input);
+        setDlgItemText(dialog, main::InputFile, input.name);
+        break;
+    }
+    case main::OutputFile:
+        setDlgItemText(dialog, main::OutputFile, paths.front());
+        break;
+    default:
+        break;
+    }
+}
+
+void openOptionDialog(HWND dialog, const OptionDialog& d) {
+    helpContext = d.context;
+    dialogBox(programInstance, d.templateName, dialog, d.proc);
 }
 
 }  // namespace
@@ -78,14 +117,19 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     switch (message) {
     case WM_INITDIALOG:
-        helpContext = 200;
+        helpContext = help::main::Dialog;
         mainDialog = dialog;
         model::setCommandView(&view);
         setDlgItemText(dialog, main::InputFile, model::commandRecord.inputFileName.view());
         setDlgItemText(dialog, main::OutputFile, model::commandRecord.outputFileName.view());
         setDlgItemText(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions.view());
         model::composeCommandLine();
+        dragAcceptFiles(getDlgItem(dialog, main::InputFile), DropAccept::Many);
+        dragAcceptFiles(getDlgItem(dialog, main::OutputFile), DropAccept::One);
         return TRUE;  // the focus goes to Execute
+    case WM_DROPFILES:
+        dropOnField(dialog, static_cast<HWND>(lParam), static_cast<HDROP>(wParam));
+        return TRUE;
     case WM_COMMAND:
         switch (wParam) {
         case IDCANCEL:
@@ -95,13 +139,13 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case main::Execute:
             // Its console tells how it went; the result is not examined here.
             executeInConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
-                             model::commandRecord.inputFileName.view(), helpFilePath, kConsoleHelpContext);
+                             model::commandRecord.inputFileName.view(), helpFilePath, help::console::Dialog);
             return TRUE;
         case main::Clear:
             model::clearAll();
             return TRUE;
         case main::Help:
-            chooseHelpContext(200);
+            chooseHelpContext(help::main::Dialog);
             return TRUE;
         case main::InputFile:
             if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, main::InputFile, model::commandRecord.inputFileName);
@@ -113,29 +157,21 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions);
             return TRUE;
         case main::BrowseInput:
-            helpContext = 201;
+            helpContext = help::main::InputFile;
             prepareImageFileRequest(dialog, "Filename of Input image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
             if (getOpenFileName(fileRequest)) setDlgItemText(dialog, main::InputFile, fileNameBuffer);
             return TRUE;
         case main::BrowseOutput:
-            helpContext = 202;
+            helpContext = help::main::OutputFile;
             prepareImageFileRequest(dialog, "Filename of Output image", OFN_HIDEREADONLY | OFN_SHOWHELP);
             if (getSaveFileName(fileRequest)) setDlgItemText(dialog, main::OutputFile, fileNameBuffer);
             return TRUE;
         case main::OutputOptions:
-            openOptionDialog(dialog, 101, "OUTOPTDLG", OUTPUTDLGPROC);
-            return TRUE;
         case main::GeneralOptions:
-            openOptionDialog(dialog, 102, "GENOPTDLG", GENERALDLGPROC);
-            return TRUE;
         case main::ColourOptions:
-            openOptionDialog(dialog, 104, "COLOPTDLG", COLOURDLGPROC);
-            return TRUE;
         case main::ScalingOptions:
-            openOptionDialog(dialog, 103, "SCALOPTDLG", SCALINGDLGPROC);
-            return TRUE;
         case main::ViewingOptions:
-            openOptionDialog(dialog, 105, "VIEWOPTDLG", VIEWINGDLGPROC);
+            openOptionDialog(dialog, *optionDialogOf(static_cast<int>(wParam)));
             return TRUE;
         default:
             return FALSE;

@@ -1,4 +1,6 @@
 // The converter path dialog: where the converter lies, kept in the settings file.
+#include "controls/context_help.h"
+#include "controls/file_request.h"
 #include "model/composer.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
@@ -8,6 +10,7 @@
 using namespace ids;
 using namespace win;
 using namespace shell;
+using namespace controls;
 
 namespace {
 

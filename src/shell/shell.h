@@ -3,50 +3,39 @@
 
 #include "platform/win_types.h"
 
-#include <cstdint>
+#include <iosfwd>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace shell {
 
 extern win::HINSTANCE programInstance;
 extern win::HWND mainWindow;
-extern char helpFilePath[128];
-extern win::UINT commdlgHelpMessage;   // "commdlg_help"
-extern win::UINT helpRequestMessage;   // "HelpHookMessage"; 0 when unregistered
-extern win::HHOOK helpHook;
-extern uint32_t helpContext;           // low word the context, high word 0
 extern win::HWND mainDialog;
 
-// The one file-dialog request and 260-byte file-name buffer shared by every
-// place that browses for a file (main dialog, path dialog, Colour dialog);
-// each use fills every field anew.
-extern win::OPENFILENAME fileRequest;
-extern char fileNameBuffer[260];
+// Files given at once, dropped or named on the command line: a single file
+// is the input name itself; several files, or a folder, give a pattern, the
+// folder (the first file's, or the folder itself) and "*.EXT" of its first file.
+struct InputFiles {
+    std::string name;
+    bool pattern = false;
+};
+InputFiles inputFilesOf(const std::vector<std::string>& paths);
+// A pattern ticks the General group's Wildcard, as its dialog's OK would.
+void setWildcardForPattern(const InputFiles& input);
+// The files as the input name of the command record, Wildcard ticked for a pattern.
+void takeInputFiles(const std::vector<std::string>& paths);
+std::vector<std::string> filesOfDrop(win::HDROP drop);
+// The files the program was started with; File > Run Kalvine opens on them.
+extern std::vector<std::string> startFiles;
+// Reads the program's own arguments, FILE... (made whole paths), into
+// startFiles; -h and --help print the usage, another option is refused, and
+// "--" ends the options. An exit code when the program is to end at once.
+std::optional<int> takeStartArguments(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-// Fills fileRequest anew (the name buffer emptied) for the given owner, title,
-// flags, filter pairs and first filter (1-based).
-void prepareFileRequest(win::HWND owner, const char* title, win::DWORD flags,
-                        std::vector<std::pair<std::string, std::string>> filters, win::DWORD filterIndex);
-// The same with the image filters (bitmaps, GIF, PCX, TIFF, all files), GIF first.
-void prepareImageFileRequest(win::HWND owner, const char* title, win::DWORD flags);
-
-// Whether a dialog procedure's message is the help hook's request (F1), or
-// a file dialog's Help button (commdlgHelpMessage); never while unregistered.
-bool isHelpRequest(win::UINT message);
-bool isFileDialogHelp(win::UINT message);
-
-// The id of the control that has the focus, 0 when none.
-int focusedControlId();
-// Makes `context` the current help context and opens the help file at it.
-void chooseHelpContext(uint32_t context);
-
-// The program's directory and "kv.hlp" into helpFilePath (start-up).
+// The program's directory and "kv.hlp" into the help file's path (start-up).
 void computeHelpFilePath();
-
-// WinHelp(mainWindow, helpFilePath, HELP_CONTEXT, context).
-void openHelpAt(uint32_t context);
 
 }  // namespace shell
 
@@ -57,4 +46,3 @@ win::LRESULT WNDPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL ABOUTDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL MAINDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
 win::BOOL PATHDLGPROC(win::HWND, win::UINT, win::WPARAM, win::LPARAM);
-win::LRESULT HELPMESSAGEFILTERHOOK(int16_t code, win::WPARAM wParam, const win::MSG* msg);

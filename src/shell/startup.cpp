@@ -1,4 +1,5 @@
 // Start-up, the main window and its menu, and the About box.
+#include "controls/context_help.h"
 #include "controls/spin_button.h"
 #include "model/composer.h"
 #include "platform/win_api.h"
@@ -14,27 +15,26 @@ namespace shell {
 
 HINSTANCE programInstance = 0;
 HWND mainWindow = 0;
-char helpFilePath[128] = "";
-UINT commdlgHelpMessage = 0;
-UINT helpRequestMessage = 0;
-HHOOK helpHook = 0;
 
 // The program's directory and "kv.hlp"; a directory too long for the
 // 128-byte buffer gets the name "?", which names no help file.
 void computeHelpFilePath() {
-    int n = getModuleFileName(programInstance, helpFilePath, sizeof helpFilePath);
+    char* helpFilePath = controls::helpFilePath;
+    constexpr std::size_t kSize = sizeof controls::helpFilePath;
+    int n = getModuleFileName(programInstance, helpFilePath, kSize);
     // The last '/' ends the directory; it stays. On this system a path that
     // names the root directory has its only '/' at position 0.
     int i = n;
     while (i > 0 && helpFilePath[i] != '/') --i;
     if (helpFilePath[i] == '/') helpFilePath[i + 1] = '\0';
-    const char* name = (i + 13 < static_cast<int>(sizeof helpFilePath)) ? "kv.hlp" : "?";
-    std::strncat(helpFilePath, name, sizeof helpFilePath - std::strlen(helpFilePath) - 1);
+    const char* name = (i + 13 < static_cast<int>(kSize)) ? "kv.hlp" : "?";
+    std::strncat(helpFilePath, name, kSize - std::strlen(helpFilePath) - 1);
 }
 
 }  // namespace shell
 
 using namespace shell;
+using namespace controls;
 
 static void registerMainWindowClass(HINSTANCE instance) {
     WNDCLASS cls;
@@ -66,12 +66,19 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
 
     mainWindow = createWindow("VIViro", "Kalvine Helper", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, instance);
+    helpWindow = mainWindow;
     showWindow(mainWindow, show);
 
     computeHelpFilePath();
 
     if (helpRequestMessage != 0)
         helpHook = setWindowsHookEx(WH_MSGFILTER, HELPMESSAGEFILTERHOOK, programInstance, getWindowTask(mainWindow));
+
+    // Started on files ("Open with"): the main command dialog opens on them.
+    if (!startFiles.empty()) {
+        takeInputFiles(startFiles);
+        postMessage(mainWindow, WM_COMMAND, ids::menu::RunConverter, 0);
+    }
 
     MSG msg;
     while (getMessage(msg)) {
@@ -86,13 +93,19 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
 LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
+        dragAcceptFiles(hwnd, DropAccept::Many);
+        return 0;
+    case WM_DROPFILES:
+        // Files dropped on the main window: File > Run Kalvine with them as the input.
+        takeInputFiles(filesOfDrop(static_cast<HDROP>(wParam)));
+        dialogBox(programInstance, "MAINDLG", hwnd, MAINDLGPROC);
         return 0;
     case WM_DESTROY:
-        winHelp(mainWindow, helpFilePath, HELP_QUIT, 0);  // so that the help viewer may close
+        quitHelp();  // so that the help viewer may close
         postQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_F1) winHelp(mainWindow, helpFilePath, HELP_INDEX, 0);
+        if (wParam == VK_F1) openHelpIndex();
         return 0;
     case WM_COMMAND:
         switch (wParam) {
@@ -106,7 +119,7 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             dialogBox(programInstance, "PATHCFGDLG", hwnd, PATHDLGPROC);
             return 0;
         case ids::menu::HelpContents:
-            winHelp(mainWindow, helpFilePath, HELP_INDEX, 0);
+            openHelpIndex();
             return 0;
         case ids::menu::About:
             dialogBox(programInstance, "ABOUTDLG", hwnd, ABOUTDLGPROC);

@@ -2,6 +2,7 @@
 // records every step request it receives, with the virtual clock's time.
 #include "controls/spin_button.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "resources/resources.h"
 #include "support/scripted_driver.h"
 
@@ -140,7 +141,7 @@ TEST(SpinButton, StartUpRegistersTheClass) {
         EXPECT_EQ(cls.hbrBackground, WHITE_BRUSH);
         EXPECT_EQ(cls.lpszMenuName, "");
     });
-    s.menu(40001);
+    s.menu(ids::menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 

@@ -279,7 +279,6 @@ const NotWrittenCase kNotWritten[] = {
     {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format\n"},
     {"-t105", "kalvine: TIFF, 105 CCITT RLE with one strip: this converter does not write this format\n"},
     {"-P1", "kalvine: HP Printer Command Language (PCL), 1 RLE compressed: this converter does not write this format\n"},
-    {"-s1", "kalvine: Sun Raster, 1 Run Length compression: this converter does not write this format\n"},
     {"-O1", "kalvine: OS/2 Bitmap (BMP), 1 RLE: this converter does not write this format\n"},
 };
 
@@ -314,7 +313,7 @@ TEST_F(ConverterTest, EveryFormatOfTheCatalogueIsWrittenOrRefused) {
             EXPECT_FALSE(exists(out));
         }
     }
-    EXPECT_EQ(written, 20u);
+    EXPECT_EQ(written, 26u);
 }
 
 TEST_F(ConverterTest, AnExtensionNotWrittenIsNamed) {

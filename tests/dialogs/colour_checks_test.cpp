@@ -1,8 +1,8 @@
 // The Colour options dialog's OK checks: their order, their messages, the
 // substitute values of the failing fields, and a dialog that stays open.
-#include "resources/control_ids.h"
 #include "dialogs/colour_session.h"
 #include "model/composer.h"
+#include "resources/control_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +60,13 @@ TEST_P(ColourCheck, StopsWithItsMessageAndSubstitute) {
     EXPECT_EQ(session(s,
                       [&](ScriptedDriver& s) {
                           c.drive(s);
-                          s.click(1).expect([&] {
+                          s.click(IDOK).expect([&] {
                               expectOneWarning(s, c.message);
                               c.substitute();
                               EXPECT_EQ(s.text(c.fieldId), c.typed);
                               EXPECT_EQ(fragment(), "");  // nothing was built
                           });
-                          s.click(common::Clear).click(1);  // Clear: now OK passes and closes
+                          s.click(common::Clear).click(IDOK);  // Clear: now OK passes and closes
                       }),
               0);
 }
@@ -129,7 +129,7 @@ TEST(ColourChecks, OnlyTheFirstFailureIsShownAndNothingAfterItIsRead) {
         s.replaceText(colour::OutputGammaValue, "2.5");                              // valid, but never read
         s.click(colour::PaletteSelection).pick(colour::SortType, "3");                           // never read
         s.click(colour::MatchPalette);                                           // no file name: would fail
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             expectOneWarning(s, kColoursMessage);
             EXPECT_EQ(colourOptions.colourCount, 0);
             EXPECT_EQ(colourOptions.blackAndWhite, 1);
@@ -141,18 +141,18 @@ TEST(ColourChecks, OnlyTheFirstFailureIsShownAndNothingAfterItIsRead) {
             EXPECT_EQ(s.text(colour::InputGammaValue), "4.5");
         });
         // Mended one at a time, each OK shows the next failure.
-        s.replaceText(colour::Colours, "64").click(1).expect([&] {
+        s.replaceText(colour::Colours, "64").click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 2u);
             EXPECT_EQ(s.messageBoxes[1].text, kGammaMessage);
             EXPECT_EQ(colourOptions.colourCount, 64);
         });
-        s.replaceText(colour::InputGammaValue, "1.5").click(1).expect([&] {
+        s.replaceText(colour::InputGammaValue, "1.5").click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 3u);
             EXPECT_EQ(s.messageBoxes[2].text, kFileMessage);
             EXPECT_EQ(colourOptions.outputGammaText.view(), "2.5");
             EXPECT_EQ(colourOptions.sortType.view(), "3");
         });
-        s.type(colour::MatchFile, "STD.PAL").click(1).expect([&] {
+        s.type(colour::MatchFile, "STD.PAL").click(IDOK).expect([&] {
             EXPECT_EQ(s.messageBoxes.size(), 3u);
             EXPECT_EQ(fragment(), " -b -c64 0 Gi1.5 Go2.5 -z3   -f STD.PAL");
             EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b -c64 0 Gi1.5 Go2.5 -z3   -f STD.PAL");
@@ -164,15 +164,15 @@ TEST(ColourChecks, AFailedFieldShowsItsSubstituteWhenSwitchedOnAgain) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(1).click(colour::SpecifyColours).click(colour::SpecifyColours).expect([&] {
+        s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(IDOK).click(colour::SpecifyColours).click(colour::SpecifyColours).expect([&] {
             EXPECT_EQ(s.text(colour::Colours), "0");
         });
-        s.replaceText(colour::Colours, "2").click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.0").click(1).expect([&] {
+        s.replaceText(colour::Colours, "2").click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.0").click(IDOK).expect([&] {
             EXPECT_EQ(fragment(), " -c2 0 Gi2.0");
         });
-        s.click(ids::main::ColourOptions).replaceText(colour::InputGammaValue, "9.9").click(1).click(colour::InputGamma).click(colour::InputGamma);
+        s.click(ids::main::ColourOptions).replaceText(colour::InputGammaValue, "9.9").click(IDOK).click(colour::InputGamma).click(colour::InputGamma);
         s.expect([&] { EXPECT_EQ(s.text(colour::InputGammaValue), "0.0"); });
-        s.click(1).expect([&] { EXPECT_EQ(fragment(), " -c2 0 Gi0.0"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(fragment(), " -c2 0 Gi0.0"); });
     });
 }
 
@@ -180,7 +180,7 @@ TEST(ColourChecks, AGammaLongerThanThreeCharactersIsCut) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.25").click(1).expect([&] {
+        s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.25").click(IDOK).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(colourOptions.inputGammaText.view(), "2.2");
             EXPECT_EQ(fragment(), " Gi2.2");
@@ -195,12 +195,12 @@ TEST(ColourChecks, TheRangesEndsAreAccepted) {
         s.click(colour::SpecifyColours).replaceText(colour::Colours, "256").replaceText(colour::Reserve, "255");
         s.click(colour::Dither).replaceText(colour::Perturbation, "127");
         s.click(colour::InputGamma).click(colour::OutputGamma).replaceText(colour::InputGammaValue, "4.0").replaceText(colour::OutputGammaValue, "0.0");
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " -c256 255 -d1 127 Gi4.0 Go0.0");
         });
         s.click(ids::main::ColourOptions).replaceText(colour::Colours, "2").replaceText(colour::Reserve, "0").replaceText(colour::Perturbation, "0");
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " -c2 0 -d1 0 Gi4.0 Go0.0");
         });

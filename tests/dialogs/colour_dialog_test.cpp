@@ -1,9 +1,10 @@
 // The Colour options dialog as the user works it: what it shows, what its
 // boxes and buttons switch, and what OK puts on the command line.
-#include "resources/control_ids.h"
+#include "controls/context_help.h"
 #include "dialogs/colour_session.h"
 #include "model/composer.h"
-#include "shell/shell.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +47,9 @@ TEST(ColourDialog, OpensInTheResetStateWithTheFocusOnOk) {
                               EXPECT_EQ(s.activeCaption(), "Colour Options");
                               expectResetLook(s);
                               EXPECT_EQ(getDlgCtrlID(getFocus()), 1);
-                              EXPECT_EQ(shell::helpContext, 104u);
+                              EXPECT_EQ(controls::helpContext, help::colour::Dialog);
                           });
-                          s.click(1).expect([&] {
+                          s.click(IDOK).expect([&] {
                               EXPECT_EQ(fragment(), "");
                               EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
                           });
@@ -136,7 +137,7 @@ TEST(ColourDialog, ReopenedItShowsWhatOkStored) {
         s.click(colour::SpecifyColours).replaceText(colour::Colours, "200").replaceText(colour::Reserve, "8");
         s.click(colour::PaletteSelection).pick(colour::SortType, "1").pick(colour::SelectionType, "2").pick(colour::SwapType, "3");
         s.click(colour::MatchPalette).type(colour::MatchFile, "STD.PAL").click(colour::UndercolourRemoval).type(colour::UndercolourFile, "UCR.DAT");
-        s.click(1).click(ids::main::ColourOptions).expect([&] {
+        s.click(IDOK).click(ids::main::ColourOptions).expect([&] {
             EXPECT_TRUE(s.checked(colour::BlackAndWhite));
             EXPECT_FALSE(s.checked(colour::Negate));
             EXPECT_TRUE(s.checked(colour::TrueColour24));
@@ -156,7 +157,7 @@ TEST(ColourDialog, ReopenedItShowsWhatOkStored) {
             EXPECT_TRUE(s.checked(colour::UndercolourRemoval));
             EXPECT_EQ(s.text(colour::UndercolourFile), "UCR.DAT");
         });
-        s.click(1);
+        s.click(IDOK);
     });
 }
 
@@ -179,11 +180,11 @@ TEST_P(ColourDitherType, IsStoredWholeAndShownAgain) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [&](ScriptedDriver& s) {
-        s.click(colour::Dither).pick(colour::DitherType, c.picked).click(1).expect([&] {
+        s.click(colour::Dither).pick(colour::DitherType, c.picked).click(IDOK).expect([&] {
             EXPECT_EQ(model::colourOptions.ditherType.view(), c.stored);
         });
         s.click(ids::main::ColourOptions).expect([&] { EXPECT_EQ(s.selectedText(colour::DitherType), c.shownAgain); });
-        s.click(1);
+        s.click(IDOK);
     });
 }
 
@@ -212,7 +213,7 @@ TEST(ColourDialog, SpecifyColoursShowsTheStoredCountsAndUntickedEmptiesThem) {
             EXPECT_EQ(s.text(colour::Reserve), "");
             for (int id : {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve}) EXPECT_FALSE(s.enabled(id)) << id;
         });
-        s.click(1);
+        s.click(IDOK);
     });
 }
 
@@ -229,7 +230,7 @@ TEST(ColourDialog, DitherSwitchesItsControlsAndKeepsTheStoredSerpentine) {
             EXPECT_EQ(s.text(colour::Perturbation), "0");
         });
         // Serpentine is stored by OK only; Dither off unticks the box, not the record.
-        s.click(colour::Serpentine).click(1).click(ids::main::ColourOptions);
+        s.click(colour::Serpentine).click(IDOK).click(ids::main::ColourOptions);
         s.expect([&] { EXPECT_EQ(model::colourOptions.serpentine, 1); });
         s.click(colour::Dither).expect([&] {
             EXPECT_FALSE(s.checked(colour::Serpentine));
@@ -239,7 +240,7 @@ TEST(ColourDialog, DitherSwitchesItsControlsAndKeepsTheStoredSerpentine) {
             EXPECT_EQ(s.text(colour::Perturbation), "");
         });
         s.click(colour::Dither).expect([&] { EXPECT_TRUE(s.checked(colour::Serpentine)); });
-        s.click(1);
+        s.click(IDOK);
     });
 }
 
@@ -264,7 +265,7 @@ TEST(ColourDialog, AnyGammaBoxRewritesAllThreeFieldsFromTheRecord) {
             EXPECT_EQ(s.text(colour::InputGammaValue), "");
             EXPECT_EQ(s.text(colour::PaletteGammaValue), "0.0");
         });
-        s.click(1);
+        s.click(IDOK);
     });
 }
 
@@ -292,7 +293,7 @@ TEST(ColourDialog, MappingButtonsSwitchTheSpiffListAndTheFileName) {
             EXPECT_EQ(s.text(colour::MatchFile), "");
             EXPECT_TRUE(s.items(colour::SpiffType).empty());
         });
-        s.click(1).expect([&] { EXPECT_EQ(fragment(), ""); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(fragment(), ""); });
     });
 }
 
@@ -311,12 +312,12 @@ TEST(ColourDialog, UndercolourRemovalOffAndOnAgainShowsAnEmptyName) {
             EXPECT_EQ(s.text(colour::UndercolourFile), "");
             EXPECT_TRUE(s.enabled(colour::UndercolourFile));
         });
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "Filename must be supplied");
             EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
         });
-        s.type(colour::UndercolourFile, "UCR2.DAT").click(1).expect([&] { EXPECT_EQ(fragment(), " -C UCR2.DAT"); });
+        s.type(colour::UndercolourFile, "UCR2.DAT").click(IDOK).expect([&] { EXPECT_EQ(fragment(), " -C UCR2.DAT"); });
     });
 }
 
@@ -338,7 +339,7 @@ TEST(ColourDialog, PaletteSelectionBoxFillsTheListsWithoutStoringTheFlag) {
             for (int id : {colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel, colour::SortTypeLabel, colour::SwapTypeLabel}) EXPECT_FALSE(s.enabled(id)) << id;
             for (int id : {colour::SortType, colour::SelectionType, colour::SwapType}) EXPECT_TRUE(s.items(id).empty()) << id;
         });
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             EXPECT_EQ(model::colourOptions.paletteSelection, 0);
             EXPECT_EQ(fragment(), "");
         });
@@ -351,7 +352,7 @@ TEST(ColourDialog, ClearResetsTheDialogButOnlyOkRecomposes) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(colour::BlackAndWhite).click(colour::Paletted).click(colour::Dither).click(1).expect([&] {
+        s.click(colour::BlackAndWhite).click(colour::Paletted).click(colour::Dither).click(IDOK).expect([&] {
             EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b -8 -d1 0");
         });
         s.click(ids::main::ColourOptions).click(common::Clear).expect([&] {
@@ -361,7 +362,7 @@ TEST(ColourDialog, ClearResetsTheDialogButOnlyOkRecomposes) {
             EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE -b -8 -d1 0");
             EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
         });
-        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
 }
 
@@ -374,6 +375,6 @@ TEST(ColourDialog, EscapeAndCloseLeaveItOpen) {
             EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
             EXPECT_TRUE(s.messageBoxes.empty());
         });
-        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b"); });
     });
 }

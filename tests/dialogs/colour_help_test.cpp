@@ -1,9 +1,10 @@
 // The Colour options dialog's help (F1 by focus, the Help button, the file
 // dialog's Help) and its two Browse buttons.
-#include "resources/control_ids.h"
+#include "controls/context_help.h"
 #include "dialogs/colour_dialog.h"
 #include "dialogs/colour_session.h"
-#include "shell/shell.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,8 @@ void expectLastHelpAt(const ScriptedDriver& s, DWORD context) {
     ASSERT_FALSE(s.helpRequests.empty());
     EXPECT_EQ(s.helpRequests.back().command, HELP_CONTEXT);
     EXPECT_EQ(s.helpRequests.back().data, context);
-    EXPECT_EQ(s.helpRequests.back().file, shell::helpFilePath);
-    EXPECT_EQ(shell::helpContext, context);
+    EXPECT_EQ(s.helpRequests.back().file, controls::helpFilePath);
+    EXPECT_EQ(controls::helpContext, context);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ TEST(ColourHelp, F1AsksAboutTheFocusedControl) {
             EXPECT_FALSE(s.checked(colour::Negate));
             EXPECT_TRUE(s.checked(colour::Spiff));
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }
 
@@ -89,18 +90,18 @@ TEST(ColourHelp, TheMappingFileUsesTheContextOfTheLastMappingClick) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(common::Help).expect([&] { expectLastHelpAt(s, 104); });
-        s.click(colour::MatchPalette).expect([&] { EXPECT_EQ(shell::helpContext, 156u); });
-        s.focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, 156); });
-        s.focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, 156); });
-        s.click(common::Help).expect([&] { expectLastHelpAt(s, 156); });
-        s.click(colour::FalseColour).focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, 154); });
+        s.click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::Dialog); });
+        s.click(colour::MatchPalette).expect([&] { EXPECT_EQ(controls::helpContext, help::colour::MatchPalette); });
+        s.focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });
+        s.focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });
+        s.click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });
+        s.click(colour::FalseColour).focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::FalseColour); });
         // F1 elsewhere sets the context; the file name then keeps that one.
-        s.focus(colour::BlackAndWhite).key(VK_F1).focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, 150); });
+        s.focus(colour::BlackAndWhite).key(VK_F1).focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::BlackAndWhite); });
         // A click on an already chosen button sets its context again.
-        s.click(colour::FalseColour).click(common::Help).expect([&] { expectLastHelpAt(s, 154); });
-        s.click(colour::MappingNone).click(common::Help).expect([&] { expectLastHelpAt(s, 154); });
-        s.click(1);
+        s.click(colour::FalseColour).click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::FalseColour); });
+        s.click(colour::MappingNone).click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::FalseColour); });
+        s.click(IDOK);
     });
 }
 
@@ -134,7 +135,7 @@ TEST(ColourBrowse, PutsTheChosenPathIntoTheFieldBesideIt) {
             EXPECT_EQ(s.text(colour::UndercolourFile), "/tmp/pictures/UCR.BMP");
             EXPECT_EQ(s.text(colour::MatchFile), "/tmp/pictures/STD.GIF");
         });
-        s.click(1).expect([&] { EXPECT_EQ(fragment(), " -f /tmp/pictures/STD.GIF -C /tmp/pictures/UCR.BMP"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(fragment(), " -f /tmp/pictures/STD.GIF -C /tmp/pictures/UCR.BMP"); });
     });
 }
 
@@ -147,7 +148,7 @@ TEST(ColourBrowse, ACancelledRequestChangesNothing) {
             EXPECT_EQ(s.fileRequests.size(), 1u);
             EXPECT_EQ(s.text(colour::MatchFile), "KEEP.GIF");
         });
-        s.click(1).expect([&] { EXPECT_EQ(fragment(), " -F KEEP.GIF"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(fragment(), " -F KEEP.GIF"); });
     });
 }
 
@@ -160,13 +161,13 @@ TEST(ColourBrowse, TheFileDialogsHelpOpensTheCurrentContext) {
     s.answerFileDialog({FileDialogAnswer::Cancel, ""});
     session(s, [](ScriptedDriver& s) {
         s.click(colour::UndercolourRemoval).click(colour::BrowseUndercolourFile).expect([&] {
-            expectLastHelpAt(s, 104);
+            expectLastHelpAt(s, help::colour::Dialog);
             EXPECT_EQ(s.text(colour::UndercolourFile), "/tmp/A.GIF");
         });
         s.click(colour::FalseColour).click(colour::BrowseMatchFile).expect([&] {
             ASSERT_EQ(s.helpRequests.size(), 2u);
-            expectLastHelpAt(s, 154);
+            expectLastHelpAt(s, help::colour::FalseColour);
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }

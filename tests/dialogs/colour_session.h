@@ -2,9 +2,9 @@
 // main command dialog, press its spin buttons, find its controls.
 #pragma once
 
-#include "resources/control_ids.h"
 #include "model/colour_options.h"
 #include "platform/driver.h"
+#include "resources/control_ids.h"
 #include "support/option_road.h"
 #include "support/scripted_driver.h"
 

@@ -1,7 +1,7 @@
 // The Colour options dialog's six spin-served edits: where their buttons sit
 // and what one step does to the edit and the record.
-#include "resources/control_ids.h"
 #include "dialogs/colour_session.h"
+#include "resources/control_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(ColourSpin, EachEditHasItsPairFlushAgainstItsRightEdge) {
                 EXPECT_EQ(up.bottom - up.top, (edit.bottom - edit.top) / 2) << id;
             }
         });
-        s.click(1);
+        s.click(IDOK);
     });
 }
 
@@ -67,7 +67,7 @@ TEST_P(ColourCountSpin, StepsWithinTheRangeFromWhatTheEditShows) {
             EXPECT_EQ(colourOptions.*c.field, c.stored);
             EXPECT_TRUE(s.messageBoxes.empty());
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }
 
@@ -124,7 +124,7 @@ TEST_P(ColourGammaSpin, StepsATenthFromTheFirstThreeCharacters) {
             EXPECT_EQ((colourOptions.*c.field).view(), c.stored);
             EXPECT_TRUE(s.messageBoxes.empty());
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }
 
@@ -151,7 +151,7 @@ TEST(ColourSpin, ADisabledEditIsNotStepped) {
             EXPECT_EQ(colourOptions.colourCount, 16);
             EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");
         });
-        s.click(1);
+        s.click(IDOK);
     });
 }
 
@@ -160,13 +160,13 @@ TEST(ColourSpin, ZeroColoursSpunUpGivesOneWhichOkRejects) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::SpecifyColours).replaceText(colour::Colours, "0");
-        spin(s, colour::Colours, true).click(1).expect([&] {
+        spin(s, colour::Colours, true).click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "Colours must be\nin the range 2..256");
             EXPECT_EQ(s.text(colour::Colours), "1");
             EXPECT_EQ(colourOptions.colourCount, 0);
         });
-        spin(s, colour::Colours, true).click(1).expect([&] { EXPECT_EQ(fragment(), " -c2 0"); });
+        spin(s, colour::Colours, true).click(IDOK).expect([&] { EXPECT_EQ(fragment(), " -c2 0"); });
     });
 }
 
@@ -175,7 +175,7 @@ TEST(ColourSpin, AGammaTextTypedLongIsSteppedAndThenAccepted) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.25");
-        spin(s, colour::InputGammaValue, true).click(1).expect([&] {
+        spin(s, colour::InputGammaValue, true).click(IDOK).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " Gi2.3");
         });
@@ -193,6 +193,6 @@ TEST(ColourSpin, AHeldButtonKeepsStepping) {
             EXPECT_EQ(s.text(colour::Colours), "19");
             EXPECT_EQ(colourOptions.colourCount, 19);
         });
-        s.click(1);
+        s.click(IDOK);
     });
 }

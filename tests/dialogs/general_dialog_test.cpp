@@ -1,9 +1,10 @@
 // The General options dialog, driven as a user would from the main command dialog.
-#include "resources/control_ids.h"
+#include "controls/context_help.h"
 #include "model/composer.h"
 #include "model/general_options.h"
 #include "platform/win_api.h"
-#include "shell/shell.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "support/option_road.h"
 #include "support/scripted_driver.h"
 
@@ -37,6 +38,22 @@ void expectListOff(const ScriptedDriver& s, int list) {
 
 }  // namespace
 
+TEST(GeneralDialog, TabTakesTheFocusThroughTheBoxesInTemplateOrder) {
+    // The layer's focus is what the focused box shows its mark by.
+    ScriptedDriver s;
+    const int order[] = {common::Clear, common::Help, general::ConserveMemory, general::DisplayImageStats,
+                         general::KeepOutputName, general::ProgramInformation, general::Overwrite, general::Quiet,
+                         general::Warnings, general::Wildcard, general::ConverterHelp, general::OverrideInputType,
+                         common::Ok};
+    EXPECT_EQ(session(s, [&](ScriptedDriver& s) {
+                  s.click(main::GeneralOptions);
+                  for (int id : order) s.key(VK_TAB).expect([id] { EXPECT_EQ(getDlgCtrlID(getFocus()), id); });
+                  s.key(VK_TAB, true).expect([] { EXPECT_EQ(getDlgCtrlID(getFocus()), general::OverrideInputType); });
+                  s.click(common::Ok);
+              }),
+              0);
+}
+
 TEST(GeneralDialog, OpensOnTheStartStateWithTheFocusOnOk) {
     ScriptedDriver s;
     EXPECT_EQ(session(s, [](ScriptedDriver& s) {
@@ -49,7 +66,7 @@ TEST(GeneralDialog, OpensOnTheStartStateWithTheFocusOnOk) {
                       expectListOff(s, general::HelpTopicList);
                       expectListOff(s, general::InputTypeList);
                       EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
-                      EXPECT_EQ(shell::helpContext, 102u);
+                      EXPECT_EQ(controls::helpContext, help::general::Dialog);
                   });
                   s.click(IDOK).expect([&] {
                       EXPECT_EQ(model::generalOptions.generalFragment.view(), "");
@@ -258,14 +275,14 @@ TEST(GeneralDialog, F1FollowsTheFocusedControl) {
         // The lists take the focus only when their boxes have switched them on.
         s.click(main::GeneralOptions).click(general::ConverterHelp).click(general::OverrideInputType);
         for (const Case& c : cases)
-            s.focus(c.control).key(VK_F1).expect([&] { EXPECT_EQ(shell::helpContext, c.context) << c.control; });
+            s.focus(c.control).key(VK_F1).expect([&] { EXPECT_EQ(controls::helpContext, c.context) << c.control; });
         s.click(IDOK);
     });
     std::vector<DWORD> expected, got;
     for (const Case& c : cases) expected.push_back(c.context);
     for (const auto& h : s.helpRequests) {
         if (h.command != HELP_CONTEXT) continue;  // HELP_QUIT at the exit
-        EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+        EXPECT_EQ(h.file, std::string(controls::helpFilePath));
         got.push_back(h.data);
     }
     EXPECT_EQ(got, expected);
@@ -275,15 +292,15 @@ TEST(GeneralDialog, HelpButtonOpensTheDialogsContext) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(main::GeneralOptions).focus(general::Quiet).key(VK_F1).click(common::Help).expect([&] {
-            EXPECT_EQ(shell::helpContext, 102u);
+            EXPECT_EQ(controls::helpContext, help::general::Dialog);
             EXPECT_EQ(s.activeCaption(), "General Options");
         });
         s.click(IDOK);
     });
     ASSERT_GE(s.helpRequests.size(), 2u);
     EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-    EXPECT_EQ(s.helpRequests[0].data, 117u);
+    EXPECT_EQ(s.helpRequests[0].data, help::general::Quiet);
     EXPECT_EQ(s.helpRequests[1].command, HELP_CONTEXT);
-    EXPECT_EQ(s.helpRequests[1].data, 102u);
+    EXPECT_EQ(s.helpRequests[1].data, help::general::Dialog);
     EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);  // the only other request
 }

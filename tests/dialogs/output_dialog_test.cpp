@@ -1,10 +1,11 @@
 // The Output options dialog, driven as a user would from the main command dialog.
+#include "controls/context_help.h"
 #include "controls/spin_button.h"
-#include "resources/control_ids.h"
 #include "model/composer.h"
 #include "model/output_options.h"
 #include "platform/win_api.h"
-#include "shell/shell.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "support/option_road.h"
 #include "support/scripted_driver.h"
 
@@ -101,7 +102,7 @@ TEST(OutputDialog, JpegShowsCodingAndQualityAndOkWritesTheSwitch) {
                       EXPECT_EQ(s.text(output::Quality), "32");
                       EXPECT_TRUE(s.enabled(output::Quality));
                       EXPECT_TRUE(s.enabled(output::QualityLabel));
-                      EXPECT_EQ(shell::helpContext, 1031u);
+                      EXPECT_EQ(controls::helpContext, 1031u);
                   });
                   s.click(IDOK).expect([&] {
                       EXPECT_EQ(model::outputOptions.outputFragment.view(), " -j32");
@@ -339,7 +340,7 @@ TEST(OutputDialog, ClearEmptiesTheChoiceButKeepsTheHelpContext) {
             EXPECT_EQ(s.text(output::ParameterLabel), "Parameter");
             EXPECT_EQ(s.text(output::Quality), "");
             EXPECT_FALSE(s.enabled(output::Quality));
-            EXPECT_EQ(shell::helpContext, 1031u);
+            EXPECT_EQ(controls::helpContext, 1031u);
         });
         s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
@@ -363,8 +364,9 @@ TEST(OutputDialog, HelpAndF1OpenTheContextOfTheChosenFormat) {
             .key(VK_F1)
             .click(IDOK);
     });
-    EXPECT_EQ(helpContexts(s), (std::vector<DWORD>{101, 101, 1001, 1001, 1054, 1053}));
-    for (const auto& h : s.helpRequests) EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+    // Before a format, the dialog's own topic; then ADEX's, TIFF's, Targa's.
+    EXPECT_EQ(helpContexts(s), (std::vector<DWORD>{help::output::Dialog, help::output::Dialog, 1001, 1001, 1054, 1053}));
+    for (const auto& h : s.helpRequests) EXPECT_EQ(h.file, std::string(controls::helpFilePath));
 }
 
 TEST(OutputDialog, EscapeAndCloseDoNotLeave) {

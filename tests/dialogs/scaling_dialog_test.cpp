@@ -1,7 +1,8 @@
 // The Scaling options dialog, driven as a user would from the main command dialog.
-#include "resources/control_ids.h"
+#include "controls/context_help.h"
 #include "model/scaling_options.h"
-#include "shell/shell.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "support/option_road.h"
 #include "support/scripted_driver.h"
 
@@ -42,7 +43,7 @@ TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
                   s.expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Scaling Options");
                       EXPECT_EQ(focusedId(), 1);  // OK is the first tab stop
-                      EXPECT_EQ(shell::helpContext, 103u);
+                      EXPECT_EQ(controls::helpContext, help::scaling::Dialog);
                       for (int id : {scaling::PreserveAspect, scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::SpecifyAspectRatio, scaling::SpecifyResolution, scaling::Flip, scaling::Mirror, scaling::Offset}) {
                           SCOPED_TRACE(id);
                           EXPECT_FALSE(s.checked(id));
@@ -56,7 +57,7 @@ TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
                       for (int id : {scaling::HorizontalType, scaling::VerticalType, scaling::HorizontalUnits, scaling::VerticalUnits, scaling::OffsetXUnits, scaling::OffsetYUnits}) EXPECT_TRUE(s.items(id).empty()) << id;
                       for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::AspectRatio, scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY}) EXPECT_EQ(s.text(id), "") << id;
                   })
-                      .click(1)
+                      .click(IDOK)
                       .expect([&] {
                           EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                           EXPECT_EQ(model::scalingOptions.scalingFragment, "");
@@ -87,7 +88,7 @@ TEST(ScalingDialog, EditsTakeFourCharactersAndTheAspectRatioThree) {
         s.expect([&] {
             for (const Case& c : resolutionCases) EXPECT_EQ(s.text(c.edit), c.kept) << c.edit;
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }
 
@@ -202,7 +203,7 @@ TEST_P(ScalingGroup, SwitchingFillsAndEnablesThenEmptiesAndDisables) {
             }
             for (int id : g.edits) EXPECT_EQ(s.text(id), "") << id;
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }
 
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Scaling, ScalingGroup,
 TEST(ScalingDialog, SwitchingAGroupOffAndOnShowsTheStoredValuesNotTheTyped) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "c").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "i").click(1);
+        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "c").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "i").click(IDOK);
         s.click(main::ScalingOptions)
             .replaceText(scaling::HorizontalSize, "123")
             .click(scaling::ScaleHorizontally)
@@ -228,7 +229,7 @@ TEST(ScalingDialog, SwitchingAGroupOffAndOnShowsTheStoredValuesNotTheTyped) {
                 EXPECT_EQ(s.selectedText(scaling::HorizontalType), "c lanczos2");
                 EXPECT_EQ(s.selectedText(scaling::HorizontalUnits), "i Inches");
             })
-            .click(1)
+            .click(IDOK)
             .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xc640i"); });
     });
 }
@@ -239,7 +240,7 @@ TEST(ScalingDialog, ReopeningShowsEveryStoredValueEachListWithItsOwnCode) {
         s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "c").type(scaling::HorizontalSize, "100").pick(scaling::HorizontalUnits, "i");
         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "d").type(scaling::VerticalSize, "200").pick(scaling::VerticalUnits, "c");
         s.click(scaling::Offset).type(scaling::OffsetX, "3").pick(scaling::OffsetXUnits, "c").type(scaling::OffsetY, "4").pick(scaling::OffsetYUnits, "i");
-        s.click(scaling::PreserveAspect).click(scaling::Mirror).click(scaling::SpecifyResolution).type(scaling::DpiX, "72").type(scaling::DpiY, "96").click(1);
+        s.click(scaling::PreserveAspect).click(scaling::Mirror).click(scaling::SpecifyResolution).type(scaling::DpiX, "72").type(scaling::DpiY, "96").click(IDOK);
         s.click(main::ScalingOptions).expect([&] {
             EXPECT_TRUE(s.checked(scaling::PreserveAspect));
             EXPECT_FALSE(s.checked(scaling::Flip));
@@ -267,7 +268,7 @@ TEST(ScalingDialog, ReopeningShowsEveryStoredValueEachListWithItsOwnCode) {
             EXPECT_FALSE(s.enabled(scaling::AspectRatio));
         });
         // An OK without changes builds the same fragment again.
-        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xc100i -Yd200c -_3c4i -+ --^ D72 96"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xc100i -Yd200c -_3c4i -+ --^ D72 96"); });
     });
 }
 
@@ -291,7 +292,7 @@ TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
     ScriptedDriver s;
     scalingRoad(s, [&](ScriptedDriver& s) {
         c.first(s);
-        s.click(1).click(main::ScalingOptions).click(c.switchTo).expect([&] {
+        s.click(IDOK).click(main::ScalingOptions).click(c.switchTo).expect([&] {
             const auto& r = model::scalingOptions;
             EXPECT_EQ(r.aspectOrResolution, c.switchTo);
             EXPECT_EQ(r.aspectRatio, c.aspectRatio);
@@ -308,7 +309,7 @@ TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
             EXPECT_EQ(shownCommandLine(), std::string("KALVINE.EXE") + c.firstFragment);
             EXPECT_EQ(r.scalingFragment, c.firstFragment);
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }
 
@@ -333,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScalingDialog, SwitchingBackFromResolutionShowsAnEmptyAspectEdit) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75").click(1).click(main::ScalingOptions);
+        s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75").click(IDOK).click(main::ScalingOptions);
         s.expect([&] { EXPECT_EQ(s.text(scaling::AspectRatio), "75"); })
             .click(scaling::SpecifyResolution)
             .click(scaling::SpecifyAspectRatio)
@@ -341,14 +342,14 @@ TEST(ScalingDialog, SwitchingBackFromResolutionShowsAnEmptyAspectEdit) {
                 EXPECT_EQ(s.text(scaling::AspectRatio), "");
                 EXPECT_TRUE(s.enabled(scaling::AspectRatio));
             })
-            .click(1)
+            .click(IDOK)
             .expect([&] {
                 EXPECT_EQ(s.activeCaption(), "Scaling Options");  // the empty aspect ratio fails
                 ASSERT_EQ(s.messageBoxes.size(), 1u);
                 EXPECT_EQ(s.messageBoxes[0].text, "aspect ratio must be\nin the range 1..100");
             })
             .type(scaling::AspectRatio, "80")
-            .click(1)
+            .click(IDOK)
             .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE D80"); });
     });
 }
@@ -380,8 +381,8 @@ TEST_P(ScalingRange, OkChecksTheNumber) {
             s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "5");
         else
             s.click(scaling::SpecifyResolution).type(scaling::DpiX, "5").type(scaling::DpiY, "5");
-        s.click(1).click(main::ScalingOptions).replaceText(c.edit, c.text).expect([&] { dialog = s.activeWindow(); });
-        s.click(1).expect([&] {
+        s.click(IDOK).click(main::ScalingOptions).replaceText(c.edit, c.text).expect([&] { dialog = s.activeWindow(); });
+        s.click(IDOK).expect([&] {
             if (c.message == nullptr) {
                 EXPECT_TRUE(s.messageBoxes.empty());
                 EXPECT_EQ(s.activeCaption(), "Kalvine Command");
@@ -398,7 +399,7 @@ TEST_P(ScalingRange, OkChecksTheNumber) {
             EXPECT_EQ(model::scalingOptions.*c.field, 0);
             EXPECT_EQ(s.text(c.edit), c.text);  // the user's text stays for correcting
         });
-        if (c.message != nullptr) s.replaceText(c.edit, "6").click(1);
+        if (c.message != nullptr) s.replaceText(c.edit, "6").click(IDOK);
         s.expect([&] { EXPECT_EQ(s.activeCaption(), "Kalvine Command"); });
     });
 }
@@ -437,14 +438,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(scaling::Mirror).click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --^"); });
+        s.click(scaling::Mirror).click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --^"); });
         s.click(main::ScalingOptions).click(scaling::Mirror);  // mirror off again, stored only by a passing OK
         s.click(scaling::PreserveAspect).click(scaling::Flip);
         s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "b").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "p");
         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "0").pick(scaling::VerticalUnits, "p");
         s.click(scaling::Offset).type(scaling::OffsetX, "5").pick(scaling::OffsetXUnits, "c").type(scaling::OffsetY, "7").pick(scaling::OffsetYUnits, "i");
         s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "50");
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "Y pixels must be\nin the range 1..9999");
             EXPECT_EQ(s.activeCaption(), "Scaling Options");
@@ -471,7 +472,7 @@ TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
             EXPECT_EQ(r.scalingFragment, " --^");
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE --^");
         });
-        s.replaceText(scaling::VerticalSize, "480").click(1).expect([&] {
+        s.replaceText(scaling::VerticalSize, "480").click(IDOK).expect([&] {
             EXPECT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xb640p -Yb480p -_5c7i -+ -^ D50");
         });
@@ -481,23 +482,23 @@ TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
 TEST(ScalingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "0").pick(scaling::OffsetYUnits, "p").click(1);
+        s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "0").pick(scaling::OffsetYUnits, "p").click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0p0p"); });
         s.click(main::ScalingOptions).expect([&] {
             EXPECT_TRUE(s.checked(scaling::Offset));
             EXPECT_EQ(s.text(scaling::OffsetX), "");
             EXPECT_EQ(s.text(scaling::OffsetY), "");
         });
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "X offset must be\nin the range 0..9999");
         });
-        s.type(scaling::OffsetX, "0").click(1).expect([&] {
+        s.type(scaling::OffsetX, "0").click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 2u);
             EXPECT_EQ(s.messageBoxes[1].text, "Y offset must be\nin the range 0..9999");
             EXPECT_EQ(s.activeCaption(), "Scaling Options");
         });
-        s.type(scaling::OffsetY, "0").click(1).expect([&] {
+        s.type(scaling::OffsetY, "0").click(IDOK).expect([&] {
             EXPECT_EQ(s.messageBoxes.size(), 2u);
             EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0p0p");
         });
@@ -507,11 +508,11 @@ TEST(ScalingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
 TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(1).type(main::InputFile, "IN.GIF").click(main::ScalingOptions);
+        s.click(IDOK).type(main::InputFile, "IN.GIF").click(main::ScalingOptions);
         s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "a").type(scaling::HorizontalSize, "10").pick(scaling::HorizontalUnits, "p");
         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "20").pick(scaling::VerticalUnits, "i");
         s.click(scaling::Offset).type(scaling::OffsetX, "1").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "2").pick(scaling::OffsetYUnits, "c");
-        s.click(scaling::PreserveAspect).click(scaling::Flip).click(scaling::Mirror).click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "30").click(1);
+        s.click(scaling::PreserveAspect).click(scaling::Flip).click(scaling::Mirror).click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "30").click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30"); });
         s.click(main::ScalingOptions).click(common::Clear).expect([&] {
             const auto& r = model::scalingOptions;
@@ -529,7 +530,7 @@ TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             }
             for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::AspectRatio, scaling::OffsetX, scaling::OffsetY}) EXPECT_EQ(s.text(id), "") << id;
         });
-        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF"); });
     });
 }
 
@@ -538,16 +539,16 @@ TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
 TEST(ScalingDialog, HelpButtonOpensTheDialogsTopic) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.expect([] { shell::helpContext = 135; })  // a context left over from before
+        s.expect([] { controls::helpContext = help::scaling::ScaleVertically; })  // a context left over from before
             .click(common::Help)
             .expect([&] {
                 ASSERT_EQ(s.helpRequests.size(), 1u);
                 EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-                EXPECT_EQ(s.helpRequests[0].data, 103u);
-                EXPECT_EQ(shell::helpContext, 103u);
+                EXPECT_EQ(s.helpRequests[0].data, help::scaling::Dialog);
+                EXPECT_EQ(controls::helpContext, help::scaling::Dialog);
                 EXPECT_EQ(s.activeCaption(), "Scaling Options");
             })
-            .click(1);
+            .click(IDOK);
     });
 }
 
@@ -572,9 +573,9 @@ TEST_P(ScalingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
             ASSERT_EQ(s.helpRequests.size(), 1u);
             EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
             EXPECT_EQ(s.helpRequests[0].data, c.context);
-            EXPECT_EQ(shell::helpContext, c.context);
+            EXPECT_EQ(controls::helpContext, c.context);
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }
 
@@ -605,7 +606,7 @@ TEST(ScalingDialog, EscapeAndCloseLeaveTheDialogOpen) {
                 EXPECT_EQ(s.activeCaption(), "Scaling Options");
                 EXPECT_EQ(model::scalingOptions.scalingFragment, "");
             })
-            .click(1)
+            .click(IDOK)
             .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --^"); });
     });
 }

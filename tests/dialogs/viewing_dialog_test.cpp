@@ -1,7 +1,8 @@
 // The Viewing options dialog, driven as a user would from the main command dialog.
-#include "resources/control_ids.h"
+#include "controls/context_help.h"
 #include "model/viewing_options.h"
-#include "shell/shell.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "support/option_road.h"
 #include "support/scripted_driver.h"
 
@@ -40,7 +41,7 @@ TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {
                   s.expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Viewing Options");
                       EXPECT_EQ(focusedId(), 1);
-                      EXPECT_EQ(shell::helpContext, 105u);
+                      EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
                       for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour, viewing::ViewScaledTrueColour, viewing::OffsetView}) EXPECT_FALSE(s.checked(id)) << id;
                       EXPECT_TRUE(s.items(viewing::Resolution).empty());
                       EXPECT_FALSE(s.enabled(viewing::Resolution));
@@ -48,7 +49,7 @@ TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {
                       EXPECT_EQ(s.text(viewing::OffsetX), "");
                       EXPECT_EQ(s.text(viewing::OffsetY), "");
                   })
-                      .click(1)
+                      .click(IDOK)
                       .expect([&] {
                           EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                           EXPECT_EQ(model::viewingOptions.viewingFragment, "");
@@ -81,7 +82,7 @@ TEST_P(ViewingMode, PickingAModeOffersItsResolutionsWith640Chosen) {
             EXPECT_EQ(s.selectedText(viewing::Resolution), "640x480");
             EXPECT_EQ(model::viewingOptions.viewMode, 0);  // the mode is stored on OK only
         });
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             EXPECT_EQ(model::viewingOptions.viewMode, c.mode);
             EXPECT_EQ(model::viewingOptions.resolutionEntry, "640x");
             EXPECT_EQ(s.text(main::CommandLine), std::string("KALVINE.EXE") + c.fragment);
@@ -113,7 +114,7 @@ TEST(ViewingDialog, MovingBetweenNormalAndTrueColourRefillsTheListAndChooses640A
                 EXPECT_EQ(s.items(viewing::Resolution), kNormalResolutions);
                 EXPECT_EQ(s.selectedText(viewing::Resolution), "640x480");
             })
-            .click(1)
+            .click(IDOK)
             .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -V640"); });
     });
 }
@@ -135,7 +136,7 @@ TEST_P(ViewingFragment, OkBuildsTheFragmentAndRecomposes) {
     ScriptedDriver s;
     EXPECT_EQ(viewingRoad(s, [&](ScriptedDriver& s) {
                   c.actions(s);
-                  s.click(1).expect([&] {
+                  s.click(IDOK).expect([&] {
                       EXPECT_EQ(s.activeCaption(), "Kalvine Command");
                       EXPECT_TRUE(s.messageBoxes.empty());
                       EXPECT_EQ(model::viewingOptions.viewingFragment, c.fragment);
@@ -190,7 +191,7 @@ TEST(ViewingDialog, OffsetViewIsStoredAtOnceAndSwitchesItsControls) {
                 EXPECT_EQ(s.text(viewing::OffsetY), "");
                 EXPECT_EQ(s.activeCaption(), "Viewing Options");
             })
-            .click(1);
+            .click(IDOK);
     });
 }
 
@@ -214,10 +215,10 @@ TEST_P(ViewingRange, OkChecksXThenY) {
     ScriptedDriver s;
     HWND dialog = 0;
     viewingRoad(s, [&](ScriptedDriver& s) {
-        s.click(viewing::OffsetView).type(viewing::OffsetX, "7").type(viewing::OffsetY, "7").click(1);
+        s.click(viewing::OffsetView).type(viewing::OffsetX, "7").type(viewing::OffsetY, "7").click(IDOK);
         s.click(main::ViewingOptions).click(viewing::ViewImage).replaceText(viewing::OffsetX, c.x).replaceText(viewing::OffsetY, c.y);
         s.expect([&] { dialog = s.activeWindow(); });
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             const auto& v = model::viewingOptions;
             EXPECT_EQ(v.viewOffsetX, c.storedX);
             EXPECT_EQ(v.viewOffsetY, c.storedY);
@@ -241,7 +242,7 @@ TEST_P(ViewingRange, OkChecksXThenY) {
             EXPECT_EQ(v.viewingFragment, " -_7 7");
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -_7 7");
         });
-        if (c.message != nullptr) s.replaceText(viewing::OffsetX, "1").replaceText(viewing::OffsetY, "2").click(1);
+        if (c.message != nullptr) s.replaceText(viewing::OffsetX, "1").replaceText(viewing::OffsetY, "2").click(IDOK);
         s.expect([&] { EXPECT_EQ(s.activeCaption(), "Kalvine Command"); });
     });
 }
@@ -258,22 +259,22 @@ INSTANTIATE_TEST_SUITE_P(Viewing, ViewingRange,
 TEST(ViewingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(viewing::OffsetView).type(viewing::OffsetX, "0").type(viewing::OffsetY, "0").click(1);
+        s.click(viewing::OffsetView).type(viewing::OffsetX, "0").type(viewing::OffsetY, "0").click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0 0"); });
         s.click(main::ViewingOptions).expect([&] {
             EXPECT_TRUE(s.checked(viewing::OffsetView));
             EXPECT_EQ(s.text(viewing::OffsetX), "");
             EXPECT_EQ(s.text(viewing::OffsetY), "");
         });
-        s.click(1).expect([&] {
+        s.click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
             EXPECT_EQ(s.messageBoxes[0].text, "X offset must be\nin the range 0..9999");
         });
-        s.type(viewing::OffsetX, "0").click(1).expect([&] {
+        s.type(viewing::OffsetX, "0").click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 2u);
             EXPECT_EQ(s.messageBoxes[1].text, "Y offset must be\nin the range 0..9999");
         });
-        s.type(viewing::OffsetY, "0").click(1).expect([&] {
+        s.type(viewing::OffsetY, "0").click(IDOK).expect([&] {
             EXPECT_EQ(s.messageBoxes.size(), 2u);
             EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0 0");
         });
@@ -283,7 +284,7 @@ TEST(ViewingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
 TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1280").click(viewing::OffsetView).type(viewing::OffsetX, "12").type(viewing::OffsetY, "34").click(1);
+        s.click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1280").click(viewing::OffsetView).type(viewing::OffsetX, "12").type(viewing::OffsetY, "34").click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --V1280 -_12 34"); });
         s.click(main::ViewingOptions).expect([&] {
             EXPECT_TRUE(s.checked(viewing::ViewScaledTrueColour));
@@ -295,8 +296,8 @@ TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
             EXPECT_EQ(s.text(viewing::OffsetY), "34");
         });
         // A second OK from the same record builds the same fragment, nothing added.
-        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --V1280 -_12 34"); });
-        s.click(main::ViewingOptions).click(viewing::ViewImage).click(1).expect([&] {
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --V1280 -_12 34"); });
+        s.click(main::ViewingOptions).click(viewing::ViewImage).click(IDOK).expect([&] {
             EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -v640 -_12 34");
         });
     });
@@ -305,7 +306,7 @@ TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
 TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(viewing::ViewScaled).pick(viewing::Resolution, "800").click(viewing::OffsetView).type(viewing::OffsetX, "3").type(viewing::OffsetY, "4").click(1);
+        s.click(viewing::ViewScaled).pick(viewing::Resolution, "800").click(viewing::OffsetView).type(viewing::OffsetX, "3").type(viewing::OffsetY, "4").click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -V800 -_3 4"); });
         s.click(main::ViewingOptions).click(common::Clear).expect([&] {
             const auto& v = model::viewingOptions;
@@ -314,14 +315,14 @@ TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             EXPECT_EQ(v.offsetView, 0);
             EXPECT_EQ(v.resolutionEntry, "");
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -V800 -_3 4");
-            EXPECT_EQ(shell::helpContext, 105u);
+            EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
             for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour, viewing::ViewScaledTrueColour, viewing::OffsetView}) EXPECT_FALSE(s.checked(id)) << id;
             EXPECT_TRUE(s.items(viewing::Resolution).empty());
             EXPECT_FALSE(s.enabled(viewing::Resolution));
             EXPECT_EQ(s.text(viewing::OffsetX), "");
             EXPECT_FALSE(s.enabled(viewing::OffsetX));
         });
-        s.click(1).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
+        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
 }
 
@@ -330,16 +331,16 @@ TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
 TEST(ViewingDialog, HelpButtonOpensTheDialogsTopic) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.expect([] { shell::helpContext = 141; })
+        s.expect([] { controls::helpContext = help::viewing::ViewImage; })
             .click(common::Help)
             .expect([&] {
                 ASSERT_EQ(s.helpRequests.size(), 1u);
                 EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-                EXPECT_EQ(s.helpRequests[0].data, 105u);
-                EXPECT_EQ(shell::helpContext, 105u);
+                EXPECT_EQ(s.helpRequests[0].data, help::viewing::Dialog);
+                EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
                 EXPECT_EQ(s.activeCaption(), "Viewing Options");
             })
-            .click(1);
+            .click(IDOK);
     });
 }
 
@@ -361,9 +362,9 @@ TEST_P(ViewingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
             ASSERT_EQ(s.helpRequests.size(), 1u);
             EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
             EXPECT_EQ(s.helpRequests[0].data, c.context);
-            EXPECT_EQ(shell::helpContext, c.context);
+            EXPECT_EQ(controls::helpContext, c.context);
         });
-        s.click(common::Clear).click(1);
+        s.click(common::Clear).click(IDOK);
     });
 }
 
@@ -387,7 +388,7 @@ TEST(ViewingDialog, EscapeAndCloseLeaveTheDialogOpen) {
                 EXPECT_EQ(s.activeCaption(), "Viewing Options");
                 EXPECT_EQ(model::viewingOptions.viewingFragment, "");
             })
-            .click(1)
+            .click(IDOK)
             .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -v640"); });
     });
 }

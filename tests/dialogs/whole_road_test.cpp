@@ -1,7 +1,6 @@
 // The whole road: every option group set through its dialog in one session,
 // then the command line holds every piece in its fixed place.
 #include "resources/control_ids.h"
-#include "shell/shell.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +21,16 @@ const std::string kColour =
 const std::string kScaling = " -Xb640p -Yb480p -_0p15c -+ -^ --^ D300 150";
 const std::string kViewing = " --V1024 -_10 20";
 
-void setOutput(ScriptedDriver& s, const std::string& format) { s.click(main::OutputOptions).pick(output::FormatList, format).click(1); }
+void setOutput(ScriptedDriver& s, const std::string& format) { s.click(main::OutputOptions).pick(output::FormatList, format).click(IDOK); }
 
 // Every box of the General dialog, Wildcard included, and both lists.
 void setGeneral(ScriptedDriver& s) {
     s.click(main::GeneralOptions);
-    for (int id : {1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1030}) s.click(id);
-    s.pick(general::HelpTopicList, "3").pick(general::InputTypeList, "1 ").click(1);
+    for (int id : {general::ConserveMemory, general::DisplayImageStats, general::KeepOutputName, general::ProgramInformation,
+                   general::Overwrite, general::Quiet, general::Warnings, general::Wildcard, general::ConverterHelp,
+                   general::OverrideInputType})
+        s.click(id);
+    s.pick(general::HelpTopicList, "3").pick(general::InputTypeList, "1 ").click(IDOK);
 }
 
 void setColour(ScriptedDriver& s) {
@@ -40,7 +42,7 @@ void setColour(ScriptedDriver& s) {
     s.click(colour::PaletteSelection).pick(colour::SortType, "1").pick(colour::SelectionType, "2").pick(colour::SwapType, "3");
     s.click(colour::MatchPalette).type(colour::MatchFile, "C:\\PAL\\STD.PAL");
     s.click(colour::UndercolourRemoval).type(colour::UndercolourFile, "C:\\UCR.DAT");
-    s.click(1);
+    s.click(IDOK);
 }
 
 void setScaling(ScriptedDriver& s) {
@@ -50,11 +52,11 @@ void setScaling(ScriptedDriver& s) {
     s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "15").pick(scaling::OffsetYUnits, "c");
     s.click(scaling::PreserveAspect).click(scaling::Flip).click(scaling::Mirror);
     s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150");
-    s.click(1);
+    s.click(IDOK);
 }
 
 void setViewing(ScriptedDriver& s) {
-    s.click(main::ViewingOptions).click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1024").click(viewing::OffsetView).type(viewing::OffsetX, "10").type(viewing::OffsetY, "20").click(1);
+    s.click(main::ViewingOptions).click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1024").click(viewing::OffsetView).type(viewing::OffsetX, "10").type(viewing::OffsetY, "20").click(IDOK);
 }
 
 void typeNames(ScriptedDriver& s) { s.type(main::InputFile, "*.GIF").type(main::OutputFile, "OUT.GIF").type(main::AdditionalOptions, "--X 1"); }

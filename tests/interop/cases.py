@@ -5,7 +5,8 @@ the row's colour reduction), and what the file must claim of its parameter.
 
 Reductions: "exact" (every pixel as in the source), "lossy" (JPEG: a PSNR
 floor), "bits15" and "bits16" (the bits a 5-5-5 or 5-6-5 pixel keeps),
-"alpha" (as exact, and transparent where the source is)."""
+"bits16as15" (5-6-5, then a file's 5-5-5), "alpha" (as exact, and
+transparent where the source is)."""
 from dataclasses import dataclass
 from typing import Callable, Tuple
 
@@ -45,6 +46,8 @@ CASES = [
     row("pdf_none", "--d0", "photo", "pdfimages gs", _PDF, qpdf_check(), pdfimages_encoding("image")),
     row("pdf_rle", "--d1", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("RunLengthDecode")),
     row("pdf_lzw", "--d2", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("LZWDecode")),
+    row("pdf_group3", "--d3", "bilevel", "pdfimages gs", _PDF, qpdf_check(),
+        pdf_image_filter("CCITTFaxDecode", r"/K\s+0\b"), pdfimages_encoding("ccitt")),
     row("pdf_group4", "--d4", "bilevel", "pdfimages gs", qpdf_check(),
         pdf_image_filter("CCITTFaxDecode", r"/K\s+-1"), pdfimages_encoding("ccitt")),
     row("pdf_jpeg_low", "--d5", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("DCTDecode"),
@@ -70,11 +73,30 @@ CASES = [
     row("jpeg_optimum_huffman", "-jh75", "photo", "djpeg pillow", jpeg_huffman(optimized=True), jpeg_quality(75),
         reduction="lossy"),
 
+    # Targa: the header's origin says top-left, as the rows are written; 16 bits a pixel for -15 and -16.
+    row("targa", "-a0", "photo", "tgatoppm pillow", field(2, "B", 2), field(16, "BB", (24, 0x20)),
+        ends(b"TRUEVISION-XFILE.\x00")),
+    row("targa_rle", "-a1", "photo", "tgatoppm pillow", field(2, "B", 10), field(16, "BB", (24, 0x20)),
+        ends(b"TRUEVISION-XFILE.\x00")),
+    row("targa_no_footer", "-a10", "photo", "tgatoppm pillow", field(2, "B", 2), ends(b"TRUEVISION-XFILE.\x00", False)),
+    row("targa_rle_no_footer", "-a11", "photo", "tgatoppm pillow", field(2, "B", 10),
+        ends(b"TRUEVISION-XFILE.\x00", False)),
+    row("targa_15", "-a0 -15", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits15"),
+    row("targa_16", "-a1 -16", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits16as15"),
+    row("targa_paletted", "-a0 -8", "twelve", "tgatoppm pillow", field(1, "B", 1), field(2, "B", 1)),
+
     # Windows and OS/2 bitmaps, the icon
     row("bmp_none", "-w0", "photo", "bmptopnm pillow", starts(b"BM"), field(14, "<I", 40), field(28, "<H", 24),
         field(30, "<I", 0)),
     row("bmp_paletted", "-w0 -8", "twelve", "bmptopnm pillow", field(28, "<H", {4, 8}), field(30, "<I", 0)),
     row("bmp_32", "-w0 -32", "photo", "bmptopnm pillow", field(28, "<H", 32)),
+    row("bmp_15", "-w0 -15", "photo", "bmptopnm pillow", field(28, "<H", 16), field(30, "<I", 0), reduction="bits15"),
+    # (netpbm 11.01's bmptopnm misreads every 5-6-5 file, a hand-made one too: red takes green's top bit.)
+    row("bmp_16", "-w0 -16", "photo", "pillow", field(28, "<H", 16), field(30, "<I", 3),
+        field(54, "<III", (0xF800, 0x07E0, 0x001F)), reduction="bits16"),
+    row("bmp_rle8", "-w1", "twelve", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
+    row("bmp_rle8_paletted", "-w1 -8", "twelve", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
+    row("bmp_rle8_two_colours", "-w1", "bilevel", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
     row("icon", "-w10", "photo", "winicontopam pillow", starts(b"\x00\x00\x01\x00\x01\x00")),
     row("os2_bmp", "-O0", "photo", "bmptopnm pillow", starts(b"BM"), field(14, "<I", 12)),
 
@@ -107,12 +129,19 @@ CASES = [
         tiff(compression="CCITT Group 3", strips=1)),
     row("tiff_group4_one_strip", "-t104", "bilevel", "tifftopnm tiff2rgba pillow",
         tiff(compression="CCITT Group 4", strips=1)),
+    row("tiff_transparent", "-t1", "transparent", "tifftopnm tiff2rgba pillow", tiff(compression="LZW"),
+        reduction="alpha"),
     row("tiff_paletted", "-t1 -8", "twelve", "tifftopnm tiff2rgba pillow", tiff(photometric="palette color (RGB from colormap)")),
 
     # X bitmap, X window dump (of a paletted image)
     # (Pillow reads an XBM's set bits as white; X11 and netpbm, as black.)
     row("xbm", "--b", "bilevel", "xbmtopbm", starts(b"#define ")),
+    row("xwd", "--w", "photo", "xwdtopnm", field(52, ">I", 4), field(68, ">I", 8)),
     row("xwd_paletted", "--w -8", "twelve", "xwdtopnm"),
+    row("xpm", "--x", "twelve", "xpmtoppm pillow", contains(rb"^/\* XPM \*/\nstatic char \*out\[\] = \{"),
+        contains(rb'"70 45 12 1"')),
+    row("xpm_many_colours", "--x", "photo", "xpmtoppm", contains(rb'"70 45 \d{4} 2"')),
+    row("xpm_transparent", "--x", "transparent", "xpmtoppm pillow", contains(rb" c None"), reduction="alpha"),
 
     # MTV ray tracer
     row("mtv", "--M", "photo", "mtvtoppm", starts(b"70 45\n")),
@@ -136,6 +165,19 @@ CASES = [
     row("pict", "-m0", "photo", "pict"),
     row("pict_macbinary", "-m1", "photo", "macbinary-pict", field(65, "4s", b"PICT")),
 
+    # Formats netpbm's programs write, read by netpbm's readers of them.
+    row("ilbm", "-i", "photo", "ilbmtoppm", starts(b"FORM"), field(8, "4s", b"ILBM")),
+    row("ilbm_paletted", "-i -8", "twelve", "ilbmtoppm", contains(rb"^FORM....ILBMBMHD"), contains(rb"CMAP")),
+    row("macpaint", "--t0", "bilevel", "macptopbm", field(0, ">I", {0, 2})),
+    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary", field(65, "8s", b"PNTGMPNT")),
+    row("gem", "--g", "bilevel", "gemtopnm"),
+    row("sun_icon", "--N", "bilevel", "sunicontopnm", starts(b"/* Format_version=1, Width=80, Height=45")),
+    row("utah_rle", "--u", "photo", "rletopnm", starts(b"\x52\xcc")),
+    row("puzzle", "--U", "twelve", "puzzle", field(0, ">II", (70, 45))),
+    # Sun raster, type 2 (run-length)
+    row("sun_rle", "-s1", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", 2)),
+    row("sun_rle_paletted", "-s1 -8", "twelve", "rasttopnm pillow", field(20, ">I", 2), field(12, ">I", 8)),
+
     # Formats outside the catalogue, chosen by the output name's extension.
     row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), output="out.png"),
     row("png_transparent", "", "transparent", "pillow pngtopam", starts(b"\x89PNG"), output="out.png",
@@ -148,4 +190,7 @@ CASES = [
     row("dcx_by_extension", "", "photo", "pillow", starts(b"\xb1\x68\xde\x3a"), output="out.dcx"),
     row("webp", "", "photo", "pillow", starts(b"RIFF"), contains(rb"^RIFF....WEBPVP8"), output="out.webp",
         reduction="lossy"),
+    row("heic", "", "photo", "heif-convert", contains(rb"^....ftypheic"), output="out.heic", reduction="lossy"),
+    row("avif", "", "photo", "heif-convert", contains(rb"^....ftypavif"), output="out.avif", reduction="lossy"),
+    row("jp2", "", "photo", "pillow", starts(b"\x00\x00\x00\x0cjP  \r\n\x87\n"), output="out.jp2"),
 ]

@@ -11,6 +11,7 @@ from PIL import Image
 
 import pnm
 import readers
+import sources
 
 
 class DecoderRefused(Exception):
@@ -44,18 +45,27 @@ def tiff2rgba(path):
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "rgba.tif")
         _run(["/usr/bin/tiff2rgba", "-c", "none", path, out])
-        return _rgba_tiff(out)
+        return tifftopnm(out)
 
 
-def _rgba_tiff(path):
-    # tiff2rgba writes plain 8-bit RGBA strips; tifftopnm gives colour and alpha apart.
-    alpha_path = path + ".alpha.pgm"
-    colour = pnm.read_pnm(_run(["/usr/bin/tifftopnm", "-byrow", "-alphaout=" + alpha_path, path]))
-    with open(alpha_path, "rb") as f:
-        alpha = pnm.read_pnm(f.read())
-    out = colour.convert("RGB")
-    out.putalpha(alpha.convert("L"))
-    return out
+def netpbm_alpha(tool, *options):
+    """A netpbm converter that gives the alpha apart (-alphaout): colour and alpha as one image."""
+    def decode(path):
+        with tempfile.TemporaryDirectory() as tmp:
+            alpha_path = os.path.join(tmp, "alpha.pgm")
+            colour = pnm.read_pnm(_run(["/usr/bin/" + tool, *options, "-alphaout=" + alpha_path, path]))
+            if not os.path.exists(alpha_path) or os.path.getsize(alpha_path) == 0:
+                return colour
+            with open(alpha_path, "rb") as f:
+                alpha = pnm.read_pnm(f.read())
+        out = colour.convert("RGB")
+        out.putalpha(alpha.convert("L"))
+        return out
+    decode.__name__ = tool
+    return decode
+
+
+tifftopnm = netpbm_alpha("tifftopnm", "-byrow")
 
 
 def ghostscript(path, resolution=72):
@@ -113,10 +123,52 @@ def djpeg(path):
     return pnm.read_pnm(_run(["/usr/bin/djpeg", "-dct", "int", "-pnm", path]))
 
 
+def _on_page(page, what, left, top, width, height):
+    """The image where the format puts it on its page; the rest of the page must be white."""
+    grey = page.convert("L")
+    inside = (left, top, left + width, top + height)
+    margin = grey.copy()
+    margin.paste(255, inside)
+    if margin.getextrema() != (255, 255):
+        raise DecoderRefused("the %s page is not white around the image" % what)
+    return page.crop(inside)
+
+
+def macpaint(skip=0):
+    """netpbm's macptopbm gives MacPaint's page of 576x720; pbmtomacp centres a smaller image on it."""
+    def decode(path):
+        options = ["-extraskip", str(skip)] if skip else []
+        page = pnm.read_pnm(_run(["/usr/bin/macptopbm", *options, path]))
+        if page.size != (576, 720):
+            raise DecoderRefused("a MacPaint page of %dx%d" % page.size)
+        w, h = sources.WIDTH, sources.HEIGHT
+        return _on_page(page, "MacPaint", (576 - w) // 2, (720 - h) // 2, w, h)
+    return decode
+
+
+def sunicon(path):
+    """netpbm's sunicontopnm; an icon's width is a multiple of 16, the image centred across it."""
+    page = pnm.read_pnm(_run(["/usr/bin/sunicontopnm", path]))
+    w, h = sources.WIDTH, sources.HEIGHT
+    if page.size != ((w + 15) // 16 * 16, h):
+        raise DecoderRefused("an icon of %dx%d" % page.size)
+    return _on_page(page, "Sun icon", (page.size[0] - w) // 2, 0, w, h)
+
+
+def heif_convert(path):
+    """libheif's own decoder program, for HEIC and AVIF."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "decoded.png")
+        _run(["/usr/bin/heif-convert", path, out])
+        return pillow(out)
+
+
 # By name, for the table of cases.
 DECODERS = {
     "pillow": pillow,
     "tiff2rgba": tiff2rgba,
+    "tifftopnm": tifftopnm,
+    "xpmtoppm": netpbm_alpha("xpmtoppm"),
     "gs": ghostscript,
     "gs-eps": ghostscript_eps,
     "eps-tiff-preview": eps_tiff_preview,
@@ -128,8 +180,14 @@ DECODERS = {
     "cals": readers.cals,
     "pict": readers.pict,
     "macbinary-pict": readers.macbinary_pict,
+    "macptopbm": macpaint(),
+    "macptopbm-macbinary": macpaint(skip=128),
+    "sunicontopnm": sunicon,
+    "heif-convert": heif_convert,
+    "puzzle": readers.puzzle,
 }
-for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "xpmtoppm", "winicontopam", "tifftopnm", "pcxtoppm",
-              "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm"):
+for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
+              "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm", "ilbmtoppm", "gemtopnm",
+              "rletopnm"):
     DECODERS[_tool] = netpbm(_tool)
 DECODERS["pngtopam"] = netpbm("pngtopam", "-alphapam")

@@ -311,3 +311,26 @@ def macbinary_pict(path):
     if len(data) != 128 + (length + 127) // 128 * 128:
         raise Unreadable("a data fork of %d bytes in a file of %d" % (length, len(data)))
     return pict(path, data[128:128 + length])
+
+
+# --- Puzzle -----------------------------------------------------------------
+
+def puzzle(path):
+    """X11 puzzle's picture, as netpbm's ppmtopuzz lays it out: the width and
+    the height (32 bits, big-endian), the number of colours (a byte, 0 for
+    256), the colour map of RGB triples, then one index a pixel."""
+    data = open(path, "rb").read()
+    if len(data) < 9:
+        raise Unreadable("shorter than a puzzle header")
+    width, height, count = struct.unpack_from(">IIB", data)
+    colours = count or 256
+    start = 9 + colours * 3
+    if len(data) != start + width * height:
+        raise Unreadable("%d bytes for a %dx%d picture of %d colours" % (len(data), width, height, colours))
+    palette = data[9:start]
+    indexes = data[start:]
+    if max(indexes) >= colours:
+        raise Unreadable("an index past the colour map")
+    im = Image.new("RGB", (width, height))
+    im.putdata([tuple(palette[3 * i:3 * i + 3]) for i in indexes])
+    return im

@@ -238,9 +238,11 @@ TEST(GammaText, WalkingTheWholeRange) {
 
 TEST(DitherCode, EveryEntryGivesItsCode) {
     const char* const codes[] = {"0", "1", "2", "3", "4", "5", "20", "21", "22"};
-    for (int id = 267; id <= 275; ++id) {
+    constexpr strings::Run dither = strings::colour::DitherTypes;
+    ASSERT_EQ(dither.size(), static_cast<int>(std::size(codes)));
+    for (int id = dither.first; id <= dither.last; ++id) {
         const char* entry = res::stringTableText(id);
-        EXPECT_EQ(ditherCode(entry), codes[id - 267]) << entry;
+        EXPECT_EQ(ditherCode(entry), codes[id - dither.first]) << entry;
     }
     EXPECT_EQ(ditherCode(""), "");
     EXPECT_EQ(ditherCode("2"), "2");
@@ -250,20 +252,21 @@ TEST(DitherCode, EveryEntryGivesItsCode) {
 // finds the halftone entry, while "2" still finds Stucki, the first entry
 // beginning with it.
 TEST_F(FreshModel, StoredDitherCodesShowTheirOwnEntry) {
-    for (int id = 267; id <= 275; ++id) {
+    constexpr strings::Run dither = strings::colour::DitherTypes;
+    for (int id = dither.first; id <= dither.last; ++id) {
         colourOptions.ditherType = ditherCode(res::stringTableText(id));
-        EXPECT_EQ(firstEntryWithPrefix(267, 275, colourOptions.ditherType), id) << res::stringTableText(id);
+        EXPECT_EQ(firstEntryWithPrefix(dither, colourOptions.ditherType), id) << res::stringTableText(id);
     }
-    EXPECT_EQ(firstEntryWithPrefix(267, 275, "2"), 269);
-    EXPECT_EQ(firstEntryWithPrefix(267, 275, "20"), 273);
+    EXPECT_EQ(firstEntryWithPrefix(dither, "2"), 269);   // Stucki
+    EXPECT_EQ(firstEntryWithPrefix(dither, "20"), 273);  // the halftone
 }
 
 TEST(ColourLists, EveryCodeShowsItsOwnEntry) {
-    const std::pair<int, int> lists[] = {{276, 278}, {279, 283}, {284, 286}, {287, 290}};
-    for (const auto& [first, last] : lists) {
-        for (int id = first; id <= last; ++id) {
+    using namespace strings::colour;
+    for (const strings::Run list : {SpiffTypes, SortTypes, SelectionTypes, SwapTypes}) {
+        for (int id = list.first; id <= list.last; ++id) {
             const std::string code(1, res::stringTableText(id)[0]);
-            EXPECT_EQ(firstEntryWithPrefix(first, last, code), id) << res::stringTableText(id);
+            EXPECT_EQ(firstEntryWithPrefix(list, code), id) << res::stringTableText(id);
         }
     }
 }

@@ -99,13 +99,13 @@ TEST_F(FreshModel, ResetGeneralGivesTheStartValues) {
 // A stored code finds its own entry again: no entry begins with another's code.
 TEST(GeneralLists, EveryStoredCodeShowsItsOwnEntry) {
     struct List {
-        int first, last;
+        strings::Run run;
         std::size_t codeLength;
     };
-    for (const List list : {List{203, 210, 1}, List{211, 266, 2}}) {
-        for (int id = list.first; id <= list.last; ++id) {
+    for (const List list : {List{strings::general::HelpTopics, 1}, List{strings::general::InputTypes, 2}}) {
+        for (int id = list.run.first; id <= list.run.last; ++id) {
             const std::string code = std::string(res::stringTableText(id)).substr(0, list.codeLength);
-            EXPECT_EQ(firstEntryWithPrefix(list.first, list.last, code), id) << '"' << code << '"';
+            EXPECT_EQ(firstEntryWithPrefix(list.run, code), id) << '"' << code << '"';
         }
     }
 }

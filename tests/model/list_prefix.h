@@ -3,14 +3,15 @@
 #pragma once
 
 #include "resources/resources.h"
+#include "resources/string_ids.h"
 
 #include <string_view>
 
 namespace model_test {
 
-// The id of that entry among the string-table ids first..last, or 0.
-inline int firstEntryWithPrefix(int first, int last, std::string_view prefix) {
-    for (int id = first; id <= last; ++id) {
+// The id of that entry among the run's string-table ids, or 0.
+inline int firstEntryWithPrefix(strings::Run run, std::string_view prefix) {
+    for (int id = run.first; id <= run.last; ++id) {
         const char* text = res::stringTableText(id);
         if (text != nullptr && std::string_view(text).starts_with(prefix)) return id;
     }

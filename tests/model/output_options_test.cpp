@@ -67,7 +67,7 @@ TEST(OutputCatalogue, ParameterListsLieInTheirRangeAndDefaultsSelectAnEntry) {
         ASSERT_NE(f.label, nullptr);
         EXPECT_TRUE(labels.contains(f.label)) << f.label;
         ASSERT_NE(f.defaultParameter, nullptr);
-        EXPECT_NE(firstEntryWithPrefix(f.firstParameterId, f.lastParameterId, f.defaultParameter), 0)
+        EXPECT_NE(firstEntryWithPrefix({f.firstParameterId, f.lastParameterId}, f.defaultParameter), 0)
             << "default prefix selects nothing: \"" << f.defaultParameter << '"';
         EXPECT_EQ(f.defaultQuality, f.id == 31 ? 32 : 0);
     }

@@ -2,6 +2,8 @@
 // the program ends.
 #include "test_dialogs.h"
 
+#include "resources/control_ids.h"
+
 #include <gtest/gtest-spi.h>
 
 namespace layertest {
@@ -103,7 +105,7 @@ TEST(RunProgram, AScriptThatRunsDryFailsTheTestAndGivesMinusOne) {
 TEST(RunProgram, StepsLeftWhenTheProgramEndsFailTheTest) {
     test::freshSettingsDir();
     test::ScriptedDriver s;
-    s.menu(40001).expect([] {});
+    s.menu(ids::menu::Exit).expect([] {});
     int result = -1;
     EXPECT_NONFATAL_FAILURE(result = test::runProgram(s), "ended before its script");
     EXPECT_EQ(result, 0);

@@ -4,6 +4,7 @@
 // viewer) keeps the keyboard it was given.
 #include "platform/qt/help_viewer.h"
 #include "program_road.h"
+#include "resources/control_ids.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -100,7 +101,7 @@ TEST_F(DriverTest, AMessageBoxTakesTheKeyboardBackFromTheWindowsItHolds) {
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); })) << "Return reached the box";
                 closer.start();
             });
-            QTest::mouseClick(session.widget(session.control(1002)), Qt::LeftButton);  // opens the box
+            QTest::mouseClick(session.widget(session.control(ids::path::Help)), Qt::LeftButton);  // opens the box
         })
         .step([&] {
             EXPECT_TRUE(QTest::qWaitFor([&] { return focusWindow() == pathWindow; }));
@@ -117,7 +118,7 @@ TEST_F(DriverTest, TheHelpViewerKeepsTheKeyboardWhileADialogRuns) {
     FocusLog log;
     session
         .step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
-        .step([&] { QTest::mouseClick(session.widget(session.control(1002)), Qt::LeftButton); })  // Help
+        .step([&] { QTest::mouseClick(session.widget(session.control(ids::main::Help)), Qt::LeftButton); })
         .step([&] {
             ASSERT_NE(session.helpViewer(), nullptr);
             QWindow* viewer = session.helpViewer()->windowHandle();

@@ -73,12 +73,12 @@ TEST_F(DriverTest, TheProgramsMainRoadRunsOnQt) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kalvine Command"));
             EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(1013)->toPlainText(), QStringLiteral("KALVINE.EXE"));
+            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(main::CommandLine)->toPlainText(), QStringLiteral("KALVINE.EXE"));
             EXPECT_TRUE(session.widget(session.control(main::Execute))->hasFocus());
-            QTest::keyClicks(session.widgetOf<QLineEdit>(1003), QStringLiteral("A"));
+            QTest::keyClicks(session.widgetOf<QLineEdit>(main::InputFile), QStringLiteral("A"));
         })
         .step([&] {
-            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(1013)->toPlainText(), QStringLiteral("KALVINE.EXE A"));
+            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(main::CommandLine)->toPlainText(), QStringLiteral("KALVINE.EXE A"));
             QTest::mouseClick(session.widget(session.control(main::AdditionalOptions)), Qt::LeftButton);
         })
         .step([&] {
@@ -93,7 +93,7 @@ TEST_F(DriverTest, TheProgramsMainRoadRunsOnQt) {
             // The modal dialog holds the main window, not the help viewer.
             EXPECT_TRUE(blocked.now(session.widget(shell::mainWindow)));
             EXPECT_FALSE(blocked.now(session.helpViewer()));
-            QTest::mouseClick(session.widget(session.control(2)), Qt::LeftButton);  // Exit
+            QTest::mouseClick(session.widget(session.control(main::Exit)), Qt::LeftButton);
         })
         .step([&] {
             EXPECT_EQ(session.activeDialog(), 0);
@@ -122,7 +122,7 @@ TEST_F(DriverTest, APathInTheOriginalsCodePageSurvivesAnEditInThePathDialog) {
             menuItem(session, "Kalvine &Path")->trigger();
         })
         .step([&] {
-            auto* field = session.widgetOf<QLineEdit>(1160);
+            auto* field = session.widgetOf<QLineEdit>(path::Path);
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->text(), shown);
             field->setFocus();
@@ -131,7 +131,7 @@ TEST_F(DriverTest, APathInTheOriginalsCodePageSurvivesAnEditInThePathDialog) {
             QTest::keyClick(field, Qt::Key_Backspace);
         })
         .step([&] {
-            EXPECT_EQ(session.widgetOf<QLineEdit>(1160)->text(), shown);
+            EXPECT_EQ(session.widgetOf<QLineEdit>(path::Path)->text(), shown);
             QTest::mouseClick(session.widget(session.control(IDOK)), Qt::LeftButton);
         })
         .step([&] {

@@ -256,10 +256,10 @@ TEST_F(KeyboardTest, EveryDialogsTabOrderIsItsTemplatesOverTheEnabledTabStops) {
 TEST_F(KeyboardTest, AFormatPickedFromTheKeyboardBringsItsParameterAndQualityIntoTheTabOrder) {
     key(Qt::Key_F, Qt::AltModifier);
     key(Qt::Key_R);
-    tabTo(1007);
+    tabTo(main::OutputOptions);
     key(Qt::Key_Return);
     expectDialog("OUTOPTDLG");
-    tabTo(1150);
+    tabTo(output::FormatList);
     key(Qt::Key_Down, Qt::AltModifier);  // opens the list
     road.then([&] {
         ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "Alt+Down opened no list";
@@ -296,14 +296,14 @@ TEST_F(KeyboardTest, TheArrowsMoveWithinARadioGroupAndChooseAsTheyGo) {
     // The view modes share the group of the dialog's buttons, which carry
     // the only tab stops there: the arrows lead in from Help.
     const std::vector<Arrow> viewing = {
-        {Qt::Key_Down, 1130, 1130}, {Qt::Key_Down, 1131, 1131}, {Qt::Key_Right, 1132, 1132},
-        {Qt::Key_Down, 1133, 1133}, {Qt::Key_Up, 1132, 1132},    {Qt::Key_Left, 1131, 1131},
-        {Qt::Key_Up, 1130, 1130},   {Qt::Key_Up, 1002, 1130},
+        {Qt::Key_Down, viewing::ViewImage, viewing::ViewImage}, {Qt::Key_Down, viewing::ViewScaled, viewing::ViewScaled}, {Qt::Key_Right, viewing::ViewTrueColour, viewing::ViewTrueColour},
+        {Qt::Key_Down, viewing::ViewScaledTrueColour, viewing::ViewScaledTrueColour}, {Qt::Key_Up, viewing::ViewTrueColour, viewing::ViewTrueColour},    {Qt::Key_Left, viewing::ViewScaled, viewing::ViewScaled},
+        {Qt::Key_Up, viewing::ViewImage, viewing::ViewImage},   {Qt::Key_Up, viewing::Help, viewing::ViewImage},
     };
     // The palette modes: the last wraps round to the first, passing over the group box.
     const std::vector<Arrow> palette = {
-        {Qt::Key_Up, 1066, 1066}, {Qt::Key_Down, 1067, 1067}, {Qt::Key_Down, 1060, 1060},
-        {Qt::Key_Up, 1067, 1067}, {Qt::Key_Right, 1060, 1060}, {Qt::Key_Down, 1061, 1061},
+        {Qt::Key_Up, colour::Uniform, colour::Uniform}, {Qt::Key_Down, colour::PaletteNone, colour::PaletteNone}, {Qt::Key_Down, colour::TrueColour15, colour::TrueColour15},
+        {Qt::Key_Up, colour::PaletteNone, colour::PaletteNone}, {Qt::Key_Right, colour::TrueColour15, colour::TrueColour15}, {Qt::Key_Down, colour::TrueColour16, colour::TrueColour16},
     };
     auto arrows = [&](const std::vector<Arrow>& table, int first, int last) {
         for (const Arrow& a : table) {
@@ -319,22 +319,22 @@ TEST_F(KeyboardTest, TheArrowsMoveWithinARadioGroupAndChooseAsTheyGo) {
     };
     key(Qt::Key_F, Qt::AltModifier);
     key(Qt::Key_R);
-    tabTo(1011);
+    tabTo(main::ViewingOptions);
     key(Qt::Key_Return);
     expectDialog("VIEWOPTDLG");
-    tabTo(1002);
-    arrows(viewing, 1130, 1133);
+    tabTo(viewing::Help);
+    arrows(viewing, viewing::ViewImage, viewing::ViewScaledTrueColour);
     road.then([&] {
         // Choosing a mode by the arrows filled and enabled the resolution list.
         EXPECT_TRUE(isWindowEnabled(control(viewing::Resolution)));
     });
     okByKeyboard();
-    tabTo(1009);
+    tabTo(main::ColourOptions);
     key(Qt::Key_Return);
     expectDialog("COLOPTDLG");
     // The palette modes have no tab stop of their own: Tab enters them at the chosen one.
-    tabTo(1067);
-    arrows(palette, 1060, 1067);
+    tabTo(colour::PaletteNone);
+    arrows(palette, colour::TrueColour15, colour::PaletteNone);
     okByKeyboard();
     key(Qt::Key_Escape);
     key(Qt::Key_F, Qt::AltModifier);

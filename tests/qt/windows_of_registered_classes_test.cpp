@@ -4,6 +4,7 @@
 #include "platform/qt/painter_adapter.h"
 #include "platform/qt/widgets.h"
 #include "qt_session.h"
+#include "resources/control_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -116,7 +117,7 @@ TEST_F(RegisteredClassTest, TheMainWindowHasItsCaptionIconAndMenu) {
     deliverQueued();
     ASSERT_EQ(frameMessages().size(), 1u);
     EXPECT_EQ(frameMessages()[0].message, WM_COMMAND);
-    EXPECT_EQ(frameMessages()[0].wParam, 40005);
+    EXPECT_EQ(frameMessages()[0].wParam, ids::menu::About);
 }
 
 TEST_F(RegisteredClassTest, F1InTheMainWindowReachesItsProcedure) {
@@ -240,12 +241,4 @@ TEST(PainterAdapter, DrawsTheLayersOperationsPixelForPixel) {
         }
         EXPECT_EQ(colours(image), c.expected) << c.name;
     }
-}
-
-TEST(Mnemonics, AreTakenOutOfShownTexts) {
-    const std::pair<QString, QString> cases[] = {
-        {"&Execute", "Execute"},      {"Black && White", "Black & White"}, {"E&xit", "Exit"},
-        {"no marker", "no marker"},   {"trailing &", "trailing "},         {"&&&a", "&a"},
-    };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(qtdrv::withoutMnemonics(text), shown) << text.toStdString();
 }

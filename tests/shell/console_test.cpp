@@ -3,6 +3,7 @@
 // converters are small stand-in scripts that really run.
 #include "platform/program_runs.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "support/files.h"
 #include "support/scripted_driver.h"
 #include "support/stand_ins.h"
@@ -31,7 +32,7 @@ void useConverter(const std::string& path) {
 }
 
 // Opens the main dialog, types IN.GIF as the input and presses Execute.
-ScriptedDriver& executeOnInput(ScriptedDriver& s) { return s.menu(40006).replaceText(main::InputFile, "IN.GIF").click(main::Execute); }
+ScriptedDriver& executeOnInput(ScriptedDriver& s) { return s.menu(menu::RunConverter).replaceText(main::InputFile, "IN.GIF").click(main::Execute); }
 
 std::vector<fs::path> logsIn(const std::string& dir) {
     std::vector<fs::path> logs;
@@ -64,7 +65,7 @@ TEST(Console, ShowsTheCommandLineTheOutputAndHowTheRunEnded) {
             EXPECT_EQ(s.consoles[0].text, converter + " IN.GIF\n" + c.output +
                                               (std::string(c.output).ends_with('\n') ? "" : "\n") + c.closing);
         });
-        s.click(2).menu(40001);
+        s.click(IDCANCEL).menu(menu::Exit);
         EXPECT_EQ(test::runProgram(s), 0);
     }
 }
@@ -82,7 +83,7 @@ TEST(Console, SaysWhyAConverterCouldNotBeStarted) {
             EXPECT_FALSE(s.followingRuns);
             EXPECT_EQ(s.activeCaption(), "Kalvine Command");
         });
-        s.click(2).menu(40001);
+        s.click(IDCANCEL).menu(menu::Exit);
         EXPECT_EQ(test::runProgram(s), 0);
         EXPECT_TRUE(logsIn(programRunLogDirectory()).empty()) << "nothing ran, no log is kept";
     }
@@ -95,7 +96,7 @@ TEST(Console, SaysWhyAConverterCouldNotBeStarted) {
         EXPECT_EQ(s.consoles[0].text, "KALVINE-NOWHERE.EXE IN.GIF\n"
                                       "could not be started: no such file in the program's directory or along PATH");
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
@@ -125,7 +126,7 @@ TEST(Console, KeepsTheLastMebibyteOfAFloodAndSaysEarlierTextWasDropped) {
         // The log holds all of it.
         EXPECT_EQ(fs::file_size(run->logPath), converter.size() + 8 + test::kFloodBytes + 14);
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
@@ -141,7 +142,7 @@ TEST(Console, CopyEscapeAndF1) {
         EXPECT_TRUE(s.consoles[0].open);
         ASSERT_FALSE(s.helpRequests.empty());
         EXPECT_EQ(s.helpRequests.back().command, HELP_CONTEXT);
-        EXPECT_EQ(s.helpRequests.back().data, 301u);
+        EXPECT_EQ(s.helpRequests.back().data, help::console::Dialog);
         EXPECT_TRUE(s.helpRequests.back().file.ends_with("kv.hlp"));
     });
     s.consoleStop(0).waitForRuns().consoleCopy(0).expect([&] {
@@ -153,7 +154,7 @@ TEST(Console, CopyEscapeAndF1) {
         EXPECT_FALSE(s.consoles[0].open);
         EXPECT_TRUE(programRunIds().empty());
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
@@ -187,7 +188,7 @@ TEST(Console, ClosingItLeavesTheConverterRunningAndSeveralMayBeOpen) {
         int status = 0;
         for (pid_t p : pids) EXPECT_EQ(::waitpid(p, &status, WNOHANG), -1) << "reaped, no zombie";
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
@@ -200,7 +201,7 @@ TEST(Console, AConverterPathWithABlankRunsThatProgram) {
     useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
-    s.menu(40006).type(main::InputFile, "IN.GIF").type(main::OutputFile, "OUT.JPG").click(main::Execute).waitForRuns().expect([&] {
+    s.menu(menu::RunConverter).type(main::InputFile, "IN.GIF").type(main::OutputFile, "OUT.JPG").click(main::Execute).waitForRuns().expect([&] {
         ASSERT_EQ(s.programsStarted.size(), 1u);
         EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{converter, "IN.GIF", "OUT.JPG"}));
         ASSERT_EQ(s.consoles.size(), 1u);
@@ -208,7 +209,7 @@ TEST(Console, AConverterPathWithABlankRunsThatProgram) {
         EXPECT_EQ(s.consoles[0].text,
                   converter + " IN.GIF OUT.JPG\nkv got 2 arguments: IN.GIF OUT.JPG\nfinished (exit status 0)");
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
     EXPECT_FALSE(fs::exists(trap));
 }
@@ -225,7 +226,7 @@ TEST(Console, TheLogsOfTheLast50RunsAreKept) {
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     executeOnInput(s).waitForRuns();
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
     std::vector<fs::path> kept = logsIn(logs);
     ASSERT_EQ(kept.size(), kLogsKept);
@@ -248,7 +249,7 @@ TEST(Console, LeavingTheProgramLeavesTheRunGoingAndItsLogWhole) {
         // The program's own process: it runs, starts the converter and leaves.
         ScriptedDriver s;
         s.setReallyStartPrograms(true);
-        executeOnInput(s).waitForConsoleText(0, "started\n").click(2).menu(40001);
+        executeOnInput(s).waitForConsoleText(0, "started\n").click(IDCANCEL).menu(menu::Exit);
         int code = test::runProgram(s);
         ::_exit(code == 0 && !::testing::Test::HasFailure() ? 0 : 1);
     }

@@ -1,5 +1,7 @@
 // F1 and the Help buttons of the shell's windows.
+#include "controls/context_help.h"
 #include "resources/control_ids.h"
+#include "resources/help_contexts.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
 
@@ -32,16 +34,16 @@ TEST(ContextHelp, F1InTheMainDialogFollowsTheFocusedControl) {
                           {1008, 102}, {1009, 104}, {1010, 103}, {1011, 105}, {1012, 204}};
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40006);
+    s.menu(menu::RunConverter);
     for (const Case& c : cases) s.focus(c.control).key(VK_F1);
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     std::vector<DWORD> expected;
     for (const Case& c : cases) expected.push_back(c.context);
     EXPECT_EQ(contexts(s), expected);
     for (const auto& h : s.helpRequests) {
         if (h.command == HELP_CONTEXT) {
-            EXPECT_EQ(h.file, std::string(shell::helpFilePath));
+            EXPECT_EQ(h.file, std::string(controls::helpFilePath));
         }
     }
 }
@@ -49,13 +51,13 @@ TEST(ContextHelp, F1InTheMainDialogFollowsTheFocusedControl) {
 TEST(ContextHelp, F1IsConsumedAndNeverReachesTheControl) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40006).type(main::AdditionalOptions, "-x").key(VK_F1).expect([&] {
+    s.menu(menu::RunConverter).type(main::AdditionalOptions, "-x").key(VK_F1).expect([&] {
         EXPECT_EQ(s.text(main::AdditionalOptions), "-x");
         EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -x");
-        EXPECT_EQ(contexts(s), std::vector<DWORD>{204});
-        EXPECT_EQ(shell::helpContext, 204u);
+        EXPECT_EQ(contexts(s), std::vector<DWORD>{help::main::AdditionalOptions});
+        EXPECT_EQ(controls::helpContext, help::main::AdditionalOptions);
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     test::runProgram(s);
 }
 
@@ -67,17 +69,17 @@ TEST(ContextHelp, HelpButtonAndFileDialogHelpButtons) {
         s.answerFileDialog({FileDialogAnswer::Help, ""});
         s.answerFileDialog({FileDialogAnswer::Cancel, ""});
     }
-    s.menu(40006).click(common::Help).click(main::BrowseInput).click(main::BrowseOutput).click(2).menu(40001);
+    s.menu(menu::RunConverter).click(common::Help).click(main::BrowseInput).click(main::BrowseOutput).click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
-    EXPECT_EQ(contexts(s), (std::vector<DWORD>{200, 201, 202}));
+    EXPECT_EQ(contexts(s), (std::vector<DWORD>{help::main::Dialog, help::main::InputFile, help::main::OutputFile}));
 }
 
 TEST(ContextHelp, F1DoesNothingInThePathDialogAndTheAboutBox) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40002).key(VK_F1).focus(path::Path).key(VK_F1).click(2);
-    s.menu(40005).key(VK_F1).click(1);
-    s.menu(40001);
+    s.menu(menu::ConverterPath).key(VK_F1).focus(path::Path).key(VK_F1).click(IDCANCEL);
+    s.menu(menu::About).key(VK_F1).click(about::Ok);
+    s.menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     for (const auto& h : s.helpRequests) EXPECT_EQ(h.command, HELP_QUIT);
     EXPECT_TRUE(s.messageBoxes.empty());
@@ -86,7 +88,7 @@ TEST(ContextHelp, F1DoesNothingInThePathDialogAndTheAboutBox) {
 TEST(ContextHelp, F1AndTheHelpMenuInTheMainWindowOpenTheIndex) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.expect([&] { setFocus(s.activeWindow()); }).key(VK_F1).menu(40004).menu(40001);
+    s.expect([&] { setFocus(s.activeWindow()); }).key(VK_F1).menu(menu::HelpContents).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_EQ(s.helpRequests.size(), 3u);
     EXPECT_EQ(s.helpRequests[0].command, HELP_INDEX);
@@ -110,7 +112,7 @@ TEST(ContextHelp, HelpFilePathIsTheProgramsDirectoryWithItsLengthRule) {
     for (const Case& c : cases) {
         setModuleFileNameOverride(c.module);
         shell::computeHelpFilePath();
-        EXPECT_EQ(std::string(shell::helpFilePath), c.expected) << c.module;
+        EXPECT_EQ(std::string(controls::helpFilePath), c.expected) << c.module;
     }
     setModuleFileNameOverride(std::nullopt);
 }

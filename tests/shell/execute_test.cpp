@@ -48,8 +48,8 @@ TEST(Execute, ShellCharactersReachTheConverterAsPlainText) {
     const std::string output = "$(touch " + trap + ")'\"";
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
-    s.menu(40006).type(main::InputFile, input).type(main::OutputFile, output).type(main::AdditionalOptions, "-o `touch " + trap + "`").click(main::Execute);
-    s.click(2).menu(40001);
+    s.menu(menu::RunConverter).type(main::InputFile, input).type(main::OutputFile, output).type(main::AdditionalOptions, "-o `touch " + trap + "`").click(main::Execute);
+    s.click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_TRUE(waitForFile(done));
     // Split at blanks, nothing else: each piece arrives as it was typed.
@@ -65,14 +65,14 @@ TEST(Execute, AConverterThatCannotBeStartedLeavesTheDialogAsItWasAndItsConsoleSa
     std::ofstream(test::settingsFilePath()) << "[KV]\nPath=/nonexistent/KALVINE.EXE\n";
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
-    s.menu(40006).type(main::InputFile, "IN.GIF").click(main::Execute).expect([&] {
+    s.menu(menu::RunConverter).type(main::InputFile, "IN.GIF").click(main::Execute).expect([&] {
         EXPECT_EQ(s.activeCaption(), "Kalvine Command");
         EXPECT_EQ(s.text(main::CommandLine), "/nonexistent/KALVINE.EXE IN.GIF");
         EXPECT_EQ(s.text(main::InputFile), "IN.GIF");
         ASSERT_EQ(s.consoles.size(), 1u);
         EXPECT_EQ(s.consoles[0].text, "/nonexistent/KALVINE.EXE IN.GIF\ncould not be started: no such file");
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
     // The console tells; no message box interrupts the dialog.
     EXPECT_TRUE(s.messageBoxes.empty());

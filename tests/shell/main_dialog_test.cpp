@@ -33,7 +33,7 @@ TEST(MainDialog, FirstStartShowsTheDefaultConverterAlone) {
                       EXPECT_EQ(s.text(main::InputFile), "");
                       EXPECT_EQ(s.text(main::OutputFile), "");
                       EXPECT_EQ(s.text(main::AdditionalOptions), "");
-                      EXPECT_EQ(getDlgCtrlID(getFocus()), 1000);  // Execute has the focus
+                      EXPECT_EQ(getDlgCtrlID(getFocus()), main::Execute);
                   });
               }),
               0);
@@ -130,27 +130,27 @@ TEST(MainDialog, ClearEmptiesTheFieldsAndResetsEveryGroup) {
 TEST(MainDialog, ExitAndReopenKeepEverything) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40006).type(main::InputFile, "IN.GIF").type(main::AdditionalOptions, "-x").click(2);
+    s.menu(menu::RunConverter).type(main::InputFile, "IN.GIF").type(main::AdditionalOptions, "-x").click(IDCANCEL);
     s.expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); });
-    s.menu(40006).expect([&] {
+    s.menu(menu::RunConverter).expect([&] {
         EXPECT_EQ(s.text(main::InputFile), "IN.GIF");
         EXPECT_EQ(s.text(main::AdditionalOptions), "-x");
         EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF -x");
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
 TEST(MainDialog, EnterExecutesAndEscapeExits) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40006).type(main::InputFile, "IN.GIF").key(VK_RETURN).expect([&] {
+    s.menu(menu::RunConverter).type(main::InputFile, "IN.GIF").key(VK_RETURN).expect([&] {
         ASSERT_EQ(s.programsStarted.size(), 1u);
         EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{"KALVINE.EXE", "IN.GIF"}));
         EXPECT_EQ(s.activeCaption(), "Kalvine Command");  // Execute leaves the dialog open
     });
     s.key(VK_ESCAPE).expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); });
-    s.menu(40001);
+    s.menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
@@ -161,7 +161,7 @@ TEST(MainDialog, PastedTextIsStoredCutTo259BytesAtACharacterBoundary) {
     for (int i = 0; i < 5000; ++i) huge += "\xC3\xA9";  // é
     ScriptedDriver s;
     test::runInMainDialog(s, [&](ScriptedDriver& s) {
-        for (int id : {1003, 1005, 1012}) s.replaceText(id, huge);
+        for (int id : {main::InputFile, main::OutputFile, main::AdditionalOptions}) s.replaceText(id, huge);
         s.expect([&] {
             EXPECT_EQ(model::commandRecord.inputFileName.view(), std::string(258, 'a'));
             EXPECT_EQ(model::commandRecord.outputFileName.size(), 258u);

@@ -25,7 +25,7 @@ using test::writeFile;
 std::string lineShownAtStart() {
     ScriptedDriver s;
     std::string line;
-    s.menu(40006).expect([&] { line = s.text(main::CommandLine); }).click(2).menu(40001);
+    s.menu(menu::RunConverter).expect([&] { line = s.text(main::CommandLine); }).click(IDCANCEL).menu(menu::Exit);
     test::runProgram(s);
     return line;
 }
@@ -35,13 +35,13 @@ std::string lineShownAtStart() {
 TEST(PathDialog, ShowsTheCurrentPathAndStoresATypedOne) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40002).expect([&] {
+    s.menu(menu::ConverterPath).expect([&] {
         EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine");
         EXPECT_EQ(s.text(path::Path), "KALVINE.EXE");
         EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
     });
-    s.replaceText(path::Path, "/opt/kalvine/KALVINE.EXE").click(1);
-    s.menu(40006).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/opt/kalvine/KALVINE.EXE"); }).click(2).menu(40001);
+    s.replaceText(path::Path, "/opt/kalvine/KALVINE.EXE").click(IDOK);
+    s.menu(menu::RunConverter).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/opt/kalvine/KALVINE.EXE"); }).click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_EQ(readFile(test::settingsFilePath()), "[KV]\nPath=/opt/kalvine/KALVINE.EXE\n");
     // The next start of the program uses it.
@@ -52,10 +52,10 @@ TEST(PathDialog, EmptyTextOnOkChangesNothing) {
     test::freshSettingsDir();
     writeFile(test::settingsFilePath(), "[KV]\nPath=/old/KALVINE.EXE\n");
     ScriptedDriver s;
-    s.menu(40002).replaceText(path::Path, "").click(1).menu(40006).expect([&] {
+    s.menu(menu::ConverterPath).replaceText(path::Path, "").click(IDOK).menu(menu::RunConverter).expect([&] {
         EXPECT_EQ(s.text(main::CommandLine), "/old/KALVINE.EXE");
     });
-    s.click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_EQ(readFile(test::settingsFilePath()), "[KV]\nPath=/old/KALVINE.EXE\n");
 }
@@ -64,7 +64,7 @@ TEST(PathDialog, BrowseThenCancelStoresNothing) {
     test::freshSettingsDir();
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Choose, "/usr/local/bin/kalvine"});
-    s.menu(40002).click(path::Browse).expect([&] {
+    s.menu(menu::ConverterPath).click(path::Browse).expect([&] {
         EXPECT_EQ(s.text(path::Path), "/usr/local/bin/kalvine");
         ASSERT_EQ(s.fileRequests.size(), 1u);
         const OPENFILENAME& r = s.fileRequests[0].request;
@@ -74,7 +74,7 @@ TEST(PathDialog, BrowseThenCancelStoresNothing) {
         ASSERT_EQ(r.filters.size(), 2u);
         EXPECT_EQ(r.filters[0], (std::pair<std::string, std::string>{"Programs (*.EXE)", "*.EXE"}));
     });
-    s.click(2).menu(40006).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); }).click(2).menu(40001);
+    s.click(IDCANCEL).menu(menu::RunConverter).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); }).click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_FALSE(std::filesystem::exists(test::settingsFilePath()));
 }
@@ -84,8 +84,8 @@ TEST(PathDialog, HelpButtonsShowTheInformationBox) {
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Help, ""});
     s.answerFileDialog({FileDialogAnswer::Cancel, ""});
-    s.menu(40002).click(common::Help).click(path::Browse).expect([&] { EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine"); });
-    s.click(2).menu(40001);
+    s.menu(menu::ConverterPath).click(common::Help).click(path::Browse).expect([&] { EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine"); });
+    s.click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_EQ(s.messageBoxes.size(), 2u);
     for (const auto& box : s.messageBoxes) {
@@ -103,7 +103,7 @@ TEST(Settings, OtherLinesAreKeptAndNamesMatchWithoutRegardToCase) {
     writeFile(test::settingsFilePath(), before);
     EXPECT_EQ(lineShownAtStart(), "/old/KALVINE.EXE");
     ScriptedDriver s;
-    s.menu(40002).replaceText(path::Path, "/new/KALVINE.EXE").click(1).menu(40001);
+    s.menu(menu::ConverterPath).replaceText(path::Path, "/new/KALVINE.EXE").click(IDOK).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     const std::string after = readFile(test::settingsFilePath());
     EXPECT_NE(after.find("; kept comment\n[other]\npath=elsewhere\n\n[kv]\n"), std::string::npos) << after;
@@ -151,10 +151,10 @@ TEST(Settings, APathInTheOriginalsCodePageIsShownRunAndStoredAsTheSameText) {
         test::freshSettingsDir();
         writeFile(test::settingsFilePath(), "[KV]\nPath=" + c.stored + "\n");
         ScriptedDriver s;
-        s.menu(40002).expect([&] { EXPECT_EQ(s.text(1160), c.shown); });
-        s.click(1);
-        s.menu(40006).expect([&] { EXPECT_EQ(s.text(1013), c.shown); });
-        s.click(1000).click(2).menu(40001);
+        s.menu(menu::ConverterPath).expect([&] { EXPECT_EQ(s.text(path::Path), c.shown); });
+        s.click(IDOK);
+        s.menu(menu::RunConverter).expect([&] { EXPECT_EQ(s.text(main::CommandLine), c.shown); });
+        s.click(main::Execute).click(IDCANCEL).menu(menu::Exit);
         ASSERT_EQ(test::runProgram(s), 0);
         ASSERT_EQ(s.programsStarted.size(), 1u);
         EXPECT_EQ(s.programsStarted[0], std::vector<std::string>{c.shown});
@@ -170,8 +170,8 @@ TEST(Settings, AFileWithAByteOrderMarkKeepsItsOneSection) {
     writeFile(test::settingsFilePath(), "\xef\xbb\xbf[KV]\r\nPath=/old/KALVINE.EXE\r\n");
     EXPECT_EQ(lineShownAtStart(), "/old/KALVINE.EXE");
     ScriptedDriver s;
-    s.menu(40002).expect([&] { EXPECT_EQ(s.text(1160), "/old/KALVINE.EXE"); });
-    s.replaceText(1160, "/new/KALVINE.EXE").click(1).menu(40001);
+    s.menu(menu::ConverterPath).expect([&] { EXPECT_EQ(s.text(path::Path), "/old/KALVINE.EXE"); });
+    s.replaceText(path::Path, "/new/KALVINE.EXE").click(IDOK).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_EQ(readFile(test::settingsFilePath()), "\xef\xbb\xbf[KV]\r\nPath=/new/KALVINE.EXE\r\n");
 }
@@ -184,7 +184,7 @@ TEST(Settings, ALinkToASettingsFileNotYetMadeStaysALink) {
     std::filesystem::create_symlink(kept, test::settingsFilePath());
     EXPECT_EQ(lineShownAtStart(), "KALVINE.EXE");
     ScriptedDriver s;
-    s.menu(40002).replaceText(1160, "/opt/kalvine/KALVINE.EXE").click(1).menu(40001);
+    s.menu(menu::ConverterPath).replaceText(path::Path, "/opt/kalvine/KALVINE.EXE").click(IDOK).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(test::settingsFilePath()));
     EXPECT_EQ(readFile(kept), "[KV]\nPath=/opt/kalvine/KALVINE.EXE\n");
@@ -197,9 +197,9 @@ TEST(Settings, AFailedWriteLeavesTheOldFileAndTheProgramRunning) {
     const std::string dir = std::filesystem::path(test::settingsFilePath()).parent_path();
     std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     ScriptedDriver s;
-    s.menu(40002).replaceText(path::Path, "/new/KALVINE.EXE").click(1);
+    s.menu(menu::ConverterPath).replaceText(path::Path, "/new/KALVINE.EXE").click(IDOK);
     // The new path holds for this run all the same, and nothing is reported.
-    s.menu(40006).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/new/KALVINE.EXE"); }).click(2).menu(40001);
+    s.menu(menu::RunConverter).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/new/KALVINE.EXE"); }).click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
     EXPECT_TRUE(s.messageBoxes.empty());
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);

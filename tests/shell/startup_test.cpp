@@ -1,4 +1,5 @@
 // Start-up and the end of the program.
+#include "controls/context_help.h"
 #include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
@@ -30,27 +31,28 @@ TEST(Startup, TheMainWindowIsAWhiteFrameWithTheMenu) {
          EXPECT_EQ(w->menu[0].items[0].text, "&Run Kalvine");
          EXPECT_EQ(w->menu[0].items[0].id, ids::menu::RunConverter);
          EXPECT_EQ(w->menu[2].items[1].text, "&About VIVIRO");
-         EXPECT_NE(shell::helpRequestMessage, 0);
-         EXPECT_NE(shell::commdlgHelpMessage, 0);
-         EXPECT_EQ(registerWindowMessage("helphookmessage"), shell::helpRequestMessage);
+         EXPECT_NE(controls::helpRequestMessage, 0);
+         EXPECT_NE(controls::commdlgHelpMessage, 0);
+         EXPECT_EQ(registerWindowMessage("helphookmessage"), controls::helpRequestMessage);
          WNDCLASS spin;
          EXPECT_TRUE(getClassInfo(shell::programInstance, "SpinBtn", spin));
-     }).menu(40001);
+     }).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
 TEST(Startup, ExitCloseAndAltF4EndWithCodeZeroAfterHelpQuits) {
-    enum Way { Exit, SystemClose };
-    for (Way way : {Exit, SystemClose}) {
+    enum Way { Exit, SystemClose, AltF4 };
+    for (Way way : {Exit, SystemClose, AltF4}) {
         test::freshSettingsDir();
         ScriptedDriver s;
-        s.menu(40004);  // the help viewer is open
-        if (way == Exit) s.menu(40001);
-        else s.close();  // the system menu's Close and Alt+F4 both arrive as a close request
+        s.menu(menu::HelpContents);  // the help viewer is open
+        if (way == Exit) s.menu(menu::Exit);
+        else if (way == SystemClose) s.close();
+        else s.altKey(VK_F4);  // the layer's own system key: no window manager needed
         EXPECT_EQ(test::runProgram(s), 0);
         ASSERT_FALSE(s.helpRequests.empty());
         EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);
-        EXPECT_EQ(s.helpRequests.back().file, std::string(shell::helpFilePath));
+        EXPECT_EQ(s.helpRequests.back().file, std::string(controls::helpFilePath));
         EXPECT_FALSE(isWindow(shell::mainWindow));
     }
 }
@@ -58,7 +60,7 @@ TEST(Startup, ExitCloseAndAltF4EndWithCodeZeroAfterHelpQuits) {
 TEST(Startup, AboutBoxShowsTheTitleAndClosesWithOkOrEscape) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    s.menu(40005).expect([&] {
+    s.menu(menu::About).expect([&] {
         EXPECT_EQ(s.activeCaption(), "VIVIRO");
         bool title = false;
         for (HWND c : childWindows(s.activeWindow()))
@@ -66,8 +68,8 @@ TEST(Startup, AboutBoxShowsTheTitleAndClosesWithOkOrEscape) {
         EXPECT_TRUE(title);
         EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
     });
-    s.click(1).menu(40005).key(VK_ESCAPE).menu(40005).close();
-    s.expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); }).menu(40001);
+    s.click(IDOK).menu(menu::About).key(VK_ESCAPE).menu(menu::About).close();
+    s.expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); }).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
@@ -81,7 +83,7 @@ TEST(Startup, ASecondCopyRegistersNoClassesButWorksTheSame) {
     cls.lpszMenuName = "MainMenu";
     ASSERT_NE(registerClass(cls), 0);
     ScriptedDriver s;
-    s.menu(40006).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); }).click(2).menu(40001);
+    s.menu(menu::RunConverter).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); }).click(IDCANCEL).menu(menu::Exit);
     setDriver(&s);
     int code = -1;
     try {

@@ -1,5 +1,7 @@
 // Runs the whole program under a scripted driver. Kept apart from the driver
 // so that tests of the layer alone do not link the program.
+#include "controls/context_help.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/scripted_driver.h"
 
@@ -12,9 +14,9 @@ namespace {
 // A run cut short leaves the program's windows, hook and messages behind;
 // they go, so that a later run in the same process starts clean.
 void clearAfterFailedRun() {
-    if (shell::helpHook) {
-        win::unhookWindowsHookEx(shell::helpHook);
-        shell::helpHook = 0;
+    if (controls::helpHook) {
+        win::unhookWindowsHookEx(controls::helpHook);
+        controls::helpHook = 0;
     }
     for (win::HWND h : win::allWindows()) {
         const win::WindowInfo* info = win::windowInfo(h);
@@ -45,9 +47,9 @@ int runProgram(ScriptedDriver& driver) {
 }
 
 int runInMainDialog(ScriptedDriver& driver, const std::function<void(ScriptedDriver&)>& body) {
-    driver.menu(40006);  // File > Run Kalvine
+    driver.menu(ids::menu::RunConverter);
     body(driver);
-    driver.click(win::IDCANCEL).menu(40001);  // Exit, then File > Exit
+    driver.click(ids::main::Exit).menu(ids::menu::Exit);
     return runProgram(driver);
 }
 

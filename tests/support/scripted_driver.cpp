@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -214,6 +215,62 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
     });
 }
 
+<<<<<<< HEAD
+ScriptedDriver& ScriptedDriver::drop(int id, const std::string& uriList) {
+    return add([this, id, uriList] {
+        HWND target = id == 0 ? activeWindow() : control(id);
+        if (!target) {
+            ADD_FAILURE() << "drop(" << id << "): no such control in \"" << activeCaption() << "\"";
+            return;
+        }
+        dropsTaken.push_back(inputDrop(target, uriList));
+    });
+}
+
+ScriptedDriver& ScriptedDriver::dropOnMainWindow(const std::string& uriList) {
+    return add([this, uriList] { dropsTaken.push_back(inputDrop(mainWindow(), uriList)); });
+}
+
+std::string uriList(const std::vector<std::string>& paths) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string list;
+    for (const std::string& path : paths) {
+        list += "file://";
+        for (unsigned char c : path) {
+            if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+                list += static_cast<char>(c);
+            } else {
+                list += '%';
+                list += kHex[c >> 4];
+                list += kHex[c & 15];
+            }
+        }
+        list += "\r\n";
+    }
+    return list;
+}
+
+=======
+ScriptedDriver& ScriptedDriver::altKey(WPARAM virtualKey, bool shift) {
+    return add([this, virtualKey, shift] {
+        HWND target = getFocus() ? getFocus() : activeWindow();
+        if (!target) {
+            ADD_FAILURE() << "altKey(" << virtualKey << "): no window to take it";
+            return;
+        }
+        // A key the layer leaves to the display: an edit would type a letter
+        // or digit, as Qt's does with Alt held.
+        bool character = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+        if (inputSysKey(target, virtualKey, shift) && character) {
+            const WindowInfo* info = windowInfo(target);
+            char typed = static_cast<char>(shift || virtualKey < 'A' ? virtualKey : virtualKey - 'A' + 'a');
+            if (info && (info->kind == WindowKind::Edit || info->kind == WindowKind::TextBox))
+                inputText(target, info->text + typed);
+        }
+    });
+}
+
+>>>>>>> main
 ScriptedDriver& ScriptedDriver::close() {
     return add([this] {
         HWND target = activeWindow();
@@ -305,6 +362,10 @@ void ScriptedDriver::answerFileDialog(FileDialogAnswer answer) { fileAnswers_.pu
 HWND ScriptedDriver::activeWindow() const {
     for (auto it = modalStack_.rbegin(); it != modalStack_.rend(); ++it)
         if (isWindow(*it)) return *it;
+    return mainWindow();
+}
+
+HWND ScriptedDriver::mainWindow() const {
     HWND first = 0;
     for (HWND h : allWindows()) {
         const WindowInfo* info = windowInfo(h);

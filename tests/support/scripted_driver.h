@@ -3,8 +3,8 @@
 // script that runs dry while the program still waits fails the test.
 //
 //   ScriptedDriver s;
-//   s.menu(40006).type(1003, "A").expect([&] { EXPECT_EQ(s.text(1013), "KALVINE.EXE A"); })
-//    .click(2).menu(40001);
+//   s.menu(menu::RunConverter).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); })
+//    .click(IDCANCEL).menu(menu::Exit);
 //   EXPECT_EQ(runProgram(s), 0);
 //
 // Control ids name a control of the active window: the innermost open modal
@@ -77,10 +77,21 @@ public:
     // A key to the focused window, as the Qt driver gives it; what the layer
     // leaves to the display is done as a widget would (Space in an edit types a blank).
     ScriptedDriver& key(win::WPARAM virtualKey, bool shift = false);
+    // A key pressed with Alt held (Alt+Q is altKey('Q')), as the Qt driver
+    // gives it; a letter or digit the layer leaves to the display is typed
+    // into an edit, as Qt's edit would type it (Alt+Down dropping a list down
+    // is not modelled).
+    ScriptedDriver& altKey(win::WPARAM virtualKey, bool shift = false);
     ScriptedDriver& close();                                 // Close on the active window's system menu
     ScriptedDriver& mouseDown(win::HWND hwnd);               // left button down on a window (e.g. a spin button)
     ScriptedDriver& mouseUp(win::HWND hwnd);
     ScriptedDriver& wait(unsigned ms);                       // advance the virtual clock, firing due timers
+    // Files dragged from a file manager and dropped, as a text/uri-list: on a
+    // control of the active window (id 0: on that window itself), or on the
+    // main window (under a modal dialog, too). Whether the layer took each
+    // drop goes to dropsTaken.
+    ScriptedDriver& drop(int id, const std::string& uriList);
+    ScriptedDriver& dropOnMainWindow(const std::string& uriList);
     // The consoles of program runs, by the order they opened (0 the first).
     // Waiting takes real time, as the programs run for real; a bound of
     // minutes only keeps a broken run from hanging the test.
@@ -99,6 +110,7 @@ public:
 
     // ---- reading the program's state ----
     win::HWND activeWindow() const;                          // innermost modal dialog, else the main window
+    win::HWND mainWindow() const;                            // the program's frame, else the first top-level window
     win::HWND control(int id) const;                         // in the active window; 0 when missing
     const win::WindowInfo& info(int id) const;               // fails the test when missing
     std::string text(int id) const;
@@ -115,6 +127,8 @@ public:
     std::vector<std::vector<std::string>> programsStarted;
     std::vector<ConsoleRecord> consoles;
     std::string clipboard;
+    std::vector<bool> dropsTaken;
+    std::vector<std::pair<win::HWND, int>> menusOpened;  // openMenu: the window and the popup's index
     bool followingRuns = false;
     std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
     unsigned now() const { return now_; }
@@ -137,6 +151,7 @@ public:
     void consoleClosed(int runId) override;
     void followRuns(bool on) override { followingRuns = on; }
     void setClipboardText(const std::string& text) override { clipboard = text; }
+    void openMenu(win::HWND window, int index) override { menusOpened.emplace_back(window, index); }
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;
     void invalidate(win::HWND hwnd) override;       // painted when the program next waits
@@ -167,6 +182,10 @@ private:
     unsigned now_ = 0;
     bool reallyStart_ = false;
 };
+
+// A text/uri-list of local paths, as a file manager gives it (file:// URIs,
+// every byte but the unreserved ones and '/' percent-encoded, CRLF after each).
+std::string uriList(const std::vector<std::string>& paths);
 
 // Thrown by waitForInput when the script has run dry while the program waits.
 struct ScriptRanDry {};

@@ -23,6 +23,8 @@ uint16_t crcXmodem(std::string_view data) {
     return crc;
 }
 
+}  // namespace
+
 std::string macBinary(const std::string& dataFork, std::string_view name, const char* type, const char* creator) {
     std::string header(128, '\0');
     std::string macName;
@@ -48,6 +50,8 @@ std::string macBinary(const std::string& dataFork, std::string_view name, const 
     return out;
 }
 
+namespace {
+
 std::string_view baseName(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -57,6 +61,10 @@ std::string_view baseName(std::string_view path) {
 
 void finishPictMacBinary(std::string& bytes, const Magick::Image&, const OutputPlan&, std::string_view outputName) {
     bytes = macBinary(bytes, baseName(outputName), "PICT", "ttxt");
+}
+
+void finishMacPaintMacBinary(std::string& bytes, const Magick::Image&, const OutputPlan&, std::string_view outputName) {
+    bytes = macBinary(bytes, baseName(outputName), "PNTG", "MPNT");
 }
 
 }  // namespace kalvine

@@ -14,6 +14,14 @@ namespace kalvine {
 // The EPS newline, showpage and TIFF preview variants (eps.cpp).
 void finishEps(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
 
+// A file in MacBinary II: its data fork after the 128-byte header that names
+// it, its type and its creator (macbinary.cpp).
+std::string macBinary(const std::string& dataFork, std::string_view name, const char* type, const char* creator);
+
+// A MacPaint file in MacBinary II (macbinary.cpp).
+void finishMacPaintMacBinary(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                             std::string_view outputName);
+
 // A PICT in MacBinary II (macbinary.cpp).
 void finishPictMacBinary(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                          std::string_view outputName);
@@ -21,5 +29,56 @@ void finishPictMacBinary(std::string& bytes, const Magick::Image& image, const O
 // The Targa 2.0 footer (targa.cpp).
 void finishTargaFooter(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                        std::string_view outputName);
+
+// The library's standard Sun raster turned into its run-length coded form
+// (sun_rle.cpp).
+void finishSunRle(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
+
+// A writer that is one of netpbm's programs: it reads the PNM the library
+// wrote and writes the format (netpbm.cpp). The program is run by its full
+// path with at most one fixed argument.
+struct NetpbmWriter {
+    const char* program;
+    const char* argument;  // null: none
+};
+inline constexpr NetpbmWriter kPpmToIlbm{"/usr/bin/ppmtoilbm", nullptr};
+inline constexpr NetpbmWriter kPbmToMacp{"/usr/bin/pbmtomacp", nullptr};
+inline constexpr NetpbmWriter kPbmToGem{"/usr/bin/pbmtogem", nullptr};
+inline constexpr NetpbmWriter kPbmToSunIcon{"/usr/bin/pbmtosunicon", nullptr};
+inline constexpr NetpbmWriter kPnmToRle{"/usr/bin/pnmtorle", nullptr};
+inline constexpr NetpbmWriter kPpmToPuzz{"/usr/bin/ppmtopuzz", nullptr};
+
+void runNetpbm(const NetpbmWriter& writer, std::string& bytes);
+
+template <const NetpbmWriter& Writer>
+void throughNetpbm(std::string& bytes, const Magick::Image&, const OutputPlan&, std::string_view) {
+    runNetpbm(Writer, bytes);
+}
+
+// MacPaint through pbmtomacp, then in MacBinary II.
+void macPaintInMacBinary(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                         std::string_view outputName);
+
+// A 16-bit Windows 3 bitmap's colour masks: 5-6-5 written after the header,
+// 5-5-5 as the plain 16-bit form (bmp.cpp).
+void finishBmpMasks(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                    std::string_view outputName);
+
+// An uncompressed bitmap of at most 256 colours RLE8-encoded, rows of exactly
+// the image's width; one of more colours keeps its form (bmp.cpp).
+void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                   std::string_view outputName);
+
+// An X window dump of a true-colour image said to be TrueColor (xwd.cpp).
+void finishXwdVisual(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                     std::string_view outputName);
+
+// An X pixmap of every colour of the image, and its name from the output's (xpm.cpp).
+std::string writeXpm(const Magick::Image& image, const OutputPlan& plan, Report& report);
+void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                   std::string_view outputName);
+
+// A PDF of one page whose image is CCITT Group 3 data (pdf_fax.cpp).
+std::string writePdfGroup3(const Magick::Image& image, const OutputPlan& plan, Report& report);
 
 }  // namespace kalvine

@@ -1,8 +1,10 @@
 // The keys, focus moves and close requests that go to the layer. Every
-// navigation key (Tab, Enter, Esc, F1, the arrows, Space) goes to the layer
-// before any widget sees it; the widget gets it only when the layer answers
-// that the widget carries it out (an edit's caret, a character). Typing goes
-// to the widgets themselves.
+// navigation key (Tab, Enter, Esc, F1, the arrows, Space) and every key
+// pressed with Alt goes to the layer before any widget sees it; the widget
+// gets it only when the layer answers that the widget carries it out (an
+// edit's caret, a character, a list dropped down). Typing goes to the widgets
+// themselves. Qt's own shortcuts never take an Alt key of our windows: the
+// mnemonics are the layer's.
 #include "platform/qt/qt_driver.h"
 
 #include "platform/qt/widgets.h"
@@ -21,35 +23,60 @@ struct LayerKey {
     bool shift;
 };
 
-std::optional<LayerKey> layerKeyOf(const QKeyEvent& event) {
-    Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
-    bool shift = mods.testFlag(Qt::ShiftModifier);
-    bool plain = (mods & ~Qt::ShiftModifier) == Qt::NoModifier;
-    if (event.key() == Qt::Key_F1) return LayerKey{win::VK_F1, shift};
-    if (!plain) return std::nullopt;
-    switch (event.key()) {
+// The virtual key of a navigation key; 0 for any other.
+win::WPARAM navigationKeyOf(int key) {
+    switch (key) {
     case Qt::Key_Tab:
-        return LayerKey{win::VK_TAB, shift};
     case Qt::Key_Backtab:
-        return LayerKey{win::VK_TAB, true};
+        return win::VK_TAB;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return LayerKey{win::VK_RETURN, shift};
+        return win::VK_RETURN;
     case Qt::Key_Escape:
-        return LayerKey{win::VK_ESCAPE, shift};
+        return win::VK_ESCAPE;
     case Qt::Key_Left:
-        return LayerKey{win::VK_LEFT, shift};
+        return win::VK_LEFT;
     case Qt::Key_Right:
-        return LayerKey{win::VK_RIGHT, shift};
+        return win::VK_RIGHT;
     case Qt::Key_Up:
-        return LayerKey{win::VK_UP, shift};
+        return win::VK_UP;
     case Qt::Key_Down:
-        return LayerKey{win::VK_DOWN, shift};
+        return win::VK_DOWN;
     case Qt::Key_Space:
-        return LayerKey{win::VK_SPACE, shift};
+        return win::VK_SPACE;
     default:
-        return std::nullopt;
+        return 0;
     }
+}
+
+std::optional<LayerKey> layerKeyOf(const QKeyEvent& event) {
+    Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    bool shift = mods.testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
+    bool plain = (mods & ~Qt::ShiftModifier) == Qt::NoModifier;
+    if (event.key() == Qt::Key_F1) return LayerKey{win::VK_F1, shift};
+    win::WPARAM vk = plain ? navigationKeyOf(event.key()) : 0;
+    if (vk == 0) return std::nullopt;
+    return LayerKey{vk, shift};
+}
+
+// Alt held, Ctrl and Meta not (Ctrl with Alt stands for AltGr on some keyboards).
+bool withAlt(const QKeyEvent& event) {
+    Qt::KeyboardModifiers mods = event.modifiers();
+    return mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::MetaModifier);
+}
+
+bool isModifierKey(int key) {
+    return key == Qt::Key_Alt || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// The virtual key of a key pressed with Alt; 0 for one the layer has no name
+// for (it is still no text).
+win::WPARAM sysKeyOf(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<win::WPARAM>(key);  // the same codes
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<win::WPARAM>(win::VK_F1 + (key - Qt::Key_F1));
+    return navigationKeyOf(key);
 }
 
 }  // namespace
@@ -58,11 +85,22 @@ bool QtDriver::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        // Delivered as a key press instead, which goes to the layer.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!withAlt(*key) || isModifierKey(key->key()) || !windowOf(widget)) return false;
+        event->accept();
+        return true;
+    }
     case QEvent::KeyPress:
         return keyPressed(widget, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
         focusArrived(widget, static_cast<QFocusEvent*>(event));
         return false;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return dragged(widget, event);
     case QEvent::Close: {
         if (!widget->isWindow()) return false;
         win::HWND hwnd = windowOf(widget);
@@ -89,6 +127,14 @@ bool QtDriver::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool QtDriver::keyPressed(QWidget* receiver, QKeyEvent* event) {
+    if (withAlt(*event) && !isModifierKey(event->key())) {
+        win::HWND hwnd = windowOf(receiver);
+        if (!hwnd) return false;  // an open list's or a menu's own keys
+        win::WPARAM vk = sysKeyOf(event->key());
+        if (vk == 0) return true;
+        bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+        return !win::inputSysKey(hwnd, vk, shift, event->isAutoRepeat());
+    }
     std::optional<LayerKey> key = layerKeyOf(*event);
     if (!key) return false;
     win::HWND hwnd = windowOf(receiver);

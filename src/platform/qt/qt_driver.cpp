@@ -162,6 +162,8 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         client->setPalette(pal);
         frame->setCentralWidget(client);
         frame->setFocusProxy(client);
+        // Whether a drop is taken is the layer's to say (drops.cpp).
+        frame->setAcceptDrops(true);
         for (const win::MenuPopup& popup : info.menu) {
             QMenu* m = frame->menuBar()->addMenu(qstr(popup.text));
             for (const win::MenuItem& item : popup.items) {
@@ -187,6 +189,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         auto* dialog = new QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         dialog->setFocusPolicy(Qt::StrongFocus);
+        dialog->setAcceptDrops(true);
         dialog->setFont(dialogFont());
         // The layer makes dialogs only to run them modally, and shows them
         // before their loop starts: modal to the owner from the first show.
@@ -201,12 +204,12 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return button;
     }
     case Kind::CheckBox: {
-        auto* box = new qtdrv::LayerCheckBox(parent);
+        auto* box = new qtdrv::LayerCheckBox(hwnd, parent);
         box->setFocusPolicy(Qt::StrongFocus);
         return box;
     }
     case Kind::RadioButton: {
-        auto* radio = new qtdrv::LayerRadioButton(parent);
+        auto* radio = new qtdrv::LayerRadioButton(hwnd, parent);
         // The layer decides which radio button of a group is checked.
         radio->setAutoExclusive(false);
         radio->setFocusPolicy(Qt::StrongFocus);
@@ -340,7 +343,7 @@ void QtDriver::windowDestroyed(win::HWND hwnd) {
 void QtDriver::windowChanged(win::HWND hwnd, win::Change what) {
     auto it = windows_.find(hwnd);
     if (what == win::Change::Focus) {
-        focusFromLayer();
+        focusMoved();
         return;
     }
     if (it == windows_.end() || !it->second.widget) return;
@@ -391,7 +394,7 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
         applyDefault(w, info);
         break;
     case win::Change::Focus:
-        focusFromLayer();
+        focusMoved();
         break;
     }
 }
@@ -432,7 +435,7 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         break;
     }
     case Kind::Text:
-        static_cast<QLabel*>(w.widget.data())->setText(qtdrv::withoutMnemonics(text));
+        static_cast<QLabel*>(w.widget.data())->setText(qstr(win::withoutMnemonics(info.text)));
         break;
     case Kind::Icon: {
         auto* label = static_cast<QLabel*>(w.widget.data());
@@ -581,6 +584,18 @@ QWidget* QtDriver::topLevelWidget(win::HWND hwnd) const {
     return it->second.widget->window();
 }
 
+void QtDriver::focusMoved() {
+    // The controls that draw their own focus mark show it, or no longer,
+    // whether or not Qt's focus can follow (a window not yet active).
+    win::HWND focus = win::getFocus();
+    for (win::HWND h : {markedFocus_, focus}) {
+        auto it = windows_.find(h);
+        if (it != windows_.end() && it->second.widget) it->second.widget->update();
+    }
+    markedFocus_ = focus;
+    focusFromLayer();
+}
+
 void QtDriver::focusFromLayer() {
     win::HWND focus = win::getFocus();
     auto it = windows_.find(focus);
@@ -617,6 +632,16 @@ win::HWND QtDriver::windowOf(const QWidget* widget) const {
         if (w->isWindow()) return 0;
     }
     return 0;
+}
+
+// ---- menus ----
+
+void QtDriver::openMenu(win::HWND window, int index) {
+    auto* frame = qobject_cast<QMainWindow*>(widget(window));
+    if (!frame || !frame->menuWidget()) return;
+    QList<QAction*> popups = frame->menuBar()->actions();
+    if (index < 0 || index >= popups.size()) return;
+    frame->menuBar()->setActiveAction(popups[index]);
 }
 
 // ---- painting and modality ----

@@ -61,6 +61,7 @@ public:
     void consoleClosed(int runId) override;
     void followRuns(bool on) override;
     void setClipboardText(const std::string& text) override;
+    void openMenu(win::HWND window, int index) override;
     // The open console of a run; null when there is none.
     qtdrv::ConsoleWindow* console(int runId) const;
 
@@ -89,6 +90,8 @@ private:
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     // Names every child of the window anew (labels may follow their controls).
     void applyAccessibleNames(win::HWND parent);
+    // The layer's focus moved: the marks are redrawn and Qt's focus follows.
+    void focusMoved();
     // Gives the Qt focus to the window that has the layer's focus.
     void focusFromLayer();
     QWidget* topLevelWidget(win::HWND hwnd) const;
@@ -96,6 +99,8 @@ private:
     bool shows(win::HWND hwnd, const QWidget* widget) const;
 
     bool keyPressed(QWidget* receiver, QKeyEvent* event);
+    // A drag entering, moving over or dropped on one of our widgets (drops.cpp).
+    bool dragged(QWidget* receiver, QEvent* event);
     void focusArrived(QWidget* receiver, QFocusEvent* event);
 
     std::map<win::HWND, Window> windows_;
@@ -108,6 +113,7 @@ private:
     // Above 0 while the driver carries the layer's state to the widgets: what
     // Qt reports meanwhile was not done by the user.
     int applying_ = 0;
+    win::HWND markedFocus_ = 0;  // the window that had the layer's focus at the last change
 
     std::map<int, QPointer<qtdrv::ConsoleWindow>> consoles_;
     std::unique_ptr<QTimer> runTimer_;  // polls the runs while any goes on

@@ -2,13 +2,48 @@
 
 #include "platform/driver.h"
 #include "platform/qt/painter_adapter.h"
+#include "platform/win_api.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 namespace qtdrv {
+
+namespace {
+
+// Draws the button as the style does, but with the focus mark of the
+// original in place of the style's own: a dotted rectangle around the text,
+// whenever the layer has the focus on the button (Qt's style would draw its
+// mark only after a Tab that Qt saw itself, and Tab is the layer's).
+void paintWithFocusMark(QWidget& button, QStyleOptionButton option, QStyle::ControlElement element,
+                        QStyle::SubElement textRect, win::HWND hwnd) {
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    QStylePainter painter(&button);
+    painter.drawControl(element, option);
+    if (win::getFocus() != hwnd || option.text.isEmpty()) return;
+    QRect mark = button.style()->subElementRect(textRect, &option, &button);
+    painter.setPen(QPen(button.palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(mark.adjusted(0, 0, -1, -1));
+}
+
+}  // namespace
+
+void LayerCheckBox::paintEvent(QPaintEvent*) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintWithFocusMark(*this, option, QStyle::CE_CheckBox, QStyle::SE_CheckBoxFocusRect, hwnd_);
+}
+
+void LayerRadioButton::paintEvent(QPaintEvent*) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintWithFocusMark(*this, option, QStyle::CE_RadioButton, QStyle::SE_RadioButtonFocusRect, hwnd_);
+}
 
 void GroupFrame::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -86,22 +121,6 @@ void PaintedWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     QPoint at = event->position().toPoint();
     win::inputMouse(hwnd_, win::WM_LBUTTONUP, static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
-}
-
-QString withoutMnemonics(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') {
-                out += u'&';
-                ++i;
-            }
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
 }
 
 }  // namespace qtdrv

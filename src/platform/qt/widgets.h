@@ -22,24 +22,34 @@ inline constexpr const char* kHwndProperty = "kvHwnd";
 
 // A check box whose state only the layer changes: a click is reported, and
 // the layer's answer sets the state. Like every other control it takes a
-// press anywhere in its rectangle, not only on its box and its text.
+// press anywhere in its rectangle, not only on its box and its text. It
+// shows the focus mark, a dotted rectangle around its text, whenever the
+// layer gives it the focus, however the focus came there.
 class LayerCheckBox : public QCheckBox {
 public:
-    using QCheckBox::QCheckBox;
+    LayerCheckBox(win::HWND hwnd, QWidget* parent) : QCheckBox(parent), hwnd_(hwnd) {}
 
 protected:
     void nextCheckState() override {}
     bool hitButton(const QPoint& at) const override { return rect().contains(at); }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    win::HWND hwnd_;
 };
 
 // A radio button, the same way.
 class LayerRadioButton : public QRadioButton {
 public:
-    using QRadioButton::QRadioButton;
+    LayerRadioButton(win::HWND hwnd, QWidget* parent) : QRadioButton(parent), hwnd_(hwnd) {}
 
 protected:
     void nextCheckState() override {}
     bool hitButton(const QPoint& at) const override { return rect().contains(at); }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    win::HWND hwnd_;
 };
 
 // A group box as the original drew it: a thin frame whose top line the title
@@ -86,9 +96,5 @@ private:
     uint32_t background_;
     QImage picture_;
 };
-
-// The text of a button, static or group box without its mnemonic markers
-// ("&&" stands for '&', a lone '&' marks the next letter).
-QString withoutMnemonics(const QString& text);
 
 }  // namespace qtdrv

@@ -1,8 +1,9 @@
 // The file-dialog request shared by every Browse button.
-#include "platform/win_api.h"
-#include "shell/shell.h"
+#include "controls/file_request.h"
 
-namespace shell {
+#include "platform/win_api.h"
+
+namespace controls {
 
 win::OPENFILENAME fileRequest;
 char fileNameBuffer[260] = "";
@@ -34,4 +35,4 @@ void prepareImageFileRequest(win::HWND owner, const char* title, win::DWORD flag
                        2);
 }
 
-}  // namespace shell
+}  // namespace controls

@@ -1,0 +1,90 @@
+#include "model/batch_report.h"
+
+#include <charconv>
+
+namespace model {
+
+namespace {
+
+constexpr std::string_view kProgram = "kalvine: ";
+// Longer than any line of the report worth reading; a flood without line
+// ends is not kept.
+constexpr std::size_t kLongestLine = 64 * 1024;
+
+// Reads a decimal number at the front of `s` and removes it.
+bool takeNumber(std::string_view& s, std::size_t& value) {
+    const char* end = s.data() + s.size();
+    auto [ptr, error] = std::from_chars(s.data(), end, value);
+    if (error != std::errc() || ptr == s.data()) return false;
+    s.remove_prefix(static_cast<std::size_t>(ptr - s.data()));
+    return true;
+}
+
+bool takeText(std::string_view& s, std::string_view text) {
+    if (!s.starts_with(text)) return false;
+    s.remove_prefix(text.size());
+    return true;
+}
+
+}  // namespace
+
+std::string batchCount(std::size_t done, std::size_t total) {
+    return "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+}
+
+std::string batchFound(std::size_t total, std::string_view pattern) {
+    return std::to_string(total) + (total == 1 ? " file matches " : " files match ") + std::string(pattern);
+}
+
+std::string batchEnd(std::size_t converted, std::size_t failed) {
+    return std::to_string(converted) + " converted, " + std::to_string(failed) + " failed";
+}
+
+void BatchProgress::take(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t nl = text.find('\n');
+        if (nl == std::string_view::npos) {
+            pending_.append(text);
+            if (pending_.size() > kLongestLine) pending_.clear();
+            return;
+        }
+        pending_.append(text.substr(0, nl));
+        if (pending_.size() <= kLongestLine) line(pending_);
+        pending_.clear();
+        text.remove_prefix(nl + 1);
+    }
+}
+
+void BatchProgress::line(std::string_view s) {
+    if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    const bool program = takeText(s, kProgram);
+    std::size_t done = 0, total = 0;
+    std::string_view count = s;
+    if (takeText(count, "[") && takeNumber(count, done) && takeText(count, "/") && takeNumber(count, total) &&
+        takeText(count, "] ")) {
+        if (finished_ || total == 0 || done > total || (total_ != 0 && total != total_) || done < done_) return;
+        if (done > 0 && done == done_) return;  // each file is counted once
+        total_ = total;
+        done_ = done;
+        if (program && done > 0) ++failed_;
+        return;
+    }
+    std::size_t converted = 0, failed = 0;
+    if (program && takeNumber(s, converted) && takeText(s, " converted, ") && takeNumber(s, failed) &&
+        s == " failed" && total_ != 0) {
+        done_ = converted + failed;
+        total_ = std::max(total_, done_);
+        failed_ = failed;
+        finished_ = true;
+    }
+}
+
+void BatchProgress::end(bool completed) {
+    if (!pending_.empty()) {
+        line(pending_);
+        pending_.clear();
+    }
+    if (completed && total_ != 0) done_ = total_;
+}
+
+}  // namespace model

@@ -1,0 +1,98 @@
+// What the formats written through netpbm's programs add to the program's
+// output (each is read back by netpbm's reader in tests/interop), and how a
+// writer program is run and its failure reported.
+#include "converter_fixture.h"
+#include "outside_readers.h"
+#include "test_images.h"
+
+#include "converter/failure.h"
+#include "converter/writers/program.h"
+
+using namespace converter_test;
+
+namespace {
+
+// Written with 8 bits per sample, as every reader here reads it alike.
+Magick::Image eightBit(Magick::Image image) {
+    image.depth(8);
+    return image;
+}
+
+// The file's resource fork is empty; a Macintosh knows it for MacPaint's.
+TEST_F(ConverterTest, MacPaintInMacBinaryNamesItsType) {
+    eightBit(testimages::colourful(16, 12)).write(path("in.png"));
+    ASSERT_EQ(kalvine({"@in.png", "@plain.mac", "--t0"}).status, 0);
+    ASSERT_EQ(kalvine({"@in.png", "@page.mac", "--t1"}).status, 0);
+    const std::string plain = readFile("plain.mac"), b = readFile("page.mac");
+    EXPECT_EQ(b.substr(1, 9), "\x08page.mac");
+    EXPECT_EQ(b.substr(65, 8), "PNTGMPNT");
+    EXPECT_EQ(b.substr(128, plain.size()), plain);
+    EXPECT_EQ(b.size() % 128, 0u);
+}
+
+// Puzzle has no reader anywhere; its layout is the program's: the width and
+// the height (32 bits, big-endian), the number of colours (a byte, 0 for
+// 256), the colour map, then one index per pixel.
+outside::Pixels readPuzzle(const std::string& b) {
+    auto word = [&](std::size_t at) {
+        uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(b.at(at + i));
+        return v;
+    };
+    outside::Pixels p{word(0), word(4), {}};
+    const std::size_t colours = static_cast<unsigned char>(b.at(8)) ? static_cast<unsigned char>(b[8]) : 256;
+    const std::size_t pixelsAt = 9 + colours * 3;
+    if (b.size() != pixelsAt + std::size_t(p.width) * p.height) return {};
+    for (std::size_t i = pixelsAt; i < b.size(); ++i) {
+        const std::size_t index = static_cast<unsigned char>(b[i]);
+        if (index >= colours) return {};
+        for (std::size_t c = 0; c < 3; ++c) p.rgb.push_back(static_cast<uint8_t>(b[9 + index * 3 + c]));
+    }
+    return p;
+}
+
+TEST_F(ConverterTest, PuzzleReducesAnImageOfMoreColours) {
+    eightBit(testimages::colourful(40, 30)).write(path("in.png"));
+    const Outcome o = kalvine({"@in.png", "@out.puz", "--U"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("colours reduced to 256 for Puzzle"), std::string::npos) << o.out;
+    const outside::Pixels back = readPuzzle(readFile("out.puz"));
+    ASSERT_EQ(back.width, 40u);
+    EXPECT_LE(outside::largestDifference(back, outside::pillow(path("in.png"))), 32);
+}
+
+// A writer program's failure is the converter's status 1 with its message.
+TEST(WriterProgram, ItsFailureIsReportedWithItsMessage) {
+    try {
+        kalvine::runWriterProgram("/usr/bin/pnmtorle", {}, "not a PNM at all");
+        FAIL() << "no failure";
+    } catch (const kalvine::Failure& f) {
+        EXPECT_EQ(f.status(), kalvine::kExitFailure);
+        EXPECT_TRUE(std::string(f.what()).starts_with("pnmtorle: ")) << f.what();
+        EXPECT_GT(std::string(f.what()).size(), std::string("pnmtorle: ").size()) << f.what();
+    }
+    try {
+        kalvine::runWriterProgram("/usr/bin/no-such-writer", {}, "P1\n1 1\n0\n");
+        FAIL() << "no failure";
+    } catch (const kalvine::Failure& f) {
+        EXPECT_EQ(f.status(), kalvine::kExitFailure);
+        EXPECT_EQ(std::string(f.what()), "no-such-writer: cannot be run: No such file or directory");
+    }
+}
+
+TEST(WriterProgram, OneThatTakesTooLongIsStopped) {
+    try {
+        kalvine::runWriterProgram("/usr/bin/sleep", {"30"}, "", 1);
+        FAIL() << "no failure";
+    } catch (const kalvine::Failure& f) {
+        EXPECT_EQ(f.status(), kalvine::kExitFailure);
+        EXPECT_EQ(std::string(f.what()), "sleep: took longer than 1 seconds");
+    }
+}
+
+// The program's standard output is what it wrote; its input is ours.
+TEST(WriterProgram, GivesWhatTheProgramWrote) {
+    EXPECT_EQ(kalvine::runWriterProgram("/usr/bin/cat", {}, std::string("a\0b", 3)), std::string("a\0b", 3));
+}
+
+}  // namespace
