@@ -169,72 +169,94 @@ void atMost256Colours(Magick::Image& image, const OutputPlan& plan, const Reques
 
 Coding notWritten(std::string_view why) { return Coding{.refusal = why}; }
 
-constexpr Coding coder(std::string_view name, unsigned colours = 0) { return Coding{.coder = name, .colours = colours}; }
+constexpr Coding coder(std::string_view name, unsigned colours = 0, std::string_view depths = {}) {
+    return Coding{.coder = name, .colours = colours, .depths = depths};
+}
+
+// The true-colour depths a format's file is written at (see Coding::depths).
+constexpr std::string_view kNoDepth = {}, kDepth24 = "24", kDepths24And32 = "24 32", kEveryDepth = "15 16 24 32";
 
 Coding pdf(int n) {
     if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
-    return {.coder = "EPDF", .prepare = pdfSettings};
+    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32};
 }
 
 Coding eps(int n) {
     switch (n % 10) {
-    case 0: return {.coder = "EPSF", .finish = finishEps};  // no preview
-    case 1: return {.coder = "EPSI", .finish = finishEps};  // a device-independent preview
-    case 2: return {.coder = "EPSF", .finish = finishEps};  // wrapped with a TIFF preview afterwards
+    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // no preview
+    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24};  // a device-independent preview
+    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // a TIFF preview added afterwards
     default: return notWritten("no such preview");
     }
 }
 
-Coding gif(int n) { return coder(n == 1 ? "GIF" : "GIF87", 256); }
+// GIF87a has no transparent colour (it came with GIF89a's extensions).
+void gif87Transparency(Magick::Image& image, const OutputPlan&, const Request& request, Report& report) {
+    if (request.warnings && image.matte() && !image.isOpaque())
+        report.warn("GIF87a holds no transparency: the transparent pixels are written in their colour (GIF89a, -g1, "
+                    "keeps it)");
+}
+
+Coding gif(int n) {
+    if (n == 1) return coder("GIF", 256);
+    return {.coder = "GIF87", .prepare = gif87Transparency, .colours = 256};
+}
 
 Coding pcl(int n) {
     if (n % 10 == 1) return notWritten("the library's PCL writer has no plain run-length mode");
-    return {.coder = "PCL", .prepare = pclSettings};
+    return {.coder = "PCL", .prepare = pclSettings, .depths = kDepth24};
 }
 
-Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings}; }
+Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24}; }
 
 Coding pict(int n) {
-    if (n == 1) return {.coder = "PICT", .finish = finishPictMacBinary};
-    return coder("PICT");
+    if (n == 1) return {.coder = "PICT", .finish = finishPictMacBinary, .depths = kDepth24};
+    return coder("PICT", 0, kDepth24);
 }
 
 Coding os2Bmp(int n) {
     if (n == 1) return notWritten("the library's OS/2 bitmap writer has no RLE");
-    return {.coder = "BMP2", .prepare = uncompressed};
+    return {.coder = "BMP2", .prepare = uncompressed, .depths = kDepth24};
 }
 
 Coding pcx(int n) {
-    if (n == 1) return {.coder = "DCX", .extension = "dcx"};
+    if (n == 1) return {.coder = "DCX", .depths = kDepth24, .extension = "dcx"};
     if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
-    return coder("PCX");
+    return coder("PCX", 0, kDepth24);
 }
 
-Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed}; }
+Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed, .depths = kDepths24And32}; }
 
-Coding sun(int n) { return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr}; }
+Coding sun(int n) {
+    return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr, .depths = kDepths24And32};
+}
 
 Coding tiff(int n) {
     if (n % 100 == 5) return notWritten("the library's TIFF writer has no CCITT RLE");
-    return {.coder = "TIFF", .prepare = tiffSettings};
+    const bool fax = n % 100 == 3 || n % 100 == 4;
+    return {.coder = "TIFF", .prepare = tiffSettings, .depths = fax ? std::string_view() : kDepths24And32};
 }
 
 Coding targa(int n) {
-    return {.coder = "TGA", .prepare = targaSettings, .finish = n < 10 ? finishTargaFooter : nullptr};
+    return {.coder = "TGA",
+            .prepare = targaSettings,
+            .finish = n < 10 ? finishTargaFooter : nullptr,
+            .depths = kEveryDepth};
 }
 
 Coding windowsBmp(int n) {
-    if (n == 10) return {.coder = "ICO", .prepare = iconSize, .extension = "ico"};
-    if (n == 1) return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks};
-    return {.coder = "BMP3", .prepare = windowsBmpUncompressed, .finish = finishBmpMasks};
+    if (n == 10) return {.coder = "ICO", .prepare = iconSize, .depths = "32", .extension = "ico"};
+    if (n == 1)
+        return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks, .depths = kEveryDepth};
+    return {.coder = "BMP3", .prepare = windowsBmpUncompressed, .finish = finishBmpMasks, .depths = kEveryDepth};
 }
 
-Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName}; }
+Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName, .depths = kDepth24}; }
 
-Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual}; }
+Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual, .depths = kDepth24}; }
 
 // netpbm's programs write these from the PNM the library writes.
-Coding ilbm(int) { return {.coder = "PPM", .finish = throughNetpbm<kPpmToIlbm>}; }
+Coding ilbm(int) { return {.coder = "PPM", .finish = throughNetpbm<kPpmToIlbm>, .depths = kDepth24}; }
 
 Coding macPaint(int n) {
     return {.coder = "PBM",
@@ -247,21 +269,35 @@ Coding gem(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToGem>, .c
 
 Coding sunIcon(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToSunIcon>, .colours = 2}; }
 
-Coding utahRle(int) { return {.coder = "PPM", .finish = throughNetpbm<kPnmToRle>}; }
+Coding utahRle(int) { return {.coder = "PPM", .finish = throughNetpbm<kPnmToRle>, .depths = kDepth24}; }
 
 Coding puzzle(int) {
     return {.coder = "PPM", .prepare = atMost256Colours, .finish = throughNetpbm<kPpmToPuzz>, .colours = 256};
 }
 
-Coding icon(int) { return {.coder = "ICO", .prepare = iconSize}; }
+Coding icon(int) { return {.coder = "ICO", .prepare = iconSize, .depths = "32"}; }
 
-template <const char* Coder, unsigned Colours = 0>
+// PNG's writer picks a palette whenever the colours fit one: a depth asked is
+// written through its coders of that form.
+void pngDepth(Magick::Image& image, const OutputPlan&, const Request& request, Report&) {
+    switch (request.paletteMode) {
+    case PaletteMode::Bits15:
+    case PaletteMode::Bits16:
+    case PaletteMode::Bits24: image.magick("PNG24"); break;
+    case PaletteMode::Bits32: image.magick("PNG32"); break;
+    default: break;
+    }
+}
+
+Coding png(int) { return {.coder = "PNG", .prepare = pngDepth, .depths = kDepths24And32}; }
+
+template <const char* Coder, unsigned Colours = 0, const std::string_view* Depths = &kNoDepth>
 Coding plain(int) {
-    return coder(Coder, Colours);
+    return coder(Coder, Colours, *Depths);
 }
 
 constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
-               kPng[] = "PNG", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
+               kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
                kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
@@ -304,7 +340,7 @@ constexpr std::array kRows = {
     FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -m", "pct pict pic", "PICT", pict, {}},
     FormatRow{"--t", "mac pntg", "MAC", macPaint, {}},
-    FormatRow{"--M", "mtv", "MTV", plain<kMtv>, {}},
+    FormatRow{"--M", "mtv", "MTV", plain<kMtv, 0, &kDepth24>, {}},
     FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image"},
     FormatRow{" -w", "bmp", "BMP", windowsBmp, {}},
     FormatRow{" -O", "bmp", "BMP", os2Bmp, {}},
@@ -332,17 +368,17 @@ constexpr std::array kRows = {
     FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
     FormatRow{"--x", "xpm", "XPM", xpm, {}},
     FormatRow{"--w", "xwd", "XWD", xwd, {}},
-    FormatRow{"", "png", "PNG", plain<kPng>, {}},
-    FormatRow{"", "ppm", "PPM", plain<kPpm>, {}},
+    FormatRow{"", "png", "PNG", png, {}},
+    FormatRow{"", "ppm", "PPM", plain<kPpm, 0, &kDepth24>, {}},
     FormatRow{"", "pgm", "PGM", plain<kPgm>, {}},
-    FormatRow{"", "pnm", "PNM", plain<kPnm>, {}},
-    FormatRow{"", "pam", "PAM", plain<kPam>, {}},
+    FormatRow{"", "pnm", "PNM", plain<kPnm, 0, &kDepth24>, {}},
+    FormatRow{"", "pam", "PAM", plain<kPam, 0, &kDepths24And32>, {}},
     FormatRow{"", "ico", "ICO", icon, {}},
-    FormatRow{"", "dcx", "DCX", plain<kDcx>, {}},
-    FormatRow{"", "webp", "WEBP", plain<kWebp>, {}},
-    FormatRow{"", "heic heif", "HEIC", plain<kHeic>, {}},
-    FormatRow{"", "avif", "HEIC", plain<kAvif>, {}},
-    FormatRow{"", "jp2", "JP2", plain<kJp2>, {}},
+    FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
+    FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32>, {}},
+    FormatRow{"", "heic heif", "HEIC", plain<kHeic, 0, &kDepth24>, {}},
+    FormatRow{"", "avif", "HEIC", plain<kAvif, 0, &kDepths24And32>, {}},
+    FormatRow{"", "jp2", "JP2", plain<kJp2, 0, &kDepths24And32>, {}},
 };
 
 bool lists(std::string_view words, std::string_view word) {

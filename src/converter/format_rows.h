@@ -37,6 +37,9 @@ struct Coding {
     Prepare prepare = nullptr;      // before writing; null: nothing beyond the common steps
     Finish finish = nullptr;        // null: the bytes written are the file as they are
     unsigned colours = 0;           // the most colours the format holds, for --W; 0: any number
+    // The true-colour depths (-15, -16, -24, -32) the file is written at as
+    // asked, blank-separated ("24 32"); --W says so of any other asked.
+    std::string_view depths = {};
     std::string_view extension = {};  // the usual extension when it is not the row's first
     std::string_view refusal = {};  // why a code that is not written is not
 };

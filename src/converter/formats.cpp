@@ -65,6 +65,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.prepare = c.prepare;
     plan.finish = c.finish;
     plan.colours = c.colours;
+    plan.depths = c.depths;
     plan.extensions = words(row.extensions);
     if (!c.extension.empty()) plan.extensions.insert(plan.extensions.begin(), std::string(c.extension));
     plan.name = format ? std::string(formatName(*format)) : lower(c.coder);
@@ -85,6 +86,36 @@ void colourWarning(Magick::Image& image, const OutputPlan& plan, Report& report)
                     (plan.colours == 2 ? std::string("black and white only")
                                        : std::to_string(plan.colours) + " colours at most") +
                     ": the image's " + std::to_string(colours) + " colours are reduced");
+}
+
+// With --W: a true-colour depth the format does not hold, and what is written instead.
+void depthWarning(const OutputPlan& plan, const Request& request, Report& report) {
+    const PaletteMode mode = request.paletteMode;
+    const char* bits = mode == PaletteMode::Bits15   ? "15"
+                       : mode == PaletteMode::Bits16 ? "16"
+                       : mode == PaletteMode::Bits24 ? "24"
+                       : mode == PaletteMode::Bits32 ? "32"
+                                                     : nullptr;
+    if (!bits) return;
+    for (const std::string& d : words(plan.depths))
+        if (d == bits) return;
+    // Written instead: black and white, a palette, or the nearest depth it holds above the one asked.
+    std::string instead;
+    const auto depths = words(plan.depths);
+    if (plan.colours == 2) {
+        instead = ": written in black and white";
+    } else if (plan.colours != 0) {
+        instead = ": written with " + std::to_string(plan.colours) + " colours at most";
+    } else if (!depths.empty()) {
+        std::string at = depths.back();
+        for (const std::string& d : depths)
+            if (std::stoi(d) > std::stoi(bits)) {
+                at = d;
+                break;
+            }
+        instead = ": written at " + at + " bits a pixel" + (std::string(bits) == "32" ? ", without alpha" : "");
+    }
+    report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
 }
 
 }  // namespace
@@ -112,7 +143,10 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
 
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     if (!plan.coder.empty()) image.magick(plan.coder);
-    if (request.warnings) colourWarning(image, plan, report);
+    if (request.warnings) {
+        colourWarning(image, plan, report);
+        depthWarning(plan, request, report);
+    }
     // A true-colour depth asked for: the writers pick a palette for an image
     // held as one (posterizing to 15 or 16 bits makes it so), so it is held
     // as direct colour again.

@@ -28,6 +28,7 @@ struct OutputPlan {
     // the writer's) bytes are the file as they are, and may go straight to it.
     Finish finish = nullptr;
     unsigned colours = 0;                // the most colours the format holds; 0: any number
+    std::string_view depths;             // the true-colour depths written as asked ("24 32")
 };
 
 // The plan for a format switch (with its parameter), or for an output name's

@@ -4,6 +4,7 @@
 #include "converter/failure.h"
 #include "converter/format_rows.h"
 #include "converter/library.h"
+#include "converter/private_folder.h"
 
 #include <magick/MagickCore.h>
 
@@ -128,8 +129,8 @@ std::string chooseCoder(const std::string& path, const std::string& bytes, const
 bool readsFromFileOnly(std::string_view coder) { return coder == "ART"; }
 
 void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, const std::string& bytes) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvine-XXXXXX";
+    const std::string& folder = privateFolder();
+    std::string path = (folder.empty() ? std::string("/tmp") : folder) + "/copy-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0) inputFailure("cannot make a private copy: " + systemReason(errno));
     const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
@@ -170,7 +171,11 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
         else image.read(Magick::Blob(bytes.data(), bytes.size()));
     } catch (const Magick::Warning& w) {
-        report.warn("while reading: " + libraryReason(w));
+        // A file that ends inside its image reads with a warning and a grey
+        // rest: that is a damaged input, not an image to convert.
+        const std::string reason = libraryReason(w);
+        if (reason.find("remature end") != std::string::npos) inputFailure("damaged: " + reason);
+        report.warn("while reading: " + reason);
     } catch (const Magick::ErrorResourceLimit& e) {
         inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
     } catch (const Magick::ErrorCache& e) {
@@ -180,6 +185,15 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     }
     if (image.columns() == 0 || image.rows() == 0)
         inputFailure(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
+    // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
+    // view it: the pixels are turned so, before any scaling, and the file
+    // written says it needs no turn.
+    const Magick::OrientationType orientation = image.orientation();
+    if (orientation != Magick::UndefinedOrientation && orientation != Magick::TopLeftOrientation) {
+        image.autoOrient();
+        image.orientation(Magick::TopLeftOrientation);
+        report.did("turned upright");
+    }
     return image;
 }
 

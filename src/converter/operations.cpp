@@ -167,6 +167,10 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
             throw Failure(kExitUsage, std::string("-c: ") + e.what());
         }
         report.did(std::to_string(image.colorMapSize()) + " colours");
+        if (plan.choice == PaletteChoice::Uniform && image.colorMapSize() < plan.colours)
+            report.warn("-u: a uniform grid of " + std::to_string(image.colorMapSize() - plan.reserved) +
+                        " colours is the largest that fits the " + std::to_string(plan.colours - plan.reserved) +
+                        " asked");
         if (r.dither.on && r.dither.type != DitherType::None)
             report.did(std::string("dithered (") + ditherName(r.dither.type) +
                        (r.dither.serpentine ? ", serpentine" : "") + ")");

@@ -64,15 +64,29 @@ Palette egaPalette() {
 }
 
 Palette uniformPalette(unsigned colours) {
-    unsigned rl = 1, gl = 1, bl = 1;
-    if (colours >= 256) {
-        rl = 8, gl = 8, bl = 4;
-    } else {
-        while ((rl + 1) * (rl + 1) * (rl + 1) <= colours) ++rl;
-        gl = bl = rl;
-    }
     auto level = [](unsigned i, unsigned n) { return n < 2 ? 0.0f : 255.0f * float(i) / float(n - 1); };
     Palette p;
+    if (colours < 8) {
+        // No grid of two levels an axis fits: as many greys, black to white.
+        for (unsigned i = 0; i < std::max(colours, 1u); ++i) p.push_back({level(i, colours), level(i, colours), level(i, colours)});
+        return p;
+    }
+    // The grid of the most entries that fit, each axis at least two levels:
+    // the most even one, then green finest and blue coarsest, as the eye
+    // tells green apart best and blue least (256 gives 8-8-4, 16 2-4-2).
+    unsigned rl = 2, gl = 2, bl = 2;
+    auto better = [&](unsigned r, unsigned g, unsigned b) {
+        const unsigned n = r * g * b, best = rl * gl * bl;
+        if (n != best) return n > best;
+        const unsigned spread = std::max({r, g, b}) - std::min({r, g, b});
+        const unsigned bestSpread = std::max({rl, gl, bl}) - std::min({rl, gl, bl});
+        if (spread != bestSpread) return spread < bestSpread;
+        return g >= r && r >= b && !(gl >= rl && rl >= bl);
+    };
+    for (unsigned r = 2; r * 4 <= colours; ++r)
+        for (unsigned g = 2; r * g * 2 <= colours; ++g)
+            for (unsigned b = 2; r * g * b <= colours; ++b)
+                if (better(r, g, b)) rl = r, gl = g, bl = b;
     for (unsigned r = 0; r < rl; ++r)
         for (unsigned g = 0; g < gl; ++g)
             for (unsigned b = 0; b < bl; ++b) p.push_back({level(r, rl), level(g, gl), level(b, bl)});

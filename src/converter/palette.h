@@ -34,7 +34,8 @@ void readAsRgb(Magick::Image& image);
 Palette blackAndWhitePalette();
 Palette egaPalette();
 // A palette of evenly spaced levels per channel with at most `colours`
-// entries: 3-3-2 bits for 256, else the largest equal cube that fits.
+// entries: the grid of the most entries that fit (the axes may differ: 8-8-4
+// for 256, 2-4-2 for 16, 3-3-3 for 27); below 8, as many greys.
 Palette uniformPalette(unsigned colours);
 
 // The colours of an image: its colour map when it has one, else the

@@ -1,5 +1,7 @@
 #include "converter/palette_output.h"
 
+#include "converter/operations.h"
+
 #include <cctype>
 #include <sys/stat.h>
 #include <vector>
@@ -31,6 +33,44 @@ std::vector<Magick::ColorRGB> paletteOf(Magick::Image& image, Report& report) {
 unsigned eightBits(double v) { return static_cast<unsigned>(v * 255.0 + 0.5); }
 
 }  // namespace
+
+void paletteColours(Magick::Image& image, const Request& request, Report& report) {
+    correctColours(image, request, report);
+    // Dithering and the true-colour depths make pixels, not palettes.
+    Request forPalette = request;
+    forPalette.dither = Dither{};
+    if (request.paletteMode != PaletteMode::Paletted && request.paletteMode != PaletteMode::Ega &&
+        request.paletteMode != PaletteMode::Uniform)
+        forPalette.paletteMode = PaletteMode::None;
+    const bool chooses = forPalette.paletteMode != PaletteMode::None || request.colourCount != 0 ||
+                         request.mapping == ColourMapping::MatchPalette || request.blackAndWhite ||
+                         request.paletteSelection.on;
+    // A palette gamma corrects the entries of the palette written: one of the image's colours first.
+    if (!chooses && request.paletteGammaTenths) paletteOf(image, report);
+    reduceColours(image, forPalette, report);
+}
+
+std::vector<std::string> switchesWithoutEffectOnAPalette(const Request& r) {
+    std::vector<std::string> s;
+    if (r.horizontal.on) s.push_back("-X");
+    if (r.vertical.on) s.push_back("-Y");
+    if (r.imageOffsetGiven) s.push_back("-_ (the image offset)");
+    if (r.preserveAspect) s.push_back("-+");
+    if (r.flip) s.push_back("-^");
+    if (r.mirror) s.push_back("--^");
+    if (r.pixelAspectPercent != 0 || r.dpiX != 0 || r.dpiY != 0) s.push_back("D");
+    if (r.dither.on) s.push_back("-d");
+    switch (r.paletteMode) {
+    case PaletteMode::Bits15: s.push_back("-15"); break;
+    case PaletteMode::Bits16: s.push_back("-16"); break;
+    case PaletteMode::Bits24: s.push_back("-24"); break;
+    case PaletteMode::Bits32: s.push_back("-32"); break;
+    default: break;
+    }
+    if (r.viewMode != ViewMode::None) s.push_back("the view switch");
+    if (r.viewOffsetGiven) s.push_back("-_ (the view offset)");
+    return s;
+}
 
 OutputPlan planPalette(const Request& request, std::string_view outputName) {
     struct stat st{};

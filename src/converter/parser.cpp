@@ -257,9 +257,14 @@ std::optional<OffsetUnit> offsetUnit(char c) {
 // -_ serves two groups: the Scaling group writes a unit after each number
 // ("-_0p15c"), the Viewing group two plain numbers apart ("-_10 20").
 std::string offset(Request& r, string_view token, string_view rest, Cursor& next) {
+    const std::string imageOffsetForm =
+        quoted(token) + ": the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset "
+                        "and Yoffset units in the Scaling options)";
     if (allDigits(rest)) {
+        // Digits alone: the view offset's X, or an image offset whose units were left out.
+        if (next.atEnd() || !allDigits(next.peek()))
+            return imageOffsetForm + "; a view offset is X and Y apart (as -_10 20)";
         if (auto e = readNumber(token, rest, "the view offset", 0, 9999, r.viewOffsetX); !e.empty()) return e;
-        if (next.atEnd() || !allDigits(next.peek())) return quoted(token) + ": the view offset needs X and Y";
         const std::string& y = next.take();
         if (auto e = readNumber(y, y, "the view offset", 0, 9999, r.viewOffsetY); !e.empty()) return e;
         r.viewOffsetGiven = true;
@@ -269,14 +274,14 @@ std::string offset(Request& r, string_view token, string_view rest, Cursor& next
     const string_view x = rest.substr(0, xEnd);
     rest.remove_prefix(x.size());
     Offset ox, oy;
-    if (rest.empty() || !offsetUnit(rest[0])) return "unknown switch " + quoted(token);
+    if (rest.empty() || !offsetUnit(rest[0])) return imageOffsetForm;
     ox.unit = *offsetUnit(rest[0]);
     rest.remove_prefix(1);
     if (!rest.empty() && offsetUnit(rest.back())) {
         oy.unit = *offsetUnit(rest.back());
         rest.remove_suffix(1);
     }
-    if (x.empty() || !allDigits(rest)) return quoted(token) + ": the image offset must read X, its unit, Y and its unit";
+    if (x.empty() || !allDigits(rest)) return imageOffsetForm;
     if (auto e = readNumber(token, x, "the X offset", 0, 9999, ox.value); !e.empty()) return e;
     if (auto e = readNumber(token, rest, "the Y offset", 0, 9999, oy.value); !e.empty()) return e;
     r.imageOffsetGiven = true;

@@ -7,6 +7,7 @@
 #include "converter/library.h"
 #include "converter/palette_output.h"
 #include "converter/parser.h"
+#include "model/batch_report.h"
 
 #include <cstdio>
 #include <iomanip>
@@ -65,6 +66,9 @@ void requestWarnings(const Request& request, std::ostream& err) {
     if (request.conserveMemory) warn("-$ has no effect: memory is always used sparingly");
     if (request.inputTypeGiven && request.inputType.empty()) warn("-= without an input type has no effect");
     if (request.paletteOnly && request.format) warn("-L writes a palette: the format switch has no effect");
+    if (request.paletteOnly)
+        for (const std::string& s : switchesWithoutEffectOnAPalette(request))
+            err << kProgram << ": warning: -L writes a palette: " << s << " has no effect on it\n";
 }
 
 int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
@@ -83,6 +87,10 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
         return r.status;
     }
 
+    if (const std::string problem = batchOutputProblem(request, plan); !problem.empty()) {
+        error(err, problem);
+        return kExitOutputError;
+    }
     const std::vector<std::string> inputs = matchPattern(request.input);
     if (inputs.empty()) {
         error(err, request.input + ": no file matches");
@@ -91,12 +99,15 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t total = inputs.size();
     std::size_t failed = 0;
+    // The report a console follows (model/batch_report.h): its lines' form is kept.
+    if (!request.quiet) out << model::batchCount(0, total) << model::batchFound(total, request.input) << std::endl;
     convertAll(request, plan, inputs, workers, [&](const FileResult& r, std::size_t count) {
         if (r.status != kExitOk) ++failed;
-        tell(request, r, "[" + std::to_string(count) + "/" + std::to_string(total) + "] ", out, err);
+        tell(request, r, model::batchCount(count, total), out, err);
+        out.flush();  // each line as its file is done, for a console to follow
     });
     if (!request.quiet || failed)
-        (failed ? err : out) << kProgram << ": " << (total - failed) << " converted, " << failed << " failed\n";
+        (failed ? err : out) << kProgram << ": " << model::batchEnd(total - failed, failed) << "\n";
     return failed ? kExitBatchFailed : kExitOk;
 }
 

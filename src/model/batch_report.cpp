@@ -1,5 +1,6 @@
 #include "model/batch_report.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace model {
@@ -43,14 +44,16 @@ std::string batchEnd(std::size_t converted, std::size_t failed) {
 void BatchProgress::take(std::string_view text) {
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
-        if (nl == std::string_view::npos) {
-            pending_.append(text);
-            if (pending_.size() > kLongestLine) pending_.clear();
-            return;
+        const std::string_view part = text.substr(0, nl);
+        if (!overlong_) pending_.append(part);
+        if (pending_.size() > kLongestLine) {
+            pending_.clear();
+            overlong_ = true;  // the rest of this line is passed over too
         }
-        pending_.append(text.substr(0, nl));
-        if (pending_.size() <= kLongestLine) line(pending_);
+        if (nl == std::string_view::npos) return;
+        if (!overlong_) line(pending_);
         pending_.clear();
+        overlong_ = false;
         text.remove_prefix(nl + 1);
     }
 }
@@ -62,11 +65,11 @@ void BatchProgress::line(std::string_view s) {
     std::string_view count = s;
     if (takeText(count, "[") && takeNumber(count, done) && takeText(count, "/") && takeNumber(count, total) &&
         takeText(count, "] ")) {
-        if (finished_ || total == 0 || done > total || (total_ != 0 && total != total_) || done < done_) return;
-        if (done > 0 && done == done_) return;  // each file is counted once
+        if (finished_ || total == 0 || done > total || (total_ != 0 && total != total_)) return;
         total_ = total;
-        done_ = done;
-        if (program && done > 0) ++failed_;
+        // A failure and a success may reach the output in either order.
+        done_ = std::max(done_, done);
+        if (program && done > 0 && failures_.insert(done).second) ++failed_;
         return;
     }
     std::size_t converted = 0, failed = 0;
@@ -80,7 +83,7 @@ void BatchProgress::line(std::string_view s) {
 }
 
 void BatchProgress::end(bool completed) {
-    if (!pending_.empty()) {
+    if (!pending_.empty() && !overlong_) {
         line(pending_);
         pending_.clear();
     }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,7 @@ std::string batchEnd(std::size_t converted, std::size_t failed);
 
 // Follows a run's output and counts what the report says. Lines that are
 // not the report's (statistics, warnings, another program's output) are
-// passed over; so are counts that contradict the first total or go back.
+// passed over; so are counts that contradict the first total.
 class BatchProgress {
 public:
     // Text of the output as it arrives, in any pieces.
@@ -42,6 +43,8 @@ public:
 private:
     void line(std::string_view line);
     std::string pending_;
+    std::set<std::size_t> failures_;  // the counts of the files that failed
+    bool overlong_ = false;           // within a line too long to be the report's
     std::size_t done_ = 0, total_ = 0, failed_ = 0;
     bool finished_ = false;  // the end line was read: its counts stand
 };

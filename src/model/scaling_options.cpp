@@ -40,11 +40,14 @@ void buildScalingFragment() {
         fragment.append(s.verticalUnits);
     }
     if (s.offsetImage) {
+        // A unit left unchosen is written as pixels, the lists' first entry:
+        // without it X and Y would run together ("-_1020") and could not be
+        // told apart, nor " -_00" from the Viewing group's offset.
         fragment.append(" -_");
         appendNumber(fragment, s.xOffset);
-        fragment.append(s.xOffsetUnits);
+        fragment.append(s.xOffsetUnits.empty() ? "p" : s.xOffsetUnits.c_str());
         appendNumber(fragment, s.yOffset);
-        fragment.append(s.yOffsetUnits);
+        fragment.append(s.yOffsetUnits.empty() ? "p" : s.yOffsetUnits.c_str());
     }
     if (s.preserveAspectRatio) fragment.append(" -+");
     if (s.flipImage) fragment.append(" -^");

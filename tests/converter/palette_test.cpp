@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <set>
 
 using namespace kalvine;
 
@@ -106,10 +107,26 @@ TEST(FixedPalettes, EveryPixelTakesAnEntryOfThePalette) {
     }
 }
 
-TEST(FixedPalettes, UniformPalettesHaveEvenLevels) {
-    EXPECT_EQ(uniformPalette(256).size(), 256u);
-    EXPECT_EQ(uniformPalette(27).size(), 27u);
-    EXPECT_EQ(uniformPalette(30).size(), 27u);
+TEST(FixedPalettes, UniformPalettesGiveAsManyAsAGridCan) {
+    // Colours asked, then the levels of red, green and blue the grid has.
+    struct Case {
+        unsigned asked, red, green, blue;
+    };
+    const Case cases[] = {{256, 8, 8, 4}, {16, 2, 4, 2}, {32, 4, 4, 2}, {27, 3, 3, 3},
+                          {30, 3, 5, 2},  {17, 2, 4, 2}, {100, 5, 5, 4}, {8, 2, 2, 2}};
+    for (const Case& c : cases) {
+        const Palette p = uniformPalette(c.asked);
+        std::set<float> r, g, b;
+        for (const Rgb& e : p) r.insert(e.r), g.insert(e.g), b.insert(e.b);
+        EXPECT_EQ(p.size(), std::size_t(c.red * c.green * c.blue)) << c.asked;
+        EXPECT_EQ(r.size(), c.red) << c.asked;
+        EXPECT_EQ(g.size(), c.green) << c.asked;
+        EXPECT_EQ(b.size(), c.blue) << c.asked;
+        EXPECT_EQ(*g.rbegin(), 255.0f) << c.asked;
+    }
+    // Below eight no grid fits: as many greys.
+    EXPECT_EQ(uniformPalette(2), (Palette{{0, 0, 0}, {255, 255, 255}}));
+    EXPECT_EQ(uniformPalette(3), (Palette{{0, 0, 0}, {127.5f, 127.5f, 127.5f}, {255, 255, 255}}));
     EXPECT_EQ(uniformPalette(8), (Palette{{0, 0, 0},
                                           {0, 0, 255},
                                           {0, 255, 0},

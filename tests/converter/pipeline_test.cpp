@@ -115,5 +115,32 @@ TEST_F(Pipeline, EveryPaletteModeWithEveryOtherOptionWritesTheImage) {
         }
 }
 
+// The Scaling dialog leaves the offset units empty until one is picked; the
+// line it composes then still reads as X 10 and Y 20 pixels.
+TEST_F(Pipeline, AnOffsetWithItsUnitsLeftUnchosenIsCarriedOutInPixels) {
+    using namespace model;
+    makeImage("in.png");
+    commandRecord = CommandRecord{};
+    commandRecord.inputFileName = path("in.png").c_str();
+    commandRecord.outputFileName = path("out.png").c_str();
+    resetOutputOptions();
+    resetGeneralOptions();
+    resetColourOptions();
+    resetViewingOptions();
+    resetScalingOptions();
+    scalingOptions.offsetImage = 1;
+    scalingOptions.xOffset = 10;
+    scalingOptions.yOffset = 20;
+    buildScalingFragment();
+    composeCommandLine();
+    std::vector<std::string> args = win::splitCommandLine(commandRecord.commandLine.view());
+    args.erase(args.begin());
+    const Outcome o = kalvine(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    const Magick::Image back = readBack("out.png");
+    EXPECT_EQ(back.page().xOff(), 10);
+    EXPECT_EQ(back.page().yOff(), 20);
+}
+
 }  // namespace
 }  // namespace converter_test

@@ -10,7 +10,7 @@ transparent where the source is)."""
 from dataclasses import dataclass
 from typing import Callable, Tuple
 
-from checks import (contains, ends, eps, field, jpeg_huffman, jpeg_quality, pdf_image_filter, pdfimages_encoding,
+from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter, pdfimages_encoding,
                     qpdf_check, starts, tiff)
 
 
@@ -85,6 +85,10 @@ CASES = [
     row("targa_16", "-a1 -16", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits16as15"),
     row("targa_paletted", "-a0 -8", "twelve", "tgatoppm pillow", field(1, "B", 1), field(2, "B", 1)),
 
+    # A photo stored turned, with its EXIF orientation: written upright, the tag saying so or gone.
+    row("jpeg_turned_upright", "-j90", "portrait", "djpeg pillow", exif_orientation((None, 1)), reduction="lossy"),
+    row("png_of_a_turned_photo", "", "portrait", "pillow pngtopam", output="out.png", reduction="lossy"),
+
     # Windows and OS/2 bitmaps, the icon
     row("bmp_none", "-w0", "photo", "bmptopnm pillow", starts(b"BM"), field(14, "<I", 40), field(28, "<H", 24),
         field(30, "<I", 0)),
@@ -97,6 +101,7 @@ CASES = [
     row("bmp_rle8", "-w1", "twelve", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
     row("bmp_rle8_paletted", "-w1 -8", "twelve", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
     row("bmp_rle8_two_colours", "-w1", "bilevel", "bmptopnm pillow", field(28, "<H", 8), field(30, "<I", 1)),
+    row("bmp_24_of_paletted", "-w0 -24", "twelve", "bmptopnm pillow", field(28, "<H", 24)),
     row("icon", "-w10", "photo", "winicontopam pillow", starts(b"\x00\x00\x01\x00\x01\x00")),
     row("os2_bmp", "-O0", "photo", "bmptopnm pillow", starts(b"BM"), field(14, "<I", 12)),
 
@@ -131,6 +136,7 @@ CASES = [
         tiff(compression="CCITT Group 4", strips=1)),
     row("tiff_transparent", "-t1", "transparent", "tifftopnm tiff2rgba pillow", tiff(compression="LZW"),
         reduction="alpha"),
+    row("tiff_24_of_paletted", "-t1 -24", "twelve", "tifftopnm tiff2rgba pillow", tiff(photometric="RGB color")),
     row("tiff_paletted", "-t1 -8", "twelve", "tifftopnm tiff2rgba pillow", tiff(photometric="palette color (RGB from colormap)")),
 
     # X bitmap, X window dump (of a paletted image)
@@ -180,6 +186,8 @@ CASES = [
 
     # Formats outside the catalogue, chosen by the output name's extension.
     row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), output="out.png"),
+    row("png_24_of_paletted", "-24", "twelve", "pillow pngtopam", field(25, "B", 2), output="out.png"),
+    row("png_32_of_paletted", "-32", "twelve", "pillow pngtopam", field(25, "B", 6), output="out.png"),
     row("png_transparent", "", "transparent", "pillow pngtopam", starts(b"\x89PNG"), output="out.png",
         reduction="alpha"),
     row("ppm", "", "photo", "pillow pamtopnm", starts(b"P6"), output="out.ppm"),

@@ -182,3 +182,22 @@ def eps(newline, showpage, preview):
             assert (int(m.group(1)), int(m.group(2))) == (70, 45), "the preview is %sx%s" % m.groups()
     return _named("EPS %s line ends, %s, preview %s" % (newline, "showpage" if showpage else "no showpage", preview),
                   check)
+
+
+def exif_orientation(values):
+    """The JPEG's EXIF orientation (tag 0x0112) is one of `values`; None stands for no tag."""
+    def check(path):
+        data = _bytes(path)
+        found = None
+        at = data.find(b"Exif\x00\x00")
+        if at >= 0:
+            tiff = data[at + 6:]
+            order = "<" if tiff[:2] == b"II" else ">"
+            ifd, = struct.unpack_from(order + "I", tiff, 4)
+            count, = struct.unpack_from(order + "H", tiff, ifd)
+            for i in range(count):
+                tag, _, _, value = struct.unpack_from(order + "HHIH", tiff, ifd + 2 + 12 * i)
+                if tag == 0x0112:
+                    found = value
+        assert found in values, "the EXIF orientation is %s" % found
+    return _named("EXIF orientation in %s" % (values,), check)

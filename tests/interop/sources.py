@@ -1,6 +1,7 @@
 """The images the cases convert, made here so that the test owns every pixel:
 70 x 45 (an odd width, so rows need padding; no two rows alike, so a file
-written upside down or shifted cannot pass)."""
+written upside down or shifted cannot pass). "portrait" is the photo as a
+camera stores it turned, with the EXIF orientation that turns it upright."""
 from PIL import Image
 
 WIDTH, HEIGHT = 70, 45
@@ -54,7 +55,7 @@ def transparent():
     return im
 
 
-SOURCES = {"photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent}
+SOURCES = {"photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent, "portrait": photo}
 
 
 def write(name, directory):
@@ -70,6 +71,14 @@ def write(name, directory):
         paletted.putdata([12 if px[x, y][3] == 0 else index[px[x, y][:3]]
                           for y in range(HEIGHT) for x in range(WIDTH)])
         paletted.save(path, transparency=12)
+        return path, im
+    if name == "portrait":
+        # As a phone stores a portrait photo: the pixels on their side, and
+        # an EXIF orientation of 6 (turn 90 degrees clockwise to view).
+        path = directory + "/portrait.jpg"
+        exif = Image.Exif()
+        exif[0x0112] = 6
+        im.transpose(Image.Transpose.ROTATE_90).save(path, quality=95, exif=exif.tobytes())
         return path, im
     path = directory + "/" + name + ".png"
     im.save(path)

@@ -84,6 +84,22 @@ const ScalingCase kCases[] = {
          s.yOffsetUnits = "p";
      }),
      " -_0p0p"},
+    // Unchosen offset units are written as pixels, so that X and Y stay apart.
+    {"offset_units_unchosen_are_pixels",
+     with([](ScalingOptions& s) {
+         s.offsetImage = 1;
+         s.xOffset = 10;
+         s.yOffset = 20;
+     }),
+     " -_10p20p"},
+    {"offset_units_one_unchosen",
+     with([](ScalingOptions& s) {
+         s.offsetImage = 1;
+         s.xOffset = 10;
+         s.xOffsetUnits = "c";
+         s.yOffset = 20;
+     }),
+     " -_10c20p"},
     {"flags_off_ignore_their_fields",
      with([](ScalingOptions& s) {
          s.horizontalScaleType = "c";

@@ -1,0 +1,88 @@
+// A damaged input is refused as damaged; a photo whose orientation tag says
+// to turn it comes out upright, its scaling meant for the upright image.
+#include "converter_fixture.h"
+
+using namespace converter_test;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// An APP1 segment of EXIF with one tag: the orientation.
+std::string exifOrientation(unsigned value) {
+    std::string tiff = std::string("II*\0", 4) + std::string("\x08\0\0\0", 4) + std::string("\x01\0", 2);
+    tiff += std::string("\x12\x01\x03\0\x01\0\0\0", 8) + char(value) + std::string("\0\0\0", 3);
+    tiff += std::string("\0\0\0\0", 4);  // no next directory
+    const std::string body = std::string("Exif\0\0", 6) + tiff;
+    const std::size_t length = body.size() + 2;
+    return std::string("\xff\xe1", 2) + char(length >> 8) + char(length & 0xff) + body;
+}
+
+TEST_F(ConverterTest, AJpegCutShortIsDamagedAndWritesNothing) {
+    makeImage("whole.jpg", "200x150");
+    const std::string whole = readFile("whole.jpg");
+    writeFile("half.jpg", whole.substr(0, whole.size() / 2));
+    for (const char* warnings : {"-Q", "--W"}) {
+        const Outcome o = kalvine({"@half.jpg", "@out.png", warnings});
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_EQ(o.err, "kalvine: " + path("half.jpg") + ": damaged: Premature end of JPEG file\n");
+        EXPECT_FALSE(exists("out.png"));
+    }
+    EXPECT_EQ(strayFiles({"whole.jpg", "half.jpg"}), std::vector<std::string>{});
+    // The whole file converts.
+    EXPECT_EQ(kalvine({"@whole.jpg", "@out.png"}).status, 0);
+}
+
+class TurnedPhoto : public ConverterTest {
+protected:
+    // Stored 12 wide and 8 high, its top row red and the rest blue, tagged
+    // "turn 90 degrees clockwise to view": upright it is 8 by 12, red on the right.
+    void makeTurnedJpeg(const std::string& name, unsigned orientation) {
+        Magick::Image stored(Magick::Geometry(12, 8), Magick::Color("blue"));
+        stored.fillColor("red");
+        stored.draw(Magick::DrawableRectangle(0, 0, 11, 1));
+        stored.magick("JPEG");
+        stored.quality(95);
+        Magick::Blob blob;
+        stored.write(&blob);
+        std::string bytes(static_cast<const char*>(blob.data()), blob.length());
+        bytes.insert(2, exifOrientation(orientation));
+        writeFile(name, bytes);
+    }
+
+    static bool reddish(const Magick::ColorRGB& c) { return c.red() > 0.6 && c.blue() < 0.4; }
+};
+
+TEST_F(TurnedPhoto, ComesOutUprightAndSaysItNeedsNoTurn) {
+    makeTurnedJpeg("photo.jpg", 6);
+    const Outcome o = kalvine({"@photo.jpg", "@upright.jpg", "-j90"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(has(o.out, "turned upright")) << o.out;
+    Magick::Image back = readBack("upright.jpg");
+    EXPECT_EQ(back.columns(), 8u);
+    EXPECT_EQ(back.rows(), 12u);
+    EXPECT_TRUE(reddish(back.pixelColor(7, 6)));
+    EXPECT_FALSE(reddish(back.pixelColor(1, 6)));
+    // Read again, nothing turns it a second time.
+    EXPECT_TRUE(back.orientation() == Magick::TopLeftOrientation || back.orientation() == Magick::UndefinedOrientation);
+    ASSERT_EQ(kalvine({"@upright.jpg", "@again.png"}).status, 0);
+    EXPECT_EQ(readBack("again.png").columns(), 8u);
+}
+
+TEST_F(TurnedPhoto, ScalingMeansTheUprightImage) {
+    makeTurnedJpeg("photo.jpg", 6);
+    ASSERT_EQ(kalvine({"@photo.jpg", "@scaled.png", "-X4"}).status, 0);
+    const Magick::Image back = readBack("scaled.png");
+    EXPECT_EQ(back.columns(), 4u);   // the upright width, 8, halved
+    EXPECT_EQ(back.rows(), 12u);
+}
+
+TEST_F(TurnedPhoto, AnUprightTagTurnsNothing) {
+    makeTurnedJpeg("photo.jpg", 1);
+    const Outcome o = kalvine({"@photo.jpg", "@same.png"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_FALSE(has(o.out, "turned upright"));
+    EXPECT_EQ(readBack("same.png").columns(), 12u);
+}
+
+}  // namespace
