@@ -6,6 +6,7 @@
 #include "converter/operations.h"
 #include "converter/palette_output.h"
 #include "converter/private_folder.h"
+#include "converter/shrink_on_load.h"
 
 #include <cctype>
 #include <cerrno>
@@ -58,7 +59,8 @@ bool exists(const std::string& path) {
 
 std::string statisticsOf(const Magick::Image& image, const std::string& coder) {
     const Magick::Image& i = image;
-    return std::to_string(i.columns()) + "x" + std::to_string(i.rows()) + ", " + std::to_string(i.depth()) +
+    const Size size = sizeInFile(image);
+    return std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + std::to_string(i.depth()) +
            " bits per sample, " + std::to_string(i.totalColors()) + " colours, " + coder;
 }
 
@@ -127,6 +129,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         if (request.showStatistics) result.statistics = input + ": " + statisticsOf(image, inputCoder);
 
         std::string bytes;
+        bool writtenStraight = false;
         if (request.paletteOnly) {
             paletteColours(image, request, result.report);
             bytes = paletteBytes(image, plan, result.report);
@@ -135,11 +138,23 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             scaleImage(image, request, result.report);
             reduceColours(image, request, result.report);
             prepareForWriting(image, plan, request, result.report);
-            bytes = writeImage(image, plan, result.report);
-            finishWritten(bytes, image, plan, output);
+            if (writesStraightToFile(plan, request)) {
+                PendingOutput pending(output);
+                writeImageToFile(image, pending.fd(), result.report);
+                struct stat st{};
+                if (::fstat(pending.fd(), &st) != 0 || st.st_size == 0)
+                    outputFailure(output, "the library wrote nothing");
+                pending.commit(request.overwrite);
+                writtenStraight = true;
+            } else {
+                bytes = writeImage(image, plan, result.report);
+                finishWritten(bytes, image, plan, output);
+            }
         }
-        if (bytes.empty()) outputFailure(output, "the library wrote nothing");
-        writeReplacing(output, bytes, request.overwrite);
+        if (!writtenStraight) {
+            if (bytes.empty()) outputFailure(output, "the library wrote nothing");
+            writeReplacing(output, bytes, request.overwrite);
+        }
         result.output = output;
         result.width = image.columns();
         result.height = image.rows();

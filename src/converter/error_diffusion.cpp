@@ -90,10 +90,15 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
     const float scale = 255.0f / quantumRange;
     const float amplitude = float(std::min(perturbation, 127u));
 
+    // A row waits for the row above by sleeping on its count once a short
+    // spin has not seen it move: on a busy machine the thread above may not
+    // be running at all.
     auto waitFor = [&](int y, int columns) {
         if (y < 0) return;
-        for (int spins = 0; done[std::size_t(y)].load(std::memory_order_acquire) < columns; ++spins)
-            if (spins > 64) std::this_thread::yield();
+        std::atomic<int>& above = done[std::size_t(y)];
+        for (int spins = 0; spins < 200; ++spins)
+            if (above.load(std::memory_order_acquire) >= columns) return;
+        for (int now; (now = above.load(std::memory_order_acquire)) < columns;) above.wait(now, std::memory_order_acquire);
     };
 
     auto runRows = [&](int first) {
@@ -129,11 +134,15 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
                         t[0] += err[0] * fraction[s], t[1] += err[1] * fraction[s], t[2] += err[2] * fraction[s];
                     }
                 }
-                if (to < w) progress.store(to, std::memory_order_release);
+                if (to < w) {
+                    progress.store(to, std::memory_order_release);
+                    progress.notify_all();
+                }
             }
             // This row's slot in the ring becomes the furthest row ahead.
             std::fill_n(at(y, -reach), std::size_t(stride) * 3, 0.0f);
             progress.store(finished, std::memory_order_release);
+            progress.notify_all();
         }
     };
     std::vector<std::thread> pool;
@@ -146,7 +155,10 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
             const std::lock_guard<std::mutex> hold(failureLock);
             if (!failure) failure = std::current_exception();
             // The rows below must not wait for this one for ever.
-            for (int y = first; y < h; y += threads) done[std::size_t(y)].store(finished, std::memory_order_release);
+            for (int y = first; y < h; y += threads) {
+                done[std::size_t(y)].store(finished, std::memory_order_release);
+                done[std::size_t(y)].notify_all();
+            }
         }
     };
     for (int t = 1; t < threads; ++t) pool.emplace_back(guarded, t);
