@@ -57,7 +57,9 @@ TEST(StraightToFile, WritesTheBytesTheCoderGivesInMemory) {
         Magick::Image inMemory = testimages::colourful(37, 23);
         prepareForWriting(inMemory, p.plan, p.request, report);
         Magick::Image straight = inMemory;
-        const std::string bytes = writeImage(inMemory, p.plan, report);
+        std::vector<Companion> companions;
+        const std::string bytes = writeImage(inMemory, p.plan, report, companions);
+        EXPECT_TRUE(companions.empty());
 
         const std::string path = testimages::temporaryFile(std::string("straight-") + c.output);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
