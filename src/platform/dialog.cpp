@@ -48,6 +48,12 @@ void refreshDefaultButton(HWND dialog) {
     }
 }
 
+HWND modelessDialogOf(HWND hwnd) {
+    HWND top = topLevelOf(hwnd);
+    Window* w = find(top);
+    return w && w->dialog && w->dialog->modeless ? top : 0;
+}
+
 int mulDiv(int a, int b, int c) {
     if (c == 0) return -1;
     long long p = static_cast<long long>(a) * b;
@@ -253,7 +259,10 @@ int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& tpl, HWND owner
             break;
         }
         if (callMsgFilter(msg, MSGF_DIALOGBOX)) continue;
-        if (!isDialogMessage(dialog, msg)) {
+        // The keys of a modeless dialog (a console) are its own, also while
+        // this dialog runs: the same dialog manager serves both.
+        HWND keysOf = modelessDialogOf(msg.hwnd);
+        if (!isDialogMessage(keysOf ? keysOf : dialog, msg)) {
             translateMessage(msg);
             dispatchMessage(msg);
         }
@@ -270,6 +279,29 @@ int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPR
     const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
     if (!tpl) return -1;
     return dialogBoxIndirect(inst, *tpl, owner, proc);
+}
+
+HWND createDialogIndirectParam(HINSTANCE inst, const res::DialogTemplate& tpl, HWND owner, DLGPROC proc,
+                               LPARAM initParam) {
+    if (owner && !isWindow(owner)) owner = 0;
+    if (owner) owner = topLevelOf(owner);
+    auto run = std::make_shared<DialogRun>();
+    run->modeless = true;
+    HWND dialog = buildDialog(tpl, owner, inst, run);
+    if (!dialog) return 0;
+    run->proc = proc;
+    if (sendMessage(dialog, WM_INITDIALOG, firstTabStop(dialog), initParam) && isWindow(dialog)) {
+        HWND target = firstTabStop(dialog);
+        if (target) setFocus(target);
+    }
+    if (!isWindow(dialog)) return 0;
+    if (tpl.style & WS_VISIBLE) showWindow(dialog, SW_SHOW);
+    return dialog;
+}
+
+HWND createDialogParam(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc, LPARAM initParam) {
+    const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+    return tpl ? createDialogIndirectParam(inst, *tpl, owner, proc, initParam) : 0;
 }
 
 bool endDialog(HWND dialog, int result) {

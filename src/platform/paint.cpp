@@ -27,7 +27,7 @@ NullPainter nullPainter;
 constexpr uint32_t kStockBrushColours[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
 
 struct GdiObject {
-    enum Kind { Brush, Bitmap } kind = Brush;
+    enum Kind { Brush, Bitmap, Font } kind = Brush;
     uint32_t rgb = 0;
     win::Bitmap bitmap;
     bool stock = false;
@@ -73,6 +73,10 @@ void ensureStockObjects() {
         o.stock = true;
         objects()[static_cast<HGDIOBJ>(kStockBase + i)] = o;
     }
+    GdiObject fixed;
+    fixed.kind = GdiObject::Font;
+    fixed.stock = true;
+    objects()[static_cast<HGDIOBJ>(kStockBase + ANSI_FIXED_FONT)] = fixed;
     GdiObject def;
     def.kind = GdiObject::Bitmap;
     def.bitmap = win::Bitmap{1, 1, {0}};
@@ -172,9 +176,15 @@ void endPaint(HWND, const PAINTSTRUCT& ps) { contexts().erase(ps.hdc); }
 
 HGDIOBJ getStockObject(int index) {
     ensureStockObjects();
-    if (index < WHITE_BRUSH || index > BLACK_BRUSH) return 0;
+    if ((index < WHITE_BRUSH || index > BLACK_BRUSH) && index != ANSI_FIXED_FONT) return 0;
     return static_cast<HGDIOBJ>(kStockBase + index);
 }
+
+namespace layer {
+
+bool isFixedPitchFont(HGDIOBJ font) { return font != 0 && font == getStockObject(ANSI_FIXED_FONT); }
+
+}  // namespace layer
 
 HBITMAP loadBitmap(HINSTANCE, const std::string& name) {
     const res::BitmapResource* r = res::findBitmap(name);
@@ -227,7 +237,7 @@ HGDIOBJ selectObject(HDC dc, HGDIOBJ obj) {
         if (c->painter) return 0;  // only a memory DC holds a bitmap
         previous = c->bitmap;
         c->bitmap = obj;
-    } else {
+    } else if (o->kind == GdiObject::Brush) {
         previous = c->brush;
         c->brush = obj;
     }

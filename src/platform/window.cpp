@@ -296,7 +296,9 @@ bool destroyWindow(HWND hwnd) {
 
     // The focus leaves the windows that go, with WM_KILLFOCUS, before they go.
     HWND focus = getFocus();
-    if (focus == hwnd || isDescendant(hwnd, focus)) setFocus(0);
+    const bool hadFocus = focus == hwnd || isDescendant(hwnd, focus);
+    const bool modeless = w->dialog && w->dialog->modeless;
+    if (hadFocus) setFocus(0);
 
     sendDestroy(hwnd);
 
@@ -308,6 +310,19 @@ bool destroyWindow(HWND hwnd) {
         forgetQueuedMessages(h);
         driver().windowDestroyed(h);
         removeWindow(h);
+    }
+    // A modeless dialog (a console) that had the focus hands it back to where
+    // the program's work goes on, as activation would: the newest window
+    // that takes input and is no modeless dialog (the innermost modal one).
+    if (hadFocus && modeless && getFocus() == 0) {
+        const std::vector<HWND>& order = creationOrder();
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            Window* o = find(*it);
+            if (!o || (o->info.style & WS_CHILD) || !o->info.visible || !o->info.enabled) continue;
+            if (o->dialog && o->dialog->modeless) continue;
+            setFocus(*it);
+            break;
+        }
     }
     return true;
 }

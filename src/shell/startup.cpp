@@ -82,6 +82,7 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
 
     MSG msg;
     while (getMessage(msg)) {
+        if (isConsoleMessage(msg)) continue;
         translateMessage(msg);
         dispatchMessage(msg);
     }

@@ -48,6 +48,7 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         int16_t cx, cy;
         bool setFont;
         std::size_t controls;
+        uint32_t frame = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     };
     const Case cases[] = {
         {"MAINDLG", "Kalvine Command", 241, 186, false, 22},
@@ -58,6 +59,9 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         {"COLOPTDLG", "Colour Options", 324, 214, false, 72},
         {"SCALOPTDLG", "Scaling Options", 282, 167, true, 32},
         {"VIEWOPTDLG", "Viewing Options", 255, 95, true, 14},
+        // The console: modeless, its caption the run's, a frame that may be resized.
+        {"CONSOLEDLG", "", 400, 236, false, 5,
+         WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX},
     };
     ASSERT_EQ(res::allDialogTemplates().size(), std::size(cases));
     for (const Case& c : cases) {
@@ -70,7 +74,7 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         EXPECT_EQ(t->y, 0);
         EXPECT_EQ(t->cx, c.cx);
         EXPECT_EQ(t->cy, c.cy);
-        EXPECT_EQ(t->style & ~DS_SETFONT, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+        EXPECT_EQ(t->style & ~DS_SETFONT, c.frame);
         EXPECT_EQ((t->style & DS_SETFONT) != 0, c.setFont);
         EXPECT_STREQ(t->fontName, "MS Sans Serif");
         EXPECT_EQ(t->pointSize, 8);
@@ -108,11 +112,13 @@ TEST(DialogTemplates, ControlsAreVisibleChildrenOfKnownClassesWithUniqueIds) {
                 EXPECT_TRUE(ids.insert(c.id).second) << "duplicate id " << c.id;
             }
         }
-        // Every dialog answers Enter with its default push button.
+        // Every dialog answers Enter with its default push button; the
+        // console has none, so that Enter closes or stops nothing unasked
+        // (it presses the button that has the focus).
         int defaults = 0;
         for (const ControlTemplate& c : t->controls)
             if (std::string(c.className) == "BUTTON" && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) ++defaults;
-        EXPECT_EQ(defaults, 1);
+        EXPECT_EQ(defaults, std::string(t->name) == "CONSOLEDLG" ? 0 : 1);
     }
 }
 
