@@ -3,7 +3,7 @@
 // StretchBlt, FrameRect and FillRect), written to the driver's painter.
 #include "platform/dib.h"
 #include "platform/layer_state.h"
-#include "resources/resources.h"
+#include "platform/module_resources.h"
 
 #include <map>
 
@@ -186,8 +186,8 @@ bool isFixedPitchFont(HGDIOBJ font) { return font != 0 && font == getStockObject
 
 }  // namespace layer
 
-HBITMAP loadBitmap(HINSTANCE, const std::string& name) {
-    const res::BitmapResource* r = res::findBitmap(name);
+HBITMAP loadBitmap(HINSTANCE inst, const std::string& name) {
+    const BitmapResource* r = layer::findBitmap(inst, name);
     if (!r) return 0;
     std::optional<Bitmap> decoded = decodeDib(r->bytes);
     if (!decoded) return 0;
@@ -295,7 +295,22 @@ bool stretchBlt(HDC dest, int16_t x, int16_t y, int16_t w, int16_t h, HDC src, i
 
 // ---- icons ----
 
-HICON loadIcon(HINSTANCE, WORD id) { return res::findIcon(id) ? static_cast<HICON>(id) : 0; }
+namespace {
+
+// The icons loaded so far, by handle: an icon's handle is its id.
+std::map<HICON, const IconResource*>& loadedIcons() {
+    static std::map<HICON, const IconResource*> icons;
+    return icons;
+}
+
+}  // namespace
+
+HICON loadIcon(HINSTANCE inst, WORD id) {
+    const IconResource* r = layer::findIcon(inst, id);
+    if (!r) return 0;
+    loadedIcons()[static_cast<HICON>(id)] = r;
+    return static_cast<HICON>(id);
+}
 
 namespace layer {
 
@@ -310,8 +325,9 @@ const Bitmap* iconBitmap(HICON icon) {
     static std::map<HICON, Bitmap> decoded;
     auto it = decoded.find(icon);
     if (it != decoded.end()) return &it->second;
-    const res::IconResource* r = res::findIcon(icon);
-    if (!r) return nullptr;
+    auto loaded = loadedIcons().find(icon);
+    if (loaded == loadedIcons().end()) return nullptr;
+    const IconResource* r = loaded->second;
     Bitmap b;
     b.width = r->width;
     b.height = r->height;

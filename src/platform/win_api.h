@@ -12,11 +12,10 @@
 #include <string>
 #include <string_view>
 
-namespace res {
-struct DialogTemplate;
-}
-
 namespace win {
+
+struct DialogTemplate;
+struct ModuleResources;
 
 // ---- classes and windows ----
 ATOM registerClass(const WNDCLASS& cls);                 // 0 when the name is taken
@@ -31,6 +30,7 @@ bool isWindowVisible(HWND hwnd);
 bool enableWindow(HWND hwnd, bool enable);               // returns whether it was disabled before
 bool isWindowEnabled(HWND hwnd);
 HWND getParent(HWND hwnd);                               // child: parent; popup: owner
+HWND getWindow(HWND hwnd, UINT relation);                // GW_HWNDNEXT, GW_HWNDPREV; 0 for none
 LONG getWindowLong(HWND hwnd, int index);                // GWL_STYLE
 WORD getWindowWord(HWND hwnd, int index);                // extra words at offset >= 0, GWW_HWNDPARENT, GWW_ID, GWW_HINSTANCE
 WORD setWindowWord(HWND hwnd, int index, WORD value);    // returns the previous value
@@ -64,14 +64,14 @@ LRESULT callWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // endDialog; returns its result, or -1 when the template is missing.
 int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc);
 // The same from a template at hand (tests run dialogs of their own).
-int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
+int dialogBoxIndirect(HINSTANCE inst, const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
 // Makes a modeless dialog from the template, owned by `owner` (0 for none):
 // WM_INITDIALOG carries initParam in lParam, and a template with WS_VISIBLE
 // is shown. It has no loop of its own: the loops that take its messages
 // hand them to isDialogMessage, and destroyWindow ends it. 0 when the
 // template is missing or the dialog could not be made.
 HWND createDialogParam(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc, LPARAM initParam);
-HWND createDialogIndirectParam(HINSTANCE inst, const res::DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc,
+HWND createDialogIndirectParam(HINSTANCE inst, const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc,
                                LPARAM initParam);
 bool endDialog(HWND dialog, int result);
 HWND getDlgItem(HWND dialog, int id);
@@ -148,7 +148,22 @@ void dragAcceptFiles(HWND hwnd, DropAccept accept);
 UINT dragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 std::string dragQueryFile(HDROP drop, UINT index);
 
+// ---- assistive technology ----
+// What a window is named. A top-level window is named by its caption.
+// Buttons, boxes, texts and group boxes are named by their own text without
+// the mnemonic markers. An edit or a drop-down list is named by the static
+// text that labels it, with a context in front when the dialog shows that
+// text at several places; one with no label by the check box above it that
+// switches it. A window of a registered class names itself
+// (LM_GETACCESSIBLE).
+std::string accessibleName(HWND hwnd);
+
 // ---- resources and the module ----
+// Hands the layer the resources of the module that `inst` is an instance of
+// (platform/resource_table.h), as the program starts; every load below, and
+// every dialog, menu and icon, is then found through the instance handle. An
+// instance whose module handed over nothing has no resources.
+void setModuleResources(HINSTANCE inst, const ModuleResources& resources);
 int loadString(HINSTANCE inst, UINT id, char* buffer, int size);  // length copied, 0 when missing
 HICON loadIcon(HINSTANCE inst, WORD id);
 int getModuleFileName(HINSTANCE inst, char* buffer, int size);   // length copied

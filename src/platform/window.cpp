@@ -2,7 +2,7 @@
 // and rectangles.
 #include "base/utf8.h"
 #include "platform/layer_state.h"
-#include "resources/resources.h"
+#include "platform/module_resources.h"
 
 #include <algorithm>
 #include <map>
@@ -76,13 +76,13 @@ WindowKind classify(const WindowInfo& info) {
     return WindowKind::Custom;
 }
 
-std::vector<MenuPopup> menuOf(const std::string& name) {
+std::vector<MenuPopup> menuOf(HINSTANCE inst, const std::string& name) {
     std::vector<MenuPopup> menu;
-    const res::MenuTemplate* tpl = name.empty() ? nullptr : res::findMenu(name);
+    const MenuTemplate* tpl = name.empty() ? nullptr : layer::findMenu(inst, name);
     if (!tpl) return menu;
-    for (const res::MenuPopup& popup : tpl->popups) {
+    for (const MenuPopupTemplate& popup : tpl->popups) {
         MenuPopup p{popup.text, {}};
-        for (const res::MenuItem& item : popup.items) p.items.push_back(MenuItem{item.text, item.id});
+        for (const MenuItemTemplate& item : popup.items) p.items.push_back(MenuItem{item.text, item.id});
         menu.push_back(std::move(p));
     }
     return menu;
@@ -266,7 +266,8 @@ HWND createWindow(const std::string& className, const std::string& text, DWORD s
     info.isDialog = equalIgnoringCase(info.className, "#32770");
     info.kind = classify(info);
     if (!(style & WS_CHILD)) {
-        info.menu = menuOf(c->cls.lpszMenuName);
+        // The class names its menu; the module creating the window holds it.
+        info.menu = menuOf(inst, c->cls.lpszMenuName);
         info.icon = c->cls.hIcon;
     }
     w->backgroundBrush = c->cls.hbrBackground;
@@ -386,6 +387,22 @@ bool isWindowEnabled(HWND hwnd) {
 HWND getParent(HWND hwnd) {
     Window* w = find(hwnd);
     return w ? w->info.parent : 0;
+}
+
+HWND getWindow(HWND hwnd, UINT relation) {
+    Window* w = find(hwnd);
+    if (!w || (relation != GW_HWNDNEXT && relation != GW_HWNDPREV)) return 0;
+    // Top-level windows are each other's siblings, children their parent's.
+    std::vector<HWND> siblings;
+    for (HWND h : creationOrder()) {
+        Window* o = find(h);
+        if (o && (o->info.style & WS_CHILD) == (w->info.style & WS_CHILD) &&
+            (!(w->info.style & WS_CHILD) || o->info.parent == w->info.parent))
+            siblings.push_back(h);
+    }
+    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (relation == GW_HWNDNEXT) return (at + 1 < siblings.end()) ? *(at + 1) : 0;
+    return at == siblings.begin() ? 0 : *(at - 1);
 }
 
 LONG getWindowLong(HWND hwnd, int index) {

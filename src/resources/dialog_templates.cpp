@@ -1,8 +1,6 @@
 // The program's dialog templates: every control in template order (which is
 // the tab order and sets the dialog groups), positions and sizes in dialog
 // units, with the style bits each control is created with.
-#include "platform/win_types.h"
-#include "base/ascii.h"
 #include "resources/control_ids.h"
 #include "resources/resources.h"
 
@@ -292,12 +290,6 @@ constexpr const DialogTemplate* allTemplates[] = {
 
 }  // namespace
 
-const DialogTemplate* findDialogTemplate(std::string_view name) {
-    for (const DialogTemplate* t : allTemplates)
-        if (base::equalIgnoringCase(name, t->name)) return t;
-    return nullptr;
-}
-
-std::span<const DialogTemplate* const> allDialogTemplates() { return allTemplates; }
+std::span<const win::DialogTemplate* const> dialogTemplates() { return allTemplates; }
 
 }  // namespace res

@@ -10,11 +10,11 @@ namespace {
 
 inline constexpr int kText = 80, kPress = 81;
 
-const res::ControlTemplate kPanelControls[] = {
+const win::ControlTemplate kPanelControls[] = {
     {"EDIT", "", kText, 5, 5, 120, 40, kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY},
     {"BUTTON", "&Press", kPress, 5, 50, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
 };
-const res::DialogTemplate kPanel = {"PANELDLG", "Panel", 0, 0, 130, 70,
+const win::DialogTemplate kPanel = {"PANELDLG", "Panel", 0, 0, 130, 70,
                                     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
                                     "MS Sans Serif", 8, kPanelControls};
 

@@ -6,6 +6,7 @@
 #include "qt_session.h"
 #include "resources/control_ids.h"
 #include "shell/shell.h"
+#include "support/program_resources.h"
 #include "support/stand_ins.h"
 
 #include <QClipboard>
@@ -36,7 +37,10 @@ protected:
     void SetUp() override {
         std::string state = (dir_.path() / "state").string();
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-        // What the program's start-up sets up for F1.
+        // What the program's start-up sets up: its resources, where the
+        // console's template lies, and F1.
+        shell::programInstance = test::kProgramInstance;
+        test::handOverProgramResources();
         controls::helpRequestMessage = registerWindowMessage("HelpHookMessage");
         controls::helpHook = setWindowsHookEx(WH_MSGFILTER, HELPMESSAGEFILTERHOOK, 0, 1);
         std::snprintf(controls::helpFilePath, sizeof controls::helpFilePath, "%s", VIVIRO_HELP_FILE);
