@@ -80,7 +80,6 @@ private:
     void applySelection(const Window& w, const win::WindowInfo& info);
     void applyCheck(const Window& w, const win::WindowInfo& info);
     void applyDefault(const Window& w, const win::WindowInfo& info);
-    void applyTextLimit(const Window& w, const win::WindowInfo& info);
     void applyAppended(const Window& w, const win::WindowInfo& info);
     void applyFont(const Window& w, const win::WindowInfo& info);
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
