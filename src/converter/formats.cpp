@@ -50,7 +50,7 @@ std::string entryName(const model::OutputFormat& format, std::string_view code) 
     return std::string(formatName(format));
 }
 
-bool written(const Coding& c) { return !c.coder.empty() || c.write != nullptr; }
+bool written(const Coding& c) { return !c.coder.empty() || c.write != nullptr || c.writeFiles != nullptr; }
 
 // The plan of a row for a parameter code (the format's default when "").
 OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, const std::string& parameter) {
@@ -62,6 +62,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()));
     plan.coder = std::string(c.coder);
     plan.write = c.write;
+    plan.writeFiles = c.writeFiles;
     plan.prepare = c.prepare;
     plan.finish = c.finish;
     plan.colours = c.colours;
@@ -124,6 +125,14 @@ bool formatWritten(const model::OutputFormat& format) { return codeWritten(forma
 
 bool parameterWritten(const model::OutputFormat& format, std::string_view code) { return codeWritten(format, code); }
 
+std::string refusalOf(const model::OutputFormat& format, std::string_view code) {
+    const FormatRow* row = rowForSwitch(format.switchText);
+    if (!row) return "not in the table of formats";
+    if (!row->coding) return std::string(row->refusal);
+    const Coding c = row->coding(codeNumber(code.empty() ? defaultParameterCode(format) : code));
+    return written(c) ? std::string() : std::string(c.refusal);
+}
+
 OutputPlan planOutput(const Request& request, std::string_view outputName) {
     if (request.format) {
         const FormatRow* row = rowForSwitch(request.format->switchText);
@@ -158,7 +167,9 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
     if (plan.prepare) plan.prepare(image, plan, request, report);
 }
 
-std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report) {
+std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report,
+                       std::vector<Companion>& companions) {
+    if (plan.writeFiles) return plan.writeFiles(image, plan, companions, report);
     if (plan.write) return plan.write(image, plan, report);
     Magick::Blob blob;
     try {
