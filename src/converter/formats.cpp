@@ -94,8 +94,9 @@ void colourWarning(Magick::Image& image, const OutputPlan& plan, Report& report)
                     ": the image's " + std::to_string(colours) + " colours are reduced");
 }
 
-// With --W: a true-colour depth the format does not hold, and what is written instead.
-void depthWarning(const OutputPlan& plan, const Request& request, Report& report) {
+// A true-colour depth the format does not hold: the progress line does not
+// claim it, and --W says what is written instead.
+void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report) {
     const PaletteMode mode = request.paletteMode;
     const char* bits = mode == PaletteMode::Bits15   ? "15"
                        : mode == PaletteMode::Bits16 ? "16"
@@ -121,7 +122,9 @@ void depthWarning(const OutputPlan& plan, const Request& request, Report& report
             }
         instead = ": written at " + at + " bits a pixel" + (std::string(bits) == "32" ? ", without alpha" : "");
     }
-    report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
+    report.done.erase(std::remove(report.done.begin(), report.done.end(), std::string(bits) + " bits"),
+                      report.done.end());
+    if (request.warnings) report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
 }
 
 }  // namespace
@@ -157,10 +160,8 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
 
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     if (!plan.coder.empty()) image.magick(plan.coder);
-    if (request.warnings) {
-        colourWarning(image, plan, report);
-        depthWarning(plan, request, report);
-    }
+    if (request.warnings) colourWarning(image, plan, report);
+    depthNotHeld(plan, request, report);
     // A true-colour depth asked for: the writers pick a palette for an image
     // held as one (posterizing to 15 or 16 bits makes it so), so it is held
     // as direct colour again.
