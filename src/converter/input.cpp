@@ -4,6 +4,7 @@
 #include "converter/failure.h"
 #include "converter/format_rows.h"
 #include "converter/library.h"
+#include "converter/png_chunks.h"
 #include "converter/private_folder.h"
 #include "converter/shrink_on_load.h"
 
@@ -65,7 +66,8 @@ std::string systemReason(int err) {
 
 [[noreturn]] void inputFailure(const std::string& reason) { throw Failure(kExitInputError, reason); }
 
-std::string readFile(const std::string& path) {
+// The file's bytes, held once: the library reads them from this blob as they are.
+Magick::Blob readFile(const std::string& path) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) inputFailure(systemReason(errno));
     if (S_ISDIR(st.st_mode)) inputFailure("is a directory");
@@ -74,15 +76,19 @@ std::string readFile(const std::string& path) {
         inputFailure("too large: more than " + std::to_string(kMaxInputBytes >> 20) + " MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) inputFailure(systemReason(errno));
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) inputFailure("cannot be read to its end");
-    return bytes;
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* data = std::malloc(std::max<std::size_t>(size, 1));
+    if (!data) throw std::bad_alloc();
+    Magick::Blob blob;
+    blob.updateNoCopy(data, size, Magick::Blob::MallocAllocator);
+    in.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
+    if (in.gcount() != static_cast<std::streamsize>(size)) inputFailure("cannot be read to its end");
+    return blob;
 }
 
 // What the first bytes say: the library's table of signatures first, then
 // its coders' own checks, whose names are the coders' aliases.
-std::string detectedCoder(const std::string& bytes) {
+std::string detectedCoder(std::string_view bytes) {
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     // The checks look this far at most (PICT's signature lies past its 512-byte header).
     const std::size_t length = std::min<std::size_t>(bytes.size(), 2048);
@@ -102,7 +108,7 @@ std::string detectedCoder(const std::string& bytes) {
     return found;
 }
 
-std::string chooseCoder(const std::string& path, const std::string& bytes, const Request& request) {
+std::string chooseCoder(const std::string& path, std::string_view bytes, const Request& request) {
     if (request.inputTypeGiven && !request.inputType.empty()) {
         const std::string coder = coderForInputType(request.inputType);
         if (coder.empty()) {
@@ -129,7 +135,7 @@ std::string chooseCoder(const std::string& path, const std::string& bytes, const
 // the library would parse for coder prefixes and frame ranges).
 bool readsFromFileOnly(std::string_view coder) { return coder == "ART"; }
 
-void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, const std::string& bytes) {
+void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std::string_view bytes) {
     const std::string& folder = privateFolder();
     std::string path = (folder.empty() ? std::string("/tmp") : folder) + "/copy-XXXXXX";
     const int fd = ::mkstemp(path.data());
@@ -142,6 +148,24 @@ void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, cons
     } remove{path};
     if (!written) inputFailure("cannot make a private copy");
     image.read(coder + ":" + path);
+}
+
+// What the image's header says of its size, against the limits; "" when it
+// is within them or says nothing (the reading proper then tells).
+std::string headerOverLimits(const Magick::Image& image, const Magick::Blob& file) {
+    Magick::Image probe;
+    probe.magick(image.magick());
+    probe.subImage(0);
+    probe.subRange(1);
+    // A JPEG decoded smaller is within the limits at the size decoded.
+    if (const std::string hint = image.defineValue("jpeg", "size"); !hint.empty()) probe.defineValue("jpeg", "size", hint);
+    try {
+        const HeaderLimits headers;
+        probe.quiet(true);
+        probe.ping(file);
+    } catch (const Magick::Exception&) {
+    }
+    return sizeOverLimits(probe.columns(), probe.rows());
 }
 
 }  // namespace
@@ -161,18 +185,26 @@ bool readableCoder(std::string_view coder) {
 std::span<const std::string_view> readableCoders() { return kReadable; }
 
 Magick::Image readInput(const std::string& path, const Request& request, Report& report) {
-    const std::string bytes = readFile(path);
+    Magick::Blob file = readFile(path);
+    std::string_view bytes(static_cast<const char*>(file.data()), file.length());
     if (bytes.empty()) inputFailure("is empty");
     const std::string coder = chooseCoder(path, bytes, request);
+    if (coder == "PNG")
+        if (const std::string bounded = boundedPng(bytes, report); !bounded.empty()) {
+            file = Magick::Blob(bounded.data(), bounded.size());
+            bytes = std::string_view(static_cast<const char*>(file.data()), file.length());
+        }
     Magick::Image image;
     image.subImage(0);  // the first image of a file that holds several
     image.subRange(1);
     image.magick(coder);
     if (coder == "JPEG")
-        if (const std::string hint = jpegDecodeHint(bytes, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
+        if (const std::string hint = jpegDecodeHint(file, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
+    if (!readsFromFileOnly(coder))
+        if (const std::string over = headerOverLimits(image, file); !over.empty()) inputFailure(over);
     try {
         if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
-        else image.read(Magick::Blob(bytes.data(), bytes.size()));
+        else image.read(file);
     } catch (const Magick::Warning& w) {
         // A file that ends inside its image reads with a warning and a grey
         // rest: that is a damaged input, not an image to convert.

@@ -75,7 +75,7 @@ TEST(ShrinkOnLoad, TheDecoderScalesOnlyWhereTheFilterKeepsAFactorTwo) {
         {"-Xd100p -Ya75p", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(jpegDecodeHint(bytes, requestFor(jpeg, c.switches)), c.hint) << c.switches;
+    for (const Case& c : cases) EXPECT_EQ(jpegDecodeHint(Magick::Blob(bytes.data(), bytes.size()), requestFor(jpeg, c.switches)), c.hint) << c.switches;
 }
 
 TEST(ShrinkOnLoad, GivesTheSizeAndNearlyThePixelsOfTheFullSizePath) {
