@@ -9,6 +9,10 @@
 #include "converter/library.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <sstream>
 
 namespace kalvine {
@@ -65,6 +69,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.writeFiles = c.writeFiles;
     plan.prepare = c.prepare;
     plan.finish = c.finish;
+    plan.finishWhen = c.finishWhen;
     plan.colours = c.colours;
     plan.depths = c.depths;
     plan.extensions = words(row.extensions);
@@ -89,8 +94,9 @@ void colourWarning(Magick::Image& image, const OutputPlan& plan, Report& report)
                     ": the image's " + std::to_string(colours) + " colours are reduced");
 }
 
-// With --W: a true-colour depth the format does not hold, and what is written instead.
-void depthWarning(const OutputPlan& plan, const Request& request, Report& report) {
+// A true-colour depth the format does not hold: the progress line does not
+// claim it, and --W says what is written instead.
+void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report) {
     const PaletteMode mode = request.paletteMode;
     const char* bits = mode == PaletteMode::Bits15   ? "15"
                        : mode == PaletteMode::Bits16 ? "16"
@@ -116,7 +122,9 @@ void depthWarning(const OutputPlan& plan, const Request& request, Report& report
             }
         instead = ": written at " + at + " bits a pixel" + (std::string(bits) == "32" ? ", without alpha" : "");
     }
-    report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
+    report.done.erase(std::remove(report.done.begin(), report.done.end(), std::string(bits) + " bits"),
+                      report.done.end());
+    if (request.warnings) report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
 }
 
 }  // namespace
@@ -152,10 +160,8 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
 
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     if (!plan.coder.empty()) image.magick(plan.coder);
-    if (request.warnings) {
-        colourWarning(image, plan, report);
-        depthWarning(plan, request, report);
-    }
+    if (request.warnings) colourWarning(image, plan, report);
+    depthNotHeld(plan, request, report);
     // A true-colour depth asked for: the writers pick a palette for an image
     // held as one (posterizing to 15 or 16 bits makes it so), so it is held
     // as direct colour again.
@@ -178,6 +184,44 @@ std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& rep
         report.warn("while writing: " + libraryReason(w));
     }
     return std::string(static_cast<const char*>(blob.data()), blob.length());
+}
+
+bool writesStraightToFile(const OutputPlan& plan, const Request& request) {
+    return !plan.write && !plan.writeFiles && (!plan.finish || (plan.finishWhen && !plan.finishWhen(request)));
+}
+
+void writeImageToFile(Magick::Image& image, int fd, Report& report) {
+    // The coder writes into the open file itself: no name is parsed, and no
+    // copy of the file is made in memory.
+    const int own = ::dup(fd);
+    FILE* file = own < 0 ? nullptr : ::fdopen(own, "wb");
+    if (!file) {
+        if (own >= 0) ::close(own);
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+    }
+    image.modifyImage();
+    MagickCore::Image* im = image.image();
+    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
+    MagickCore::SetImageInfoFile(info, file);
+    // The coder is the one the plan's settings gave the image, named as the
+    // library's own blob writing names it.
+    const std::string coder = im->magick;
+    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+    MagickCore::ClearMagickException(&im->exception);
+    const bool written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+    MagickCore::DestroyImageInfo(info);
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int err = errno;
+    std::fclose(file);
+    try {
+        Magick::throwException(&im->exception, image.quiet());
+    } catch (const Magick::Warning& w) {
+        report.warn("while writing: " + libraryReason(w));
+    }
+    if (!written) throw Magick::ErrorCoder("the library could not write the image");
+    if (!flushed) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
 }
 
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName) {
