@@ -375,6 +375,16 @@ ScriptedDriver& ScriptedDriver::consoleKey(size_t console, WPARAM virtualKey) {
         inputKey(text, virtualKey);
     });
 }
+ScriptedDriver& ScriptedDriver::consoleAltKey(size_t console, WPARAM virtualKey) {
+    return onConsole(console, "consoleAltKey", [virtualKey](HWND d) {
+        HWND target = getFocus();
+        if (target == 0 || getParent(target) != d) {
+            target = getDlgItem(d, ids::console::Output);
+            inputFocus(target);
+        }
+        inputSysKey(target, virtualKey);
+    });
+}
 
 // ---- answers ----
 

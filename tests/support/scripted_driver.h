@@ -103,6 +103,8 @@ public:
     ScriptedDriver& consoleCopy(size_t console);
     ScriptedDriver& consoleClose(size_t console);
     ScriptedDriver& consoleKey(size_t console, win::WPARAM virtualKey);
+    // A key with Alt in the console: to its focused control, else to its output.
+    ScriptedDriver& consoleAltKey(size_t console, win::WPARAM virtualKey);
 
     // ---- answers to the program's questions, taken in order ----
     void answerMessageBox(int buttonId);                     // default when none is queued: IDOK
