@@ -5,9 +5,13 @@
 #include "program_road.h"
 #include "qt_session.h"
 #include "resources/control_ids.h"
+#include "platform/qt/help_viewer.h"
 #include "shell/shell.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -142,6 +146,35 @@ TEST_F(SystemKeysTest, TheMainWindowOpensItsMenuByAltAndClosesByAltF4) {
     EXPECT_TRUE(fileShown) << "Alt+F drops the File menu down";
     EXPECT_FALSE(isWindow(shell::mainWindow));
     EXPECT_TRUE(session.scriptDone());
+}
+
+TEST_F(SystemKeysTest, AltF4ClosesTheDriversOwnWindowsToo) {
+    bool boxClosed = false;
+    int answer = 0;
+    session
+        .step([&] {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                QTest::keyClick(box, Qt::Key_F4, Qt::AltModifier);
+                boxClosed = !box->isVisible();
+                if (!boxClosed) box->button(QMessageBox::Ok)->click();
+            });
+            answer = messageBox(session.activeDialog(), "Colours must be\nin the range 2..256", "VIViro",
+                                MB_OK | MB_ICONEXCLAMATION);
+        })
+        .step([&] {
+            session.help(VIVIRO_HELP_FILE, HELP_INDEX, 0);
+            ASSERT_NE(session.helpViewer(), nullptr);
+            EXPECT_TRUE(session.helpViewer()->isVisible());
+            QTest::keyClick(session.helpViewer(), Qt::Key_F4, Qt::AltModifier);
+            EXPECT_FALSE(session.helpViewer()->isVisible());
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+    EXPECT_TRUE(boxClosed);
+    EXPECT_EQ(answer, IDOK);
 }
 
 }  // namespace

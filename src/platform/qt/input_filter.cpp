@@ -150,7 +150,15 @@ bool QtDriver::eventFilter(QObject* watched, QEvent* event) {
 bool QtDriver::keyPressed(QWidget* receiver, QKeyEvent* event) {
     if (withAlt(*event) && !isModifierKey(event->key())) {
         win::HWND hwnd = windowOf(receiver);
-        if (!hwnd) return false;  // an open list's or a menu's own keys
+        if (!hwnd) {
+            // A window of the driver's own (a message box, a file dialog, the
+            // help viewer) closes on Alt+F4 too where no window manager does
+            // it; an open list's or a menu's keys are their own.
+            QWidget* top = receiver->window();
+            if (event->key() != Qt::Key_F4 || top->windowType() == Qt::Popup) return false;
+            top->close();
+            return true;
+        }
         win::WPARAM vk = sysKeyOf(event->key());
         if (vk == 0) return true;
         bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
