@@ -94,6 +94,29 @@ TEST_F(SystemKeysTest, AMnemonicActsOnceThroughTheLayer) {
     EXPECT_TRUE(session.scriptDone());
 }
 
+TEST_F(SystemKeysTest, ALetterAloneIsAMnemonicOnlyWhereNoTextIsTyped) {
+    session
+        .step([&] {
+            setFocus(session.control(300));
+            qttest::commands().clear();
+            QTest::keyClick(session.widget(session.control(300)), Qt::Key_A);
+        })
+        .step([&] {
+            EXPECT_EQ(clicks(), (std::vector<Command>{{10, BN_CLICKED}})) << "the check box types nothing";
+            setFocus(session.control(100));
+            qttest::commands().clear();
+            QTest::keyClicks(session.widgetOf<QLineEdit>(100), QStringLiteral("ac"));
+        })
+        .step([&] {
+            EXPECT_TRUE(clicks().empty()) << "an edit types the letters";
+            EXPECT_EQ(session.widgetOf<QLineEdit>(100)->text(), QStringLiteral("ac"));
+            EXPECT_EQ(getWindowText(session.control(100)), "ac");
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+}
+
 TEST_F(SystemKeysTest, AltDownStillDropsAListDown) {
     session
         .step([&] {

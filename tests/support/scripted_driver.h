@@ -76,7 +76,8 @@ public:
     ScriptedDriver& pick(int id, const std::string& prefix); // the same with the first entry beginning with prefix
     ScriptedDriver& focus(int id);
     // A key to the focused window, as the Qt driver gives it; what the layer
-    // leaves to the display is done as a widget would (Space in an edit types a blank).
+    // leaves to the display is done as a widget would (Space, a letter or a
+    // digit in an edit is typed).
     ScriptedDriver& key(win::WPARAM virtualKey, bool shift = false);
     // A key pressed with Alt held (Alt+Q is altKey('Q')), as the Qt driver
     // gives it; a letter or digit the layer leaves to the display is typed
