@@ -208,12 +208,17 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
             ADD_FAILURE() << "key(" << virtualKey << "): no window to take it";
             return;
         }
-        // A key the layer leaves to the display: Space types a blank into an
-        // edit, as a widget does (the caret is not modelled here).
-        if (inputKey(target, virtualKey, shift) && virtualKey == VK_SPACE) {
+        // A key the layer leaves to the display: Space, a letter or a digit
+        // is typed into an edit, as a widget does (the caret is not modelled
+        // here: it is appended).
+        bool letter = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+        if (inputKey(target, virtualKey, shift) && (virtualKey == VK_SPACE || letter)) {
             const WindowInfo* info = windowInfo(target);
+            char typed = virtualKey == VK_SPACE             ? ' '
+                         : shift || virtualKey < 'A' ? static_cast<char>(virtualKey)
+                                                      : static_cast<char>(virtualKey - 'A' + 'a');
             if (info && (info->kind == WindowKind::Edit || info->kind == WindowKind::TextBox))
-                inputText(target, info->text + " ");
+                inputText(target, info->text + typed);
         }
     });
 }
@@ -303,31 +308,22 @@ ScriptedDriver& ScriptedDriver::wait(unsigned ms) {
 }
 
 ScriptedDriver& ScriptedDriver::followUntil(std::string what, std::function<bool()> done) {
+    auto follow = std::make_shared<Follow>(Follow{std::move(what), std::move(done), std::nullopt});
+    return add([this, follow] { followOnce(follow); });
+}
+
+void ScriptedDriver::followOnce(const std::shared_ptr<Follow>& follow) {
     // Waiting takes real time; the bound only keeps a broken run from hanging the test.
-    auto bound = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
-    auto step = std::make_shared<std::function<void()>>();
-    // The step knows itself only weakly: the queued steps keep it alive, and
-    // it goes with the last of them.
-    std::weak_ptr<std::function<void()>> self = step;
-    *step = [this, what, done, bound, self] {
-        if (!*bound) *bound = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        pollProgramRuns();
-        if (done()) return;
-        if (std::chrono::steady_clock::now() > **bound) {
-            ADD_FAILURE() << what;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        // Again once the program has taken the runs' news.
-        steps_.push_front([next = self.lock()] {
-            std::function<void()> again = *next;
-            again();
-        });
-    };
-    return add([step] {
-        std::function<void()> first = *step;
-        first();
-    });
+    if (!follow->bound) follow->bound = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    pollProgramRuns();
+    if (follow->done()) return;
+    if (std::chrono::steady_clock::now() > *follow->bound) {
+        ADD_FAILURE() << follow->what;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Again once the program has taken the runs' news.
+    steps_.push_front([this, follow] { followOnce(follow); });
 }
 
 ScriptedDriver& ScriptedDriver::waitForRuns() {
@@ -376,6 +372,16 @@ ScriptedDriver& ScriptedDriver::consoleKey(size_t console, WPARAM virtualKey) {
         HWND text = getDlgItem(d, ids::console::Output);
         if (getFocus() != text) inputFocus(text);
         inputKey(text, virtualKey);
+    });
+}
+ScriptedDriver& ScriptedDriver::consoleAltKey(size_t console, WPARAM virtualKey) {
+    return onConsole(console, "consoleAltKey", [virtualKey](HWND d) {
+        HWND target = getFocus();
+        if (target == 0 || getParent(target) != d) {
+            target = getDlgItem(d, ids::console::Output);
+            inputFocus(target);
+        }
+        inputSysKey(target, virtualKey);
     });
 }
 
