@@ -17,6 +17,11 @@ struct DialogTemplate;
 }
 
 namespace win {
+struct Bitmap;
+struct ImageFile;
+}
+
+namespace win {
 
 // ---- classes and windows ----
 ATOM registerClass(const WNDCLASS& cls);                 // 0 when the name is taken
@@ -107,6 +112,9 @@ HGDIOBJ getStockObject(int index);
 int frameRect(HDC dc, const RECT& rect, HBRUSH brush);
 int fillRect(HDC dc, const RECT& rect, HBRUSH brush);
 HBITMAP loadBitmap(HINSTANCE inst, const std::string& name);  // name matched ignoring case; 0 when missing
+HBITMAP createBitmap(const Bitmap& pixels);               // 0 for an empty one
+// An image file read by the display's image readers (Driver::readImageFile).
+ImageFile readImageFile(const std::string& path, bool picture);
 bool deleteObject(HGDIOBJ obj);
 int getObject(HBITMAP bitmap, BITMAP_INFO& info);
 HDC createCompatibleDC(HDC dc);

@@ -61,6 +61,8 @@ public:
     void consoleClosed(int runId) override;
     void followRuns(bool on) override;
     void setClipboardText(const std::string& text) override;
+    // Qt's image readers, within the layer's bounds (image_files.cpp).
+    win::ImageFile readImageFile(const std::string& path, bool picture) override;
     void openMenu(win::HWND window, int index) override;
     // The open console of a run; null when there is none.
     qtdrv::ConsoleWindow* console(int runId) const;
@@ -87,6 +89,8 @@ private:
     void applyCheck(const Window& w, const win::WindowInfo& info);
     void applyDefault(const Window& w, const win::WindowInfo& info);
     void applyTextLimit(const Window& w, const win::WindowInfo& info);
+    void applyImage(const Window& w, const win::WindowInfo& info);
+    void applyValue(const Window& w, const win::WindowInfo& info);
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     // Names every child of the window anew (labels may follow their controls).
     void applyAccessibleNames(win::HWND parent);
