@@ -282,9 +282,10 @@ std::string floodConverter;
 class Flood {
 public:
     Flood() {
-        win::executeInConsole(floodConverter, floodConverter, "", "", 0);
-        std::vector<int> ids = win::programRunIds();
-        if (!ids.empty()) id_ = ids.back();
+        shell::openConsole(floodConverter, floodConverter, "");
+        for (win::HWND h : win::allWindows())
+            if (shell::consoleRun(h) != 0) console_ = h;
+        id_ = shell::consoleRun(console_);
     }
     ~Flood() {
         if (!id_) return;
@@ -294,7 +295,7 @@ public:
             return !run || run->end != win::RunEnd::Running;
         });
         if (const win::ProgramRun* run = win::programRun(id_)) std::remove(run->logPath.c_str());
-        win::closeProgramConsole(id_);
+        if (win::isWindow(console_)) win::sendMessage(console_, win::WM_CLOSE, 0, 0);
         QCoreApplication::processEvents();
     }
     // The console shows a part of the flood that was dropped for newer text.
@@ -304,6 +305,7 @@ public:
     }
 
 private:
+    win::HWND console_ = 0;
     int id_ = 0;
 };
 

@@ -13,7 +13,9 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make_icon OUTPUT.png SIZE\n";
         return 2;
     }
-    const res::IconResource* icon = res::findIcon(400);
+    const win::IconResource* icon = nullptr;
+    for (const win::IconResource* i : res::icons())
+        if (i->id == 400) icon = i;
     if (icon == nullptr) {
         std::cerr << "make_icon: icon 400 is missing\n";
         return 1;

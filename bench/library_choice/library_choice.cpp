@@ -19,7 +19,7 @@
 // Debian's ImageMagick policy refuses the coder names "EPS" and "PDF"; the same
 // writers answer to other names ("EPSF", "EPSI", "EPDF"), tried after them.
 #include "model/output_options.h"
-#include "resources/resources.h"
+#include "resources/string_table.h"
 
 #include <Magick++.h>
 

@@ -6,6 +6,7 @@
 #include "converter/batch.h"
 
 #include "converter/failure.h"
+#include "converter/private_folder.h"
 
 #include <Magick++.h>
 
@@ -98,6 +99,7 @@ void writeAll(int fd, const std::string& bytes) {
 struct Worker {
     std::size_t index;
     int fd;
+    std::string folder;  // its temporary files
     std::string received;
 };
 
@@ -140,9 +142,13 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
         int fds[2];
         pid_t pid = -1;
         // One worker gains nothing from a process of its own.
+        std::string folder;
         if (workers > 1 && ::pipe2(fds, O_CLOEXEC) == 0) {
+            folder = makeWorkerFolder(index);
+            SignalsHeld held;
             pid = ::fork();
             if (pid == 0) {
+                becomeWorker(folder);
                 ::close(fds[0]);
                 // Several workers at once: the library's own threads would only
                 // compete, and a forked process starts none of them safely.
@@ -152,13 +158,14 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             }
             ::close(fds[1]);
             if (pid < 0) ::close(fds[0]);
+            if (pid > 0) workerStarted(pid);
         }
         if (pid < 0) {
             // No process to be had: the file is converted here.
             finish(index, convertFile(request, plan, inputs[index]));
             return;
         }
-        running.emplace(pid, Worker{index, fds[0], {}});
+        running.emplace(pid, Worker{index, fds[0], folder, {}});
     };
 
     // Two files of the batch must not end in one output, nor an output replace
@@ -205,14 +212,21 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
                 continue;
             }
             if (n < 0 && errno == EINTR) continue;
-            // The worker has finished (or died): take its result.
+            // The worker has finished (or died): take its result, and what it
+            // left if it was killed, before its pid can be another's.
             ::close(p.fd);
+            FileResult r;
+            r.input = inputs[it->second.index];
+            const bool decoded = decode(it->second.received, r);
+            siginfo_t ended{};
+            while (::waitid(P_PID, static_cast<id_t>(it->first), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+            }
+            const bool killed = !decoded || ended.si_code != CLD_EXITED || ended.si_status != 0;
+            workerEnded(it->first, it->second.folder, outputNameFor(request, plan, r.input), killed);
             int status = 0;
             while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) {
             }
-            FileResult r;
-            r.input = inputs[it->second.index];
-            if (!decode(it->second.received, r)) {
+            if (!decoded) {
                 r.status = kExitFailure;
                 r.message = r.input + ": the conversion ended abnormally" +
                             (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "");

@@ -1,6 +1,6 @@
 #include "converter/catalogue.h"
 
-#include "resources/resources.h"
+#include "resources/string_table.h"
 
 namespace kalvine {
 namespace {

@@ -5,6 +5,7 @@
 #include "converter/library.h"
 #include "converter/operations.h"
 #include "converter/palette_output.h"
+#include "converter/private_folder.h"
 
 #include <cctype>
 #include <cerrno>
@@ -21,12 +22,6 @@ namespace {
 std::string baseName(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string directoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool isDirectory(const std::string& path) {
@@ -93,39 +88,26 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
 }
 
 void writeReplacing(const std::string& output, const std::string& bytes, bool replace) {
-    // A short hidden name: the output's own name may already be as long as a name can be.
-    std::string temp = directoryOf(output) + "/.kalvine-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) outputFailure(output, std::string("cannot be written: ") + std::strerror(errno));
+    PendingOutput pending(output);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(pending.fd(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            outputFailure(output, std::string("cannot be written: ") + std::strerror(err));
-        }
+        if (n <= 0) outputFailure(output, std::string("cannot be written: ") + std::strerror(n < 0 ? errno : ENOSPC));
         done += static_cast<std::size_t>(n);
     }
-    // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        outputFailure(output, std::string("cannot be written: ") + std::strerror(err));
+    pending.commit(replace);
+}
+
+std::string batchOutputProblem(const Request& request, const OutputPlan& plan) {
+    const std::string& out = request.output;
+    if (out.empty() || isDirectory(out)) return {};
+    if (out.back() != '/') {
+        const std::string ext = extensionOf(out);
+        for (const std::string& e : plan.extensions)
+            if (!ext.empty() && e == ext) return {};
     }
-    // Without -o the rename must not replace a file that appeared meanwhile.
-    const int flags = replace ? 0 : RENAME_NOREPLACE;
-    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, output.c_str(), flags) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        if (err == EEXIST) throw Failure(kExitOutputExists, output + ": exists; -o replaces it");
-        outputFailure(output, std::string("cannot be written: ") + std::strerror(err));
-    }
+    return out + ": no such directory";
 }
 
 FileResult convertFile(const Request& request, const OutputPlan& plan, const std::string& input) {

@@ -30,6 +30,12 @@ struct FileResult {
 // output only with -o.
 FileResult convertFile(const Request& request, const OutputPlan& plan, const std::string& input);
 
+// A batch writes into OUTPUT when it is a directory, or beside its inputs
+// when OUTPUT only names the format by its extension ("*.gif", "OUT.BMP").
+// Any other OUTPUT is a directory that is not there: the reason the batch is
+// refused before any file is read, or "" when it may go on.
+std::string batchOutputProblem(const Request& request, const OutputPlan& plan);
+
 // The written bytes go to a temporary file beside `output`, then take its
 // name; without `replace` an output that exists by then is left alone
 // (status 4). Throws Failure.

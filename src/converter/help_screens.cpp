@@ -60,7 +60,9 @@ Exit status:
          its name and content say
   --     before INPUT: INPUT is a pattern, matched without regard to case
          (*.GIF finds photo.gif); every match is converted, several at once,
-         into OUTPUT when it is a directory, else beside its input. One file
+         into OUTPUT when it is a directory, or beside its input when OUTPUT
+         is left out or only names the format by its extension (*.gif); any
+         other OUTPUT is refused as a directory that is not there. One file
          failing does not stop the others; a closing line counts the results.
          A file whose output another file of the batch also makes, or that
          would replace another input of the batch, is refused.

@@ -4,6 +4,7 @@
 #include "converter/failure.h"
 #include "converter/format_rows.h"
 #include "converter/library.h"
+#include "converter/private_folder.h"
 
 #include <magick/MagickCore.h>
 
@@ -128,8 +129,8 @@ std::string chooseCoder(const std::string& path, const std::string& bytes, const
 bool readsFromFileOnly(std::string_view coder) { return coder == "ART"; }
 
 void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, const std::string& bytes) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvine-XXXXXX";
+    const std::string& folder = privateFolder();
+    std::string path = (folder.empty() ? std::string("/tmp") : folder) + "/copy-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0) inputFailure("cannot make a private copy: " + systemReason(errno));
     const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());

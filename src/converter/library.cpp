@@ -1,14 +1,50 @@
 #include "converter/library.h"
 
+#include "converter/private_folder.h"
+
 #include <magick/MagickCore.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 namespace kalvine {
+namespace {
+
+// The library takes the first value it finds of each policy name, and looks
+// in MAGICK_CONFIGURE_PATH first: a policy of our own there makes the
+// converter's limits the real ones, whatever Debian's policy or a user's own
+// says (the library lets a program lower a policy's limits, never raise
+// them). Its empty temporary path leaves the library's temporary files to
+// MAGICK_TEMPORARY_PATH, the private folder, where another policy would send
+// them elsewhere. The other rules of those policies (coders refused) stand.
+std::string policyText() {
+    auto rule = [](const char* name, unsigned long long value) {
+        return std::string("  <policy domain=\"resource\" name=\"") + name + "\" value=\"" + std::to_string(value) +
+               "\"/>\n";
+    };
+    return "<policymap>\n"
+           "  <policy domain=\"resource\" name=\"temporary-path\" value=\"\"/>\n" +
+           rule("width", kMaxWidth) + rule("height", kMaxHeight) + rule("area", kMaxArea) +
+           rule("memory", kMaxMemory) + rule("map", kMaxMap) + rule("disk", kMaxDisk) + "</policymap>\n";
+}
+
+void useOwnPolicy() {
+    const std::string& folder = privateFolder();
+    if (folder.empty()) return;
+    std::ofstream(folder + "/policy.xml") << policyText();
+    const char* others = std::getenv("MAGICK_CONFIGURE_PATH");
+    const std::string path = others && *others ? folder + ":" + others : folder;
+    ::setenv("MAGICK_CONFIGURE_PATH", path.c_str(), 1);
+    ::setenv("MAGICK_TEMPORARY_PATH", folder.c_str(), 1);
+}
+
+}  // namespace
 
 void initializeLibrary(const char* argv0) {
     static std::once_flag once;
     std::call_once(once, [argv0] {
+        useOwnPolicy();
         Magick::InitializeMagick(argv0);
         Magick::ResourceLimits::width(kMaxWidth);
         Magick::ResourceLimits::height(kMaxHeight);

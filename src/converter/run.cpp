@@ -87,6 +87,10 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
         return r.status;
     }
 
+    if (const std::string problem = batchOutputProblem(request, plan); !problem.empty()) {
+        error(err, problem);
+        return kExitOutputError;
+    }
     const std::vector<std::string> inputs = matchPattern(request.input);
     if (inputs.empty()) {
         error(err, request.input + ": no file matches");

@@ -2,7 +2,7 @@
 // items, group and tab navigation and the dialog's keyboard interface.
 #include "platform/dialog_number.h"
 #include "platform/layer_state.h"
-#include "resources/resources.h"
+#include "platform/module_resources.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,6 +46,12 @@ void refreshDefaultButton(HWND dialog) {
         w->info.isDefault = child == chosen;
         notify(child, Change::Default);
     }
+}
+
+HWND modelessDialogOf(HWND hwnd) {
+    HWND top = topLevelOf(hwnd);
+    Window* w = find(top);
+    return w && w->dialog && w->dialog->modeless ? top : 0;
 }
 
 int mulDiv(int a, int b, int c) {
@@ -154,7 +160,7 @@ void placeOwnerFocus(HWND owner, HWND savedFocus) {
         setFocus(savedFocus);
 }
 
-HWND buildDialog(const res::DialogTemplate& tpl, HWND owner, HINSTANCE inst, const std::shared_ptr<DialogRun>& run) {
+HWND buildDialog(const DialogTemplate& tpl, HWND owner, HINSTANCE inst, const std::shared_ptr<DialogRun>& run) {
     int bx = 6, by = 13;
     driver().dialogBaseUnits(bx, by);
     auto px = [&](int v) { return static_cast<int16_t>(mulDiv(v, bx, 4)); };
@@ -170,7 +176,7 @@ HWND buildDialog(const res::DialogTemplate& tpl, HWND owner, HINSTANCE inst, con
     if (!dialog) return 0;
     find(dialog)->dialog = run;
 
-    for (const res::ControlTemplate& c : tpl.controls) {
+    for (const ControlTemplate& c : tpl.controls) {
         HWND ctl = createWindow(c.className, c.text ? c.text : "", c.style | WS_CHILD, px(c.x), py(c.y), px(c.cx),
                                 py(c.cy), dialog, static_cast<HMENU>(c.id), inst);
         if (!ctl) {  // a control that cannot be made fails the whole dialog
@@ -220,7 +226,7 @@ LRESULT dialogWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ---- running a dialog ----
 
-int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& tpl, HWND owner, DLGPROC proc) {
+int dialogBoxIndirect(HINSTANCE inst, const DialogTemplate& tpl, HWND owner, DLGPROC proc) {
     if (owner && !isWindow(owner)) owner = 0;
     if (owner) owner = topLevelOf(owner);
     HWND savedFocus = getFocus();
@@ -253,7 +259,10 @@ int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& tpl, HWND owner
             break;
         }
         if (callMsgFilter(msg, MSGF_DIALOGBOX)) continue;
-        if (!isDialogMessage(dialog, msg)) {
+        // The keys of a modeless dialog (a console) are its own, also while
+        // this dialog runs: the same dialog manager serves both.
+        HWND keysOf = modelessDialogOf(msg.hwnd);
+        if (!isDialogMessage(keysOf ? keysOf : dialog, msg)) {
             translateMessage(msg);
             dispatchMessage(msg);
         }
@@ -267,9 +276,32 @@ int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& tpl, HWND owner
 }
 
 int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc) {
-    const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+    const DialogTemplate* tpl = layer::findDialogTemplate(inst, templateName);
     if (!tpl) return -1;
     return dialogBoxIndirect(inst, *tpl, owner, proc);
+}
+
+HWND createDialogIndirectParam(HINSTANCE inst, const DialogTemplate& tpl, HWND owner, DLGPROC proc,
+                               LPARAM initParam) {
+    if (owner && !isWindow(owner)) owner = 0;
+    if (owner) owner = topLevelOf(owner);
+    auto run = std::make_shared<DialogRun>();
+    run->modeless = true;
+    HWND dialog = buildDialog(tpl, owner, inst, run);
+    if (!dialog) return 0;
+    run->proc = proc;
+    if (sendMessage(dialog, WM_INITDIALOG, firstTabStop(dialog), initParam) && isWindow(dialog)) {
+        HWND target = firstTabStop(dialog);
+        if (target) setFocus(target);
+    }
+    if (!isWindow(dialog)) return 0;
+    if (tpl.style & WS_VISIBLE) showWindow(dialog, SW_SHOW);
+    return dialog;
+}
+
+HWND createDialogParam(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc, LPARAM initParam) {
+    const DialogTemplate* tpl = layer::findDialogTemplate(inst, templateName);
+    return tpl ? createDialogIndirectParam(inst, *tpl, owner, proc, initParam) : 0;
 }
 
 bool endDialog(HWND dialog, int result) {

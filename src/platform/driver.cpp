@@ -16,7 +16,7 @@ public:
     int messageBox(HWND, const std::string&, const std::string&, UINT) override { return 0; }
     FileAnswer fileDialog(const OPENFILENAME&, bool) override { return std::nullopt; }
     void help(const std::string&, UINT, DWORD) override {}
-    bool startProgram(const RunRequest&) override { return false; }
+    bool programStarting(const RunRequest&) override { return false; }
 };
 
 NullDriver nullDriver;

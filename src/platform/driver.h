@@ -10,6 +10,7 @@
 #include "platform/program_runs.h"
 #include "platform/win_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,8 @@ enum class Change : uint8_t {
     Default,    // whether a push button is the one Enter stands for (isDefault)
     Image,      // a picture static's image (image)
     Value,      // a progress bar's range or position
+    Appended,   // an edit's text grew at its end: what follows appendedFrom is new
+    Font,       // the font changed (fixedPitch)
 };
 
 // What a window is, as the layer classifies it once for every driver and for
@@ -129,9 +132,10 @@ public:
     virtual FileAnswer fileDialog(const OPENFILENAME& request, bool save) = 0;
     // A help request (HELP_CONTEXT with a context, HELP_INDEX, HELP_QUIT).
     virtual void help(const std::string& helpFile, UINT command, DWORD data) = 0;
-    // Starts a program with a console for its run; the default starts it for
-    // real (startProgramRun). True when it started.
-    virtual bool startProgram(const RunRequest& request);
+    // A program run is about to start its program: true lets it start (the
+    // default); false holds it back (a test that only records what would
+    // run), and the run ends at once as not started.
+    virtual bool programStarting(const RunRequest& /*request*/) { return true; }
 
     // The dialog font's base units in pixels (average character width, height).
     virtual void dialogBaseUnits(int& x, int& y) {
@@ -139,11 +143,6 @@ public:
         y = 13;
     }
 
-    // The console of a program run (programRun(id) holds what it shows) was
-    // opened, its text or end changed, or it was closed.
-    virtual void consoleOpened(int /*runId*/) {}
-    virtual void consoleChanged(int /*runId*/) {}
-    virtual void consoleClosed(int /*runId*/) {}
     // While on, runs are going on: call pollProgramRuns() from the event loop
     // every few tens of milliseconds.
     virtual void followRuns(bool /*on*/) {}
@@ -183,6 +182,9 @@ struct WindowInfo {
     std::vector<std::string> items;  // drop-down lists
     int curSel = -1;
     int textLimit = 0;        // edits: 0 for none
+    // Edits, at Change::Appended: where the text that was just appended begins.
+    std::size_t appendedFrom = 0;
+    bool fixedPitch = false;  // shown in the fixed-pitch font (WM_SETFONT)
     // Edits: the number (from inputText) of the user's last text the edit has
     // answered, taken, cut or refused; 0 once the program set the text itself.
     uint32_t textAnswered = 0;
@@ -252,6 +254,9 @@ bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = f
 bool inputSysKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 void inputMenu(HWND window, UINT commandId);
 void inputClose(HWND window);                          // the window's Close (system menu, Alt+F4)
+// The user gave a resizable top-level window (WS_THICKFRAME) a new client
+// size; it takes it at once (WM_SIZE), as while the frame is dragged.
+void inputSize(HWND window, int16_t width, int16_t height);
 void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);    // WM_LBUTTONDOWN / WM_LBUTTONUP
 void inputTimer(HWND hwnd, UINT id);                   // a timer ticked
 // Files dragged over a window, as a text/uri-list (one URI a line). The

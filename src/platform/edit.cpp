@@ -3,6 +3,8 @@
 #include "base/utf8.h"
 #include "platform/layer_state.h"
 
+#include <algorithm>
+
 namespace win::layer {
 
 namespace {
@@ -44,6 +46,7 @@ LRESULT editWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         const char* text = reinterpret_cast<const char*>(lParam);
         w->info.text = text ? text : "";
         w->info.textAnswered = 0;
+        w->selStart = w->selEnd = 0;
         textChanged(hwnd);
         return TRUE;
     }
@@ -52,6 +55,36 @@ LRESULT editWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         const MSG* input = reinterpret_cast<const MSG*>(lParam);
         if (!input) return 0;
         userText(*w, input->text, static_cast<uint32_t>(input->lParam));
+        return 0;
+    }
+    case EM_SETSEL: {
+        // 0xFFFF stands for the end of the text, however long it is.
+        const std::size_t size = w->info.text.size();
+        auto at = [size](WORD v) { return v == 0xFFFF ? size : std::min<std::size_t>(v, size); };
+        w->selStart = at(LOWORD(static_cast<DWORD>(lParam)));
+        w->selEnd = at(HIWORD(static_cast<DWORD>(lParam)));
+        if (w->selStart > w->selEnd) std::swap(w->selStart, w->selEnd);
+        return 0;
+    }
+    case EM_REPLACESEL: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        std::string_view added = text ? text : "";
+        std::string& now = w->info.text;
+        const std::size_t start = std::min(w->selStart, now.size());
+        const std::size_t end = std::min(std::max(w->selEnd, start), now.size());
+        const bool atEnd = start == now.size();
+        now.replace(start, end - start, added);
+        w->selStart = w->selEnd = start + added.size();
+        w->info.textAnswered = 0;
+        if (atEnd) {
+            // Text added at the end: a driver shows only what is new.
+            w->info.appendedFrom = start;
+            notify(hwnd, Change::Appended);
+            notifyParent(hwnd, EN_UPDATE);
+            notifyParent(hwnd, EN_CHANGE);
+        } else {
+            textChanged(hwnd);
+        }
         return 0;
     }
     case EM_LIMITTEXT:

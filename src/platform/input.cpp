@@ -84,6 +84,12 @@ void inputMenu(HWND window, UINT commandId) { postMessage(window, LM_INPUT_MENU,
 
 void inputClose(HWND window) { postMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
+void inputSize(HWND window, int16_t width, int16_t height) {
+    // Only what the frame lets the user resize, and only a real change.
+    if (!(getWindowLong(window, GWL_STYLE) & WS_THICKFRAME) || width < 0 || height < 0) return;
+    setWindowPos(window, 0, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+}
+
 void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y) {
     // While a window holds the capture every mouse message goes to it, in
     // its own client coordinates.

@@ -27,6 +27,7 @@ struct DialogRun {
     DLGPROC proc = nullptr;
     bool ended = false;
     int result = 0;
+    bool modeless = false;  // made by createDialog: no loop of its own, destroyed by destroyWindow
 };
 
 struct Window {
@@ -38,6 +39,7 @@ struct Window {
     int backgroundBrush = -1;             // the class's stock brush number, -1 for none
     HINSTANCE instance = 0;               // the instance it was created for
     HWND lastFocus = 0;                   // a dialog: the control that last had the focus
+    std::size_t selStart = 0, selEnd = 0; // an edit: the selection as the program set it (EM_SETSEL)
     DropAccept dropAccept = DropAccept::None;  // the files it takes when dropped on it
     bool needsPaint = false;
     bool erasePending = false;
@@ -81,6 +83,8 @@ void forgetFocusCaptureTimers(HWND hwnd);    // focus_capture_timer.cpp
 bool timerActive(HWND hwnd, UINT id);
 bool timerQueued(HWND hwnd, UINT id);        // messages.cpp
 void forgetQueuedTimer(HWND hwnd, UINT id);  // messages.cpp
+// Whether a posted message of that number and lParam waits for the window.
+bool messageQueued(HWND hwnd, UINT message, LPARAM lParam);  // messages.cpp
 
 // ---- the standard controls' and the dialog's window procedures ----
 LRESULT buttonWndProc(HWND, UINT, WPARAM, LPARAM);
@@ -93,6 +97,10 @@ LRESULT dialogWndProc(HWND, UINT, WPARAM, LPARAM);
 // A click on a button, as the mouse or Space gives it (button.cpp).
 void clickButton(HWND button);
 
+// The modeless dialog (createDialog) that a window lies in, itself
+// included; 0 when it lies in none (dialog.cpp).
+HWND modelessDialogOf(HWND hwnd);
+
 // Dialog units to pixels, rounded as MulDiv rounds.
 int mulDiv(int a, int b, int c);
 
@@ -102,6 +110,9 @@ HWND defaultButtonOf(HWND dialog);
 // Marks that button as the default one (isDefault) and no other push
 // button of the dialog, telling the driver of each change.
 void refreshDefaultButton(HWND dialog);
+
+// Whether a font handle is the stock fixed-pitch font (paint.cpp).
+bool isFixedPitchFont(HGDIOBJ font);
 
 // 0x00RRGGBB of a stock brush; none for -1 or an unknown number (paint.cpp).
 std::optional<uint32_t> stockBrushColour(int brush);

@@ -86,6 +86,12 @@ bool timerQueued(HWND hwnd, UINT id) {
     return false;
 }
 
+bool messageQueued(HWND hwnd, UINT message, LPARAM lParam) {
+    for (const MSG& m : queue())
+        if (m.hwnd == hwnd && m.message == message && m.lParam == lParam) return true;
+    return false;
+}
+
 void forgetQueuedTimer(HWND hwnd, UINT id) {
     auto& q = queue();
     q.erase(std::remove_if(q.begin(), q.end(),
@@ -268,6 +274,14 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(w->info.text.size());
+    case WM_SETFONT: {
+        // The dialog's own font, or the fixed-pitch one.
+        const bool fixed = isFixedPitchFont(static_cast<HGDIOBJ>(wParam));
+        if (w->info.fixedPitch == fixed) return 0;
+        w->info.fixedPitch = fixed;
+        notify(hwnd, Change::Font);
+        return 0;
+    }
     case WM_ERASEBKGND: {
         if (w->backgroundBrush < 0) return 0;
         RECT r;

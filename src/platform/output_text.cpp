@@ -84,4 +84,38 @@ std::size_t lineCutPoint(std::string_view text, std::size_t from) {
     return from;
 }
 
+void appendBrokenLines(std::string& out, std::size_t& lineLength, std::string_view text, std::size_t limit) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t room = limit > lineLength ? limit - lineLength : 0;
+        const std::size_t nl = text.find('\n', i);
+        const std::size_t lineEnd = nl == std::string_view::npos ? text.size() : nl;
+        if (lineEnd - i <= room) {
+            // The rest of this line fits: up to and with its line break.
+            const std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
+            out.append(text.substr(i, end - i));
+            lineLength = nl == std::string_view::npos ? lineLength + (end - i) : 0;
+            i = end;
+            continue;
+        }
+        // The line is too long: as much as fits, at a character boundary.
+        std::size_t cut = i + room;
+        while (cut > i && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        if (cut == i && lineLength == 0) {
+            // Not even one character fits an empty line (a limit below 4):
+            // it goes on the line by itself.
+            cut = i + 1;
+            while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+            out.append(text.substr(i, cut - i));
+            lineLength = cut - i;
+            i = cut;
+            continue;
+        }
+        out.append(text.substr(i, cut - i));
+        out += '\n';
+        lineLength = 0;
+        i = cut;
+    }
+}
+
 }  // namespace win

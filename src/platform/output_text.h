@@ -21,4 +21,9 @@ constexpr std::size_t kLineSearch = 4096;
 // character boundary at or past `from`.
 std::size_t lineCutPoint(std::string_view text, std::size_t from);
 
+// Appends `text` to `out`, breaking every line at `limit` bytes: a line
+// break goes in before the character that would pass it. `lineLength` is
+// the length of out's last line so far, and is kept up to date.
+void appendBrokenLines(std::string& out, std::size_t& lineLength, std::string_view text, std::size_t limit);
+
 }  // namespace win

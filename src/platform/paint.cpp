@@ -3,7 +3,7 @@
 // StretchBlt, FrameRect and FillRect), written to the driver's painter.
 #include "platform/dib.h"
 #include "platform/layer_state.h"
-#include "resources/resources.h"
+#include "platform/module_resources.h"
 
 #include <map>
 
@@ -27,7 +27,7 @@ NullPainter nullPainter;
 constexpr uint32_t kStockBrushColours[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
 
 struct GdiObject {
-    enum Kind { Brush, Bitmap } kind = Brush;
+    enum Kind { Brush, Bitmap, Font } kind = Brush;
     uint32_t rgb = 0;
     win::Bitmap bitmap;
     bool stock = false;
@@ -73,6 +73,10 @@ void ensureStockObjects() {
         o.stock = true;
         objects()[static_cast<HGDIOBJ>(kStockBase + i)] = o;
     }
+    GdiObject fixed;
+    fixed.kind = GdiObject::Font;
+    fixed.stock = true;
+    objects()[static_cast<HGDIOBJ>(kStockBase + ANSI_FIXED_FONT)] = fixed;
     GdiObject def;
     def.kind = GdiObject::Bitmap;
     def.bitmap = win::Bitmap{1, 1, {0}};
@@ -172,12 +176,18 @@ void endPaint(HWND, const PAINTSTRUCT& ps) { contexts().erase(ps.hdc); }
 
 HGDIOBJ getStockObject(int index) {
     ensureStockObjects();
-    if (index < WHITE_BRUSH || index > BLACK_BRUSH) return 0;
+    if ((index < WHITE_BRUSH || index > BLACK_BRUSH) && index != ANSI_FIXED_FONT) return 0;
     return static_cast<HGDIOBJ>(kStockBase + index);
 }
 
-HBITMAP loadBitmap(HINSTANCE, const std::string& name) {
-    const res::BitmapResource* r = res::findBitmap(name);
+namespace layer {
+
+bool isFixedPitchFont(HGDIOBJ font) { return font != 0 && font == getStockObject(ANSI_FIXED_FONT); }
+
+}  // namespace layer
+
+HBITMAP loadBitmap(HINSTANCE inst, const std::string& name) {
+    const BitmapResource* r = layer::findBitmap(inst, name);
     if (!r) return 0;
     std::optional<Bitmap> decoded = decodeDib(r->bytes);
     if (!decoded) return 0;
@@ -244,7 +254,7 @@ HGDIOBJ selectObject(HDC dc, HGDIOBJ obj) {
         if (c->painter) return 0;  // only a memory DC holds a bitmap
         previous = c->bitmap;
         c->bitmap = obj;
-    } else {
+    } else if (o->kind == GdiObject::Brush) {
         previous = c->brush;
         c->brush = obj;
     }
@@ -302,7 +312,22 @@ bool stretchBlt(HDC dest, int16_t x, int16_t y, int16_t w, int16_t h, HDC src, i
 
 // ---- icons ----
 
-HICON loadIcon(HINSTANCE, WORD id) { return res::findIcon(id) ? static_cast<HICON>(id) : 0; }
+namespace {
+
+// The icons loaded so far, by handle: an icon's handle is its id.
+std::map<HICON, const IconResource*>& loadedIcons() {
+    static std::map<HICON, const IconResource*> icons;
+    return icons;
+}
+
+}  // namespace
+
+HICON loadIcon(HINSTANCE inst, WORD id) {
+    const IconResource* r = layer::findIcon(inst, id);
+    if (!r) return 0;
+    loadedIcons()[static_cast<HICON>(id)] = r;
+    return static_cast<HICON>(id);
+}
 
 namespace layer {
 
@@ -317,8 +342,9 @@ const Bitmap* iconBitmap(HICON icon) {
     static std::map<HICON, Bitmap> decoded;
     auto it = decoded.find(icon);
     if (it != decoded.end()) return &it->second;
-    const res::IconResource* r = res::findIcon(icon);
-    if (!r) return nullptr;
+    auto loaded = loadedIcons().find(icon);
+    if (loaded == loadedIcons().end()) return nullptr;
+    const IconResource* r = loaded->second;
     Bitmap b;
     b.width = r->width;
     b.height = r->height;

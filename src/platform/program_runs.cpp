@@ -3,6 +3,7 @@
 #include "platform/driver.h"
 #include "platform/output_text.h"
 #include "platform/program_start.h"
+#include "platform/layer_state.h"
 #include "platform/win_api.h"
 
 #include <algorithm>
@@ -38,6 +39,9 @@ struct Run {
     int logFd = -1;          // the log, for reading
     off_t offset = 0;        // how far it is read
     std::string pending;     // a UTF-8 sequence cut off by the last read
+    std::size_t lineLength = 0;  // of the output's last line, so far
+    HWND window = 0;         // told of each change
+    UINT message = 0;
     pid_t pid = -1;
     Clock::time_point stopAt{};
     bool killed = false;
@@ -60,9 +64,11 @@ Run* findRun(int id) {
     return it == runs().end() ? nullptr : it->second.get();
 }
 
-std::string fileNameOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+// Posts the change to the run's window, unless a message about it still waits.
+void tell(const Run& run) {
+    if (run.window == 0 || !isWindow(run.window)) return;
+    const LPARAM id = run.shown.id;
+    if (!layer::messageQueued(run.window, run.message, id)) postMessage(run.window, run.message, 0, id);
 }
 
 // Follows while anything runs or waits to be reaped; tells the driver when
@@ -87,6 +93,7 @@ bool readOutput(Run& run, std::size_t budget) {
         run.offset = st.st_size - static_cast<off_t>(kConsoleTextLimit);
         run.pending.clear();
         shown.output.clear();
+        run.lineLength = 0;
         shown.dropped = true;
         ++shown.generation;
         skipped = true;
@@ -101,7 +108,9 @@ bool readOutput(Run& run, std::size_t budget) {
     std::string_view bytes(buf.data(), static_cast<std::size_t>(n));
     // After a skip the text starts at the next line, or at least at a character.
     if (skipped) bytes.remove_prefix(lineCutPoint(bytes, 0));
-    appendValidUtf8(shown.output, run.pending, bytes, false);
+    std::string text;
+    appendValidUtf8(text, run.pending, bytes, false);
+    appendBrokenLines(shown.output, run.lineLength, text, kShownLineLimit);
     if (shown.output.size() > kConsoleTextLimit) {
         // Down to three quarters, so that a driver shows it anew only once
         // per quarter of the limit.
@@ -118,7 +127,9 @@ bool readOutput(Run& run, std::size_t budget) {
 void finish(Run& run, std::optional<int> waitStatus) {
     while (readOutput(run, kReadBudget)) {
     }
-    appendValidUtf8(run.shown.output, run.pending, {}, true);
+    std::string rest;
+    appendValidUtf8(rest, run.pending, {}, true);
+    appendBrokenLines(run.shown.output, run.lineLength, rest, kShownLineLimit);
     if (run.logFd >= 0) ::close(run.logFd);
     run.logFd = -1;
     run.pid = -1;
@@ -238,17 +249,19 @@ std::string programRunLogDirectory() {
     return homeDir + "/.local/state/viviro";
 }
 
-int startProgramRun(const RunRequest& request) {
+int startProgramRun(const RunRequest& request, HWND window, UINT message) {
     auto run = std::make_unique<Run>();
     run->shown.id = nextId++;
     run->shown.request = request;
-    run->shown.caption = request.caption.empty() ? fileNameOf(request.argv.empty() ? std::string() : request.argv[0])
-                                                 : request.caption;
-    start(*run);
+    run->window = window;
+    run->message = message;
+    if (driver().programStarting(request))
+        start(*run);
+    else
+        notStarted(*run, "held back by the test driver");
     const int id = run->shown.id;
     const bool running = run->shown.end == RunEnd::Running;
     runs()[id] = std::move(run);
-    driver().consoleOpened(id);
     if (running) {
         // Told each time: the driver may be another than the one told before.
         following = true;
@@ -315,7 +328,7 @@ void pollProgramRuns() {
             run->killed = true;
             if (::kill(-run->pid, SIGKILL) != 0) ::kill(run->pid, SIGKILL);
         }
-        if (changed) driver().consoleChanged(id);
+        if (changed) tell(*run);
     }
     std::vector<pid_t>& waiting = orphans();
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
@@ -335,49 +348,17 @@ void stopProgramRun(int id) {
     run->stopAt = Clock::now();
     // The program leads its own process group: whatever it started goes too.
     if (::kill(-run->pid, SIGTERM) != 0) ::kill(run->pid, SIGTERM);
-    driver().consoleChanged(id);
+    tell(*run);
 }
 
-void copyProgramConsole(int id) {
-    if (const ProgramRun* run = programRun(id)) driver().setClipboardText(consoleText(*run));
-}
-
-void closeProgramConsole(int id) {
+void releaseProgramRun(int id) {
     auto it = runs().find(id);
     if (it == runs().end()) return;
     std::unique_ptr<Run> run = std::move(it->second);
     runs().erase(it);
     if (run->logFd >= 0) ::close(run->logFd);
     if (run->pid > 0) orphans().push_back(run->pid);
-    driver().consoleClosed(id);
     updateFollowing();
-}
-
-void programConsoleKey(int id, WPARAM virtualKey) {
-    const ProgramRun* run = programRun(id);
-    if (run == nullptr) return;
-    switch (virtualKey) {
-    case VK_ESCAPE:
-        if (run->end != RunEnd::Running) closeProgramConsole(id);
-        break;
-    case VK_F1:
-        if (!run->request.helpFile.empty()) winHelp(0, run->request.helpFile, HELP_CONTEXT, run->request.helpContext);
-        break;
-    default:
-        break;
-    }
-}
-
-UINT executeInConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
-                      const std::string& helpFile, DWORD helpContext) {
-    RunRequest request;
-    request.argv = splitCommandLine(commandLine, converterPath);
-    request.commandLine = std::string(commandLine);
-    request.caption = fileNameOf(request.argv.empty() ? std::string() : request.argv[0]);
-    if (!subject.empty()) request.caption += " - " + std::string(subject);
-    request.helpFile = helpFile;
-    request.helpContext = helpContext;
-    return driver().startProgram(request) ? 33 : 2;
 }
 
 }  // namespace win

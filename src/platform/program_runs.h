@@ -1,13 +1,16 @@
 // Program runs: what Execute started, its output and how it ended, for the
-// console window a driver shows per run (the equivalent of the DOS window the
+// console dialog that shows each run (the equivalent of the DOS window the
 // original's converter ran in).
 //
-// The program's standard output and error go to a log file of its own under
-// $XDG_STATE_HOME/viviro (else ~/.local/state/viviro), which the console
-// follows; the last 50 logs are kept. The program runs in a session of its
-// own and is reaped here while this program runs; it outlives us, and so
-// does its log. Following never blocks: the driver calls pollProgramRuns()
-// from its event loop while followRuns(true) holds.
+// The program's standard output and error go through a pipe to a log keeper
+// of its own, which writes them to a log file under $XDG_STATE_HOME/viviro
+// (else ~/.local/state/viviro): the first few MiB as they came, then the last
+// few, with a line saying how much was dropped between them. The console
+// follows the log. The program and its keeper run in sessions of their own
+// and are reaped here while this program runs; they outlive us, and so does
+// the log. Following never blocks: the driver calls pollProgramRuns() from
+// its event loop while followRuns(true) holds, and each run that changed is
+// told to its window by a posted message.
 #pragma once
 
 #include "platform/win_types.h"
@@ -20,35 +23,41 @@
 
 namespace win {
 
-// What is started: the program and its arguments, the line as it is shown,
-// the console's caption, and the help F1 opens in the console.
+// What is started: the program and its arguments, and the line as it is shown.
 struct RunRequest {
     std::vector<std::string> argv;
     std::string commandLine;
-    std::string caption;     // empty: the program's file name
-    std::string helpFile;    // empty: F1 does nothing
-    DWORD helpContext = 0;
 };
 
 enum class RunEnd : uint8_t { Running, Exited, Signalled, NotStarted };
 
 // At most this much of the output is kept for the window: the newest part.
 constexpr std::size_t kConsoleTextLimit = std::size_t{1} << 20;
-// Logs kept in the log directory, the newest ones.
+// A line of output longer than this is shown broken into lines of it, so
+// that no shown line costs much to lay out however long the program's is.
+constexpr std::size_t kShownLineLimit = 1024;
+// What a log keeps of a run's output: the first kLogHead bytes, then (when
+// there was more) a line saying how much was dropped and the last bytes,
+// between kLogTail and twice as many.
+constexpr std::size_t kLogHead = std::size_t{4} << 20;
+constexpr std::size_t kLogTail = std::size_t{4} << 20;
+// Logs kept in the log directory: the newest ones, at most this many and
+// this much in all (the logs of runs still going on are never removed).
 constexpr std::size_t kLogsKept = 50;
+constexpr std::uintmax_t kLogFolderLimit = std::uintmax_t{256} << 20;
 // How long Stop waits after SIGTERM before it sends SIGKILL.
 constexpr unsigned kStopGraceMs = 3000;
 
 struct ProgramRun {
     int id = 0;
     RunRequest request;
-    std::string caption;
     std::string logPath;     // empty when it could not be started
-    // The output shown: valid UTF-8, at most kConsoleTextLimit bytes.
+    // The output shown: valid UTF-8, at most kConsoleTextLimit bytes, no
+    // line longer than kShownLineLimit bytes.
     std::string output;
     bool dropped = false;    // earlier output is no longer in `output`
     // Changes whenever `output` lost text at its front (or was replaced), so
-    // that a driver showing it knows to show it anew rather than append.
+    // that a window showing it knows to show it anew rather than append.
     unsigned generation = 0;
     RunEnd end = RunEnd::Running;
     int status = 0;          // Exited: the exit status (-1 unknown); Signalled: the signal
@@ -56,12 +65,14 @@ struct ProgramRun {
     bool stopping = false;   // Stop was pressed
 };
 
-// Starts the run and opens its console (driver().consoleOpened); returns its
-// id. A program that cannot be started gets a console too, which says why.
-int startProgramRun(const RunRequest& request);
-// The run of an open console; null when there is none.
+// Starts the run; returns its id. A program that cannot be started gets a
+// run too, which says why. Each change of the run (new output, its end, a
+// stop) is told to `window` by posting `message` with the run's id in
+// lParam, at most one such message waiting at a time.
+int startProgramRun(const RunRequest& request, HWND window = 0, UINT message = 0);
+// The run; null when there is none (or it was released).
 const ProgramRun* programRun(int id);
-// Every run whose console is open, oldest first.
+// Every run not yet released, oldest first.
 std::vector<int> programRunIds();
 
 // The console's text in three parts: the command line (and a line saying
@@ -75,25 +86,15 @@ std::string closingLine(const ProgramRun& run);
 std::string consoleText(const ProgramRun& run);
 
 // Reads what the runs wrote since the last call (a bounded amount each) and
-// sees which ended; tells the driver of each console that changed.
+// sees which ended; tells the window of each run that changed.
 void pollProgramRuns();
 // Stop: SIGTERM to the run's process group, SIGKILL after kStopGraceMs.
 void stopProgramRun(int id);
-// Puts the console's whole text on the clipboard.
-void copyProgramConsole(int id);
-// Closes the console. A program still running goes on (and is still reaped).
-void closeProgramConsole(int id);
-// A key in the console: Esc closes a finished one, F1 opens its help.
-void programConsoleKey(int id, WPARAM virtualKey);
+// Nothing shows the run any more: it is forgotten. A program still running
+// goes on (and is still reaped).
+void releaseProgramRun(int id);
 
 // The directory the logs go to.
 std::string programRunLogDirectory();
-
-// Starts the command line as Execute does: the converter path at its start
-// taken whole, the rest split at blanks; the console is titled with the
-// program's file name and `subject` (the input name). Returns a value above
-// 31 when it started, as winExec does.
-UINT executeInConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
-                      const std::string& helpFile, DWORD helpContext);
 
 }  // namespace win

@@ -219,13 +219,13 @@ UINT winExec(std::string_view commandLine, int /*show*/) {
     RunRequest request;
     request.argv = splitCommandLine(commandLine);
     request.commandLine = std::string(commandLine);
+    // Started and forgotten: no window shows the run, which is still reaped.
+    const int id = startProgramRun(request);
+    const ProgramRun* run = programRun(id);
+    const bool started = run != nullptr && run->end != RunEnd::NotStarted;
+    releaseProgramRun(id);
     // Above 31 is success, as the original answered; 2 is "file not found".
-    return driver().startProgram(request) ? 33 : 2;
-}
-
-bool Driver::startProgram(const RunRequest& request) {
-    const ProgramRun* run = programRun(startProgramRun(request));
-    return run != nullptr && run->end != RunEnd::NotStarted;
+    return started ? 33 : 2;
 }
 
 }  // namespace win

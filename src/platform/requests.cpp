@@ -75,3 +75,9 @@ bool winHelp(HWND, std::string_view helpFile, UINT command, DWORD data) {
 }
 
 }  // namespace win
+
+namespace win {
+
+void setClipboardText(std::string_view text) { driver().setClipboardText(std::string(text)); }
+
+}  // namespace win

@@ -13,7 +13,7 @@ LRESULT staticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         // An icon static names its icon resource as "#400".
         if (w->info.kind == WindowKind::Icon && w->info.text.size() > 1 && w->info.text[0] == '#') {
-            w->info.icon = loadIcon(0, static_cast<WORD>(std::atoi(w->info.text.c_str() + 1)));
+            w->info.icon = loadIcon(w->instance, static_cast<WORD>(std::atoi(w->info.text.c_str() + 1)));
             notify(hwnd, Change::Text);  // the driver shows the icon
         }
         return 0;

@@ -1,13 +1,13 @@
 // String resources: the program's string table.
 #include "base/utf8.h"
 #include "platform/win_api.h"
-#include "resources/resources.h"
+#include "platform/module_resources.h"
 
 namespace win {
 
-int loadString(HINSTANCE /*inst*/, UINT id, char* buffer, int size) {
+int loadString(HINSTANCE inst, UINT id, char* buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;
-    const char* text = res::stringTableText(id);
+    const char* text = layer::findString(inst, id);
     if (text == nullptr) {
         buffer[0] = '\0';
         return 0;

@@ -12,16 +12,15 @@
 #include <string>
 #include <string_view>
 
-namespace res {
-struct DialogTemplate;
-}
-
 namespace win {
 struct Bitmap;
 struct ImageFile;
 }
 
 namespace win {
+
+struct DialogTemplate;
+struct ModuleResources;
 
 // ---- classes and windows ----
 ATOM registerClass(const WNDCLASS& cls);                 // 0 when the name is taken
@@ -69,7 +68,15 @@ LRESULT callWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // endDialog; returns its result, or -1 when the template is missing.
 int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc);
 // The same from a template at hand (tests run dialogs of their own).
-int dialogBoxIndirect(HINSTANCE inst, const res::DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
+int dialogBoxIndirect(HINSTANCE inst, const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc);
+// Makes a modeless dialog from the template, owned by `owner` (0 for none):
+// WM_INITDIALOG carries initParam in lParam, and a template with WS_VISIBLE
+// is shown. It has no loop of its own: the loops that take its messages
+// hand them to isDialogMessage, and destroyWindow ends it. 0 when the
+// template is missing or the dialog could not be made.
+HWND createDialogParam(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPROC proc, LPARAM initParam);
+HWND createDialogIndirectParam(HINSTANCE inst, const DialogTemplate& dialogTemplate, HWND owner, DLGPROC proc,
+                               LPARAM initParam);
 bool endDialog(HWND dialog, int result);
 HWND getDlgItem(HWND dialog, int id);
 LRESULT sendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -128,6 +135,8 @@ bool stretchBlt(HDC dest, int16_t x, int16_t y, int16_t w, int16_t h, HDC src, i
 
 // ---- common dialogs, message boxes, help, programs ----
 int messageBox(HWND owner, std::string_view text, std::string_view caption, UINT style);
+// Puts the text on the clipboard.
+void setClipboardText(std::string_view text);
 bool getOpenFileName(OPENFILENAME& request);
 bool getSaveFileName(OPENFILENAME& request);
 bool winHelp(HWND hwnd, std::string_view helpFile, UINT command, DWORD data);
@@ -147,6 +156,11 @@ UINT dragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 std::string dragQueryFile(HDROP drop, UINT index);
 
 // ---- resources and the module ----
+// Hands the layer the resources of the module that `inst` is an instance of
+// (platform/resource_table.h), as the program starts; every load below, and
+// every dialog, menu and icon, is then found through the instance handle. An
+// instance whose module handed over nothing has no resources.
+void setModuleResources(HINSTANCE inst, const ModuleResources& resources);
 int loadString(HINSTANCE inst, UINT id, char* buffer, int size);  // length copied, 0 when missing
 HICON loadIcon(HINSTANCE inst, WORD id);
 int getModuleFileName(HINSTANCE inst, char* buffer, int size);   // length copied

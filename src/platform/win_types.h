@@ -77,6 +77,7 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_SETFONT = 0x0030;       // wParam the font (a stock font), lParam whether to redraw
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
@@ -188,6 +189,7 @@ inline constexpr DWORD BS_TYPEMASK = 0xF;
 
 inline constexpr DWORD ES_LEFT = 0x0;
 inline constexpr DWORD ES_MULTILINE = 0x4;
+inline constexpr DWORD ES_AUTOVSCROLL = 0x40;
 inline constexpr DWORD ES_AUTOHSCROLL = 0x80;
 inline constexpr DWORD ES_READONLY = 0x800;
 
@@ -224,6 +226,8 @@ inline constexpr WORD CBN_CLOSEUP = 8;
 // ---- control messages ----
 inline constexpr UINT BM_GETCHECK = WM_USER + 0;
 inline constexpr UINT BM_SETCHECK = WM_USER + 1;
+inline constexpr UINT EM_SETSEL = WM_USER + 1;       // lParam MAKELONG(start, end); 0xFFFF stands for the end of the text
+inline constexpr UINT EM_REPLACESEL = WM_USER + 18;  // lParam: const char*, put in place of the selection
 inline constexpr UINT EM_LIMITTEXT = WM_USER + 21;
 inline constexpr UINT CB_GETCOUNT = WM_USER + 6;
 inline constexpr UINT CB_GETCURSEL = WM_USER + 7;
@@ -292,6 +296,7 @@ inline constexpr int LTGRAY_BRUSH = 1;
 inline constexpr int GRAY_BRUSH = 2;
 inline constexpr int DKGRAY_BRUSH = 3;
 inline constexpr int BLACK_BRUSH = 4;
+inline constexpr int ANSI_FIXED_FONT = 11;  // the fixed-pitch font
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 inline constexpr DWORD SRCINVERT = 0x00660046;
 inline constexpr int MM_TEXT = 1;

@@ -2,7 +2,7 @@
 // and rectangles.
 #include "base/utf8.h"
 #include "platform/layer_state.h"
-#include "resources/resources.h"
+#include "platform/module_resources.h"
 
 #include <algorithm>
 #include <map>
@@ -82,13 +82,13 @@ WindowKind classify(const WindowInfo& info) {
     return WindowKind::Custom;
 }
 
-std::vector<MenuPopup> menuOf(const std::string& name) {
+std::vector<MenuPopup> menuOf(HINSTANCE inst, const std::string& name) {
     std::vector<MenuPopup> menu;
-    const res::MenuTemplate* tpl = name.empty() ? nullptr : res::findMenu(name);
+    const MenuTemplate* tpl = name.empty() ? nullptr : layer::findMenu(inst, name);
     if (!tpl) return menu;
-    for (const res::MenuPopup& popup : tpl->popups) {
+    for (const MenuPopupTemplate& popup : tpl->popups) {
         MenuPopup p{popup.text, {}};
-        for (const res::MenuItem& item : popup.items) p.items.push_back(MenuItem{item.text, item.id});
+        for (const MenuItemTemplate& item : popup.items) p.items.push_back(MenuItem{item.text, item.id});
         menu.push_back(std::move(p));
     }
     return menu;
@@ -273,7 +273,8 @@ HWND createWindow(const std::string& className, const std::string& text, DWORD s
     info.isDialog = equalIgnoringCase(info.className, "#32770");
     info.kind = classify(info);
     if (!(style & WS_CHILD)) {
-        info.menu = menuOf(c->cls.lpszMenuName);
+        // The class names its menu; the module creating the window holds it.
+        info.menu = menuOf(inst, c->cls.lpszMenuName);
         info.icon = c->cls.hIcon;
     }
     w->backgroundBrush = c->cls.hbrBackground;
@@ -303,7 +304,9 @@ bool destroyWindow(HWND hwnd) {
 
     // The focus leaves the windows that go, with WM_KILLFOCUS, before they go.
     HWND focus = getFocus();
-    if (focus == hwnd || isDescendant(hwnd, focus)) setFocus(0);
+    const bool hadFocus = focus == hwnd || isDescendant(hwnd, focus);
+    const bool modeless = w->dialog && w->dialog->modeless;
+    if (hadFocus) setFocus(0);
 
     sendDestroy(hwnd);
 
@@ -315,6 +318,19 @@ bool destroyWindow(HWND hwnd) {
         forgetQueuedMessages(h);
         driver().windowDestroyed(h);
         removeWindow(h);
+    }
+    // A modeless dialog (a console) that had the focus hands it back to where
+    // the program's work goes on, as activation would: the newest window
+    // that takes input and is no modeless dialog (the innermost modal one).
+    if (hadFocus && modeless && getFocus() == 0) {
+        const std::vector<HWND>& order = creationOrder();
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            Window* o = find(*it);
+            if (!o || (o->info.style & WS_CHILD) || !o->info.visible || !o->info.enabled) continue;
+            if (o->dialog && o->dialog->modeless) continue;
+            setFocus(*it);
+            break;
+        }
     }
     return true;
 }

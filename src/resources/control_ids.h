@@ -217,4 +217,15 @@ enum : int {
 };
 }
 
+// The console of a run that Execute opens. Esc (IDCANCEL) closes it once the
+// converter has ended; its Close button always does.
+namespace console {
+enum : int {
+    Output = 1180,
+    Stop = 1181,
+    Copy = 1182,
+    Close = 1183,
+};
+}
+
 }  // namespace ids

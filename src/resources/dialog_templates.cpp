@@ -1,8 +1,6 @@
 // The program's dialog templates: every control in template order (which is
 // the tab order and sets the dialog groups), positions and sizes in dialog
 // units, with the style bits each control is created with.
-#include "platform/win_types.h"
-#include "base/ascii.h"
 #include "resources/control_ids.h"
 #include "resources/resources.h"
 
@@ -254,6 +252,20 @@ constexpr ControlTemplate viewingControls[] = {
     {"STATIC", "Yoffset", viewing::OffsetYLabel, 40, 70, 30, 8, kText | WS_GROUP | kOff},
 };
 
+// ---- CONSOLEDLG: a modeless window that may be resized and minimised; the
+// console procedure keeps the buttons at the bottom right and lets the text
+// take the rest ----
+constexpr uint32_t kConsoleFrame =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr ControlTemplate consoleControls[] = {
+    {"STATIC", "&Output", -1, 4, 4, 60, 8, kText},
+    {"EDIT", "", console::Output, 4, 14, 392, 198,
+     kEdit | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL},
+    {"BUTTON", "&Stop", console::Stop, 238, 218, 50, 14, kPush},
+    {"BUTTON", "&Copy", console::Copy, 292, 218, 50, 14, kPush},
+    {"BUTTON", "C&lose", console::Close, 346, 218, 50, 14, kPush},
+};
+
 constexpr DialogTemplate mainDlg{"MAINDLG", "Kalvine Command", 0, 0, 241, 186, kModal, kFont, 8, mainControls};
 constexpr DialogTemplate pathDlg{"PATHCFGDLG", "Enter DOS path to Kalvine", 0, 0, 185, 64, kModal, kFont, 8,
                                  pathControls};
@@ -269,18 +281,15 @@ constexpr DialogTemplate scalingDlg{"SCALOPTDLG", "Scaling Options", 0, 0, 282, 
 constexpr DialogTemplate viewingDlg{"VIEWOPTDLG", "Viewing Options", 0, 0, 255, 95, kModal | DS_SETFONT, kFont, 8,
                                     viewingControls};
 
+// Its caption is the run's, set by the console procedure.
+constexpr DialogTemplate consoleDlg{"CONSOLEDLG", "", 0, 0, 400, 236, kConsoleFrame, kFont, 8, consoleControls};
+
 constexpr const DialogTemplate* allTemplates[] = {
-    &mainDlg, &pathDlg, &aboutDlg, &outputDlg, &generalDlg, &colourDlg, &scalingDlg, &viewingDlg,
+    &mainDlg, &pathDlg, &aboutDlg, &outputDlg, &generalDlg, &colourDlg, &scalingDlg, &viewingDlg, &consoleDlg,
 };
 
 }  // namespace
 
-const DialogTemplate* findDialogTemplate(std::string_view name) {
-    for (const DialogTemplate* t : allTemplates)
-        if (base::equalIgnoringCase(name, t->name)) return t;
-    return nullptr;
-}
-
-std::span<const DialogTemplate* const> allDialogTemplates() { return allTemplates; }
+std::span<const win::DialogTemplate* const> dialogTemplates() { return allTemplates; }
 
 }  // namespace res

@@ -75,12 +75,11 @@ constexpr uint32_t standardPalette[16] = {
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
 
-constexpr IconResource programIcon{400, 32, 32, iconIndices, standardPalette};
+constexpr win::IconResource programIcon{400, 32, 32, iconIndices, standardPalette};
+constexpr const win::IconResource* allIcons[] = {&programIcon};
 
 }  // namespace
 
-const IconResource* findIcon(uint16_t id) {
-    return id == programIcon.id ? &programIcon : nullptr;
-}
+std::span<const win::IconResource* const> icons() { return allIcons; }
 
 }  // namespace res

@@ -1,5 +1,4 @@
 // The main window's menu, MAINMENU.
-#include "base/ascii.h"
 #include "resources/control_ids.h"
 #include "resources/resources.h"
 
@@ -7,28 +6,32 @@ namespace res {
 
 namespace {
 
-constexpr MenuItem fileItems[] = {
+using win::MenuItemTemplate;
+using win::MenuPopupTemplate;
+using win::MenuTemplate;
+
+constexpr MenuItemTemplate fileItems[] = {
     {"&Run Kalvine", ids::menu::RunConverter},
     {"E&xit", ids::menu::Exit},
 };
-constexpr MenuItem configureItems[] = {
+constexpr MenuItemTemplate configureItems[] = {
     {"Kalvine &Path", ids::menu::ConverterPath},
 };
-constexpr MenuItem helpItems[] = {
+constexpr MenuItemTemplate helpItems[] = {
     {"&Help on Kalvine", ids::menu::HelpContents},
     {"&About VIVIRO", ids::menu::About},
 };
-constexpr MenuPopup mainPopups[] = {
+constexpr MenuPopupTemplate mainPopups[] = {
     {"&File", fileItems},
     {"&Configure", configureItems},
     {"&Help", helpItems},
 };
 constexpr MenuTemplate mainMenu{"MAINMENU", mainPopups};
 
+constexpr const MenuTemplate* allMenus[] = {&mainMenu};
+
 }  // namespace
 
-const MenuTemplate* findMenu(std::string_view name) {
-    return base::equalIgnoringCase(name, mainMenu.name) ? &mainMenu : nullptr;
-}
+std::span<const win::MenuTemplate* const> menus() { return allMenus; }
 
 }  // namespace res

@@ -1,7 +1,6 @@
 // The spin buttons' arrow bitmaps SPINUP and SPINDOWN: 11 x 10 pixels of 16
 // colours, a black triangle on light grey, each 184 bytes stored padded with
 // 8 zero bytes to 192.
-#include "base/ascii.h"
 #include "resources/resources.h"
 
 namespace res {
@@ -58,17 +57,12 @@ constexpr uint8_t spinDownBytes[192] = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
 };
 
-const BitmapResource spinBitmaps[] = {
-    {"SPINUP", spinUpBytes},
-    {"SPINDOWN", spinDownBytes},
-};
+constexpr win::BitmapResource spinUp{"SPINUP", spinUpBytes};
+constexpr win::BitmapResource spinDown{"SPINDOWN", spinDownBytes};
+constexpr const win::BitmapResource* spinBitmaps[] = {&spinUp, &spinDown};
 
 }  // namespace
 
-const BitmapResource* findBitmap(std::string_view name) {
-    for (const BitmapResource& b : spinBitmaps)
-        if (base::equalIgnoringCase(name, b.name)) return &b;
-    return nullptr;
-}
+std::span<const win::BitmapResource* const> bitmaps() { return spinBitmaps; }
 
 }  // namespace res

@@ -1,4 +1,6 @@
 // The string table: every entry of the program's drop-down lists, by id.
+#include "resources/string_table.h"
+
 #include "resources/resources.h"
 #include "resources/string_ids.h"
 
@@ -341,6 +343,8 @@ constexpr std::array<const char*, kLastStringId + 1> kStrings = {
 };
 
 }  // namespace
+
+std::span<const char* const> stringTable() { return kStrings; }
 
 const char* stringTableText(int id) {
     if (id < 1 || id > kLastStringId) return nullptr;

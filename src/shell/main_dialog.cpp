@@ -4,7 +4,6 @@
 #include "controls/file_request.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
-#include "platform/program_runs.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
@@ -138,8 +137,8 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case main::Execute:
             // Its console tells how it went; the result is not examined here.
-            executeInConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
-                             model::commandRecord.inputFileName.view(), helpFilePath, help::console::Dialog);
+            openConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
+                        model::commandRecord.inputFileName.view());
             return TRUE;
         case main::Clear:
             model::clearAll();

@@ -4,6 +4,7 @@
 #include "model/composer.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
+#include "resources/resources.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 
@@ -52,6 +53,9 @@ static void registerMainWindowClass(HINSTANCE instance) {
 }
 
 int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/, int show) {
+    // The layer finds the program's templates, menu, icon, bitmaps and strings
+    // through its instance handle from now on.
+    setModuleResources(instance, res::programResources());
     if (previous == 0) {
         registerMainWindowClass(instance);
         programInstance = instance;
@@ -82,6 +86,7 @@ int winMain(HINSTANCE instance, HINSTANCE previous, const char* /*commandLine*/,
 
     MSG msg;
     while (getMessage(msg)) {
+        if (isConsoleMessage(msg)) continue;
         translateMessage(msg);
         dispatchMessage(msg);
     }

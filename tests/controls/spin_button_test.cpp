@@ -3,7 +3,8 @@
 #include "controls/spin_button.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
-#include "resources/resources.h"
+#include "platform/resource_table.h"
+#include "support/program_resources.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ constexpr DWORD kEdit = kChild | WS_BORDER | WS_TABSTOP;
 //  E  edit 400 alone
 //  F  edit 500, down button: no control before the edit
 //  G  a button whose bitmap does not exist, edit 700
-constexpr res::ControlTemplate kControls[] = {
+constexpr win::ControlTemplate kControls[] = {
     {"BUTTON", "OK", 1, 150, 5, 40, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP},
     {"SpinBtn", "uSpinUp", -1, 28, 10, 6, 6, kChild | WS_GROUP},
     {"EDIT", "", 100, 10, 10, 18, 12, kEdit},
@@ -50,7 +51,7 @@ constexpr res::ControlTemplate kControls[] = {
     {"EDIT", "", 700, 80, 50, 18, 12, kEdit},
     {"STATIC", "", -1, 80, 90, 20, 8, kChild | WS_GROUP},
 };
-constexpr res::DialogTemplate kDialog{"SPINTESTDLG", "Spin Test", 0, 0, 200, 100,
+constexpr win::DialogTemplate kDialog{"SPINTESTDLG", "Spin Test", 0, 0, 200, 100,
                                       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "MS Sans Serif", 8,
                                       kControls};
 
@@ -82,9 +83,11 @@ void runDialog(ScriptedDriver& s) {
     notes.clear();
     clock = &s;
     setDriver(&s);
-    registerSpinButtonClass(1);
+    // The dialog is one of the program's: its spin buttons draw its bitmaps.
+    test::handOverProgramResources();
+    registerSpinButtonClass(test::kProgramInstance);
     try {
-        dialogBoxIndirect(1, kDialog, 0, SPINTESTDLGPROC);
+        dialogBoxIndirect(test::kProgramInstance, kDialog, 0, SPINTESTDLGPROC);
         EXPECT_TRUE(s.scriptDone()) << "the dialog ended before its script did";
     } catch (const test::ScriptRanDry&) {
         ADD_FAILURE() << "the script ran dry";

@@ -356,11 +356,30 @@ TEST_F(ConverterTest, AMissingOutputDirectoryIsNamed) {
     const Outcome o = kalvine({"@in.png", "@nodir/", "-j"});
     EXPECT_EQ(o.status, 6);
     EXPECT_EQ(o.err, "kalvine: " + path("nodir/") + ": no such directory\n");
-    // A batch too: its files do not land beside their inputs instead.
-    const Outcome batch = kalvine({"--", path("*.png"), "@nodir/", "-j"});
-    EXPECT_EQ(batch.status, 7);
-    EXPECT_TRUE(has(batch.err, path("nodir/") + ": no such directory\n")) << batch.err;
-    EXPECT_FALSE(exists("in.jpg"));
+}
+
+// A batch's OUTPUT is a directory, or names the format by its extension; any
+// other is a directory that is not there, and the batch is refused before a
+// file is read: nothing lands beside the inputs instead, nothing is replaced.
+TEST_F(ConverterTest, ABatchIntoAFolderThatIsNotThereIsRefused) {
+    std::filesystem::create_directory(path("d"));
+    makeImage("d/a.png");
+    makeImage("d/b.png");
+    writeFile("d/a.gif", "keep me");
+    for (const char* output : {"nosuchdir", "nosuchdir/", "nosuchdir.d", "nosuchdir.png"}) {
+        const Outcome o = kalvine({"--", path("d/*.png"), "@" + std::string(output), "-g", "-o"});
+        EXPECT_EQ(o.status, 6) << output;
+        EXPECT_EQ(o.out, "") << output;
+        EXPECT_EQ(o.err, "kalvine: " + path(output) + ": no such directory\n") << output;
+        EXPECT_EQ(readFile("d/a.gif"), "keep me") << output;
+        EXPECT_FALSE(exists("d/b.gif")) << output;
+        EXPECT_FALSE(exists(output)) << output;
+    }
+    // An OUTPUT that names the batch's format writes beside the inputs, as before.
+    const Outcome beside = kalvine({"--", path("d/*.png"), "@x.gif", "-g"});
+    EXPECT_EQ(beside.status, 7) << beside.err;  // d/a.gif exists and -o is not given
+    EXPECT_EQ(readFile("d/a.gif"), "keep me");
+    EXPECT_EQ(readBack("d/b.gif").magick(), "GIF");
 }
 
 // Nothing of a batch is lost to another file of it: a.png and a.gif would

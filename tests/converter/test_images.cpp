@@ -1,5 +1,7 @@
 #include "test_images.h"
 
+#include "converter/library.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +11,8 @@ namespace testimages {
 
 namespace {
 
-const int initialised = (Magick::InitializeMagick(nullptr), 0);
+// The converter's own start: its policy must be read before any other.
+const int initialised = (kalvine::initializeLibrary("kalvine"), 0);
 
 Magick::Quantum toQuantum(float v) { return Magick::Quantum(std::lround(double(v) * kalvine::quantumRange / 255.0)); }
 

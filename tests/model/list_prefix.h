@@ -2,7 +2,7 @@
 // top, whose text begins with it.
 #pragma once
 
-#include "resources/resources.h"
+#include "resources/string_table.h"
 #include "resources/string_ids.h"
 
 #include <string_view>

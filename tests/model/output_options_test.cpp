@@ -2,7 +2,7 @@
 #include "fresh_model.h"
 #include "list_prefix.h"
 
-#include "resources/resources.h"
+#include "resources/string_table.h"
 
 #include <set>
 #include <string>

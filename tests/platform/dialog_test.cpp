@@ -141,11 +141,11 @@ TEST_F(DialogTest, EnterAnswersWithTheFocusedPushButtonElseTheDefaultOne) {
 }
 
 TEST_F(DialogTest, EnterWithoutADefaultButtonSendsIdOk) {
-    static const res::ControlTemplate controls[] = {
+    static const win::ControlTemplate controls[] = {
         {"EDIT", "", 5, 5, 5, 40, 12, kChild | WS_TABSTOP | WS_BORDER},
         {"BUTTON", "Go", 6, 50, 5, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
     };
-    static const res::DialogTemplate plain = {"PLAIN", "Plain", 0, 0, 100, 30, WS_POPUP | WS_CAPTION, "", 8, controls};
+    static const win::DialogTemplate plain = {"PLAIN", "Plain", 0, 0, 100, 30, WS_POPUP | WS_CAPTION, "", 8, controls};
     s.key(VK_RETURN);
     EXPECT_EQ(runDialog(s, plain), IDOK);
     ASSERT_EQ(clicks().size(), 1u);
@@ -309,10 +309,10 @@ TEST_F(DialogTest, AMissingTemplateGivesMinusOne) {
 }
 
 TEST_F(DialogTest, ADialogWithAnUnknownControlClassFails) {
-    static const res::ControlTemplate controls[] = {
+    static const win::ControlTemplate controls[] = {
         {"NoSuchClass", "", 5, 5, 5, 40, 12, kChild},
     };
-    static const res::DialogTemplate broken = {"BROKEN", "Broken", 0, 0, 100, 30, WS_POPUP, "", 8, controls};
+    static const win::DialogTemplate broken = {"BROKEN", "Broken", 0, 0, 100, 30, WS_POPUP, "", 8, controls};
     size_t before = allWindows().size();
     EXPECT_EQ(dialogBoxIndirect(0, broken, 0, recordingProc), -1);
     EXPECT_EQ(allWindows().size(), before) << "nothing is left behind";

@@ -33,11 +33,11 @@ void registerKeyLog() {
     registerClass(cls);
 }
 
-const res::ControlTemplate kKeyControls[] = {
+const win::ControlTemplate kKeyControls[] = {
     {"KeyLog", "", 5, 5, 5, 40, 12, kChild | WS_TABSTOP},
     {"BUTTON", "OK", IDOK, 50, 5, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
-const res::DialogTemplate kKeyDialog = {"KEYDLG", "Keys", 0, 0, 100, 30, WS_POPUP | WS_CAPTION, "", 8, kKeyControls};
+const win::DialogTemplate kKeyDialog = {"KEYDLG", "Keys", 0, 0, 100, 30, WS_POPUP | WS_CAPTION, "", 8, kKeyControls};
 
 // The program's F1 hook in small: F1 in a dialog is consumed and becomes a
 // posted request to the top-level window.

@@ -64,3 +64,29 @@ TEST(OutputText, ACutLeavesWholeLinesOrWholeCharacters) {
     };
     for (const Case& c : cases) EXPECT_EQ(lineCutPoint(c.text, c.from), c.cut) << c.text.substr(0, 20) << " from " << c.from;
 }
+
+TEST(OutputText, LongLinesAreBrokenAtTheLimitAndCharactersStayWhole) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        std::size_t limit;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"short lines pass", {"ab\ncd\n"}, 4, "ab\ncd\n"},
+        {"a line of exactly the limit", {"abcd\nef"}, 4, "abcd\nef"},
+        {"a long line, in one piece", {"abcdefghij"}, 4, "abcd\nefgh\nij"},
+        {"a long line over several pieces", {"ab", "cde", "fghij", "\nk"}, 4, "abcd\nefgh\nij\nk"},
+        {"a line end right at the limit adds no empty line", {"abcd", "\nx"}, 4, "abcd\nx"},
+        {"a character is not cut: it goes to the next line", {"abc\xC3\xA9" "d"}, 4, "abc\n\xC3\xA9" "d"},
+        {"a character wider than what is left of a line", {"a\xF0\x9F\x98\x80" "b"}, 4, "a\n\xF0\x9F\x98\x80\nb"},
+        {"a limit below one character still moves on", {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80"}, 2,
+         "\xF0\x9F\x98\x80\n\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        std::size_t lineLength = 0;
+        for (const std::string& piece : c.pieces) appendBrokenLines(out, lineLength, piece, c.limit);
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
+}

@@ -92,7 +92,7 @@ public:
     int messageBox(HWND, const std::string&, const std::string&, UINT) override { return IDOK; }
     FileAnswer fileDialog(const OPENFILENAME&, bool) override { return std::nullopt; }
     void help(const std::string&, UINT, DWORD) override {}
-    bool startProgram(const RunRequest& request) override {
+    bool programStarting(const RunRequest& request) override {
         started.push_back(request);
         return answer;
     }
@@ -225,37 +225,53 @@ TEST_F(StandIn, WhatCannotBeStartedSaysWhy) {
     EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1);
 }
 
-TEST(WinExec, SplitsTheLineAndAsksTheDriver) {
+TEST(WinExec, SplitsTheLineAndAsksTheDriverAndKeepsNoRun) {
     RecordingDriver rec;
     setDriver(&rec);
-    EXPECT_GT(winExec("  KALVINE.EXE in.gif\tout.jpg  -j32", SW_SHOW), 31);
+    // Held back by the driver: what would have run, and "file not found".
+    rec.answer = false;
+    EXPECT_EQ(winExec("  KALVINE.EXE in.gif\tout.jpg  -j32", SW_SHOW), 2);
     ASSERT_EQ(rec.started.size(), 1u);
     EXPECT_EQ(rec.started[0].argv, (std::vector<std::string>{"KALVINE.EXE", "in.gif", "out.jpg", "-j32"}));
+    EXPECT_TRUE(programRunIds().empty()) << "started and forgotten";
 
-    rec.answer = false;
+    rec.answer = true;
     EXPECT_EQ(winExec("/missing/KALVINE.EXE", SW_SHOW), 2);
+    EXPECT_TRUE(programRunIds().empty());
     setDriver(nullptr);
 }
 
-TEST_F(StandIn, TheDefaultDriverStartsTheProgramForReal) {
+TEST_F(StandIn, ARunStartsTheProgramForRealUnlessTheDriverHoldsItBack) {
     ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
     RecordingDriver rec;
     setDriver(&rec);
     RunRequest request;
     request.argv = {script.string(), "real"};
     request.commandLine = script.string() + " real";
-    EXPECT_TRUE(rec.Driver::startProgram(request));
-    std::vector<int> ids = programRunIds();
-    ASSERT_EQ(ids.size(), 1u);
-    for (int i = 0; i < 3000 && programRun(ids[0])->end == RunEnd::Running; ++i) {
+    EXPECT_TRUE(rec.Driver::programStarting(request)) << "a driver lets it start unless it says otherwise";
+    const int id = startProgramRun(request);
+    ASSERT_EQ(programRunIds(), std::vector<int>{id});
+    for (int i = 0; i < 3000 && programRun(id)->end == RunEnd::Running; ++i) {
         pollProgramRuns();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(closingLine(*programRun(ids[0])), "finished (exit status 0)");
+    EXPECT_EQ(closingLine(*programRun(id)), "finished (exit status 0)");
     EXPECT_EQ(lines(readFile(out)), std::vector<std::string>{"real"});
+    EXPECT_EQ(rec.started.size(), 1u);
+    // winExec starts it the same way, and keeps no run of it.
+    EXPECT_GT(winExec(script.string() + " again", SW_SHOW), 31);
+    EXPECT_EQ(programRunIds(), std::vector<int>{id});
 
+    rec.answer = false;
+    const ProgramRun* held = programRun(startProgramRun(request));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->end, RunEnd::NotStarted);
+    EXPECT_TRUE(held->logPath.empty());
+
+    rec.answer = true;
     request.argv = {(dir / "missing").string()};
-    EXPECT_FALSE(rec.Driver::startProgram(request));
-    EXPECT_TRUE(rec.started.empty());
+    const ProgramRun* missing = programRun(startProgramRun(request));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(closingLine(*missing), "could not be started: no such file");
     setDriver(nullptr);
 }

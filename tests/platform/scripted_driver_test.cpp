@@ -74,12 +74,12 @@ TEST_F(ScriptedDriverTest, HeldMouseButtonsGoToTheCaptureWindow) {
     };
     cls.lpszClassName = "Presser";
     registerClass(cls);
-    static const res::ControlTemplate controls[] = {
+    static const win::ControlTemplate controls[] = {
         {"Presser", "", 5, 5, 5, 10, 10, kChild},
         {"Presser", "", 6, 30, 5, 10, 10, kChild},
         {"BUTTON", "OK", IDOK, 50, 5, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     };
-    static const res::DialogTemplate tpl = {"PRESS", "Press", 0, 0, 100, 30, WS_POPUP, "", 8, controls};
+    static const win::DialogTemplate tpl = {"PRESS", "Press", 0, 0, 100, 30, WS_POPUP, "", 8, controls};
     s.expect([&] {
         inputMouse(getDlgItem(dialogOf(), 5), WM_LBUTTONDOWN, 1, 1);
     });

@@ -11,7 +11,7 @@ namespace {
 inline constexpr int kSet = 11, kReset = 12, kName = 21, kOff = 13, kBoxed = 31, kPair = 32, kRadio1 = 46, kRadio2 = 47,
                      kNameLabel = 51, kBox = 52;
 
-const res::ControlTemplate kMnemonicControls[] = {
+const win::ControlTemplate kMnemonicControls[] = {
     {"BUTTON", "OK", IDOK, 150, 5, 50, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {"BUTTON", "&Cancel", IDCANCEL, 150, 22, 50, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
     {"BUTTON", "Se&t", kSet, 150, 40, 50, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
@@ -29,7 +29,7 @@ const res::ControlTemplate kMnemonicControls[] = {
     {"COMBOBOX", "", kList, 5, 96, 80, 40, kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
 };
 
-const res::DialogTemplate kMnemonics = {
+const win::DialogTemplate kMnemonics = {
     "KEYSDLG", "Keys", 10, 20, 210, 130, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     "MS Sans Serif", 8, kMnemonicControls};
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/win_api.h"
-#include "resources/resources.h"
+#include "platform/resource_table.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ inline constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 inline constexpr int kApply = 10, kEdit = 20, kCheck = 30, kRadioA = 41, kRadioB = 42, kRadioC = 43, kLabel = 50,
                      kRadioD = 44, kRadioE = 45, kList = 60, kReadOnly = 70;
 
-inline const res::ControlTemplate kFormControls[] = {
+inline const win::ControlTemplate kFormControls[] = {
     {"BUTTON", "OK", IDOK, 150, 5, 50, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {"BUTTON", "Cancel", IDCANCEL, 150, 22, 50, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
     {"BUTTON", "Apply", kApply, 150, 40, 50, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
@@ -38,16 +38,16 @@ inline const res::ControlTemplate kFormControls[] = {
     {"EDIT", "", kReadOnly, 5, 90, 120, 30, kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY},
 };
 
-inline const res::DialogTemplate kForm = {
+inline const win::DialogTemplate kForm = {
     "FORMDLG", "Form", 10, 20, 210, 130, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     "MS Sans Serif", 8, kFormControls};
 
 // An inner dialog with OK only.
-inline const res::ControlTemplate kInnerControls[] = {
+inline const win::ControlTemplate kInnerControls[] = {
     {"STATIC", "inner", -1, 5, 5, 40, 8, kChild | SS_LEFT},
     {"BUTTON", "OK", IDOK, 50, 5, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
-inline const res::DialogTemplate kInner = {
+inline const win::DialogTemplate kInner = {
     "INNERDLG", "Inner", 0, 0, 100, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
     "MS Sans Serif", 8, kInnerControls};
 
@@ -146,7 +146,7 @@ inline std::vector<WORD> codesFrom(int id) {
 }
 
 // Runs a dialog under the scripted driver; the script must be used up.
-inline int runDialog(test::ScriptedDriver& s, const res::DialogTemplate& tpl, DLGPROC proc = recordingProc,
+inline int runDialog(test::ScriptedDriver& s, const win::DialogTemplate& tpl, DLGPROC proc = recordingProc,
                      HWND owner = 0) {
     setDriver(&s);
     int result = -1000;

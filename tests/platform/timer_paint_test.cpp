@@ -2,11 +2,19 @@
 // GDI subset to the driver's painter.
 #include "test_dialogs.h"
 
+#include "support/program_resources.h"
+
 namespace layertest {
 namespace {
 
+// The windows here draw the program's spin bitmaps and icon, found through
+// the instance they are created for.
 class TimerPaintTest : public LayerTest {
 protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        test::handOverProgramResources();
+    }
     // Runs a plain message loop until the script's last step posts a quit.
     void runLoop() {
         s.expect([] { postQuitMessage(0); });
@@ -43,7 +51,7 @@ HWND makeWindow(const char* className, WNDPROC proc, int background = WHITE_BRUS
     cls.lpszClassName = className;
     cls.hbrBackground = background;
     registerClass(cls);
-    return createWindow(className, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 40, 30, 0, 0, 1);
+    return createWindow(className, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 40, 30, 0, 0, test::kProgramInstance);
 }
 
 TEST_F(TimerPaintTest, TimersTickOnTheVirtualClockInOrder) {
@@ -107,7 +115,7 @@ LRESULT painterProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HDC dc = beginPaint(hwnd, ps);
     RECT client;
     getClientRect(hwnd, client);
-    HBITMAP bmp = loadBitmap(0, "SpinUp");
+    HBITMAP bmp = loadBitmap(getWindowWord(hwnd, GWW_HINSTANCE), "SpinUp");
     if (bmp) {
         HDC mem = createCompatibleDC(dc);
         HGDIOBJ old = selectObject(mem, bmp);
@@ -169,12 +177,12 @@ TEST_F(TimerPaintTest, AnInvalidatedWindowIsPaintedWhenTheProgramWaitsErasedOnly
 }
 
 TEST_F(TimerPaintTest, BitmapsAreFoundIgnoringCaseAndStockObjectsStay) {
-    HBITMAP up = loadBitmap(0, "spinup");
-    HBITMAP down = loadBitmap(0, "SPINDOWN");
+    HBITMAP up = loadBitmap(test::kProgramInstance, "spinup");
+    HBITMAP down = loadBitmap(test::kProgramInstance, "SPINDOWN");
     EXPECT_NE(up, 0);
     EXPECT_NE(down, 0);
     EXPECT_NE(up, down);
-    EXPECT_EQ(loadBitmap(0, "NoSuchBitmap"), 0);
+    EXPECT_EQ(loadBitmap(test::kProgramInstance, "NoSuchBitmap"), 0);
     BITMAP_INFO info;
     EXPECT_NE(getObject(down, info), 0);
     EXPECT_EQ(info.bmWidth, 11);
@@ -192,9 +200,9 @@ TEST_F(TimerPaintTest, BitmapsAreFoundIgnoringCaseAndStockObjectsStay) {
 }
 
 TEST_F(TimerPaintTest, TheIconResourceDecodesToItsPicture) {
-    HICON icon = loadIcon(0, 400);
+    HICON icon = loadIcon(test::kProgramInstance, 400);
     ASSERT_NE(icon, 0);
-    EXPECT_EQ(loadIcon(0, 401), 0);
+    EXPECT_EQ(loadIcon(test::kProgramInstance, 401), 0);
     const Bitmap* picture = iconBitmap(icon);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 32);

@@ -259,8 +259,8 @@ TEST_F(WindowTest, MulDivRoundsHalvesAwayFromZero) {
     const Case cases[] = {{0, 0, 0}, {1, 2, 2}, {3, 5, 5}, {4, 6, 7}, {5, 8, 8}, {12, 18, 20}, {-1, -2, -2}, {-3, -5, -5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
-        const res::ControlTemplate controls[] = {{"STATIC", "", 1, c.units, c.units, 10, 10, kChild}};
-        const res::DialogTemplate tpl = {"T", "T", 0, 0, 50, 50, WS_POPUP, "", 8, controls};
+        const win::ControlTemplate controls[] = {{"STATIC", "", 1, c.units, c.units, 10, 10, kChild}};
+        const win::DialogTemplate tpl = {"T", "T", 0, 0, 50, 50, WS_POPUP, "", 8, controls};
         record = Record{};
         test::ScriptedDriver d;
         d.expect([&] {

@@ -1,9 +1,10 @@
 // What assistive technology is told about the program's windows: every
 // control of every dialog named and given its role, the names that follow a
 // label's new text, and a spin button that a screen reader can press.
-#include "resources/control_ids.h"
 #include "program_road.h"
+#include "resources/control_ids.h"
 #include "support/dialog_names.h"
+#include "support/program_resources.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -51,7 +52,7 @@ QAccessibleInterface* accessibleOf(qttest::QtSession& session, HWND hwnd) {
 // The open dialog, its caption and every control against the table.
 void expectSeen(qttest::QtSession& session, const char* templateName, std::span<const Seen> expected) {
     HWND dialog = session.activeDialog();
-    const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+    const win::DialogTemplate* tpl = test::programDialog(templateName);
     ASSERT_NE(tpl, nullptr) << templateName;
     QAccessibleInterface* whole = accessibleOf(session, dialog);
     ASSERT_NE(whole, nullptr) << templateName;

@@ -1,9 +1,12 @@
-// The console window of a program run under the Qt driver: what it shows,
-// its buttons and keys, and a flood of output that never holds it up.
+// The console of a program run under the Qt driver: what it shows, its
+// buttons and keys, its frame, and a flood of output that never holds it up.
+#include "controls/context_help.h"
 #include "platform/program_runs.h"
-#include "platform/qt/console_window.h"
 #include "platform/qt/help_viewer.h"
 #include "qt_session.h"
+#include "resources/control_ids.h"
+#include "shell/shell.h"
+#include "support/program_resources.h"
 #include "support/stand_ins.h"
 
 #include <QClipboard>
@@ -13,14 +16,19 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThread>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
+#include <set>
 
 using namespace win;
 using qttest::DriverTest;
+namespace console = ids::console;
 
 namespace {
 
@@ -29,31 +37,67 @@ protected:
     void SetUp() override {
         std::string state = (dir_.path() / "state").string();
         ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        // What the program's start-up sets up: its resources, where the
+        // console's template lies, and F1.
+        shell::programInstance = test::kProgramInstance;
+        test::handOverProgramResources();
+        controls::helpRequestMessage = registerWindowMessage("HelpHookMessage");
+        controls::helpHook = setWindowsHookEx(WH_MSGFILTER, HELPMESSAGEFILTERHOOK, 0, 1);
+        std::snprintf(controls::helpFilePath, sizeof controls::helpFilePath, "%s", VIVIRO_HELP_FILE);
+    }
+    void TearDown() override {
+        for (HWND h : allWindows())
+            if (shell::consoleRun(h) != 0) sendMessage(h, WM_CLOSE, 0, 0);
+        unhookWindowsHookEx(controls::helpHook);
     }
 
-    // Executes the converter on IN.GIF as the main dialog does; the run's id.
-    int execute(const std::string& converter) {
-        executeInConsole(converter + " IN.GIF", converter, "IN.GIF", VIVIRO_HELP_FILE, 301);
-        std::vector<int> ids = programRunIds();
-        EXPECT_FALSE(ids.empty());
-        return ids.empty() ? 0 : ids.back();
+    // Executes the converter on IN.GIF as the main dialog does; its console.
+    HWND execute(const std::string& converter) {
+        std::set<HWND> before;
+        for (HWND h : allWindows()) before.insert(h);
+        shell::openConsole(converter + " IN.GIF", converter, "IN.GIF");
+        for (HWND h : allWindows())
+            if (!before.count(h) && shell::consoleRun(h) != 0) return h;
+        ADD_FAILURE() << "no console opened";
+        return 0;
     }
-    // Lets Qt's loop (and so the driver's following of the runs) go on until
-    // `done`; the bound only keeps a broken run from hanging the test.
+    // Lets Qt's loop and the program's (the way its own loop hands a
+    // console's messages to the dialog manager) go on until `done`; the
+    // bound only keeps a broken run from hanging the test.
     bool until(const std::function<bool()>& done) {
         const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
         while (!done()) {
             if (std::chrono::steady_clock::now() > bound) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            MSG msg;
+            while (peekMessage(msg, true)) {
+                if (shell::isConsoleMessage(msg)) continue;
+                translateMessage(msg);
+                dispatchMessage(msg);
+            }
             QThread::msleep(2);
         }
         return true;
     }
-    bool ended(int id) {
-        return until([id] { return programRun(id) == nullptr || programRun(id)->end != RunEnd::Running; });
+    // Lets both loops go on for a while, for what must not happen.
+    void settle() {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        until([&] { return std::chrono::steady_clock::now() > end; });
     }
-    QString shown(int id) { return session.console(id)->textArea()->toPlainText(); }
+    const ProgramRun* run(HWND console) { return programRun(shell::consoleRun(console)); }
+    bool ended(HWND console) {
+        return until([&] { return run(console) == nullptr || run(console)->end != RunEnd::Running; });
+    }
+    bool closed(HWND console) { return until([&] { return !isWindow(console); }); }
+    QWidget* frame(HWND console) { return session.widget(console); }
+    QPlainTextEdit* textArea(HWND console) {
+        return qobject_cast<QPlainTextEdit*>(session.widget(getDlgItem(console, console::Output)));
+    }
+    QPushButton* button(HWND console, int id) {
+        return qobject_cast<QPushButton*>(session.widget(getDlgItem(console, id)));
+    }
+    QString shown(HWND console) { return textArea(console)->toPlainText(); }
 
     test::StandInDir dir_;
 };
@@ -69,29 +113,31 @@ TEST_F(ConsoleWindowTest, ShowsTheCommandLineTheOutputAndHowTheRunEndedInAFixedP
     for (const test::StandIn& c : test::kEndingStandIns) {
         SCOPED_TRACE(c.name);
         const std::string converter = dir_.script(c.name, c.body);
-        const int id = execute(converter);
-        ASSERT_TRUE(ended(id));
-        qtdrv::ConsoleWindow* console = session.console(id);
-        ASSERT_NE(console, nullptr);
-        EXPECT_TRUE(console->isVisible());
-        EXPECT_TRUE(console->isWindow());
-        EXPECT_EQ(console->windowTitle(), QString::fromStdString(c.name + std::string(" - IN.GIF")));
-        EXPECT_EQ(shown(id), expectedText(converter, c));
-        EXPECT_TRUE(console->textArea()->isReadOnly());
-        const QFontMetrics metrics(console->textArea()->font());
+        const HWND console = execute(converter);
+        ASSERT_TRUE(ended(console));
+        ASSERT_TRUE(until([&] { return shown(console) == expectedText(converter, c); })) << shown(console).toStdString();
+        QWidget* window = frame(console);
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->isWindow());
+        EXPECT_EQ(window->windowTitle(), QString::fromStdString(c.name + std::string(" - IN.GIF")));
+        EXPECT_TRUE(textArea(console)->isReadOnly());
+        const QFontMetrics metrics(textArea(console)->font());
         EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("MMMM")))
             << "a fixed-pitch font";
-        EXPECT_FALSE(console->stopButton()->isEnabled());
-        EXPECT_EQ(console->textArea()->accessibleName(), QStringLiteral("Output"));
-        closeProgramConsole(id);
+        EXPECT_FALSE(button(console, console::Stop)->isEnabled());
+        EXPECT_EQ(textArea(console)->accessibleName(), QStringLiteral("Output"));
+        QTest::mouseClick(button(console, console::Close), Qt::LeftButton);
+        EXPECT_TRUE(closed(console));
     }
     for (const test::Unstartable& c : test::unstartables(dir_)) {
         SCOPED_TRACE(c.what);
-        const int id = execute(c.path);
-        ASSERT_NE(session.console(id), nullptr);
-        EXPECT_EQ(shown(id), QString::fromStdString(c.path + " IN.GIF\n" + c.closing));
-        EXPECT_FALSE(session.console(id)->stopButton()->isEnabled());
-        closeProgramConsole(id);
+        const HWND console = execute(c.path);
+        ASSERT_NE(textArea(console), nullptr);
+        EXPECT_EQ(shown(console), QString::fromStdString(c.path + " IN.GIF\n" + c.closing));
+        EXPECT_FALSE(button(console, console::Stop)->isEnabled());
+        QTest::mouseClick(button(console, console::Close), Qt::LeftButton);
+        EXPECT_TRUE(closed(console));
     }
 }
 
@@ -99,45 +145,47 @@ TEST_F(ConsoleWindowTest, StopEndsTheRunThenKillsWhatIgnoresIt) {
     for (const test::StandIn& c : test::kStoppedStandIns) {
         SCOPED_TRACE(c.name);
         const std::string converter = dir_.script(c.name, c.body);
-        const int id = execute(converter);
-        ASSERT_TRUE(until([&] { return shown(id).contains(QStringLiteral("started")); }));
-        qtdrv::ConsoleWindow* console = session.console(id);
-        EXPECT_TRUE(console->stopButton()->isEnabled());
-        QTest::mouseClick(console->stopButton(), Qt::LeftButton);
-        EXPECT_FALSE(console->stopButton()->isEnabled()) << "pressed once";
-        ASSERT_TRUE(ended(id));
-        EXPECT_EQ(shown(id), expectedText(converter, c));
-        closeProgramConsole(id);
+        const HWND console = execute(converter);
+        ASSERT_TRUE(until([&] { return shown(console).contains(QStringLiteral("started")); }));
+        QPushButton* stop = button(console, console::Stop);
+        EXPECT_TRUE(stop->isEnabled());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_TRUE(until([&] { return !stop->isEnabled(); })) << "pressed once";
+        ASSERT_TRUE(ended(console));
+        EXPECT_TRUE(until([&] { return shown(console) == expectedText(converter, c); })) << shown(console).toStdString();
+        QTest::mouseClick(button(console, console::Close), Qt::LeftButton);
+        EXPECT_TRUE(closed(console));
     }
 }
 
 TEST_F(ConsoleWindowTest, CopyEscapeF1AndClose) {
     const std::string converter = dir_.script("endless", test::kStoppedStandIns[0].body);
-    const int id = execute(converter);
-    ASSERT_TRUE(until([&] { return shown(id).contains(QStringLiteral("started")); }));
-    qtdrv::ConsoleWindow* console = session.console(id);
-    QTest::keyClick(console->textArea(), Qt::Key_Escape);
-    EXPECT_NE(session.console(id), nullptr) << "Esc leaves a running console open";
-    QTest::keyClick(console->textArea(), Qt::Key_F1);
-    ASSERT_NE(session.helpViewer(), nullptr);
+    const HWND console = execute(converter);
+    ASSERT_TRUE(until([&] { return shown(console).contains(QStringLiteral("started")); }));
+    QTest::keyClick(textArea(console), Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(isWindow(console)) << "Esc leaves a running console open";
+    QTest::keyClick(textArea(console), Qt::Key_F1);
+    ASSERT_TRUE(until([&] { return session.helpViewer() != nullptr; }));
     EXPECT_TRUE(session.helpViewer()->shownText().startsWith(QStringLiteral("The console window")))
         << session.helpViewer()->shownText().left(80).toStdString();
-    QTest::mouseClick(console->stopButton(), Qt::LeftButton);
-    ASSERT_TRUE(ended(id));
-    QTest::mouseClick(console->copyButton(), Qt::LeftButton);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown(id));
-    QTest::keyClick(console->copyButton(), Qt::Key_Escape);
-    until([&] { return session.console(id) == nullptr; });
-    EXPECT_EQ(session.console(id), nullptr) << "Esc closes a finished console";
-    EXPECT_EQ(programRun(id), nullptr);
+    QTest::mouseClick(button(console, console::Stop), Qt::LeftButton);
+    ASSERT_TRUE(ended(console));
+    ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("stopped by signal 15")); }));
+    QTest::mouseClick(button(console, console::Copy), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return QGuiApplication::clipboard()->text() == shown(console); }));
+    const int runId = shell::consoleRun(console);
+    QTest::keyClick(button(console, console::Copy), Qt::Key_Escape);
+    EXPECT_TRUE(closed(console)) << "Esc closes a finished console";
+    EXPECT_EQ(session.widget(console), nullptr);
+    EXPECT_EQ(programRun(runId), nullptr);
 
-    // Its window's Close while the converter runs leaves the converter running.
+    // Its frame's Close while the converter runs leaves the converter running.
     const std::string pidFile = (dir_.path() / "pid.txt").string();
-    const int second = execute(dir_.script("pid", "echo $$ > '" + pidFile + "'\nwhile :; do sleep 1; done\n"));
+    const HWND second = execute(dir_.script("pid", "echo $$ > '" + pidFile + "'\nwhile :; do sleep 1; done\n"));
     ASSERT_TRUE(until([&] { return std::filesystem::exists(pidFile) && !test::readFile(pidFile).empty(); }));
-    session.console(second)->close();
-    until([&] { return session.console(second) == nullptr; });
-    EXPECT_EQ(session.console(second), nullptr);
+    frame(second)->close();
+    EXPECT_TRUE(closed(second));
     const pid_t pid = std::stoi(test::readFile(pidFile));
     EXPECT_EQ(::kill(pid, 0), 0);
     ::kill(-pid, SIGKILL);
@@ -145,21 +193,22 @@ TEST_F(ConsoleWindowTest, CopyEscapeF1AndClose) {
 
 TEST_F(ConsoleWindowTest, AFloodKeepsTheLastMebibyteAndTheViewStaysWhereTheUserScrolled) {
     const std::string converter = dir_.script("flood", test::kFloodBody);
-    const int id = execute(converter);
-    ASSERT_TRUE(ended(id));
-    const QString text = shown(id);
-    EXPECT_EQ(text, QString::fromStdString(consoleText(*programRun(id))));
+    const HWND console = execute(converter);
+    ASSERT_TRUE(ended(console));
+    const std::string whole = consoleText(*run(console));
+    ASSERT_TRUE(until([&] { return shown(console) == QString::fromStdString(whole); }));
+    const QString text = shown(console);
     EXPECT_LE(static_cast<std::size_t>(text.size()), kConsoleTextLimit + 4096);
-    EXPECT_TRUE(text.contains(QStringLiteral("(earlier output is not shown here; all of it is in ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("(earlier output is not shown here; ")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("the last line\nfinished (exit status 0)")));
-    closeProgramConsole(id);
+    QTest::mouseClick(button(console, console::Close), Qt::LeftButton);
+    EXPECT_TRUE(closed(console));
 
     // A steady trickle: scrolled back, the view stays; at the end, it follows.
     const std::string trickle = dir_.script(
         "trickle", "i=0\nwhile [ $i -lt 400 ]; do echo line $i; i=$((i+1)); sleep 0.005; done\necho end\n");
-    const int slow = execute(trickle);
-    QPlainTextEdit* area = session.console(slow)->textArea();
-    QScrollBar* bar = area->verticalScrollBar();
+    const HWND slow = execute(trickle);
+    QScrollBar* bar = textArea(slow)->verticalScrollBar();
     ASSERT_TRUE(until([&] { return bar->maximum() > 10; }));
     bar->setValue(0);
     const int maxBefore = bar->maximum();
@@ -167,7 +216,44 @@ TEST_F(ConsoleWindowTest, AFloodKeepsTheLastMebibyteAndTheViewStaysWhereTheUserS
     EXPECT_EQ(bar->value(), 0) << "the user's place is kept";
     bar->setValue(bar->maximum());
     ASSERT_TRUE(ended(slow));
-    EXPECT_TRUE(shown(slow).endsWith(QStringLiteral("end\nfinished (exit status 0)")));
+    ASSERT_TRUE(until([&] { return shown(slow).endsWith(QStringLiteral("end\nfinished (exit status 0)")); }));
     EXPECT_EQ(bar->value(), bar->maximum()) << "at the end, the view follows";
-    closeProgramConsole(slow);
+}
+
+// Output without a line end is shown in lines of a bounded length, and each
+// piece that comes is added to the end: no block of the text grows past the
+// limit, so no piece lays out more than a line or two anew.
+TEST_F(ConsoleWindowTest, OutputWithoutLineEndsIsShownInBoundedLines) {
+    const std::string converter = dir_.script(
+        "one-line", "i=0\nwhile [ $i -lt 300 ]; do printf 'abcdefghij%.0s' 1 2 3 4 5 6 7 8 9 10; i=$((i+1)); done\n");
+    const HWND console = execute(converter);
+    ASSERT_TRUE(ended(console));
+    ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("finished (exit status 0)")); }));
+    const QTextDocument* document = textArea(console)->document();
+    EXPECT_GE(document->blockCount(), 30000 / static_cast<int>(kShownLineLimit) + 2);
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        EXPECT_LE(static_cast<std::size_t>(b.length()), kShownLineLimit + 1) << b.blockNumber();
+    QString joined = shown(console);
+    joined.remove(u'\n');
+    EXPECT_TRUE(joined.contains(QString(QStringLiteral("abcdefghij")).repeated(3000)));
+}
+
+TEST_F(ConsoleWindowTest, AResizedConsoleKeepsItsButtonsInTheCornerAndGivesTheTextTheRest) {
+    const HWND console = execute(dir_.script("quick", test::kEndingStandIns[0].body));
+    ASSERT_TRUE(ended(console));
+    QWidget* window = frame(console);
+    QPlainTextEdit* text = textArea(console);
+    QPushButton* close = button(console, console::Close);
+    const QSize before = window->size();
+    const int rightGap = before.width() - close->geometry().right();
+    const int bottomGap = before.height() - close->geometry().bottom();
+    const QSize textBefore = text->size();
+    window->resize(before.width() + 120, before.height() + 80);
+    ASSERT_TRUE(until([&] { return text->width() == textBefore.width() + 120; }));
+    EXPECT_EQ(text->height(), textBefore.height() + 80);
+    EXPECT_EQ(window->width() - close->geometry().right(), rightGap);
+    EXPECT_EQ(window->height() - close->geometry().bottom(), bottomGap);
+    RECT client{};
+    getClientRect(console, client);
+    EXPECT_EQ(client.right, before.width() + 120) << "the layer knows its new size";
 }

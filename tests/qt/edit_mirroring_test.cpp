@@ -31,7 +31,7 @@ BOOL updateRecordingProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     return qttest::recordingDialogProc(dialog, msg, wParam, lParam);
 }
 
-const res::ControlTemplate kEdits[] = {
+const win::ControlTemplate kEdits[] = {
     {"EDIT", "", 100, 10, 10, 100, 13, kChild | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL},
     {"EDIT", "", 101, 10, 30, 150, 35, kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY},
     {"STATIC", "Label", 102, 10, 70, 80, 8, kChild | SS_LEFT},
@@ -149,7 +149,7 @@ TEST_F(DriverTest, EnablingShowingAndMovingReachTheWidgets) {
 }
 
 TEST_F(DriverTest, AnEditsLimitHoldsTheWidgetAndEditsAreNamedByTheirLabels) {
-    const res::ControlTemplate controls[] = {
+    const win::ControlTemplate controls[] = {
         {"STATIC", "&Filename", -1, 10, 2, 80, 8, kChild | SS_LEFT},
         {"EDIT", "", 100, 10, 10, 100, 13, kChild | WS_BORDER | WS_TABSTOP},
         {"STATIC", "MSDOS command line", -1, 10, 28, 80, 8, kChild | SS_LEFT},
@@ -174,7 +174,7 @@ TEST_F(DriverTest, AnEditsLimitHoldsTheWidgetAndEditsAreNamedByTheirLabels) {
 }
 
 TEST_F(DriverTest, AnIconStaticShowsItsIconAtTheIconsSize) {
-    const res::ControlTemplate controls[] = {
+    const win::ControlTemplate controls[] = {
         {"STATIC", "#400", -1, 78, 6, 18, 20, kChild | SS_ICON},
         {"BUTTON", "OK", 1, 71, 60, 32, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     };

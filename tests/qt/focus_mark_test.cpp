@@ -18,7 +18,7 @@ using qttest::kChild;
 
 namespace {
 
-const res::ControlTemplate kDialog[] = {
+const win::ControlTemplate kDialog[] = {
     {"BUTTON", "OK", 1, 120, 10, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {"BUTTON", "Display image stats", 300, 10, 10, 100, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
     {"BUTTON", "Second", 400, 10, 30, 60, 10, kChild | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON},

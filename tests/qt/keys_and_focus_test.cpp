@@ -57,7 +57,7 @@ protected:
     }
 };
 
-const res::ControlTemplate kDialog[] = {
+const win::ControlTemplate kDialog[] = {
     {"EDIT", "", 100, 10, 10, 100, 13, kChild | WS_BORDER | WS_TABSTOP},
     {"BUTTON", "OK", 1, 120, 10, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {"BUTTON", "Cancel", 2, 120, 28, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
@@ -105,7 +105,7 @@ TEST_F(KeysTest, F1GoesToTheHookAndNeverToTheControl) {
 }
 
 TEST_F(KeysTest, F1InAnOpenDropDownListIsTheLists) {
-    const res::ControlTemplate controls[] = {
+    const win::ControlTemplate controls[] = {
         {"COMBOBOX", "", 200, 10, 10, 80, 60, kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
     };
     session
@@ -300,7 +300,7 @@ TEST_F(KeysTest, ClosingTheDialogsWindowIsTheLayersCancel) {
 
 namespace {
 
-const res::ControlTemplate kSpaceDialog[] = {
+const win::ControlTemplate kSpaceDialog[] = {
     {"EDIT", "", 100, 10, 10, 100, 13, kChild | WS_BORDER | WS_TABSTOP},
     {"COMBOBOX", "", 200, 10, 30, 80, 60, kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
     {"BUTTON", "Check", 300, 10, 50, 60, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},

@@ -27,7 +27,7 @@ BOOL listDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     return qttest::recordingDialogProc(dialog, msg, wParam, lParam);
 }
 
-const res::ControlTemplate kList[] = {
+const win::ControlTemplate kList[] = {
     {"COMBOBOX", "", 200, 10, 10, 80, 60, kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
     {"BUTTON", "OK", 1, 100, 10, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
@@ -108,7 +108,7 @@ TEST_F(DriverTest, AChoiceInTheDroppedDownListComesBeforeItsCloseUp) {
 
 namespace {
 
-const res::ControlTemplate kButtons[] = {
+const win::ControlTemplate kButtons[] = {
     {"BUTTON", "Auto", 300, 10, 10, 60, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX},
     {"BUTTON", "Manual", 301, 10, 22, 60, 10, kChild | WS_TABSTOP | BS_CHECKBOX},
     {"BUTTON", "First", 400, 10, 34, 60, 10, kChild | WS_GROUP | WS_TABSTOP | BS_AUTORADIOBUTTON},

@@ -1,5 +1,7 @@
 #include "qt_session.h"
 
+#include "support/program_resources.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -87,9 +89,9 @@ win::BOOL recordingDialogProc(win::HWND, win::UINT msg, win::WPARAM wParam, win:
     }
 }
 
-int runDialog(std::span<const res::ControlTemplate> controls, win::DLGPROC proc, win::HWND owner) {
+int runDialog(std::span<const win::ControlTemplate> controls, win::DLGPROC proc, win::HWND owner) {
     commands().clear();
-    res::DialogTemplate tpl{"TESTDLG",
+    win::DialogTemplate tpl{"TESTDLG",
                             "Test dialog",
                             10,
                             10,
@@ -99,7 +101,9 @@ int runDialog(std::span<const res::ControlTemplate> controls, win::DLGPROC proc,
                             "MS Sans Serif",
                             8,
                             controls};
-    return win::dialogBoxIndirect(1, tpl, owner, proc);
+    // A dialog of the program's module: an icon static shows the program's icon.
+    test::handOverProgramResources();
+    return win::dialogBoxIndirect(test::kProgramInstance, tpl, owner, proc);
 }
 
 }  // namespace qttest

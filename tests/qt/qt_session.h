@@ -6,7 +6,7 @@
 
 #include "platform/qt/qt_driver.h"
 #include "platform/win_api.h"
-#include "resources/resources.h"
+#include "platform/resource_table.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ std::vector<Command>& commands();
 win::BOOL recordingDialogProc(win::HWND dialog, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam);
 
 // Runs a dialog of these controls (dialog units) modally.
-int runDialog(std::span<const res::ControlTemplate> controls, win::DLGPROC proc = recordingDialogProc,
+int runDialog(std::span<const win::ControlTemplate> controls, win::DLGPROC proc = recordingDialogProc,
               win::HWND owner = 0);
 
 inline constexpr uint32_t kChild = win::WS_CHILD | win::WS_VISIBLE;

@@ -23,7 +23,7 @@ using qttest::kChild;
 
 namespace {
 
-const res::ControlTemplate kDialog[] = {
+const win::ControlTemplate kDialog[] = {
     {"EDIT", "", 100, 10, 10, 100, 13, kChild | WS_BORDER | WS_TABSTOP},
     {"BUTTON", "OK", 1, 120, 10, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     {"BUTTON", "&Apply", 10, 120, 28, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},

@@ -3,8 +3,9 @@
 // template's order of the controls that are visible and enabled just then),
 // the arrows within a radio group, Space on check boxes, a drop-down list
 // opened and picked from, Enter and Esc.
-#include "resources/control_ids.h"
 #include "program_road.h"
+#include "resources/control_ids.h"
+#include "support/program_resources.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -65,7 +66,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
 // The controls Tab visits in the open dialog, in order: the template's tab
 // stops that the layer holds visible and enabled now.
 std::vector<HWND> tabStops(HWND dialog, const char* templateName) {
-    const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+    const win::DialogTemplate* tpl = test::programDialog(templateName);
     std::vector<HWND> children = childWindows(dialog);
     std::vector<HWND> stops;
     if (!tpl || tpl->controls.size() != children.size()) {
@@ -160,7 +161,7 @@ protected:
     }
     void expectDialog(const char* templateName) {
         road.then([=, this] {
-            const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+            const win::DialogTemplate* tpl = test::programDialog(templateName);
             ASSERT_NE(dialog(), 0) << templateName << " is not open";
             EXPECT_EQ(getWindowText(dialog()), tpl->caption) << templateName;
         });

@@ -5,6 +5,7 @@
 #include "platform/qt/widgets.h"
 #include "qt_session.h"
 #include "resources/control_ids.h"
+#include "support/program_resources.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,10 +59,13 @@ class RegisteredClassTest : public DriverTest {
 protected:
     void SetUp() override {
         frameMessages().clear();
+        // The frame is made as the program makes its main window: the icon
+        // and the menu are the program's resources.
+        test::handOverProgramResources();
         WNDCLASS frame;
         frame.style = CS_HREDRAW | CS_VREDRAW;
         frame.lpfnWndProc = frameProc;
-        frame.hIcon = 400;
+        frame.hIcon = loadIcon(test::kProgramInstance, 400);
         frame.hCursor = IDC_ARROW;
         frame.hbrBackground = WHITE_BRUSH;
         frame.lpszMenuName = "MainMenu";
@@ -74,7 +78,7 @@ protected:
         registerClass(painted);
 
         frame_ = createWindow("TestFrame", "Kalvine Helper", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, 1);
+                              CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, test::kProgramInstance);
         ASSERT_NE(frame_, 0);
         showWindow(frame_, SW_SHOWNORMAL);
     }

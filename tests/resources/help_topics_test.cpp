@@ -3,7 +3,7 @@
 // leads nowhere, and each output format's topic describes that format.
 #include "model/output_options.h"
 #include "platform/help_file.h"
-#include "resources/resources.h"
+#include "resources/string_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The main menu and the program's icon.
-#include "resources/resources.h"
+#include "resources/string_table.h"
+#include "support/program_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +9,10 @@
 #include <vector>
 
 TEST(MainMenu, PopupsAndItemsInOrder) {
-    const res::MenuTemplate* menu = res::findMenu("MainMenu");  // as the window class names it
+    const win::MenuTemplate* menu = test::programMenu("MainMenu");  // as the window class names it
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(res::findMenu("MAINMENU"), menu);
-    EXPECT_EQ(res::findMenu("OTHERMENU"), nullptr);
+    EXPECT_EQ(test::programMenu("MAINMENU"), menu);
+    EXPECT_EQ(test::programMenu("OTHERMENU"), nullptr);
 
     struct Item {
         std::string popup, text;
@@ -19,8 +20,8 @@ TEST(MainMenu, PopupsAndItemsInOrder) {
         bool operator==(const Item&) const = default;
     };
     std::vector<Item> items;
-    for (const res::MenuPopup& p : menu->popups)
-        for (const res::MenuItem& i : p.items) items.push_back({p.text, i.text, i.id});
+    for (const win::MenuPopupTemplate& p : menu->popups)
+        for (const win::MenuItemTemplate& i : p.items) items.push_back({p.text, i.text, i.id});
     const std::vector<Item> expected = {
         {"&File", "&Run Kalvine", 40006},
         {"&File", "E&xit", 40001},
@@ -33,9 +34,9 @@ TEST(MainMenu, PopupsAndItemsInOrder) {
 }
 
 TEST(ProgramIcon, ThirtyTwoSquareInTheStandardSixteenColours) {
-    const res::IconResource* icon = res::findIcon(400);
+    const win::IconResource* icon = test::programIcon(400);
     ASSERT_NE(icon, nullptr);
-    EXPECT_EQ(res::findIcon(401), nullptr);
+    EXPECT_EQ(test::programIcon(401), nullptr);
     EXPECT_EQ(icon->width, 32);
     EXPECT_EQ(icon->height, 32);
     ASSERT_EQ(icon->indices.size(), 32u * 32u);

@@ -1,6 +1,7 @@
 // The spin buttons' arrow bitmaps, as stored and as decoded.
 #include "platform/dib.h"
-#include "resources/resources.h"
+#include "resources/string_table.h"
+#include "support/program_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ const Rows downRows = {{-1, -1}, {-1, -1}, {2, 8}, {3, 7}, {3, 7}, {4, 6}, {4, 6
 
 TEST(SpinBitmaps, StoredAs184BytesPaddedTo192AndFoundIgnoringCase) {
     for (const char* name : {"SPINUP", "SPINDOWN"}) {
-        const res::BitmapResource* b = res::findBitmap(name);
+        const win::BitmapResource* b = test::programBitmap(name);
         ASSERT_NE(b, nullptr) << name;
         EXPECT_STREQ(b->name, name);
         ASSERT_EQ(b->bytes.size(), 192u);
@@ -35,9 +36,9 @@ TEST(SpinBitmaps, StoredAs184BytesPaddedTo192AndFoundIgnoringCase) {
         expected[14] = 4;
         EXPECT_EQ(header, expected) << name;
     }
-    EXPECT_EQ(res::findBitmap("SpinUp"), res::findBitmap("SPINUP"));
-    EXPECT_EQ(res::findBitmap("spindown"), res::findBitmap("SPINDOWN"));
-    EXPECT_EQ(res::findBitmap("SPINLEFT"), nullptr);
+    EXPECT_EQ(test::programBitmap("SpinUp"), test::programBitmap("SPINUP"));
+    EXPECT_EQ(test::programBitmap("spindown"), test::programBitmap("SPINDOWN"));
+    EXPECT_EQ(test::programBitmap("SPINLEFT"), nullptr);
 }
 
 TEST(SpinBitmaps, DecodeToABlackTriangleOnLightGrey) {
@@ -46,7 +47,7 @@ TEST(SpinBitmaps, DecodeToABlackTriangleOnLightGrey) {
         const Rows* rows;
     };
     for (const Case& c : {Case{"SPINUP", &upRows}, Case{"SPINDOWN", &downRows}}) {
-        const res::BitmapResource* b = res::findBitmap(c.name);
+        const win::BitmapResource* b = test::programBitmap(c.name);
         ASSERT_NE(b, nullptr);
         // The whole stored span and the 184 bytes of the bitmap decode alike.
         for (std::size_t size : {b->bytes.size(), std::size_t{184}}) {

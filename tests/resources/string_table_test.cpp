@@ -1,5 +1,5 @@
 // The string table that fills every drop-down list.
-#include "resources/resources.h"
+#include "resources/string_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // unique, the spin-button layout rule kept, and the rows the dialogs rely on.
 #include "platform/win_types.h"
 #include "resources/resources.h"
+#include "support/program_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,13 @@
 #include <vector>
 
 using namespace win;
-using res::ControlTemplate;
-using res::DialogTemplate;
 
 namespace {
 
 constexpr uint32_t kChildVisible = WS_CHILD | WS_VISIBLE;
 
 const DialogTemplate& dialog(const char* name) {
-    const DialogTemplate* t = res::findDialogTemplate(name);
+    const DialogTemplate* t = test::programDialog(name);
     if (t == nullptr) throw std::runtime_error(std::string("no template ") + name);
     return *t;
 }
@@ -48,6 +47,7 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         int16_t cx, cy;
         bool setFont;
         std::size_t controls;
+        uint32_t frame = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     };
     const Case cases[] = {
         {"MAINDLG", "Kalvine Command", 241, 186, false, 22},
@@ -58,11 +58,14 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         {"COLOPTDLG", "Colour Options", 324, 214, false, 72},
         {"SCALOPTDLG", "Scaling Options", 282, 167, true, 32},
         {"VIEWOPTDLG", "Viewing Options", 255, 95, true, 14},
+        // The console: modeless, its caption the run's, a frame that may be resized.
+        {"CONSOLEDLG", "", 400, 236, false, 5,
+         WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX},
     };
-    ASSERT_EQ(res::allDialogTemplates().size(), std::size(cases));
+    ASSERT_EQ(res::dialogTemplates().size(), std::size(cases));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DialogTemplate* t = res::findDialogTemplate(c.name);
+        const DialogTemplate* t = test::programDialog(c.name);
         ASSERT_NE(t, nullptr);
         EXPECT_STREQ(t->name, c.name);
         EXPECT_STREQ(t->caption, c.caption);
@@ -70,7 +73,7 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         EXPECT_EQ(t->y, 0);
         EXPECT_EQ(t->cx, c.cx);
         EXPECT_EQ(t->cy, c.cy);
-        EXPECT_EQ(t->style & ~DS_SETFONT, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+        EXPECT_EQ(t->style & ~DS_SETFONT, c.frame);
         EXPECT_EQ((t->style & DS_SETFONT) != 0, c.setFont);
         EXPECT_STREQ(t->fontName, "MS Sans Serif");
         EXPECT_EQ(t->pointSize, 8);
@@ -79,21 +82,21 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         }
     }
     std::set<std::string> listed;
-    for (const DialogTemplate* t : res::allDialogTemplates()) listed.insert(t->name);
+    for (const DialogTemplate* t : res::dialogTemplates()) listed.insert(t->name);
     EXPECT_EQ(listed.size(), std::size(cases));
 }
 
 TEST(DialogTemplates, NamesMatchIgnoringCase) {
-    EXPECT_EQ(res::findDialogTemplate("coloptdlg"), res::findDialogTemplate("COLOPTDLG"));
-    EXPECT_EQ(res::findDialogTemplate("MainDlg"), res::findDialogTemplate("MAINDLG"));
-    EXPECT_EQ(res::findDialogTemplate("NODLG"), nullptr);
-    EXPECT_EQ(res::findDialogTemplate("MAINDLGX"), nullptr);
-    EXPECT_EQ(res::findDialogTemplate(""), nullptr);
+    EXPECT_EQ(test::programDialog("coloptdlg"), test::programDialog("COLOPTDLG"));
+    EXPECT_EQ(test::programDialog("MainDlg"), test::programDialog("MAINDLG"));
+    EXPECT_EQ(test::programDialog("NODLG"), nullptr);
+    EXPECT_EQ(test::programDialog("MAINDLGX"), nullptr);
+    EXPECT_EQ(test::programDialog(""), nullptr);
 }
 
 TEST(DialogTemplates, ControlsAreVisibleChildrenOfKnownClassesWithUniqueIds) {
     const std::set<std::string> classes = {"BUTTON", "EDIT", "STATIC", "COMBOBOX", "SpinBtn"};
-    for (const DialogTemplate* t : res::allDialogTemplates()) {
+    for (const DialogTemplate* t : res::dialogTemplates()) {
         SCOPED_TRACE(t->name);
         std::set<int> ids;
         for (const ControlTemplate& c : t->controls) {
@@ -108,11 +111,13 @@ TEST(DialogTemplates, ControlsAreVisibleChildrenOfKnownClassesWithUniqueIds) {
                 EXPECT_TRUE(ids.insert(c.id).second) << "duplicate id " << c.id;
             }
         }
-        // Every dialog answers Enter with its default push button.
+        // Every dialog answers Enter with its default push button; the
+        // console has none, so that Enter closes or stops nothing unasked
+        // (it presses the button that has the focus).
         int defaults = 0;
         for (const ControlTemplate& c : t->controls)
             if (std::string(c.className) == "BUTTON" && (c.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) ++defaults;
-        EXPECT_EQ(defaults, 1);
+        EXPECT_EQ(defaults, std::string(t->name) == "CONSOLEDLG" ? 0 : 1);
     }
 }
 
@@ -122,7 +127,7 @@ TEST(DialogTemplates, SpinButtonsFollowTheLayoutRule) {
         {"OUTOPTDLG", {1153}},
         {"COLOPTDLG", {1042, 1044, 1050, 1053, 1056, 1059}},
     };
-    for (const DialogTemplate* t : res::allDialogTemplates()) {
+    for (const DialogTemplate* t : res::dialogTemplates()) {
         SCOPED_TRACE(t->name);
         std::vector<int> edits;
         const auto& cs = t->controls;

@@ -124,7 +124,7 @@ TEST(DroppedFiles, FilesDroppedOnTheMainWindowOpenTheMainDialogOnThem) {
             EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- " + (p / "photos/*.jpg"));
         })
         .click(IDCANCEL)
-        .menu(40001);
+        .menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
     EXPECT_EQ(s.dropsTaken, (std::vector<bool>{true, true}));
 }
@@ -195,7 +195,7 @@ TEST(StartFiles, StartedOnFilesTheMainDialogOpensOnThem) {
              EXPECT_EQ(s.text(main::CommandLine), c.line);
          })
             .click(IDCANCEL)
-            .menu(40001);
+            .menu(menu::Exit);
         EXPECT_EQ(test::runProgram(s), 0);
     }
     shell::startFiles.clear();
@@ -205,7 +205,7 @@ TEST(StartFiles, StartedWithNoFileOnlyTheMainWindowOpens) {
     test::freshSettingsDir();
     shell::startFiles.clear();
     ScriptedDriver s;
-    s.expect([&] { EXPECT_EQ(s.activeCaption(), "Kalvine Helper"); }).menu(40001);
+    s.expect([&] { EXPECT_EQ(s.activeCaption(), "Kalvine Helper"); }).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }
 

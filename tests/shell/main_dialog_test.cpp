@@ -148,6 +148,15 @@ TEST(MainDialog, EnterExecutesAndEscapeExits) {
         ASSERT_EQ(s.programsStarted.size(), 1u);
         EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{"KALVINE.EXE", "IN.GIF"}));
         EXPECT_EQ(s.activeCaption(), "Kalvine Command");  // Execute leaves the dialog open
+        // Its console has the keyboard; the run did not start here, so it has ended.
+        ASSERT_EQ(s.consoles.size(), 1u);
+        EXPECT_EQ(getParent(getFocus()), s.consoles[0].dialog);
+    });
+    // The first Esc closes the console, which gives the keyboard back to the dialog.
+    s.key(VK_ESCAPE).expect([&] {
+        EXPECT_FALSE(s.consoles[0].open);
+        EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+        EXPECT_EQ(getDlgCtrlID(getFocus()), main::InputFile) << "where it was";
     });
     s.key(VK_ESCAPE).expect([&] { EXPECT_EQ(getClassName(s.activeWindow()), "VIViro"); });
     s.menu(menu::Exit);

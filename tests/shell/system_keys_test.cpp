@@ -2,8 +2,8 @@
 // edit of any dialog, Alt with a menu's mnemonic drops that popup down, and
 // Alt+F4 ends the program from its main window.
 #include "resources/control_ids.h"
-#include "resources/resources.h"
 #include "shell/shell.h"
+#include "support/program_resources.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +22,12 @@ namespace {
 // The single-line edits of a dialog template, in template order.
 std::vector<int> editsOf(const char* templateName) {
     std::vector<int> ids;
-    const res::DialogTemplate* tpl = res::findDialogTemplate(templateName);
+    const win::DialogTemplate* tpl = test::programDialog(templateName);
     if (!tpl) {
         ADD_FAILURE() << "no template " << templateName;
         return ids;
     }
-    for (const res::ControlTemplate& c : tpl->controls)
+    for (const win::ControlTemplate& c : tpl->controls)
         if (std::string(c.className) == "EDIT" && !(c.style & ES_MULTILINE)) ids.push_back(c.id);
     return ids;
 }

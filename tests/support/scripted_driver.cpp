@@ -3,6 +3,8 @@
 #include "support/scripted_driver.h"
 
 #include "platform/program_start.h"
+#include "resources/control_ids.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace test {
@@ -312,53 +315,78 @@ ScriptedDriver& ScriptedDriver::wait(unsigned ms) {
     return add([this, ms] { waitingUntil_ = now_ + ms; });
 }
 
-namespace {
-
-// Polls the runs until `done`; false when the bound passed first.
-bool pollUntil(const std::function<bool()>& done) {
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    for (;;) {
+ScriptedDriver& ScriptedDriver::followUntil(std::string what, std::function<bool()> done) {
+    // Waiting takes real time; the bound only keeps a broken run from hanging the test.
+    auto bound = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [this, what, done, bound, step] {
+        if (!*bound) *bound = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         pollProgramRuns();
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() > bound) return false;
+        if (done()) return;
+        if (std::chrono::steady_clock::now() > **bound) {
+            ADD_FAILURE() << what;
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        // Again once the program has taken the runs' news.
+        steps_.push_front([step] {
+            std::function<void()> again = *step;
+            again();
+        });
+    };
+    return add([step] {
+        std::function<void()> first = *step;
+        first();
+    });
 }
 
-}  // namespace
-
 ScriptedDriver& ScriptedDriver::waitForRuns() {
-    return add([this] {
-        if (!pollUntil([this] { return !followingRuns; })) ADD_FAILURE() << "waitForRuns(): a run never ended";
-    });
+    return followUntil("waitForRuns(): a run never ended", [this] { return !followingRuns; });
 }
 
 ScriptedDriver& ScriptedDriver::waitForConsoleText(size_t console, const std::string& text) {
-    return add([this, console, text] {
-        bool seen = pollUntil([&] {
-            return console < consoles.size() && consoles[console].text.find(text) != std::string::npos;
-        });
-        if (!seen) ADD_FAILURE() << "waitForConsoleText(" << console << "): \"" << text << "\" never showed";
-    });
+    return followUntil("waitForConsoleText(" + std::to_string(console) + "): \"" + text + "\" never showed",
+                       [this, console, text] {
+                           return console < consoles.size() && consoles[console].text.find(text) != std::string::npos;
+                       });
 }
 
-ScriptedDriver& ScriptedDriver::onConsole(size_t console, const char* what, std::function<void(int)> action) {
+ScriptedDriver& ScriptedDriver::onConsole(size_t console, const char* what, std::function<void(HWND)> action) {
     return add([this, console, what, action] {
         if (console >= consoles.size() || !consoles[console].open) {
             ADD_FAILURE() << what << "(" << console << "): no such console open";
             return;
         }
-        action(consoles[console].runId);
+        action(consoles[console].dialog);
     });
 }
 
-ScriptedDriver& ScriptedDriver::consoleStop(size_t console) { return onConsole(console, "consoleStop", stopProgramRun); }
-ScriptedDriver& ScriptedDriver::consoleCopy(size_t console) { return onConsole(console, "consoleCopy", copyProgramConsole); }
+namespace {
+
+// A click on a console's button, which takes the focus as a mouse click does.
+void clickIn(HWND dialog, int id) {
+    HWND button = getDlgItem(dialog, id);
+    inputFocus(button);
+    inputClick(button);
+}
+
+}  // namespace
+
+ScriptedDriver& ScriptedDriver::consoleStop(size_t console) {
+    return onConsole(console, "consoleStop", [](HWND d) { clickIn(d, ids::console::Stop); });
+}
+ScriptedDriver& ScriptedDriver::consoleCopy(size_t console) {
+    return onConsole(console, "consoleCopy", [](HWND d) { clickIn(d, ids::console::Copy); });
+}
 ScriptedDriver& ScriptedDriver::consoleClose(size_t console) {
-    return onConsole(console, "consoleClose", closeProgramConsole);
+    return onConsole(console, "consoleClose", [](HWND d) { clickIn(d, ids::console::Close); });
 }
 ScriptedDriver& ScriptedDriver::consoleKey(size_t console, WPARAM virtualKey) {
-    return onConsole(console, "consoleKey", [virtualKey](int id) { programConsoleKey(id, virtualKey); });
+    return onConsole(console, "consoleKey", [virtualKey](HWND d) {
+        HWND text = getDlgItem(d, ids::console::Output);
+        if (getFocus() != text) inputFocus(text);
+        inputKey(text, virtualKey);
+    });
 }
 
 // ---- answers ----
@@ -439,6 +467,8 @@ void ScriptedDriver::invalidate(HWND hwnd) {
 
 void ScriptedDriver::windowDestroyed(HWND hwnd) {
     invalid_.erase(std::remove(invalid_.begin(), invalid_.end(), hwnd), invalid_.end());
+    for (ConsoleRecord& c : consoles)
+        if (c.dialog == hwnd) c.open = false;
 }
 
 void ScriptedDriver::startTimer(HWND hwnd, UINT id, UINT ms) {
@@ -519,31 +549,30 @@ void ScriptedDriver::help(const std::string& helpFile, UINT command, DWORD data)
     helpRequests.push_back(HelpRecord{helpFile, command, data});
 }
 
-bool ScriptedDriver::startProgram(const RunRequest& request) {
+bool ScriptedDriver::programStarting(const RunRequest& request) {
     programsStarted.push_back(request.argv);
-    return reallyStart_ ? Driver::startProgram(request) : true;
+    return reallyStart_;
 }
 
-ConsoleRecord* ScriptedDriver::consoleOf(int runId) {
+void ScriptedDriver::noteConsole(HWND hwnd) {
+    const WindowInfo* info = windowInfo(hwnd);
+    if (!info) return;
+    const HWND dialog = (info->style & WS_CHILD) ? info->parent : hwnd;
+    const int runId = shell::consoleRun(dialog);
+    if (runId == 0) return;
+    ConsoleRecord* record = nullptr;
     for (ConsoleRecord& c : consoles)
-        if (c.runId == runId && c.open) return &c;
-    return nullptr;
+        if (c.dialog == dialog && c.open) record = &c;
+    if (!record) {
+        consoles.push_back(ConsoleRecord{dialog, runId, "", "", true});
+        record = &consoles.back();
+    }
+    record->caption = windowInfo(dialog)->text;
+    if (const WindowInfo* output = windowInfo(getDlgItem(dialog, ids::console::Output))) record->text = output->text;
 }
 
-void ScriptedDriver::consoleOpened(int runId) {
-    const ProgramRun* run = programRun(runId);
-    if (!run) return;
-    consoles.push_back(ConsoleRecord{runId, run->caption, consoleText(*run), true});
-}
-
-void ScriptedDriver::consoleChanged(int runId) {
-    const ProgramRun* run = programRun(runId);
-    ConsoleRecord* c = consoleOf(runId);
-    if (run && c) c->text = consoleText(*run);
-}
-
-void ScriptedDriver::consoleClosed(int runId) {
-    if (ConsoleRecord* c = consoleOf(runId)) c->open = false;
+void ScriptedDriver::windowChanged(HWND hwnd, Change what) {
+    if (what == Change::Text || what == Change::Appended) noteConsole(hwnd);
 }
 
 void ScriptedDriver::modalStarted(HWND dialog) { modalStack_.push_back(dialog); }

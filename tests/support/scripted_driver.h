@@ -47,6 +47,7 @@ struct FileDialogAnswer {
 };
 // A console window of a program run, as a user sees it.
 struct ConsoleRecord {
+    win::HWND dialog = 0;
     int runId = 0;
     std::string caption;
     std::string text;   // the whole text shown
@@ -98,6 +99,7 @@ public:
     // minutes only keeps a broken run from hanging the test.
     ScriptedDriver& waitForRuns();                           // until every run has ended
     ScriptedDriver& waitForConsoleText(size_t console, const std::string& text);  // until its text holds it
+    // Its buttons clicked, or a key pressed with the focus in its text.
     ScriptedDriver& consoleStop(size_t console);
     ScriptedDriver& consoleCopy(size_t console);
     ScriptedDriver& consoleClose(size_t console);
@@ -150,10 +152,8 @@ public:
     int messageBox(win::HWND owner, const std::string& text, const std::string& caption, win::UINT style) override;
     win::FileAnswer fileDialog(const win::OPENFILENAME& request, bool save) override;
     void help(const std::string& helpFile, win::UINT command, win::DWORD data) override;
-    bool startProgram(const win::RunRequest& request) override;
-    void consoleOpened(int runId) override;
-    void consoleChanged(int runId) override;
-    void consoleClosed(int runId) override;
+    bool programStarting(const win::RunRequest& request) override;
+    void windowChanged(win::HWND hwnd, win::Change what) override;
     void followRuns(bool on) override { followingRuns = on; }
     void setClipboardText(const std::string& text) override { clipboard = text; }
     win::ImageFile readImageFile(const std::string& path, bool picture) override;
@@ -174,8 +174,12 @@ private:
         unsigned until;
     };
     ScriptedDriver& add(std::function<void()> step);
-    ScriptedDriver& onConsole(size_t console, const char* what, std::function<void(int runId)> action);
-    ConsoleRecord* consoleOf(int runId);
+    ScriptedDriver& onConsole(size_t console, const char* what, std::function<void(win::HWND dialog)> action);
+    // A step that follows the runs, and runs again (after the program has
+    // taken what they told it) until `done`.
+    ScriptedDriver& followUntil(std::string what, std::function<bool()> done);
+    // The record of the console that a window lies in, made when it is new.
+    void noteConsole(win::HWND hwnd);
     bool runDueTimer(unsigned limit);
 
     std::deque<std::function<void()>> steps_;

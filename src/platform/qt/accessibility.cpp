@@ -40,9 +40,11 @@ private:
 // A dialog: its controls in template order, the order the original's screen
 // readers went by (the group boxes, stacked behind the controls they
 // surround, come first among the widgets).
+// A dialog that may be resized (the console) is a frame of its own, as a
+// window that stays beside the others.
 class DialogAccessible : public QAccessibleWidget {
 public:
-    explicit DialogAccessible(QWidget* dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+    DialogAccessible(QWidget* dialog, QAccessible::Role role) : QAccessibleWidget(dialog, role) {}
 
     int childCount() const override { return static_cast<int>(controls().size()); }
     QAccessibleInterface* child(int index) const override {
@@ -109,8 +111,9 @@ QAccessibleInterface* layerRoles(const QString& className, QObject* object) {
         if (info && info->kind == win::WindowKind::Custom) return new SpinButtonAccessible(widget, painted->hwnd());
         return nullptr;
     }
-    if (widget->metaObject() == &QWidget::staticMetaObject && widget->windowType() == Qt::Dialog)
-        return new DialogAccessible(widget);
+    if (widget->metaObject() != &QWidget::staticMetaObject) return nullptr;
+    if (widget->windowType() == Qt::Dialog) return new DialogAccessible(widget, QAccessible::Dialog);
+    if (widget->windowType() == Qt::Window) return new DialogAccessible(widget, QAccessible::Window);
     return nullptr;
 }
 

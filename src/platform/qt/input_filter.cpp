@@ -13,6 +13,9 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -119,8 +122,26 @@ bool QtDriver::eventFilter(QObject* watched, QEvent* event) {
             auto it = windows_.find(focus);
             if (it != windows_.end()) target = it->second.client;
             if (target && target->window() == widget && !target->hasFocus()) focusFromLayer();
+            // The user went to another of the program's windows (from one
+            // console to another, or back to a dialog): the focus follows.
+            if (!applying_ && (!target || target->window() != widget)) win::inputFocus(windowOf(widget));
         }
         return false;
+    case QEvent::Resize: {
+        // The user resized a frame that may be resized: the layer places its
+        // controls anew.
+        if (applying_ || !widget->isWindow()) return false;
+        win::HWND hwnd = windowOf(widget);
+        const win::WindowInfo* info = win::windowInfo(hwnd);
+        if (!info || !(info->style & win::WS_THICKFRAME) || info->kind != Kind::Dialog) return false;
+        const QSize size = static_cast<QResizeEvent*>(event)->size();
+        win::RECT client{};
+        win::getClientRect(hwnd, client);
+        if (size.width() != client.right || size.height() != client.bottom)
+            win::inputSize(hwnd, static_cast<int16_t>(std::min(size.width(), 0x7FFF)),
+                           static_cast<int16_t>(std::min(size.height(), 0x7FFF)));
+        return false;
+    }
     default:
         return false;
     }

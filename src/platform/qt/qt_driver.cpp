@@ -3,7 +3,6 @@
 #include "base/ascii.h"
 #include "platform/qt/accessibility.h"
 #include "platform/qt/common_dialogs.h"
-#include "platform/qt/console_window.h"
 #include "platform/qt/dialog_font.h"
 #include "platform/qt/help_viewer.h"
 #include "platform/qt/modal_activation.h"
@@ -13,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QFont>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
@@ -71,6 +72,14 @@ QString qstr(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// A text box that scrolls up as text comes at its end (ES_AUTOVSCROLL) keeps
+// its end in view, unless the user has scrolled back.
+bool followsEnd(QPlainTextEdit* edit, const win::WindowInfo& info) {
+    if (!(info.style & win::ES_AUTOVSCROLL)) return false;
+    QScrollBar* bar = edit->verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}
+
 QImage imageOf(const win::Bitmap& bmp) {
     if (bmp.width <= 0 || bmp.height <= 0 ||
         bmp.pixels.size() < static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height))
@@ -100,9 +109,6 @@ QtDriver::~QtDriver() {
     qApp->removeEventFilter(this);
     timers_.clear();
     runTimer_.reset();
-    // A console goes with the program; its program runs on.
-    for (auto& [id, console] : consoles_) delete console.data();
-    consoles_.clear();
     // Children go with their top-level windows.
     for (auto& [hwnd, w] : windows_)
         if (w.widget && w.widget->isWindow()) delete w.widget.data();
@@ -146,6 +152,7 @@ void QtDriver::windowCreated(win::HWND hwnd) {
     applyTextLimit(w, *info);
     applyImage(w, *info);
     applyValue(w, *info);
+    applyFont(w, *info);
     applyGeometry(hwnd, w, *info);
     if (kind != Kind::Frame && kind != Kind::Dialog) w.widget->setEnabled(info->enabled);
     applyAccessibleName(hwnd, w, *info);
@@ -189,8 +196,12 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return frame;
     }
     case Kind::Dialog: {
-        auto* dialog = new QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        // A frame the user may resize (the console) is an ordinary window;
+        // the others are dialog frames of a fixed size.
+        const bool resizable = (info.style & win::WS_THICKFRAME) != 0;
+        auto* dialog = new QWidget(parent, resizable ? Qt::WindowFlags(Qt::Window)
+                                                     : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         dialog->setFocusPolicy(Qt::StrongFocus);
         dialog->setAcceptDrops(true);
         dialog->setFont(dialogFont());
@@ -410,6 +421,12 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
     case win::Change::Value:
         applyValue(w, info);
         break;
+    case win::Change::Appended:
+        applyAppended(w, info);
+        break;
+    case win::Change::Font:
+        applyFont(w, info);
+        break;
     case win::Change::Focus:
         focusMoved();
         break;
@@ -446,8 +463,12 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
     case Kind::TextBox: {
         auto* edit = static_cast<QPlainTextEdit*>(w.widget.data());
         if (edit->toPlainText() != text) {
+            QScrollBar* bar = edit->verticalScrollBar();
+            const bool following = followsEnd(edit, info);
+            const int scrolledTo = bar->value();
             QSignalBlocker block(edit);
             edit->setPlainText(text);
+            if (info.style & win::ES_AUTOVSCROLL) bar->setValue(following ? bar->maximum() : std::min(scrolledTo, bar->maximum()));
         }
         break;
     }
@@ -485,7 +506,10 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
         int ch = std::max(0, client.bottom - client.top);
         w.widget->move(r.left, r.top);
         if (w.kind == Kind::Dialog) {
-            w.widget->setFixedSize(cw, ch);
+            if (info.style & win::WS_THICKFRAME)
+                w.widget->resize(cw, ch);
+            else
+                w.widget->setFixedSize(cw, ch);
         } else {
             auto* frame = static_cast<QMainWindow*>(w.widget.data());
             int menuHeight = frame->menuWidget() ? frame->menuWidget()->sizeHint().height() : 0;
@@ -584,6 +608,38 @@ void QtDriver::applyTextLimit(const Window& w, const win::WindowInfo& info) {
     if (w.kind != Kind::Edit) return;
     // No limit of the layer's own: Qt's largest.
     static_cast<QLineEdit*>(w.widget.data())->setMaxLength(info.textLimit > 0 ? info.textLimit : 32767);
+}
+
+void QtDriver::applyAppended(const Window& w, const win::WindowInfo& info) {
+    if (w.kind != Kind::TextBox && w.kind != Kind::Edit) return;
+    if (info.appendedFrom > info.text.size()) return;
+    QString added = qstr(info.text.substr(info.appendedFrom));
+    if (w.kind == Kind::Edit) {
+        auto* edit = static_cast<QLineEdit*>(w.widget.data());
+        edit->setText(edit->text() + added);
+        return;
+    }
+    auto* edit = static_cast<QPlainTextEdit*>(w.widget.data());
+    const bool following = followsEnd(edit, info);
+    QSignalBlocker block(edit);
+    // Only the new text is laid out; what the user selected stays selected.
+    QTextCursor end(edit->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(added);
+    if (following) edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
+}
+
+void QtDriver::applyFont(const Window& w, const win::WindowInfo& info) {
+    if (w.kind == Kind::Frame || w.kind == Kind::Dialog) return;
+    QFont font = dialogFont();
+    if (info.fixedPitch) {
+        // The fixed-pitch family at the dialog font's size.
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        if (dialogFont().pointSizeF() > 0) font.setPointSizeF(dialogFont().pointSizeF());
+    } else if (!w.widget->testAttribute(Qt::WA_SetFont)) {
+        return;  // the dialog's, as it always was
+    }
+    w.widget->setFont(font);
 }
 
 void QtDriver::applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo&) {

@@ -21,7 +21,6 @@ class QKeyEvent;
 class QTimer;
 
 namespace qtdrv {
-class ConsoleWindow;
 class HelpViewer;
 }
 
@@ -55,17 +54,12 @@ public:
     // The help viewer, once help was asked for.
     qtdrv::HelpViewer* helpViewer() const { return helpViewer_.get(); }
 
-    // The consoles of program runs (console_driver.cpp).
-    void consoleOpened(int runId) override;
-    void consoleChanged(int runId) override;
-    void consoleClosed(int runId) override;
+    // Following program runs, and the clipboard (run_following.cpp).
     void followRuns(bool on) override;
     void setClipboardText(const std::string& text) override;
     // Qt's image readers, within the layer's bounds (image_files.cpp).
     win::ImageFile readImageFile(const std::string& path, bool picture) override;
     void openMenu(win::HWND window, int index) override;
-    // The open console of a run; null when there is none.
-    qtdrv::ConsoleWindow* console(int runId) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -91,6 +85,8 @@ private:
     void applyTextLimit(const Window& w, const win::WindowInfo& info);
     void applyImage(const Window& w, const win::WindowInfo& info);
     void applyValue(const Window& w, const win::WindowInfo& info);
+    void applyAppended(const Window& w, const win::WindowInfo& info);
+    void applyFont(const Window& w, const win::WindowInfo& info);
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);
     // Names every child of the window anew (labels may follow their controls).
     void applyAccessibleNames(win::HWND parent);
@@ -119,6 +115,5 @@ private:
     int applying_ = 0;
     win::HWND markedFocus_ = 0;  // the window that had the layer's focus at the last change
 
-    std::map<int, QPointer<qtdrv::ConsoleWindow>> consoles_;
     std::unique_ptr<QTimer> runTimer_;  // polls the runs while any goes on
 };

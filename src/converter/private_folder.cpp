@@ -1,0 +1,274 @@
+#include "converter/private_folder.h"
+
+#include "converter/failure.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kalvine {
+namespace {
+
+// What a signal handler may read: plain buffers and lock-free atomics, set
+// before they are needed.
+char g_folder[PATH_MAX];
+char g_pending[PATH_MAX];
+volatile sig_atomic_t g_hasPending = 0;
+constexpr std::size_t kMaxWorkers = 4096;
+std::atomic<pid_t> g_workers[kMaxWorkers];
+pid_t g_batchParent = 0;
+pid_t g_owner = 0;  // the process whose files these are: not a child between its fork and exec
+
+std::string& folderName() {
+    static std::string name;
+    return name;
+}
+
+// The signals whose default action ends the process.
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXCPU, SIGXFSZ};
+
+sigset_t endingSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kEndingSignals) sigaddset(&set, s);
+    return set;
+}
+
+bool copyInto(char (&buffer)[PATH_MAX], const std::string& s) {
+    if (s.size() >= sizeof buffer) return false;
+    std::memcpy(buffer, s.c_str(), s.size() + 1);
+    return true;
+}
+
+void removeEntries(int dir, int depth) {
+    alignas(8) char buffer[4096];
+    // Entries removed while the folder is read may be passed over: read it
+    // again until a pass finds nothing.
+    for (int pass = 0; pass < 16; ++pass) {
+        bool found = false;
+        ::lseek(dir, 0, SEEK_SET);
+        for (;;) {
+            const ssize_t n = ::getdents64(dir, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+                found = true;
+                if (::unlinkat(dir, name, 0) == 0 || errno != EISDIR || depth >= 4) continue;
+                const int sub = ::openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub >= 0) {
+                    removeEntries(sub, depth + 1);
+                    ::close(sub);
+                }
+                ::unlinkat(dir, name, AT_REMOVEDIR);
+            }
+        }
+        if (!found) return;
+    }
+}
+
+void onEndingSignal(int signal) {
+    if (::getpid() == g_owner) {
+        // The workers first: each removes its own files and ends.
+        for (auto& w : g_workers)
+            if (const pid_t pid = w.load(); pid > 0) ::kill(pid, signal);
+        for (auto& w : g_workers)
+            if (const pid_t pid = w.load(); pid > 0)
+                while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+                }
+        if (g_hasPending) ::unlink(g_pending);
+        if (g_folder[0]) removeFolderTree(g_folder);
+    }
+    // Then the signal's own ending, so that whoever waits sees it.
+    struct sigaction fallback{};
+    fallback.sa_handler = SIG_DFL;
+    ::sigaction(signal, &fallback, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+    ::_exit(128 + signal);
+}
+
+void installHandlers() {
+    struct sigaction action{};
+    action.sa_handler = onEndingSignal;
+    action.sa_mask = endingSignals();
+    for (int s : kEndingSignals) {
+        struct sigaction old{};
+        // A signal ignored by whoever started us stays ignored (nohup).
+        if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        ::sigaction(s, &action, nullptr);
+    }
+}
+
+void removeAtExit() {
+    if (g_folder[0] && ::getpid() == g_owner) removeFolderTree(g_folder);
+}
+
+std::string makeFolder() {
+    const char* base = std::getenv("MAGICK_TEMPORARY_PATH");
+    if (!base || !*base) base = std::getenv("TMPDIR");
+    if (!base || !*base) base = "/tmp";
+    std::string path = std::string(base) + "/kalvine-XXXXXX";
+    if (!::mkdtemp(path.data()) || !copyInto(g_folder, path)) return {};
+    g_owner = ::getpid();
+    installHandlers();
+    std::atexit(removeAtExit);
+    return path;
+}
+
+void setPending(const std::string& temp) {
+    g_hasPending = 0;
+    if (copyInto(g_pending, temp)) g_hasPending = 1;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string pendingPrefix(pid_t pid) { return ".kalvine-" + std::to_string(pid) + "-"; }
+
+}  // namespace
+
+const std::string& privateFolder() {
+    static const bool made = [] {
+        folderName() = makeFolder();
+        return true;
+    }();
+    (void)made;
+    return folderName();
+}
+
+void removeFolderTree(const char* path) {
+    const int dir = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return;
+    removeEntries(dir, 0);
+    ::close(dir);
+    ::rmdir(path);
+}
+
+std::string pendingTemplate(const std::string& output) {
+    // A short hidden name: the output's own name may already be as long as a name can be.
+    return directoryOf(output) + "/" + pendingPrefix(::getpid()) + "XXXXXX";
+}
+
+PendingOutput::PendingOutput(const std::string& output) : output_(output), temp_(pendingTemplate(output)) {
+    // Made and named for the handler in one step, with no signal between.
+    const sigset_t ending = endingSignals();
+    sigset_t old;
+    ::pthread_sigmask(SIG_BLOCK, &ending, &old);
+    fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+    const int err = errno;
+    if (fd_ >= 0) setPending(temp_);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (fd_ < 0) throw Failure(kExitOutputError, output + ": cannot be written: " + std::strerror(err));
+}
+
+PendingOutput::~PendingOutput() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        forget();
+    }
+}
+
+void PendingOutput::forget() {
+    g_hasPending = 0;
+    temp_.clear();
+}
+
+void PendingOutput::commit(bool replace) {
+    auto fail = [&](int err) {
+        throw Failure(kExitOutputError, output_ + ": cannot be written: " + std::strerror(err));
+    };
+    // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd_, 0666 & ~mask);
+    const bool synced = ::fsync(fd_) == 0;
+    int err = errno;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed) fail(synced ? errno : err);
+    // Without -o the rename must not replace a file that appeared meanwhile.
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, output_.c_str(), replace ? 0 : RENAME_NOREPLACE) != 0) {
+        err = errno;
+        if (err == EEXIST) throw Failure(kExitOutputExists, output_ + ": exists; -o replaces it");
+        fail(err);
+    }
+    forget();
+}
+
+std::string makeWorkerFolder(std::size_t index) {
+    g_batchParent = ::getpid();
+    const std::string& parent = privateFolder();
+    if (parent.empty()) return {};
+    std::string folder = parent + "/" + std::to_string(index);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    return folder;
+}
+
+SignalsHeld::SignalsHeld() {
+    const sigset_t ending = endingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &ending, &old_);
+}
+
+SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+void becomeWorker(const std::string& folder) {
+    g_owner = ::getpid();
+    for (auto& w : g_workers) w.store(0);
+    g_hasPending = 0;
+    if (!folder.empty() && copyInto(g_folder, folder)) {
+        folderName() = folder;
+        ::setenv("MAGICK_TEMPORARY_PATH", folder.c_str(), 1);
+    } else {
+        g_folder[0] = '\0';  // the parent's folder is the parent's to remove
+    }
+    // A worker ends with its batch, however the batch ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != g_batchParent) ::raise(SIGTERM);
+    const sigset_t ending = endingSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
+void workerStarted(pid_t pid) {
+    for (auto& w : g_workers) {
+        pid_t free = 0;
+        if (w.compare_exchange_strong(free, pid)) return;
+    }
+}
+
+void workerEnded(pid_t pid, const std::string& folder, const std::string& output, bool killed) {
+    for (auto& w : g_workers) {
+        pid_t mine = pid;
+        if (w.compare_exchange_strong(mine, 0)) break;
+    }
+    if (!folder.empty()) removeFolderTree(folder.c_str());
+    if (!killed) return;
+    const std::string prefix = pendingPrefix(pid);
+    DIR* d = ::opendir(directoryOf(output).c_str());
+    if (!d) return;
+    while (const dirent* e = ::readdir(d))
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
+            ::unlinkat(::dirfd(d), e->d_name, 0);
+    ::closedir(d);
+}
+
+}  // namespace kalvine

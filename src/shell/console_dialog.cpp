@@ -1,0 +1,267 @@
+// The console of a run: a modeless dialog per Execute, as the converter's DOS
+// window was on the original system. It shows the command line, what the
+// converter writes as it comes and how it ended, with Stop, Copy and Close.
+// Several may be open at once, and none holds up the other dialogs.
+#include "controls/context_help.h"
+#include "platform/program_runs.h"
+#include "platform/program_start.h"
+#include "platform/win_api.h"
+#include "resources/control_ids.h"
+#include "resources/help_contexts.h"
+#include "shell/shell.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace win;
+using namespace ids;
+
+namespace shell {
+
+namespace {
+
+// The layer's word that the run changed: lParam the run.
+constexpr UINT kRunChanged = WM_USER + 1;
+
+// Where a control stays as the console is resized: the distance of its
+// right and bottom edges (or of its top-left corner) from the client's.
+struct Anchor {
+    int id;
+    bool grows;        // the text grows with the window; the buttons move with its corner
+    int16_t right = 0, bottom = 0;
+};
+
+struct Console {
+    HWND dialog = 0;
+    int runId = 0;
+    // What the output control shows of the run.
+    bool shown = false;
+    unsigned generation = 0;
+    std::size_t bytes = 0;
+    bool endShown = false;
+    std::vector<Anchor> anchors;
+};
+
+std::vector<Console>& consoles() {
+    static std::vector<Console> open;
+    return open;
+}
+
+Console* consoleOf(HWND dialog) {
+    for (Console& c : consoles())
+        if (c.dialog == dialog) return &c;
+    return nullptr;
+}
+
+// What WM_INITDIALOG is given.
+struct Opening {
+    RunRequest request;
+    std::string caption;
+};
+
+RECT rectInDialog(HWND dialog, int id) {
+    RECT r{};
+    getWindowRect(getDlgItem(dialog, id), r);
+    POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
+    screenToClient(dialog, topLeft);
+    screenToClient(dialog, bottomRight);
+    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+void takeAnchors(Console& c) {
+    RECT client{};
+    getClientRect(c.dialog, client);
+    for (int id : {console::Output, console::Stop, console::Copy, console::Close}) {
+        RECT r = rectInDialog(c.dialog, id);
+        const bool grows = id == console::Output;
+        Anchor a{id, grows};
+        a.right = static_cast<int16_t>(client.right - (grows ? r.right : r.left));
+        a.bottom = static_cast<int16_t>(client.bottom - (grows ? r.bottom : r.top));
+        c.anchors.push_back(a);
+    }
+}
+
+void placeControls(const Console& c, int width, int height) {
+    for (const Anchor& a : c.anchors) {
+        HWND control = getDlgItem(c.dialog, a.id);
+        RECT r = rectInDialog(c.dialog, a.id);
+        const int16_t w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
+        if (a.grows)
+            moveWindow(control, r.left, r.top, static_cast<int16_t>(std::max(0, width - a.right - r.left)),
+                       static_cast<int16_t>(std::max(0, height - a.bottom - r.top)), true);
+        else
+            moveWindow(control, static_cast<int16_t>(std::max(0, width - a.right)),
+                       static_cast<int16_t>(std::max(0, height - a.bottom)), w, h, true);
+    }
+}
+
+// Brings the output control up to the run: its text anew when the run's
+// output lost text at its front, else only what was added.
+void showRun(Console& c) {
+    const ProgramRun* run = programRun(c.runId);
+    if (run == nullptr) return;
+    HWND output = getDlgItem(c.dialog, console::Output);
+    const bool ended = run->end != RunEnd::Running;
+    if (!c.shown || run->generation != c.generation) {
+        setWindowText(output, consoleText(*run));
+        c.shown = true;
+        c.generation = run->generation;
+        c.bytes = run->output.size();
+        c.endShown = ended;
+    } else {
+        std::string added;
+        if (run->output.size() > c.bytes) added = run->output.substr(c.bytes);
+        c.bytes = run->output.size();
+        if (ended && !c.endShown) added += consoleTail(*run);
+        c.endShown = ended;
+        if (!added.empty()) {
+            sendMessage(output, EM_SETSEL, 0, MAKELONG(0xFFFF, 0xFFFF));
+            sendMessage(output, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(added.c_str()));
+        }
+    }
+    // Stop is there for a run that goes on, and is pressed once.
+    HWND stop = getDlgItem(c.dialog, console::Stop);
+    const bool canStop = !ended && !run->stopping;
+    if (!canStop && getFocus() == stop) setFocus(getDlgItem(c.dialog, console::Close));
+    enableWindow(stop, canStop);
+}
+
+bool runEnded(const Console& c) {
+    const ProgramRun* run = programRun(c.runId);
+    return run == nullptr || run->end != RunEnd::Running;
+}
+
+// The console goes; a converter still running goes on.
+void closeConsole(HWND dialog) {
+    auto& all = consoles();
+    auto it = std::find_if(all.begin(), all.end(), [&](const Console& c) { return c.dialog == dialog; });
+    if (it == all.end()) return;
+    const int runId = it->runId;
+    all.erase(it);
+    releaseProgramRun(runId);
+    if (isWindow(dialog)) destroyWindow(dialog);
+}
+
+std::string fileNameOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Beside the main dialog (or over the main window when that is closed),
+// each console a little further down and right than the one before.
+void placeConsole(HWND dialog) {
+    RECT beside{};
+    int16_t x = 0, y = 0;
+    if (mainDialog != 0 && isWindow(mainDialog) && getWindowRect(mainDialog, beside)) {
+        x = static_cast<int16_t>(beside.right + 16);
+        y = beside.top;
+    } else if (getWindowRect(mainWindow, beside)) {
+        x = static_cast<int16_t>(beside.left + 32);
+        y = static_cast<int16_t>(beside.top + 32);
+    }
+    const auto step = static_cast<int16_t>(24 * (consoles().size() % 8));
+    setWindowPos(dialog, 0, static_cast<int16_t>(x + step), static_cast<int16_t>(y + step), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+}
+
+HWND topLevelWindowOf(HWND window) {
+    while (window != 0 && (getWindowLong(window, GWL_STYLE) & WS_CHILD) != 0) {
+        HWND parent = static_cast<HWND>(getWindowWord(window, GWW_HWNDPARENT));
+        if (parent == 0) break;
+        window = parent;
+    }
+    return window;
+}
+
+}  // namespace
+
+void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject) {
+    Opening opening;
+    opening.request.argv = splitCommandLine(commandLine, converterPath);
+    opening.request.commandLine = std::string(commandLine);
+    opening.caption = fileNameOf(opening.request.argv.empty() ? std::string() : opening.request.argv[0]);
+    if (!subject.empty()) opening.caption += " - " + std::string(subject);
+    // Owned by no window, so that it stays usable while dialogs are modal.
+    createDialogParam(programInstance, "CONSOLEDLG", 0, CONSOLEDLGPROC, reinterpret_cast<LPARAM>(&opening));
+}
+
+bool isConsoleMessage(MSG& msg) {
+    const HWND top = topLevelWindowOf(msg.hwnd);
+    if (top == 0 || consoleOf(top) == nullptr) return false;
+    // As a dialog's own loop does: the F1 filter first, then the dialog's keys.
+    if (callMsgFilter(msg, MSGF_DIALOGBOX)) return true;
+    return isDialogMessage(top, msg);
+}
+
+int consoleRun(HWND dialog) {
+    const Console* c = consoleOf(dialog);
+    return c != nullptr ? c->runId : 0;
+}
+
+}  // namespace shell
+
+using namespace shell;
+
+BOOL CONSOLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (controls::isHelpRequest(message)) {
+        // Its own topic; the dialogs' current help context stays as it was.
+        controls::openHelpAt(help::console::Dialog);
+        return TRUE;
+    }
+    switch (message) {
+    case WM_INITDIALOG: {
+        const auto* opening = reinterpret_cast<const Opening*>(lParam);
+        setWindowText(dialog, opening->caption);
+        sendDlgItemMessage(dialog, console::Output, WM_SETFONT, getStockObject(ANSI_FIXED_FONT), 0);
+        placeConsole(dialog);
+        Console c;
+        c.dialog = dialog;
+        c.runId = startProgramRun(opening->request, dialog, kRunChanged);
+        takeAnchors(c);
+        consoles().push_back(std::move(c));
+        showRun(consoles().back());
+        return TRUE;  // the focus goes to the text
+    }
+    case kRunChanged:
+        if (Console* c = consoleOf(dialog); c != nullptr && c->runId == lParam) showRun(*c);
+        return TRUE;
+    case WM_SIZE:
+        if (const Console* c = consoleOf(dialog)) placeControls(*c, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
+        return TRUE;
+    case WM_CLOSE:
+        // The frame's Close always closes it, as the Close button does.
+        closeConsole(dialog);
+        return TRUE;
+    case WM_DESTROY:
+        if (Console* c = consoleOf(dialog)) {
+            const int runId = c->runId;
+            consoles().erase(consoles().begin() + (c - consoles().data()));
+            releaseProgramRun(runId);
+        }
+        return TRUE;
+    case WM_COMMAND: {
+        Console* c = consoleOf(dialog);
+        if (c == nullptr) return FALSE;
+        switch (wParam) {
+        case console::Stop:
+            stopProgramRun(c->runId);
+            return TRUE;
+        case console::Copy:
+            if (const ProgramRun* run = programRun(c->runId)) setClipboardText(consoleText(*run));
+            return TRUE;
+        case console::Close:
+            closeConsole(dialog);
+            return TRUE;
+        case IDCANCEL:
+            // Esc closes it once the converter has ended.
+            if (runEnded(*c)) closeConsole(dialog);
+            return TRUE;
+        default:
+            return FALSE;
+        }
+    }
+    default:
+        return FALSE;
+    }
+}

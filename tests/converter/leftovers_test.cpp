@@ -1,0 +1,129 @@
+// What a conversion leaves behind when it is stopped: nothing. A signal
+// removes the library's pixel cache and the hidden file beside the output,
+// and the process ends with the signal; a batch removes what a killed worker
+// left.
+#include "converter_fixture.h"
+#include "converter_process.h"
+
+#include "converter/private_folder.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace converter_test;
+
+namespace {
+
+class LeftoversTest : public ConverterTest {
+protected:
+    void SetUp() override {
+        ConverterTest::SetUp();
+        fs::create_directory(path("tmp"));
+    }
+
+    // 6000 x 6000: more pixels than the converter keeps in memory, so its
+    // pixel cache lies on disk, in its temporary folder.
+    void makeLargeImage(const std::string& name) {
+        Magick::Image image(Magick::Geometry(6000, 6000), Magick::Color("#3080c0"));
+        image.write(path(name));
+    }
+
+    std::vector<std::string> pixelCaches() const {
+        std::vector<std::string> found;
+        for (const std::string& f : everythingIn(dir_ / "tmp"))
+            if (fs::path(f).filename().string().starts_with("magick-")) found.push_back(f);
+        return found;
+    }
+
+    Process start(const std::vector<std::string>& args) {
+        std::vector<std::string> all;
+        for (const std::string& a : args) all.push_back(a.starts_with("@") ? path(a.substr(1)) : a);
+        return startKalvine(dir_, all, {"TMPDIR=" + path("tmp")});
+    }
+};
+
+TEST_F(LeftoversTest, ASignalRemovesThePixelCacheAndEndsWithTheSignal) {
+    makeLargeImage("big.png");
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Process p = start({"@big.png", "@out.gif", "-g", "-o"});
+        ASSERT_TRUE(eventually([&] { return !pixelCaches().empty(); })) << signal;
+        ::kill(p.pid, signal);
+        EXPECT_EQ(p.wait(), 128 + signal) << p.err();
+        EXPECT_EQ(everythingIn(dir_ / "tmp"), std::vector<std::string>{}) << signal;
+        EXPECT_EQ(strayFiles({"big.png", "tmp", "stdout.txt", "stderr.txt"}), std::vector<std::string>{}) << signal;
+    }
+}
+
+// The hidden file beside the output lives while the output is written; the
+// worker here is stopped while it holds one, with a pixel cache of its own.
+TEST_F(LeftoversTest, ASignalRemovesTheFileBeingWritten) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+        const std::string folder = kalvine::makeWorkerFolder(90 + std::size_t(signal));
+        ASSERT_FALSE(folder.empty());
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            kalvine::becomeWorker(folder);
+            kalvine::PendingOutput pending(path("out.gif"));
+            ::write(pending.fd(), "GIF89a", 6);
+            ::close(::open((folder + "/magick-cache").c_str(), O_CREAT | O_WRONLY, 0600));
+            ::write(ready[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char c;
+        ASSERT_EQ(::read(ready[0], &c, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(strayFiles({"tmp"}).size(), 1u);  // the hidden file, while the worker lives
+        ::kill(pid, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_EQ(strayFiles({"tmp"}), std::vector<std::string>{}) << signal;
+        EXPECT_FALSE(fs::exists(folder)) << signal;
+    }
+}
+
+// What a killed worker leaves: its own hidden file, never another process's.
+TEST_F(LeftoversTest, AKilledWorkersHiddenFileIsRemovedAndNoOther) {
+    const pid_t worker = 4242, other = 4243;
+    const std::string mine = ".kalvine-" + std::to_string(worker) + "-a1b2c3";
+    const std::string theirs = ".kalvine-" + std::to_string(other) + "-a1b2c3";
+    writeFile(mine, "part");
+    writeFile(theirs, "part");
+    kalvine::workerEnded(worker, "", path("out.gif"), false);
+    EXPECT_TRUE(exists(mine));  // it ended by itself: nothing of it is left to remove
+    kalvine::workerEnded(worker, "", path("out.gif"), true);
+    EXPECT_FALSE(exists(mine));
+    EXPECT_TRUE(exists(theirs));
+}
+
+TEST_F(LeftoversTest, ABatchRemovesWhatAKilledWorkerLeftAndPassesASignalOn) {
+    fs::create_directory(path("in"));
+    fs::create_directory(path("out"));
+    makeLargeImage("in/a.png");
+    fs::copy_file(path("in/a.png"), path("in/b.png"));
+    Process p = start({"--", "@in/*.png", "@out", "-g"});
+    ASSERT_TRUE(eventually([&] { return pixelCaches().size() == 2; }));
+    std::vector<pid_t> workers;
+    {
+        std::ifstream children("/proc/" + std::to_string(p.pid) + "/task/" + std::to_string(p.pid) + "/children");
+        for (pid_t w; children >> w;) workers.push_back(w);
+    }
+    ASSERT_EQ(workers.size(), 2u);
+    ::kill(workers[0], SIGKILL);
+    // The batch goes on with the other; the killed one's cache is gone.
+    ASSERT_TRUE(eventually([&] { return pixelCaches().size() == 1; }));
+    EXPECT_EQ(::kill(workers[1], 0), 0);
+    ::kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.wait(), 128 + SIGTERM);
+    EXPECT_NE(p.err().find("the conversion ended abnormally (signal 9)"), std::string::npos) << p.err();
+    EXPECT_EQ(everythingIn(dir_ / "tmp"), std::vector<std::string>{});
+    EXPECT_EQ(everythingIn(dir_ / "out"), std::vector<std::string>{});
+    EXPECT_NE(::kill(workers[1], 0), 0);  // the other worker ended with its batch
+}
+
+}  // namespace
