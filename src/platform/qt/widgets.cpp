@@ -124,7 +124,7 @@ void PaintedWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) {
-    setAlignment(Qt::AlignCenter);
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 

@@ -99,7 +99,7 @@ private:
 };
 
 // A picture static: its image scaled to fit the control, its shape kept,
-// centred; scaled anew when the control's size changes.
+// at the top of the control; scaled anew when the control's size changes.
 class PictureLabel : public QLabel {
 public:
     explicit PictureLabel(QWidget* parent);
