@@ -99,9 +99,10 @@ reduction and dithering, gamma, scaling, flipping and mirroring.")
 set(CPACK_PACKAGE_CONTACT "Kalvine Helper developers <viviro@kalvine.net>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Beyond the libraries linked: the converter runs netpbm's writers of the
-# formats they write, and reads OpenEXR through the library's extra coders.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "netpbm, libmagickcore-6.q16-6-extra")
+# Beyond the libraries linked: the converter runs netpbm's and GDAL's
+# writers of the formats they write, and reads OpenEXR through the library's
+# extra coders.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "netpbm, gdal-bin, libmagickcore-6.q16-6-extra")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

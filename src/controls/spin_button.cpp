@@ -49,6 +49,24 @@ void paintButton(HWND button) {
     endPaint(button, ps);
 }
 
+bool isUpButton(HWND button) {
+    char text[kTextRoom] = {};
+    getWindowText(button, text, sizeof text);
+    return text[0] == 'u';
+}
+
+// Assistive technology hears a push button named for the edit it serves:
+// "Colours up", "JPEG quality down" (the edit just after an up button, just
+// before a down button, in template order), or "Up" and "Down" alone.
+BOOL describe(HWND button, AccessibleInfo& info) {
+    bool up = isUpButton(button);
+    HWND served = getWindow(button, up ? GW_HWNDNEXT : GW_HWNDPREV);
+    std::string edit = served != 0 && getClassName(served) == "EDIT" ? accessibleName(served) : std::string();
+    info.role = AccessibleRole::PushButton;
+    info.name = edit.empty() ? (up ? "Up" : "Down") : edit + (up ? " up" : " down");
+    return TRUE;
+}
+
 }  // namespace
 
 void registerSpinButtonClass(HINSTANCE instance) {
@@ -68,9 +86,7 @@ void registerSpinButtonClass(HINSTANCE instance) {
 // Under the dialogs' layout rule the up button comes just before its edit in
 // the dialog group and the down button just after it.
 void sendSpinNotification(HWND dialog, HWND button) {
-    char text[kTextRoom] = {};
-    getWindowText(button, text, sizeof text);
-    bool up = text[0] == 'u';
+    bool up = isUpButton(button);
     HWND served = getNextDlgGroupItem(dialog, button, !up);
     WPARAM editId = static_cast<WPARAM>(getDlgCtrlID(served));
     sendMessage(dialog, SPN_STEP, editId, up ? SPIN_UP : SPIN_DOWN);
@@ -149,6 +165,9 @@ LRESULT spinButtonWndProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam) {
             releaseCapture();
             if (pressed(button) == 1) setPressed(button, 0);
             return 0;
+
+        case LM_GETACCESSIBLE:
+            return describe(button, *reinterpret_cast<AccessibleInfo*>(lParam));
     }
     return defWindowProc(button, msg, wParam, lParam);
 }

@@ -45,6 +45,15 @@ std::string withExtension(const std::string& name, const std::string& ext) {
     return stem + "." + e;
 }
 
+// A file written beside the output: its name with that extension in place of
+// its own, in the name's case, or without one.
+std::string companionName(const std::string& output, const std::string& extension) {
+    if (!extension.empty()) return withExtension(output, extension);
+    const std::string base = baseName(output);
+    const std::size_t dot = base.rfind('.');
+    return dot == std::string::npos || dot == 0 ? output : output.substr(0, output.size() - (base.size() - dot));
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa{}, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -127,6 +136,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         if (request.showStatistics) result.statistics = input + ": " + statisticsOf(image, inputCoder);
 
         std::string bytes;
+        std::vector<Companion> companions;
         if (request.paletteOnly) {
             paletteColours(image, request, result.report);
             bytes = paletteBytes(image, plan, result.report);
@@ -135,10 +145,23 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             scaleImage(image, request, result.report);
             reduceColours(image, request, result.report);
             prepareForWriting(image, plan, request, result.report);
-            bytes = writeImage(image, plan, result.report);
+            bytes = writeImage(image, plan, result.report, companions);
             finishWritten(bytes, image, plan, output);
         }
         if (bytes.empty()) outputFailure(output, "the library wrote nothing");
+        // The files beside the output are checked as it was, all before any is written.
+        std::vector<std::string> besides;
+        for (const Companion& c : companions) {
+            const std::string name = companionName(output, c.extension);
+            if (name == output) outputFailure(output, "has no extension to put beside it the file its format also writes");
+            if (isDirectory(name)) outputFailure(output, "the file beside it, " + name + ", is a directory");
+            if (sameFile(input, name) || name == input)
+                outputFailure(output, "the file beside it, " + name + ", is the input itself: it is never written over");
+            if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, name + ": exists; -o replaces it");
+            besides.push_back(name);
+        }
+        for (std::size_t i = 0; i < companions.size(); ++i)
+            writeReplacing(besides[i], companions[i].bytes, request.overwrite);
         writeReplacing(output, bytes, request.overwrite);
         result.output = output;
         result.width = image.columns();

@@ -12,14 +12,15 @@
 namespace kalvine {
 namespace {
 
-// The refusal of the formats that nothing in Debian writes and nothing reads:
-// a writer of ours could not be proven against anything.
-constexpr std::string_view kNoWriterNoReader =
-    "nothing in Debian writes it or reads it, so a writer could not be proven";
-
-// Formats that a maintained writer or an independent reader in Debian
-// would let the converter write, and that it does not write yet.
-constexpr std::string_view kNotYet = "not written yet";
+// Why the formats that are not written are not: nothing in Debian writes
+// them, and nothing reads them that a writer of ours could be proven against.
+constexpr std::string_view kNoWriterNoReader = "nothing in Debian writes or reads it";
+// SPOT: netpbm's spottopgm is the only reader here, and the layout it reads
+// is documented nowhere here (it runs on without end on a guessed one).
+constexpr std::string_view kSpot = "its one reader here documents no layout to prove a writer against";
+// HP RTL: netpbm writes and reads PaintJet PCL, not the RTL variants of the
+// list (planar, Group III, on-the-fly).
+constexpr std::string_view kRtl = "nothing in Debian writes or reads its RTL variants";
 
 // ---- Settings made before the coder -------------------------------------
 
@@ -79,12 +80,17 @@ void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& r
     }
 }
 
+void ccittRleBilevel(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    bilevel(image, "CCITT RLE", report);
+}
+
 // The code's units the compression, its tens landscape; its hundreds
 // (LaserJet 4) ask for nothing the writer does differently.
 void pclSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
     const int n = codeNumber(plan.parameter);
     // The library's names for PCL's modes: none 0, RLE the TIFF (PackBits) mode 2, any other delta row 3.
-    image.compressType(n % 10 == 0   ? MagickCore::NoCompression
+    // Run-length mode 1 is coded from the uncompressed rows afterwards (pcl_rle.cpp).
+    image.compressType(n % 10 == 0 || n % 10 == 1 ? MagickCore::NoCompression
                        : n % 10 == 2 ? MagickCore::RLECompression
                                      : MagickCore::UndefinedCompression);
     if ((n / 10) % 10 == 1) {
@@ -203,8 +209,8 @@ Coding gif(int n) {
 }
 
 Coding pcl(int n) {
-    if (n % 10 == 1) return notWritten("the library's PCL writer has no plain run-length mode");
-    return {.coder = "PCL", .prepare = pclSettings, .depths = kDepth24};
+    return {.coder = "PCL", .prepare = pclSettings, .finish = n % 10 == 1 ? finishPclRunLength : nullptr,
+            .depths = kDepth24};
 }
 
 Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24}; }
@@ -215,7 +221,10 @@ Coding pict(int n) {
 }
 
 Coding os2Bmp(int n) {
-    if (n == 1) return notWritten("the library's OS/2 bitmap writer has no RLE");
+    // OS/2 1.x bitmaps have no compression; the 2.x form that has is read
+    // three ways here (Pillow reads it, ImageMagick takes its palette for
+    // 1.x's, netpbm refuses it), so none is written that readers disagree on.
+    if (n == 1) return notWritten("OS/2 1.x has no RLE, and the readers here disagree on 2.x's");
     return {.coder = "BMP2", .prepare = uncompressed, .depths = kDepth24};
 }
 
@@ -232,7 +241,7 @@ Coding sun(int n) {
 }
 
 Coding tiff(int n) {
-    if (n % 100 == 5) return notWritten("the library's TIFF writer has no CCITT RLE");
+    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel};
     const bool fax = n % 100 == 3 || n % 100 == 4;
     return {.coder = "TIFF", .prepare = tiffSettings, .depths = fax ? std::string_view() : kDepths24And32};
 }
@@ -275,6 +284,20 @@ Coding puzzle(int) {
     return {.coder = "PPM", .prepare = atMost256Colours, .finish = throughNetpbm<kPpmToPuzz>, .colours = 256};
 }
 
+Coding qrt(int) { return {.write = writeQrt, .depths = kDepth24}; }
+
+Coding imgSoftwareSet(int) { return {.write = writeImgSoftwareSet, .prepare = atMost256Colours, .colours = 256}; }
+
+Coding erdasLan(int) { return {.write = writeErdasLan, .depths = kDepth24}; }
+
+Coding erMapper(int) { return {.writeFiles = writeErMapper, .finish = finishErMapperName, .depths = kDepth24}; }
+
+Coding pds(int) { return {.write = writePds, .depths = kDepth24}; }
+
+Coding wordPerfect(int) { return {.write = writeWpg, .prepare = atMost256Colours, .colours = 256}; }
+
+Coding drHalo(int) { return {.writeFiles = writeDrHalo, .prepare = atMost256Colours, .colours = 256}; }
+
 Coding icon(int) { return {.coder = "ICO", .prepare = iconSize, .depths = "32"}; }
 
 // PNG's writer picks a palette whenever the colours fit one: a depth asked is
@@ -316,10 +339,10 @@ constexpr std::array kRows = {
     FormatRow{"--c", "cal cals ct1", "CALS", plain<kCals, 2>, {}},
     FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--C", "cut", "CUT", nullptr, kNotYet},
+    FormatRow{"--C", "cut", "CUT", drHalo, {}},
     FormatRow{" -e", "eps epsf epsi", "", eps, {}},
-    FormatRow{"--m", "", "", nullptr, kNotYet},
-    FormatRow{"--e", "", "", nullptr, kNotYet},
+    FormatRow{"--m", "ers", "", erMapper, {}},
+    FormatRow{"--e", "lan gis", "", erdasLan, {}},
     FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
     FormatRow{"--f", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--g", "img gem", "", gem, {}},
@@ -327,14 +350,14 @@ constexpr std::array kRows = {
     FormatRow{"--G", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--h", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -P", "pcl", "", pcl, {}},
-    FormatRow{"--r", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--r", "", "", nullptr, kRtl},
     FormatRow{"--H", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--j", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -l", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -r", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--i", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -i", "iff ilbm lbm", "", ilbm, {}},
-    FormatRow{"--Q", "", "", nullptr, kNotYet},
+    FormatRow{"--Q", "ims", "", imgSoftwareSet, {}},
     FormatRow{"--J", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -j", "jpg jpeg jpe jfif", "JPEG", jpeg, {}},
     FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
@@ -346,16 +369,16 @@ constexpr std::array kRows = {
     FormatRow{" -O", "bmp", "BMP", os2Bmp, {}},
     FormatRow{" -A", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -p", "pcx", "PCX", pcx, {}},
-    FormatRow{"--p", "", "", nullptr, kNotYet},
+    FormatRow{"--p", "pds", "", pds, {}},
     FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
     FormatRow{"--U", "puz", "", puzzle, {}},
     FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--D", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--T", "", "", nullptr, kNotYet},
+    FormatRow{"--T", "qrt", "", qrt, {}},
     FormatRow{" -R", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--s", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},
-    FormatRow{"--S", "", "", nullptr, kNotYet},
+    FormatRow{"--S", "", "", nullptr, kSpot},
     FormatRow{" -K", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--N", "icon", "", sunIcon, {}},
     FormatRow{" -s", "ras sun", "SUN", sun, {}},
@@ -364,7 +387,7 @@ constexpr std::array kRows = {
     FormatRow{"--u", "rle", "RLE", utahRle, {}},
     FormatRow{" -T", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -W", "", "", nullptr, kNotYet},
+    FormatRow{" -W", "wpg", "", wordPerfect, {}},
     FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
     FormatRow{"--x", "xpm", "XPM", xpm, {}},
     FormatRow{"--w", "xwd", "XWD", xwd, {}},

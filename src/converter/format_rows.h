@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kalvine {
 
@@ -29,11 +30,23 @@ using Finish = void (*)(std::string& bytes, const Magick::Image& image, const Ou
 // file's bytes out. May throw Failure.
 using Write = std::string (*)(const Magick::Image& image, const OutputPlan& plan, Report& report);
 
-// What one parameter code of a format writes. Exactly one of `coder` and
-// `write` is set when the code is written; neither when it is not.
+// A file a format writes beside its output: named as the output with
+// `extension` in place of its own ("" for the output's name without one).
+struct Companion {
+    std::string extension;
+    std::string bytes;
+};
+// A writer of our own whose format is more than one file: the output's
+// bytes, and the files beside it. May throw Failure.
+using WriteFiles = std::string (*)(const Magick::Image& image, const OutputPlan& plan,
+                                   std::vector<Companion>& companions, Report& report);
+
+// What one parameter code of a format writes. Exactly one of `coder`,
+// `write` and `writeFiles` is set when the code is written; none when it is not.
 struct Coding {
     std::string_view coder = {};    // the library's coder ("JPEG", "BMP3")
     Write write = nullptr;          // or our own writer
+    WriteFiles writeFiles = nullptr;  // or our own writer of several files
     Prepare prepare = nullptr;      // before writing; null: nothing beyond the common steps
     Finish finish = nullptr;        // null: the bytes written are the file as they are
     unsigned colours = 0;           // the most colours the format holds, for --W; 0: any number

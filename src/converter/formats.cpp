@@ -50,7 +50,7 @@ std::string entryName(const model::OutputFormat& format, std::string_view code) 
     return std::string(formatName(format));
 }
 
-bool written(const Coding& c) { return !c.coder.empty() || c.write != nullptr; }
+bool written(const Coding& c) { return !c.coder.empty() || c.write != nullptr || c.writeFiles != nullptr; }
 
 // The plan of a row for a parameter code (the format's default when "").
 OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, const std::string& parameter) {
@@ -62,6 +62,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()));
     plan.coder = std::string(c.coder);
     plan.write = c.write;
+    plan.writeFiles = c.writeFiles;
     plan.prepare = c.prepare;
     plan.finish = c.finish;
     plan.colours = c.colours;
@@ -88,8 +89,9 @@ void colourWarning(Magick::Image& image, const OutputPlan& plan, Report& report)
                     ": the image's " + std::to_string(colours) + " colours are reduced");
 }
 
-// With --W: a true-colour depth the format does not hold, and what is written instead.
-void depthWarning(const OutputPlan& plan, const Request& request, Report& report) {
+// A true-colour depth the format does not hold: the progress line does not
+// claim it, and --W says what is written instead.
+void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report) {
     const PaletteMode mode = request.paletteMode;
     const char* bits = mode == PaletteMode::Bits15   ? "15"
                        : mode == PaletteMode::Bits16 ? "16"
@@ -115,7 +117,9 @@ void depthWarning(const OutputPlan& plan, const Request& request, Report& report
             }
         instead = ": written at " + at + " bits a pixel" + (std::string(bits) == "32" ? ", without alpha" : "");
     }
-    report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
+    report.done.erase(std::remove(report.done.begin(), report.done.end(), std::string(bits) + " bits"),
+                      report.done.end());
+    if (request.warnings) report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
 }
 
 }  // namespace
@@ -123,6 +127,14 @@ void depthWarning(const OutputPlan& plan, const Request& request, Report& report
 bool formatWritten(const model::OutputFormat& format) { return codeWritten(format, defaultParameterCode(format)); }
 
 bool parameterWritten(const model::OutputFormat& format, std::string_view code) { return codeWritten(format, code); }
+
+std::string refusalOf(const model::OutputFormat& format, std::string_view code) {
+    const FormatRow* row = rowForSwitch(format.switchText);
+    if (!row) return "not in the table of formats";
+    if (!row->coding) return std::string(row->refusal);
+    const Coding c = row->coding(codeNumber(code.empty() ? defaultParameterCode(format) : code));
+    return written(c) ? std::string() : std::string(c.refusal);
+}
 
 OutputPlan planOutput(const Request& request, std::string_view outputName) {
     if (request.format) {
@@ -143,10 +155,8 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
 
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     if (!plan.coder.empty()) image.magick(plan.coder);
-    if (request.warnings) {
-        colourWarning(image, plan, report);
-        depthWarning(plan, request, report);
-    }
+    if (request.warnings) colourWarning(image, plan, report);
+    depthNotHeld(plan, request, report);
     // A true-colour depth asked for: the writers pick a palette for an image
     // held as one (posterizing to 15 or 16 bits makes it so), so it is held
     // as direct colour again.
@@ -158,7 +168,9 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
     if (plan.prepare) plan.prepare(image, plan, request, report);
 }
 
-std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report) {
+std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report,
+                       std::vector<Companion>& companions) {
+    if (plan.writeFiles) return plan.writeFiles(image, plan, companions, report);
     if (plan.write) return plan.write(image, plan, report);
     Magick::Blob blob;
     try {

@@ -23,6 +23,7 @@ struct OutputPlan {
     const model::OutputFormat* format = nullptr;  // null when the extension chose the coder
     std::string parameter;               // the parameter code in force
     Write write = nullptr;               // our own writer, in place of the library's coder
+    WriteFiles writeFiles = nullptr;     // or our own writer of a format of several files
     Prepare prepare = nullptr;           // the format's settings before writing
     // What is done to the written bytes afterwards. Null: the coder's (or
     // the writer's) bytes are the file as they are, and may go straight to it.
@@ -42,11 +43,17 @@ bool formatWritten(const model::OutputFormat& format);
 // True when the format is written with that parameter code.
 bool parameterWritten(const model::OutputFormat& format, std::string_view code);
 
+// Why the format is not written with that parameter code ("" for its
+// default): the row's reason, or "" when it is written.
+std::string refusalOf(const model::OutputFormat& format, std::string_view code);
+
 // Sets the coder and its options on the image for the plan.
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report);
 
-// The file's bytes: the plan's writer, or the library's coder.
-std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report);
+// The file's bytes: the plan's writer, or the library's coder; the files
+// beside it go into `companions`.
+std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report,
+                       std::vector<Companion>& companions);
 
 // The plan's finishing step on the written bytes, if it has one.
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);

@@ -29,8 +29,6 @@ bool isLabelled(const WindowInfo& info) {
            info.kind == WindowKind::DropDownList || info.kind == WindowKind::ProgressBar;
 }
 
-bool isEdit(const WindowInfo& info) { return info.kind == WindowKind::Edit || info.kind == WindowKind::TextBox; }
-
 std::string ownText(const WindowInfo& info) { return withoutMnemonics(info.text); }
 
 bool isChildControl(const WindowInfo* info) { return info && !info->isDialog && (info->style & WS_CHILD); }
@@ -99,20 +97,6 @@ public:
         return box ? ownText(*box) : std::string();
     }
 
-    // A custom control just after an edit is its down part, one just before
-    // an edit its up part (the spin buttons around their edit).
-    std::string nameOfEditPart(const WindowInfo& c) const {
-        if (const WindowInfo* edit = previous(c); edit && isEdit(*edit)) {
-            std::string served = nameOfLabelled(*edit);
-            return served.empty() ? "Down" : served + " down";
-        }
-        if (const WindowInfo* edit = next(c); edit && isEdit(*edit)) {
-            std::string served = nameOfLabelled(*edit);
-            return served.empty() ? "Up" : served + " up";
-        }
-        return {};
-    }
-
 private:
     struct Area {
         int left, top, right, bottom;
@@ -123,13 +107,9 @@ private:
     int dluX(int v) const { return mulDiv(v, baseX_, 4); }
     int dluY(int v) const { return mulDiv(v, baseY_, 8); }
 
-    // A drop-down list's rectangle counts its dropped-down part; what is seen
-    // of it is one line.
-    Area shownRect(const WindowInfo& c) const {
+    static Area shownRect(const WindowInfo& c) {
         const RECT& r = c.rect;
-        Area b{r.left, r.top, r.right, r.bottom};
-        if (c.kind == WindowKind::DropDownList) b.bottom = std::min(b.bottom, b.top + dluY(12));
-        return b;
+        return Area{r.left, r.top, r.right, r.bottom};
     }
 
     static bool overlapX(const Area& a, const Area& b) { return a.left < b.right && b.left < a.right; }
@@ -224,22 +204,24 @@ private:
         return best;
     }
 
-    const WindowInfo* next(const WindowInfo& c) const {
-        for (size_t i = 0; i + 1 < controls_.size(); ++i)
-            if (controls_[i]->hwnd == c.hwnd) return controls_[i + 1];
-        return nullptr;
-    }
-    const WindowInfo* previous(const WindowInfo& c) const {
-        for (size_t i = 1; i < controls_.size(); ++i)
-            if (controls_[i]->hwnd == c.hwnd) return controls_[i - 1];
-        return nullptr;
-    }
-
     int baseX_ = 6, baseY_ = 13;
     std::vector<const WindowInfo*> controls_;
 };
 
+// What a window of a registered class says of itself.
+AccessibleInfo ownAccessible(HWND hwnd) {
+    AccessibleInfo info;
+    if (!sendMessage(hwnd, LM_GETACCESSIBLE, 0, reinterpret_cast<LPARAM>(&info))) return AccessibleInfo{};
+    return info;
+}
+
 }  // namespace
+
+AccessibleRole accessibleRole(HWND hwnd) {
+    const WindowInfo* info = windowInfo(hwnd);
+    if (!info || info->kind != WindowKind::Custom) return AccessibleRole::None;
+    return ownAccessible(hwnd).role;
+}
 
 std::string accessibleName(HWND hwnd) {
     const WindowInfo* info = windowInfo(hwnd);
@@ -257,7 +239,7 @@ std::string accessibleName(HWND hwnd) {
     case WindowKind::Picture:
         return c->text;  // a file's name, '&' and all
     case WindowKind::Custom:
-        return siblings.nameOfEditPart(*c);
+        return ownAccessible(hwnd).name;
     case WindowKind::Text:
     case WindowKind::GroupBox:
     case WindowKind::CheckBox:

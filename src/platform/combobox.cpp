@@ -10,6 +10,8 @@ namespace win::layer {
 
 namespace {
 
+constexpr int kFieldFrame = 8;  // pixels of the closed field above and below its line of text
+
 void syncText(Window& w) {
     std::string text = (w.info.curSel >= 0 && w.info.curSel < static_cast<int>(w.info.items.size()))
                            ? w.info.items[static_cast<size_t>(w.info.curSel)]
@@ -78,6 +80,17 @@ LRESULT comboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = find(hwnd);
     if (!w) return 0;
     switch (msg) {
+    case WM_CREATE: {
+        // The height it is made with counts the list dropped down; the window
+        // itself is the closed field: a line of the dialog font and its frame.
+        int baseX = 6, baseY = 13;
+        driver().dialogBaseUnits(baseX, baseY);
+        const RECT& r = w->info.rect;
+        w->info.droppedHeight = r.bottom - r.top;
+        auto closed = static_cast<int16_t>(std::min(w->info.droppedHeight, baseY + kFieldFrame));
+        setWindowPos(hwnd, 0, 0, 0, static_cast<int16_t>(r.right - r.left), closed, SWP_NOMOVE | SWP_NOZORDER);
+        return 0;
+    }
     case CB_RESETCONTENT:
         w->info.items.clear();
         notify(hwnd, Change::Items);

@@ -181,6 +181,9 @@ struct WindowInfo {
     int check = 0;            // buttons
     std::vector<std::string> items;  // drop-down lists
     int curSel = -1;
+    // Drop-down lists: the height of the field and its list dropped down
+    // below it (the height the list was made with); rect is the closed field.
+    int droppedHeight = 0;
     int textLimit = 0;        // edits: 0 for none
     // Edits, at Change::Appended: where the text that was just appended begins.
     std::size_t appendedFrom = 0;
@@ -215,14 +218,11 @@ const Bitmap* bitmapOf(HBITMAP bitmap);
 // ("&&" stands for '&', a lone '&' marks the next character).
 std::string withoutMnemonics(std::string_view text);
 
-// What assistive technology is told of a window. A top-level window is
-// named by its caption. Buttons, boxes, texts and group boxes are named by
-// their own text without the mnemonic markers. An edit or a drop-down list is
-// named by the static text that labels it (accessibleLabel), with a context
-// in front when the dialog shows that text at several places; one with no
-// label by the check box above it that switches it. A custom control next to
-// an edit (a spin button) is named by that edit with " up" or " down".
-std::string accessibleName(HWND hwnd);
+// What assistive technology is told of a window besides its name
+// (accessibleName, in win_api.h): the role a window of a registered class
+// gives itself (LM_GETACCESSIBLE); None for every other window, whose role
+// its kind tells.
+AccessibleRole accessibleRole(HWND hwnd);
 // The title of the group box a control sits in (the group boxes are the
 // controls' siblings, not their parents, so assistive technology cannot find
 // it by itself), unless its name already holds it; empty otherwise.

@@ -16,6 +16,32 @@ void textChanged(HWND hwnd) {
     notifyParent(hwnd, EN_CHANGE);
 }
 
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The user's new text held to the limit in bytes, as an edit at its limit
+// takes typing: of what the user put in (the new text less what it shares
+// with the old at its start and its end) as much is kept as fits, where it
+// was put, cut at a character boundary. So a key typed into a full edit
+// changes nothing wherever the caret is, a paste is cut, and a deletion is
+// always taken, also from a longer text the program set.
+std::string withinLimit(const std::string& old, const std::string& text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t prefix = 0;
+    while (prefix < old.size() && prefix < text.size() && old[prefix] == text[prefix]) ++prefix;
+    while (prefix > 0 && prefix < text.size() && isContinuation(text[prefix])) --prefix;
+    size_t suffix = 0;
+    while (suffix < old.size() - prefix && suffix < text.size() - prefix &&
+           old[old.size() - 1 - suffix] == text[text.size() - 1 - suffix])
+        ++suffix;
+    while (suffix > 0 && isContinuation(text[text.size() - suffix])) --suffix;
+    std::string_view inserted(text.data() + prefix, text.size() - prefix - suffix);
+    size_t room = prefix + suffix < limit ? limit - prefix - suffix : 0;
+    std::string kept = text.substr(0, prefix);
+    kept.append(inserted.substr(0, base::utf8CutLength(inserted, room)));
+    kept.append(text, text.size() - suffix, suffix);
+    return kept;
+}
+
 void userText(Window& w, std::string text, uint32_t number) {
     HWND hwnd = w.info.hwnd;
     w.info.textAnswered = number;
@@ -23,9 +49,7 @@ void userText(Window& w, std::string text, uint32_t number) {
         notify(hwnd, Change::Text);  // the driver shows the unchanged text again
         return;
     }
-    if (w.info.textLimit > 0 && text.size() > static_cast<size_t>(w.info.textLimit)) {
-        text.resize(base::utf8CutLength(text, static_cast<size_t>(w.info.textLimit)));
-    }
+    if (w.info.textLimit > 0) text = withinLimit(w.info.text, text, static_cast<size_t>(w.info.textLimit));
     if (text == w.info.text) {
         notify(hwnd, Change::Text);  // e.g. typing beyond the limit: nothing changes
         return;

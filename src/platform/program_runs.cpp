@@ -4,6 +4,7 @@
 #include "platform/output_text.h"
 #include "platform/program_start.h"
 #include "platform/layer_state.h"
+#include "platform/log_keeper.h"
 #include "platform/win_api.h"
 
 #include <algorithm>
@@ -42,10 +43,22 @@ struct Run {
     std::size_t lineLength = 0;  // of the output's last line, so far
     HWND window = 0;         // told of each change
     UINT message = 0;
-    pid_t pid = -1;
+    pid_t pid = -1;          // the program, until it is reaped
+    pid_t keeper = -1;       // its log keeper, until it is reaped
+    LogShare* share = nullptr;
+    uint64_t seenMoves = 0;  // the keeper's moves of the tail, as last seen
+    off_t headEnd = 0;       // where the log's head ends and its drop line begins
+    off_t tailStart = 0;     // where its tail begins, after the drop line
+    std::optional<int> waitStatus;  // the program's, once reaped
+    bool reaped = false;
+    Clock::time_point reapedAt{};
     Clock::time_point stopAt{};
     bool killed = false;
 };
+
+// How long a run that ended waits for the rest of its output: its keeper
+// goes on while something the program started still holds the output.
+constexpr auto kKeeperGrace = std::chrono::seconds(2);
 
 std::map<int, std::unique_ptr<Run>>& runs() {
     static std::map<int, std::unique_ptr<Run>> all;
@@ -83,27 +96,50 @@ void updateFollowing() {
 }
 
 // Reads at most `budget` bytes of what the log gained; true when the shown
-// output changed. More than the window keeps is skipped unread.
+// output changed. More than the window keeps is skipped unread, and so is
+// the keeper's drop line; when the keeper moved the tail, what was read of
+// it is no longer where it was, and the window starts again from the end.
 bool readOutput(Run& run, std::size_t budget) {
+    if (run.logFd < 0) return false;
+    const uint64_t moves = run.share != nullptr ? run.share->moves.load() : 0;
+    if (moves & 1) return false;  // moving just now: next time
     struct stat st {};
-    if (run.logFd < 0 || ::fstat(run.logFd, &st) != 0 || st.st_size <= run.offset) return false;
+    if (::fstat(run.logFd, &st) != 0) return false;
     ProgramRun& shown = run.shown;
     bool skipped = false;
-    if (static_cast<std::size_t>(st.st_size - run.offset) > kConsoleTextLimit) {
-        run.offset = st.st_size - static_cast<off_t>(kConsoleTextLimit);
+    auto skipTo = [&](off_t to) {
+        // Never into the drop line.
+        run.offset = to > run.headEnd && to < run.tailStart ? run.tailStart : to;
         run.pending.clear();
         shown.output.clear();
         run.lineLength = 0;
         shown.dropped = true;
         ++shown.generation;
         skipped = true;
+    };
+    if (moves != run.seenMoves) {
+        run.seenMoves = moves;
+        if (run.offset > run.tailStart)
+            skipTo(std::max(run.tailStart, st.st_size - static_cast<off_t>(kConsoleTextLimit)));
     }
-    std::string buf(std::min(budget, static_cast<std::size_t>(st.st_size - run.offset)), '\0');
+    if (run.offset >= run.headEnd && run.offset < run.tailStart) {
+        if (st.st_size < run.tailStart) return skipped;  // the drop line is not whole yet
+        run.offset = run.tailStart;
+    }
+    if (st.st_size <= run.offset) return skipped;
+    if (static_cast<std::size_t>(st.st_size - run.offset) > kConsoleTextLimit)
+        skipTo(st.st_size - static_cast<off_t>(kConsoleTextLimit));
+    // The head is read up to the drop line, never across it.
+    const off_t end = run.offset < run.headEnd ? std::min<off_t>(st.st_size, run.headEnd) : st.st_size;
+    if (end <= run.offset) return skipped;
+    std::string buf(std::min(budget, static_cast<std::size_t>(end - run.offset)), '\0');
     ssize_t n;
     do {
         n = ::pread(run.logFd, buf.data(), buf.size(), run.offset);
     } while (n < 0 && errno == EINTR);
     if (n <= 0) return skipped;
+    // Moved while it was read: what was read may be of either place.
+    if (run.share != nullptr && run.share->moves.load() != moves) return skipped;
     run.offset += n;
     std::string_view bytes(buf.data(), static_cast<std::size_t>(n));
     // After a skip the text starts at the next line, or at least at a character.
@@ -137,6 +173,8 @@ void finish(Run& run, std::optional<int> waitStatus) {
     if (run.logFd >= 0) ::close(run.logFd);
     run.logFd = -1;
     run.pid = -1;
+    releaseLogShare(run.share);
+    run.share = nullptr;
     if (waitStatus && WIFSIGNALED(*waitStatus)) {
         run.shown.end = RunEnd::Signalled;
         run.shown.status = WTERMSIG(*waitStatus);
@@ -151,18 +189,40 @@ void notStarted(Run& run, std::string reason) {
     run.shown.reason = std::move(reason);
 }
 
-// The newest kLogsKept logs stay; older ones go.
-void pruneLogs(const std::string& dir) {
-    std::vector<std::string> logs;
+// The newest logs stay, at most kLogsKept and kLogFolderLimit bytes of
+// them; older ones go, the oldest first by the time they were last written.
+// The log just made stays, and so does every log a keeper still writes.
+void pruneLogs(const std::string& dir, const std::string& justMade) {
+    struct Log {
+        fs::path path;
+        fs::file_time_type written;
+        std::uintmax_t size;
+    };
+    std::vector<Log> logs;
+    std::uintmax_t total = 0;
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".log") == 0) logs.push_back(name);
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".log") != 0) continue;
+        std::error_code statError;
+        if (!e.is_regular_file(statError)) continue;
+        Log log{e.path(), e.last_write_time(statError), e.file_size(statError)};
+        if (statError) continue;
+        total += log.size;
+        logs.push_back(std::move(log));
     }
-    if (logs.size() <= kLogsKept) return;
-    // Their names begin with the time they were made.
-    std::sort(logs.begin(), logs.end());
-    for (std::size_t i = 0; i + kLogsKept < logs.size(); ++i) fs::remove(fs::path(dir) / logs[i], ec);
+    std::sort(logs.begin(), logs.end(), [](const Log& a, const Log& b) {
+        return a.written != b.written ? a.written < b.written : a.path.filename() < b.path.filename();
+    });
+    std::size_t count = logs.size();
+    for (const Log& log : logs) {
+        if (count <= kLogsKept && total <= kLogFolderLimit) break;
+        if (log.path == fs::path(justMade) || logInUse(log.path.string())) continue;
+        if (fs::remove(log.path, ec)) {
+            --count;
+            total -= log.size;
+        }
+    }
 }
 
 // Makes a new log in the log directory; its descriptor for writing, or -1
@@ -187,9 +247,10 @@ int makeLog(std::string& path) {
         std::snprintf(millis, sizeof millis, "%03ld", now.tv_nsec / 1000000);
         path = dir + "/" + stamp + "." + millis + "-" + std::to_string(::getpid()) + "-" +
                std::to_string(++serial) + ".log";
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+        // Read and written: its keeper moves the tail within it.
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) {
-            if (fd >= 0) pruneLogs(dir);
+            if (fd >= 0) pruneLogs(dir, path);
             return fd;
         }
     }
@@ -220,22 +281,40 @@ void start(Run& run) {
     // The log begins with the line as started, so it tells what it holds.
     writeAll(logFd, run.shown.request.commandLine + "\n");
     run.offset = ::lseek(logFd, 0, SEEK_END);
+    run.headEnd = run.offset + static_cast<off_t>(kLogHead);
+    run.tailStart = run.headEnd + static_cast<off_t>(kDropLineLength);
     run.logFd = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (run.logFd < 0) {
-        int err = errno;
-        ::close(logFd);
-        ::unlink(logPath.c_str());
-        return notStarted(run, "its log cannot be read: " + std::string(std::strerror(err)));
+    int output[2] = {-1, -1};
+    int err = run.logFd < 0 ? errno : ::pipe2(output, O_CLOEXEC) != 0 ? errno : 0;
+    LogKeeper keeper;
+    if (err == 0) {
+        keeper = startLogKeeper(output[0], logFd, kLogHead, kLogTail);
+        err = keeper.error;
     }
-    StartedProgram started = startWithOutput(path, argv, logFd);
     ::close(logFd);
+    if (output[0] >= 0) ::close(output[0]);
+    if (err != 0) {
+        if (output[1] >= 0) ::close(output[1]);
+        if (run.logFd >= 0) ::close(run.logFd);
+        run.logFd = -1;
+        ::unlink(logPath.c_str());
+        return notStarted(run, "its log cannot be kept: " + std::string(std::strerror(err)));
+    }
+    StartedProgram started = startWithOutput(path, argv, output[1]);
+    ::close(output[1]);
     if (started.error != 0) {
+        // The keeper sees the end of the output at once and ends.
+        while (::waitpid(keeper.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        releaseLogShare(keeper.share);
         ::close(run.logFd);
         run.logFd = -1;
         ::unlink(logPath.c_str());  // nothing ran, nothing to keep
         return notStarted(run, startFailureReason(started.error));
     }
     run.pid = started.pid;
+    run.keeper = keeper.pid;
+    run.share = keeper.share;
     run.shown.logPath = logPath;
 }
 
@@ -302,7 +381,7 @@ std::string closingLine(const ProgramRun& run) {
 
 std::string consoleHead(const ProgramRun& run) {
     std::string head = run.request.commandLine + "\n";
-    if (run.dropped) head += "(earlier output is not shown here; all of it is in " + run.logPath + ")\n";
+    if (run.dropped) head += "(earlier output is not shown here; the log " + run.logPath + " has more of it)\n";
     return head;
 }
 
@@ -319,18 +398,31 @@ void pollProgramRuns() {
         Run* run = findRun(id);
         if (run == nullptr || run->shown.end != RunEnd::Running) continue;
         bool changed = readOutput(*run, kReadBudget);
-        int waitStatus = 0;
-        pid_t r = ::waitpid(run->pid, &waitStatus, WNOHANG);
-        if (r == run->pid) {
-            finish(*run, waitStatus);
+        if (!run->reaped) {
+            int waitStatus = 0;
+            pid_t r = ::waitpid(run->pid, &waitStatus, WNOHANG);
+            if (r == run->pid || (r < 0 && errno == ECHILD)) {
+                // Reaped elsewhere: how it ended is not known.
+                run->reaped = true;
+                run->reapedAt = Clock::now();
+                if (r == run->pid) run->waitStatus = waitStatus;
+            } else if (run->shown.stopping && !run->killed &&
+                       Clock::now() - run->stopAt >= std::chrono::milliseconds(kStopGraceMs)) {
+                run->killed = true;
+                if (::kill(-run->pid, SIGKILL) != 0) ::kill(run->pid, SIGKILL);
+            }
+        }
+        if (run->keeper > 0) {
+            pid_t r = ::waitpid(run->keeper, nullptr, WNOHANG);
+            if (r == run->keeper || (r < 0 && errno == ECHILD)) run->keeper = -1;
+        }
+        // Ended once the program is reaped and its keeper has written all,
+        // or has had its time (what still holds the output goes on in the log).
+        if (run->reaped && (run->keeper < 0 || Clock::now() - run->reapedAt >= kKeeperGrace)) {
+            if (run->keeper > 0) orphans().push_back(run->keeper);
+            run->keeper = -1;
+            finish(*run, run->waitStatus);
             changed = true;
-        } else if (r < 0 && errno == ECHILD) {
-            finish(*run, std::nullopt);
-            changed = true;
-        } else if (run->shown.stopping && !run->killed &&
-                   Clock::now() - run->stopAt >= std::chrono::milliseconds(kStopGraceMs)) {
-            run->killed = true;
-            if (::kill(-run->pid, SIGKILL) != 0) ::kill(run->pid, SIGKILL);
         }
         if (changed) tell(*run);
     }
@@ -351,7 +443,8 @@ void stopProgramRun(int id) {
     run->shown.stopping = true;
     run->stopAt = Clock::now();
     // The program leads its own process group: whatever it started goes too.
-    if (::kill(-run->pid, SIGTERM) != 0) ::kill(run->pid, SIGTERM);
+    // Once reaped, its number may be another's: it is left alone.
+    if (!run->reaped && ::kill(-run->pid, SIGTERM) != 0) ::kill(run->pid, SIGTERM);
     tell(*run);
 }
 
@@ -361,7 +454,9 @@ void releaseProgramRun(int id) {
     std::unique_ptr<Run> run = std::move(it->second);
     runs().erase(it);
     if (run->logFd >= 0) ::close(run->logFd);
-    if (run->pid > 0) orphans().push_back(run->pid);
+    releaseLogShare(run->share);
+    if (run->pid > 0 && !run->reaped) orphans().push_back(run->pid);
+    if (run->keeper > 0) orphans().push_back(run->keeper);
     updateFollowing();
 }
 

@@ -15,6 +15,9 @@ LRESULT staticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (w->info.kind == WindowKind::Icon && w->info.text.size() > 1 && w->info.text[0] == '#') {
             w->info.icon = loadIcon(w->instance, static_cast<WORD>(std::atoi(w->info.text.c_str() + 1)));
             notify(hwnd, Change::Text);  // the driver shows the icon
+            // An icon static takes the size of its icon, whatever it was made with.
+            if (const Bitmap* picture = iconBitmap(w->info.icon))
+                setWindowPos(hwnd, 0, 0, 0, picture->width, picture->height, SWP_NOMOVE | SWP_NOZORDER);
         }
         return 0;
     case STM_SETIMAGE: {

@@ -35,6 +35,7 @@ bool isWindowVisible(HWND hwnd);
 bool enableWindow(HWND hwnd, bool enable);               // returns whether it was disabled before
 bool isWindowEnabled(HWND hwnd);
 HWND getParent(HWND hwnd);                               // child: parent; popup: owner
+HWND getWindow(HWND hwnd, UINT relation);                // GW_HWNDNEXT, GW_HWNDPREV; 0 for none
 LONG getWindowLong(HWND hwnd, int index);                // GWL_STYLE
 WORD getWindowWord(HWND hwnd, int index);                // extra words at offset >= 0, GWW_HWNDPARENT, GWW_ID, GWW_HINSTANCE
 WORD setWindowWord(HWND hwnd, int index, WORD value);    // returns the previous value
@@ -154,6 +155,16 @@ void dragAcceptFiles(HWND hwnd, DropAccept accept);
 // when buffer is null; 0 for an index or drop that is not there.
 UINT dragQueryFile(HDROP drop, UINT index, char* buffer, UINT size);
 std::string dragQueryFile(HDROP drop, UINT index);
+
+// ---- assistive technology ----
+// What a window is named. A top-level window is named by its caption.
+// Buttons, boxes, texts and group boxes are named by their own text without
+// the mnemonic markers. An edit or a drop-down list is named by the static
+// text that labels it, with a context in front when the dialog shows that
+// text at several places; one with no label by the check box above it that
+// switches it. A window of a registered class names itself
+// (LM_GETACCESSIBLE).
+std::string accessibleName(HWND hwnd);
 
 // ---- resources and the module ----
 // Hands the layer the resources of the module that `inst` is an instance of

@@ -134,6 +134,26 @@ inline constexpr UINT LM_INPUT_DROP = 0x03F0;     // files dropped: the record's
 // single file or folder, or any number of them.
 enum class DropAccept : uint8_t { None, One, Many };
 
+// Asked of a window of a registered class for assistive technology: lParam
+// points to an AccessibleInfo it fills in; TRUE when it did. A window that
+// does not answer is a part of its dialog with no role and no name.
+inline constexpr UINT LM_GETACCESSIBLE = 0x03E6;
+
+// What a window of a registered class is, as assistive technology is told.
+enum class AccessibleRole : uint8_t {
+    None,
+    PushButton,  // pressed by a click in its middle
+};
+struct AccessibleInfo {
+    AccessibleRole role = AccessibleRole::None;
+    std::string name;
+};
+
+// GetWindow: the window after or before one among its siblings, in creation
+// (a dialog's template) order.
+inline constexpr UINT GW_HWNDNEXT = 2;
+inline constexpr UINT GW_HWNDPREV = 3;
+
 // ---- virtual keys ----
 inline constexpr WPARAM VK_BACK = 0x08;
 inline constexpr WPARAM VK_TAB = 0x09;

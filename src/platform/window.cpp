@@ -396,6 +396,22 @@ HWND getParent(HWND hwnd) {
     return w ? w->info.parent : 0;
 }
 
+HWND getWindow(HWND hwnd, UINT relation) {
+    Window* w = find(hwnd);
+    if (!w || (relation != GW_HWNDNEXT && relation != GW_HWNDPREV)) return 0;
+    // Top-level windows are each other's siblings, children their parent's.
+    std::vector<HWND> siblings;
+    for (HWND h : creationOrder()) {
+        Window* o = find(h);
+        if (o && (o->info.style & WS_CHILD) == (w->info.style & WS_CHILD) &&
+            (!(w->info.style & WS_CHILD) || o->info.parent == w->info.parent))
+            siblings.push_back(h);
+    }
+    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
+    if (relation == GW_HWNDNEXT) return (at + 1 < siblings.end()) ? *(at + 1) : 0;
+    return at == siblings.begin() ? 0 : *(at - 1);
+}
+
 LONG getWindowLong(HWND hwnd, int index) {
     Window* w = find(hwnd);
     if (!w) return 0;

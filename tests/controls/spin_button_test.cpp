@@ -330,3 +330,47 @@ TEST(SpinButton, PressAndReleaseRepaintTheButton) {
     s.click(IDOK);
     runDialog(s);
 }
+
+namespace {
+
+constexpr win::ControlTemplate kNamedControls[] = {
+    {"BUTTON", "OK", 1, 150, 5, 40, 14, kChild | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {"STATIC", "JPEG quality", -1, 10, 2, 60, 8, kChild | SS_LEFT},
+    {"SpinBtn", "uSpinUp", -1, 28, 10, 6, 6, kChild | WS_GROUP},
+    {"EDIT", "", 100, 10, 10, 18, 12, kEdit},
+    {"SpinBtn", "dSpinDown", -1, 28, 16, 6, 6, kChild},
+    {"SpinBtn", "uSpinUp", -1, 28, 40, 6, 6, kChild | WS_GROUP},  // before a button, not an edit
+    {"BUTTON", "Other", 2, 40, 40, 40, 14, kChild | WS_TABSTOP},
+};
+constexpr win::DialogTemplate kNamedDialog{"SPINNAMEDLG", "Spin Names", 0, 0, 200, 60,
+                                           WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "MS Sans Serif", 8,
+                                           kNamedControls};
+
+BOOL NAMEDDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_COMMAND && wParam == IDOK) endDialog(dialog, 0);
+    return msg == WM_INITDIALOG || msg == WM_COMMAND;
+}
+
+}  // namespace
+
+TEST(SpinButton, ItIsAPushButtonNamedForTheEditItServes) {
+    ScriptedDriver s;
+    s.expect([&] {
+        std::vector<std::pair<std::string, AccessibleRole>> seen;
+        for (HWND h : childWindows(s.activeWindow()))
+            if (getClassName(h) == "SpinBtn") seen.emplace_back(accessibleName(h), accessibleRole(h));
+        const std::vector<std::pair<std::string, AccessibleRole>> want = {
+            {"JPEG quality up", AccessibleRole::PushButton},
+            {"JPEG quality down", AccessibleRole::PushButton},
+            {"Up", AccessibleRole::PushButton},
+        };
+        EXPECT_EQ(seen, want);
+        EXPECT_EQ(accessibleRole(s.control(100)), AccessibleRole::None) << "only windows of registered classes say";
+    });
+    s.click(IDOK);
+    setDriver(&s);
+    registerSpinButtonClass(1);
+    dialogBoxIndirect(1, kNamedDialog, 0, NAMEDDLGPROC);
+    EXPECT_TRUE(s.scriptDone());
+    setDriver(nullptr);
+}

@@ -275,10 +275,7 @@ void PrintTo(const NotWrittenCase& c, std::ostream* os) { *os << c.format; }
 const NotWrittenCase kNotWritten[] = {
     {"--A", "kalvine: ADEX: this converter does not write this format\n"},
     {"-A18", "kalvine: PCPAINT/Pictor Page Format: this converter does not write this format\n"},
-    {"-W", "kalvine: WordPerfect Graphic File: this converter does not write this format\n"},
     {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format\n"},
-    {"-t105", "kalvine: TIFF, 105 CCITT RLE with one strip: this converter does not write this format\n"},
-    {"-P1", "kalvine: HP Printer Command Language (PCL), 1 RLE compressed: this converter does not write this format\n"},
     {"-O1", "kalvine: OS/2 Bitmap (BMP), 1 RLE: this converter does not write this format\n"},
 };
 
@@ -300,7 +297,8 @@ TEST_F(ConverterTest, EveryFormatOfTheCatalogueIsWrittenOrRefused) {
     unsigned written = 0;
     for (const model::OutputFormat& f : model::outputFormats()) {
         if (std::string_view(f.switchText) == " -L") continue;
-        const std::string out = "out" + std::to_string(f.id);
+        // An extension of no format's, kept by -.: a format of two files puts its second beside it.
+        const std::string out = "out" + std::to_string(f.id) + ".x";
         const Outcome o = kalvine({"@in.png", "@" + out, std::string(kalvine::formatSwitch(f)), "-."});
         if (kalvine::formatWritten(f)) {
             EXPECT_EQ(o.status, 0) << kalvine::formatName(f) << ": " << o.err;
@@ -313,7 +311,7 @@ TEST_F(ConverterTest, EveryFormatOfTheCatalogueIsWrittenOrRefused) {
             EXPECT_FALSE(exists(out));
         }
     }
-    EXPECT_EQ(written, 26u);
+    EXPECT_EQ(written, 33u);
 }
 
 TEST_F(ConverterTest, AnExtensionNotWrittenIsNamed) {

@@ -43,10 +43,12 @@ TEST_F(ToldAndDone, ADepthTheFormatLacksIsNamed) {
     };
     makeImage("in.png");
     for (const Case& c : cases) {
-        const Outcome o = kalvine({"@in.png", "@out", c.format, c.depth, "--W", "-o", "-Q"});
+        const Outcome o = kalvine({"@in.png", "@out", c.format, c.depth, "--W", "-o"});
         ASSERT_EQ(o.status, 0) << c.format << c.depth << o.err;
         const bool named = has(o.err, "true colour");
         EXPECT_EQ(named, *c.warning != '\0') << c.format << " " << c.depth << ": " << o.err;
+        // The progress line claims the depth only where the file has it.
+        EXPECT_EQ(has(o.out, ", " + std::string(c.depth + 1) + " bits,"), !named) << c.format << " " << o.out;
         if (*c.warning) {
             EXPECT_TRUE(has(o.err, c.warning)) << c.format << " " << c.depth << ": " << o.err;
         }

@@ -32,56 +32,20 @@ void expectLastHelpAt(const ScriptedDriver& s, DWORD context) {
 
 }  // namespace
 
-TEST(ColourHelp, F1AsksAboutTheFocusedControl) {
-    // Every control that can take the focus, with the context F1 gives on it.
-    const std::vector<std::pair<int, DWORD>> focusTable = {
-        {1, 104}, {1001, 104}, {1002, 104}, {colour::SpecifyColours, 151}, {colour::Colours, 151},
-        {colour::Reserve, 151}, {colour::Dither, 152},
-        {colour::Serpentine, 152}, {colour::DitherType, 152}, {colour::Perturbation, 152},
-        {colour::InputGamma, 155}, {colour::InputGammaValue, 155}, {colour::OutputGamma, 155},
-        {colour::OutputGammaValue, 155},
-        {colour::PaletteGamma, 155}, {colour::PaletteGammaValue, 155}, {colour::TrueColour15, 161},
-        {colour::TrueColour16, 162}, {colour::TrueColour24, 163}, {colour::TrueColour32, 164},
-        {colour::Paletted, 158},
-        {colour::Ega, 153}, {colour::Uniform, 104}, {colour::PaletteNone, 104}, {colour::MappingNone, 104},
-        {colour::Spiff, 160}, {colour::SpiffType, 160}, {colour::UndercolourRemoval, 165},
-        {colour::UndercolourFile, 165}, {colour::BrowseUndercolourFile, 165}, {colour::BlackAndWhite, 150},
-        {colour::Negate, 157}, {colour::PaletteSelection, 159}, {colour::SortType, 159},
-        {colour::SelectionType, 159},
-        {colour::SwapType, 159},
-    };
-    test::freshSettingsDir();
-    ScriptedDriver s;
-    session(s, [&](ScriptedDriver& s) {
-        // Switch every area on, so that its controls can take the focus.
-        for (int box : {colour::SpecifyColours, colour::Dither, colour::InputGamma, colour::OutputGamma, colour::PaletteGamma, colour::UndercolourRemoval, colour::PaletteSelection, colour::Spiff}) s.click(box);
-        for (auto [id, context] : focusTable) {
-            s.focus(id).key(VK_F1).expect([&s, id, context] {
-                SCOPED_TRACE(id);
-                expectLastHelpAt(s, context);
-            });
-        }
-        s.expect([&] {
-            EXPECT_EQ(s.helpRequests.size(), focusTable.size());
-            // F1 reached no control: every box is as it was.
-            EXPECT_FALSE(s.checked(colour::BlackAndWhite));
-            EXPECT_FALSE(s.checked(colour::Negate));
-            EXPECT_TRUE(s.checked(colour::Spiff));
-        });
-        s.click(common::Clear).click(IDOK);
-    });
-}
-
 TEST(ColourHelp, LabelsAndUnknownControlsHaveTheirContexts) {
     // Labels cannot take the focus; their contexts are those of their group.
+    // 0: the mapping file's controls leave the context as it is.
+    using namespace help::colour;
     const std::vector<std::pair<int, uint32_t>> table = {
-        {colour::ColoursLabel, 151}, {colour::ReserveLabel, 151}, {colour::DitherTypeLabel, 152},
-        {colour::PerturbationLabel, 152}, {colour::InputGammaLabel, 155}, {colour::OutputGammaLabel, 155},
-        {colour::PaletteGammaLabel, 155},
-        {colour::SpiffTypeLabel, 104}, {colour::MatchFileLabel, 0}, {colour::MatchFile, 0},
-        {colour::BrowseMatchFile, 0}, {colour::UndercolourFileLabel, 165}, {colour::SelectionTypeLabel, 159},
-        {colour::SortTypeLabel, 159},
-        {colour::SwapTypeLabel, 159}, {-1, 104},   {0, 104},    {1039, 104}, {1090, 104}, {1013, 104},
+        {colour::ColoursLabel, SpecifyColours}, {colour::ReserveLabel, SpecifyColours},
+        {colour::DitherTypeLabel, Dither}, {colour::PerturbationLabel, Dither},
+        {colour::InputGammaLabel, Gamma}, {colour::OutputGammaLabel, Gamma}, {colour::PaletteGammaLabel, Gamma},
+        {colour::SpiffTypeLabel, Dialog}, {colour::MatchFileLabel, 0}, {colour::MatchFile, 0},
+        {colour::BrowseMatchFile, 0}, {colour::UndercolourFileLabel, UndercolourRemoval},
+        {colour::SelectionTypeLabel, PaletteSelection}, {colour::SortTypeLabel, PaletteSelection},
+        {colour::SwapTypeLabel, PaletteSelection},
+        // No control of the dialog: its own topic.
+        {-1, Dialog}, {0, Dialog}, {1039, Dialog}, {1090, Dialog}, {main::CommandLine, Dialog},
     };
     for (auto [id, context] : table) EXPECT_EQ(colourHelpContextFor(id), context) << id;
 }

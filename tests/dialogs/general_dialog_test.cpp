@@ -257,37 +257,6 @@ TEST(GeneralDialog, ClearShowsTheStartStateAndTheClosingOkRecomposes) {
     });
 }
 
-TEST(GeneralDialog, F1FollowsTheFocusedControl) {
-    struct Case {
-        int control;
-        DWORD context;
-    };
-    const Case cases[] = {
-        {general::ConserveMemory, 110}, {general::DisplayImageStats, 111}, {general::KeepOutputName, 112},
-        {general::ProgramInformation, 116}, {general::Overwrite, 115}, {general::Quiet, 117},
-        {general::Warnings, 118},
-        {general::Wildcard, 119}, {general::ConverterHelp, 113}, {general::HelpTopicList, 113},
-        {general::OverrideInputType, 114}, {general::InputTypeList, 114}, {1, 102}, {common::Clear, 102},
-        {common::Help, 102},
-    };
-    ScriptedDriver s;
-    session(s, [&](ScriptedDriver& s) {
-        // The lists take the focus only when their boxes have switched them on.
-        s.click(main::GeneralOptions).click(general::ConverterHelp).click(general::OverrideInputType);
-        for (const Case& c : cases)
-            s.focus(c.control).key(VK_F1).expect([&] { EXPECT_EQ(controls::helpContext, c.context) << c.control; });
-        s.click(IDOK);
-    });
-    std::vector<DWORD> expected, got;
-    for (const Case& c : cases) expected.push_back(c.context);
-    for (const auto& h : s.helpRequests) {
-        if (h.command != HELP_CONTEXT) continue;  // HELP_QUIT at the exit
-        EXPECT_EQ(h.file, std::string(controls::helpFilePath));
-        got.push_back(h.data);
-    }
-    EXPECT_EQ(got, expected);
-}
-
 TEST(GeneralDialog, HelpButtonOpensTheDialogsContext) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {

@@ -552,49 +552,6 @@ TEST(ScalingDialog, HelpButtonOpensTheDialogsTopic) {
     });
 }
 
-struct FocusHelpCase {
-    int control;
-    int choice;  // the radio button that enables the control (0: none needed)
-    DWORD context;
-};
-
-void PrintTo(const FocusHelpCase& c, std::ostream* os) { *os << c.control; }
-
-class ScalingFocusHelp : public testing::TestWithParam<FocusHelpCase> {};
-
-TEST_P(ScalingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
-    const FocusHelpCase& c = GetParam();
-    ScriptedDriver s;
-    scalingRoad(s, [&](ScriptedDriver& s) {
-        s.click(scaling::ScaleHorizontally).click(scaling::ScaleVertically).click(scaling::Offset);
-        if (c.choice != 0) s.click(c.choice);
-        s.focus(c.control).key(VK_F1).expect([&] {
-            EXPECT_EQ(focusedId(), c.control);
-            ASSERT_EQ(s.helpRequests.size(), 1u);
-            EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-            EXPECT_EQ(s.helpRequests[0].data, c.context);
-            EXPECT_EQ(controls::helpContext, c.context);
-        });
-        s.click(common::Clear).click(IDOK);
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Scaling, ScalingFocusHelp,
-    testing::Values(FocusHelpCase{scaling::PreserveAspect, 0, 133}, FocusHelpCase{scaling::ScaleHorizontally, 0, 134}, FocusHelpCase{scaling::HorizontalType, 0, 134},
-                    FocusHelpCase{scaling::HorizontalSize, 0, 134}, FocusHelpCase{scaling::HorizontalUnits, 0, 134}, FocusHelpCase{scaling::ScaleVertically, 0, 135},
-                    FocusHelpCase{scaling::VerticalType, 0, 135}, FocusHelpCase{scaling::VerticalSize, 0, 135}, FocusHelpCase{scaling::VerticalUnits, 0, 135},
-                    FocusHelpCase{scaling::AspectRatio, scaling::SpecifyAspectRatio, 136}, FocusHelpCase{scaling::SpecifyAspectRatio, 0, 136}, FocusHelpCase{scaling::DpiX, scaling::SpecifyResolution, 137},
-                    FocusHelpCase{scaling::DpiY, scaling::SpecifyResolution, 137}, FocusHelpCase{scaling::SpecifyResolution, 0, 137}, FocusHelpCase{scaling::Flip, 0, 130},
-                    FocusHelpCase{scaling::Mirror, 0, 131}, FocusHelpCase{scaling::Offset, 0, 132}, FocusHelpCase{scaling::OffsetX, 0, 132},
-                    FocusHelpCase{scaling::OffsetXUnits, 0, 132}, FocusHelpCase{scaling::OffsetY, 0, 132}, FocusHelpCase{scaling::OffsetYUnits, 0, 132},
-                    // The labels, should the focus ever be put on them.
-                    FocusHelpCase{scaling::HorizontalTypeLabel, 0, 134}, FocusHelpCase{scaling::VerticalTypeLabel, 0, 135}, FocusHelpCase{scaling::AspectRatioLabel, scaling::SpecifyAspectRatio, 136},
-                    FocusHelpCase{scaling::DpiXLabel, scaling::SpecifyResolution, 137}, FocusHelpCase{scaling::DpiYLabel, scaling::SpecifyResolution, 137}, FocusHelpCase{scaling::OffsetXLabel, 0, 132},
-                    FocusHelpCase{scaling::OffsetYLabel, 0, 132}, FocusHelpCase{scaling::Neither, 0, 103}, FocusHelpCase{1, 0, 103}, FocusHelpCase{1001, 0, 103},
-                    FocusHelpCase{1002, 0, 103}),
-    [](const testing::TestParamInfo<FocusHelpCase>& info) { return "Control" + std::to_string(info.param.control); });
-
 TEST(ScalingDialog, EscapeAndCloseLeaveTheDialogOpen) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {

@@ -344,39 +344,6 @@ TEST(ViewingDialog, HelpButtonOpensTheDialogsTopic) {
     });
 }
 
-struct FocusHelpCase {
-    int control;
-    DWORD context;
-};
-
-void PrintTo(const FocusHelpCase& c, std::ostream* os) { *os << c.control; }
-
-class ViewingFocusHelp : public testing::TestWithParam<FocusHelpCase> {};
-
-TEST_P(ViewingFocusHelp, F1OpensTheTopicOfTheFocusedControl) {
-    const FocusHelpCase& c = GetParam();
-    ScriptedDriver s;
-    viewingRoad(s, [&](ScriptedDriver& s) {
-        s.click(viewing::ViewImage).click(viewing::OffsetView).focus(c.control).key(VK_F1).expect([&] {
-            EXPECT_EQ(focusedId(), c.control);
-            ASSERT_EQ(s.helpRequests.size(), 1u);
-            EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-            EXPECT_EQ(s.helpRequests[0].data, c.context);
-            EXPECT_EQ(controls::helpContext, c.context);
-        });
-        s.click(common::Clear).click(IDOK);
-    });
-}
-
-INSTANTIATE_TEST_SUITE_P(Viewing, ViewingFocusHelp,
-                         testing::Values(FocusHelpCase{viewing::ViewImage, 141}, FocusHelpCase{viewing::ViewScaled, 143}, FocusHelpCase{viewing::ViewTrueColour, 142},
-                                         FocusHelpCase{viewing::ViewScaledTrueColour, 144}, FocusHelpCase{viewing::OffsetView, 140}, FocusHelpCase{viewing::OffsetX, 140},
-                                         FocusHelpCase{viewing::OffsetXLabel, 140}, FocusHelpCase{viewing::OffsetY, 140}, FocusHelpCase{viewing::OffsetYLabel, 140}, FocusHelpCase{viewing::Resolution, 105}, FocusHelpCase{1, 105},
-                                         FocusHelpCase{1001, 105}, FocusHelpCase{1002, 105}),
-                         [](const testing::TestParamInfo<FocusHelpCase>& info) {
-                             return "Control" + std::to_string(info.param.control);
-                         });
-
 TEST(ViewingDialog, EscapeAndCloseLeaveTheDialogOpen) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {

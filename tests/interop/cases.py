@@ -24,10 +24,11 @@ class Case:
     reduction: str = "exact"
     output: str = "out"         # the output name given; without an extension the format's is added
     turned: int = 0             # degrees clockwise the written image is turned from the source
+    besides: Tuple[str, ...] = ()  # the files the format writes beside the output
 
 
-def row(name, switches, source, decoders, *checks, reduction="exact", output="out", turned=0):
-    return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned)
+def row(name, switches, source, decoders, *checks, reduction="exact", output="out", turned=0, besides=()):
+    return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned, tuple(besides))
 
 
 
@@ -126,6 +127,9 @@ CASES = [
     row("tiff_packbits", "-t2", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="PackBits")),
     row("tiff_group3", "-t3", "bilevel", "tifftopnm tiff2rgba pillow", tiff(compression="CCITT Group 3")),
     row("tiff_group4", "-t4", "bilevel", "tifftopnm tiff2rgba pillow", tiff(compression="CCITT Group 4")),
+    row("tiff_ccitt_rle", "-t5", "bilevel", "tifftopnm tiff2rgba pillow", tiff(compression="CCITT RLE")),
+    row("tiff_ccitt_rle_one_strip", "-t105", "bilevel", "tifftopnm tiff2rgba pillow",
+        tiff(compression="CCITT RLE", strips=1)),
     row("tiff_none_one_strip", "-t100", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="None", strips=1)),
     row("tiff_lzw_one_strip", "-t101", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="LZW", strips=1)),
     row("tiff_packbits_one_strip", "-t102", "photo", "tifftopnm tiff2rgba pillow",
@@ -155,6 +159,11 @@ CASES = [
     # Formats no Debian decoder reads: small readers of our own (readers.py).
     row("pcl_none", "-P0", "photo", "pcl", starts(b"\x1bE"), contains(rb"\x1b\*b0M")),
     row("pcl_tiff", "-P2", "photo", "pcl", contains(rb"\x1b\*b2M")),
+    row("pcl_rle", "-P1", "photo", "pcl", contains(rb"\x1b\*b1M"), contains(rb"\x1b\*b0M", present=False)),
+    row("pcl_rle_bilevel", "-P1", "bilevel", "pcl", contains(rb"\x1b\*b1M"), contains(rb"\x1b\*r1A")),
+    row("pcl_landscape_rle", "-P11", "photo", "pcl", contains(rb"\x1b\*b1M"), turned=90),
+    row("pcl_laserjet4_rle", "-P101", "photo", "pcl", contains(rb"\x1b\*b1M")),
+    row("pcl_laserjet4_landscape_rle", "-P111", "photo", "pcl", contains(rb"\x1b\*b1M"), turned=90),
     row("pcl_delta_row", "-P3", "photo", "pcl", contains(rb"\x1b\*b3M")),
     row("pcl_bilevel", "-P0", "bilevel", "pcl", contains(rb"\x1b\*r1A"), contains(rb"\x1b\*v6W", present=False)),
     row("pcl_landscape", "-P10", "photo", "pcl", contains(rb"\x1b\*b0M"), turned=90),
@@ -180,6 +189,19 @@ CASES = [
     row("sun_icon", "--N", "bilevel", "sunicontopnm", starts(b"/* Format_version=1, Width=80, Height=45")),
     row("utah_rle", "--u", "photo", "rletopnm", starts(b"\x52\xcc")),
     row("puzzle", "--U", "twelve", "puzzle", field(0, ">II", (70, 45))),
+
+    # Formats nobody writes, from writers of our own, read by netpbm.
+    row("qrt", "--T", "photo", "qrttoppm", field(0, "<HH", (70, 45))),
+    row("wordperfect", "-W", "twelve", "imagemagick-wpg", starts(b"\xffWPC\x10\x00\x00\x00\x01\x16\x01\x00")),
+    row("dr_halo_cut", "--C", "twelve", "imagemagick-cut", field(0, "<HHH", (70, 45, 0)), besides=["out.pal"]),
+    row("pds", "--p", "photo", "gdal", starts(b"PDS_VERSION_ID = PDS3\r\n")),
+    row("pds_grey", "--p", "bilevel", "gdal", contains(rb"BANDS = 1\r\n")),
+
+    # Formats GDAL writes (gdal_translate), read back by GDAL.
+    row("erdas_lan", "--e", "photo", "gdal", starts(b"HEAD74")),
+    row("er_mapper", "--m", "photo", "gdal", starts(b"DatasetHeader Begin"), contains(rb'Name\s*= "out.ers"'),
+        besides=["out"]),
+    row("img_software_set", "--Q", "twelve", "imgtoppm", contains(rb"^Img-whatAT      12  70  45  12CM      36")),
     # Sun raster, type 2 (run-length)
     row("sun_rle", "-s1", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", 2)),
     row("sun_rle_paletted", "-s1 -8", "twelve", "rasttopnm pillow", field(20, ">I", 2), field(12, ">I", 8)),

@@ -163,6 +163,24 @@ def heif_convert(path):
         return pillow(out)
 
 
+def gdal(path):
+    """GDAL's reader of the format, through gdal_translate to a PNM."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "decoded.pnm")
+        _run(["/usr/bin/gdal_translate", "-q", "-of", "PNM", path, out])
+        with open(out, "rb") as f:
+            return pnm.read_pnm(f.read())
+
+
+def imagemagick(coder):
+    """ImageMagick's own reader, for the formats only it reads (WPG, and CUT
+    with the palette file beside it): the converter never reads them itself."""
+    def decode(path):
+        return pnm.read_pnm(_run(["/usr/bin/convert", "%s:%s" % (coder, path), "-depth", "8", "ppm:-"]))
+    decode.__name__ = "imagemagick-" + coder.lower()
+    return decode
+
+
 # By name, for the table of cases.
 DECODERS = {
     "pillow": pillow,
@@ -185,9 +203,12 @@ DECODERS = {
     "sunicontopnm": sunicon,
     "heif-convert": heif_convert,
     "puzzle": readers.puzzle,
+    "gdal": gdal,
+    "imagemagick-wpg": imagemagick("WPG"),
+    "imagemagick-cut": imagemagick("CUT"),
 }
 for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
               "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm", "ilbmtoppm", "gemtopnm",
-              "rletopnm"):
+              "rletopnm", "qrttoppm", "imgtoppm"):
     DECODERS[_tool] = netpbm(_tool)
 DECODERS["pngtopam"] = netpbm("pngtopam", "-alphapam")

@@ -30,9 +30,11 @@ def run_case(kalvine, case):
         if done.returncode != 0:
             return ["%s exited %d: %s" % (" ".join(argv[3:]), done.returncode, done.stderr.decode().strip())]
         written = [n for n in os.listdir(tmp) if n.startswith("out")]
-        if len(written) != 1:
-            return ["expected one output file, found %s" % written]
-        path = os.path.join(tmp, written[0])
+        main = [n for n in written if n not in case.besides]
+        if len(main) != 1 or len(written) != 1 + len(case.besides):
+            return ["expected one output file%s, found %s" %
+                    (" and " + ", ".join(case.besides) if case.besides else "", sorted(written))]
+        path = os.path.join(tmp, main[0])
         problems = []
         for check in case.checks:
             try:

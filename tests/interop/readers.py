@@ -62,10 +62,23 @@ def _delta_row(data, seed):
     return bytes(row[:len(seed)])
 
 
+def _run_length(data, size):
+    """PCL mode 1: pairs of a repeat count (0 for one) and a byte; a row is exactly `size` bytes."""
+    if len(data) % 2:
+        raise Unreadable("a run-length row of an odd %d bytes" % len(data))
+    out = bytearray()
+    for i in range(0, len(data), 2):
+        out += data[i + 1:i + 2] * (data[i] + 1)
+    if len(out) != size:
+        raise Unreadable("a run-length row of %d bytes for %d" % (len(out), size))
+    return bytes(out)
+
+
 def pcl(path):
     """The raster graphics of an HP PCL 5 job: width, height, configure image
     data (direct RGB or an indexed palette) or plain black and white, and rows
-    of compression modes 0 (none), 2 (TIFF PackBits) and 3 (delta row)."""
+    of compression modes 0 (none), 1 (run-length), 2 (TIFF PackBits) and 3
+    (delta row)."""
     data = open(path, "rb").read()
     width = height = None
     cid = None
@@ -115,6 +128,8 @@ def pcl(path):
     for mode, payload in rows:
         if mode == 0:
             row = (payload + bytes(row_bytes))[:row_bytes]
+        elif mode == 1:
+            row = _run_length(payload, row_bytes)
         elif mode == 2:
             row, _ = _packbits(payload, row_bytes) if payload else (bytes(row_bytes), 0)
         elif mode == 3:

@@ -128,6 +128,36 @@ TEST_F(ControlsTest, TheTextLimitCutsTheUsersTextAtACharacterBoundary) {
     }
 }
 
+TEST_F(ControlsTest, AtTheLimitWhatTheUserPutInIsKeptWhereItWasAsFarAsItFits) {
+    struct Case {
+        int limit;
+        const char* before;  // the text the edit had (the program's, not held to the limit)
+        const char* after;   // the user's new text
+        const char* kept;
+    };
+    const Case cases[] = {
+        {3, "ABC", "AXBC", "ABC"},                                   // a key typed in the middle of a full edit
+        {5, "ABC", "AxyzBC", "AxyBC"},                               // a paste, cut where it was put
+        {4, "ab", "ab\xC3\xA9\xC3\xA9", "ab\xC3\xA9"},               // cut at a character boundary
+        {4, "a\xC3\xA9" "b", "a\xC3\xA8\xC3\xA9" "b", "a\xC3\xA9" "b"},  // the new letter shares a byte with the next
+        {3, "longer than three", "longer than thre", "longer than thre"},  // a deletion is always taken
+        {3, "longer", "longerX", "longer"},                          // but nothing is added to it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        record = Record{};
+        test::ScriptedDriver d;
+        d.expect([&] {
+            sendDlgItemMessage(dialogOf(), kEdit, EM_LIMITTEXT, static_cast<WPARAM>(c.limit), 0);
+            setDlgItemText(dialogOf(), kEdit, c.before);
+        });
+        d.replaceText(kEdit, c.after);
+        d.expect([&] { EXPECT_EQ(d.text(kEdit), c.kept); });
+        d.key(VK_ESCAPE);
+        runDialog(d, kForm);
+    }
+}
+
 TEST_F(ControlsTest, TypingAtTheLimitChangesNothingAndTheProgramIsNotLimited) {
     s.expect([&] { sendDlgItemMessage(dialogOf(), kEdit, EM_LIMITTEXT, 2, 0); });
     s.type(kEdit, "abc");

@@ -1,4 +1,5 @@
 // Windows and classes, messages and the queue, words and rectangles.
+#include "support/program_resources.h"
 #include "test_dialogs.h"
 
 #include <string>
@@ -164,6 +165,33 @@ TEST_F(WindowTest, RectanglesOfChildrenAreInTheirParentsClientCoordinates) {
     setWindowPos(c, 0, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(windowInfo(c)->rect.left, 40);
     EXPECT_EQ(windowInfo(c)->rect.right, 60);
+    destroyWindow(top);
+}
+
+TEST_F(WindowTest, AListIsItsClosedFieldAndAnIconStaticTheSizeOfItsIcon) {
+    // Under the scripted driver's base units (6 by 13 pixels): the field is a
+    // line of 13 pixels and its frame; the height it was made with is where
+    // the list reaches dropped down. An icon static made 27 by 33 pixels
+    // takes its 32 by 32 icon's size.
+    registerTracer();
+    setDriver(&s);
+    test::handOverProgramResources();  // the icon is the program's, under instance 1
+    HWND top = createWindow("Tracer", "top", WS_OVERLAPPED, 100, 50, 300, 200, 0, 0, 1);
+    HWND list = createWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 20, 80, 65, top,
+                             static_cast<HMENU>(1), 1);
+    HWND small = createWindow("COMBOBOX", "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 10, 50, 80, 12, top,
+                              static_cast<HMENU>(2), 1);
+    HWND icon = createWindow("STATIC", "#400", WS_CHILD | WS_VISIBLE | SS_ICON, 117, 10, 27, 33, top,
+                             static_cast<HMENU>(3), 1);
+    RECT r{};
+    getWindowRect(list, r);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{110, 70, 190, 91}));
+    EXPECT_EQ(windowInfo(list)->droppedHeight, 65);
+    getClientRect(small, r);
+    EXPECT_EQ(r.bottom, 12) << "never taller than it was made";
+    EXPECT_EQ(windowInfo(small)->droppedHeight, 12);
+    getWindowRect(icon, r);
+    EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{217, 60, 249, 92}));
     destroyWindow(top);
 }
 

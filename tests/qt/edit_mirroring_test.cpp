@@ -148,25 +148,52 @@ TEST_F(DriverTest, EnablingShowingAndMovingReachTheWidgets) {
     EXPECT_TRUE(session.scriptDone());
 }
 
-TEST_F(DriverTest, AnEditsLimitHoldsTheWidgetAndEditsAreNamedByTheirLabels) {
+TEST_F(DriverTest, AnEditsLimitIsTheLayersInBytesAndEditsAreNamedByTheirLabels) {
     const win::ControlTemplate controls[] = {
         {"STATIC", "&Filename", -1, 10, 2, 80, 8, kChild | SS_LEFT},
         {"EDIT", "", 100, 10, 10, 100, 13, kChild | WS_BORDER | WS_TABSTOP},
         {"STATIC", "MSDOS command line", -1, 10, 28, 80, 8, kChild | SS_LEFT},
         {"EDIT", "", 101, 10, 36, 150, 35, kChild | WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_READONLY},
     };
+    QLineEdit* edit = nullptr;
     session
         .step([&] {
             sendDlgItemMessage(session.activeDialog(), 100, EM_LIMITTEXT, 3, 0);
-            QLineEdit* edit = session.widgetOf<QLineEdit>(100);
-            EXPECT_EQ(edit->maxLength(), 3);
+            edit = session.widgetOf<QLineEdit>(100);
+            setFocus(session.control(100));
             QTest::keyClicks(edit, QStringLiteral("ABCD"));
-            EXPECT_EQ(edit->text(), QStringLiteral("ABC"));
             EXPECT_EQ(edit->accessibleName(), QStringLiteral("Filename"));
             EXPECT_EQ(session.widget(session.control(101))->accessibleName(), QStringLiteral("MSDOS command line"));
         })
         .step([&] {
             EXPECT_EQ(getWindowText(session.control(100)), "ABC");
+            EXPECT_EQ(edit->text(), QStringLiteral("ABC")) << "the widget shows what the layer kept";
+            // Typed in the middle of the full edit: refused, the caret back where it was.
+            edit->setCursorPosition(1);
+            QTest::keyClicks(edit, QStringLiteral("X"));
+        })
+        .step([&] {
+            EXPECT_EQ(getWindowText(session.control(100)), "ABC");
+            EXPECT_EQ(edit->text(), QStringLiteral("ABC"));
+            EXPECT_EQ(edit->cursorPosition(), 1);
+            // A paste in the middle keeps what fits, and the caret after it.
+            sendDlgItemMessage(session.activeDialog(), 100, EM_LIMITTEXT, 5, 0);
+            edit->setCursorPosition(1);
+            edit->insert(QStringLiteral("xyz"));
+        })
+        .step([&] {
+            EXPECT_EQ(getWindowText(session.control(100)), "AxyBC");
+            EXPECT_EQ(edit->text(), QStringLiteral("AxyBC"));
+            EXPECT_EQ(edit->cursorPosition(), 3);
+            // The limit counts bytes: two of the three letters of two bytes fit in four.
+            setDlgItemText(session.activeDialog(), 100, "");
+            sendDlgItemMessage(session.activeDialog(), 100, EM_LIMITTEXT, 4, 0);
+            for (int i = 0; i < 3; ++i)
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("\u00e9"), Qt::NoModifier);
+        })
+        .step([&] {
+            EXPECT_EQ(getWindowText(session.control(100)), "\xc3\xa9\xc3\xa9");
+            EXPECT_EQ(edit->text(), QStringLiteral("\u00e9\u00e9"));
             endDialog(session.activeDialog(), 0);
         });
     qttest::runDialog(controls);

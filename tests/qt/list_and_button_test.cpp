@@ -206,3 +206,36 @@ TEST_F(DriverTest, TheProgramsCheckStatesReachTheWidgets) {
     qttest::runDialog(kButtons);
     EXPECT_TRUE(session.scriptDone());
 }
+
+TEST_F(DriverTest, AListIsShownAtTheLayersClosedFieldAndDropsDownWithinItsHeight) {
+    const win::ControlTemplate controls[] = {
+        {"COMBOBOX", "", 200, 10, 10, 80, 60, kChild | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST},
+    };
+    session
+        .step([&] {
+            for (int i = 0; i < 40; ++i)
+                sendDlgItemMessage(session.activeDialog(), 200, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("entry"));
+            auto* list = session.widgetOf<QComboBox>(200);
+            const WindowInfo* info = windowInfo(session.control(200));
+            const RECT& r = info->rect;
+            EXPECT_EQ(list->geometry(), QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+            EXPECT_LT(r.bottom - r.top, info->droppedHeight);
+            list->showPopup();
+        })
+        .step([&] {
+            auto* list = session.widgetOf<QComboBox>(200);
+            QWidget* popup = list->view()->window();
+            ASSERT_TRUE(popup->isVisible());
+            const QPoint fieldTop = list->mapToGlobal(QPoint(0, 0));
+            const int droppedBottom = fieldTop.y() + windowInfo(session.control(200))->droppedHeight;
+            // Below the field, at most a frame past the height the list was made with, and
+            // showing some entries of the forty (it scrolls).
+            EXPECT_GE(popup->geometry().top(), fieldTop.y() + list->height() - 1);
+            EXPECT_LE(popup->geometry().bottom(), droppedBottom + 4);
+            EXPECT_GT(popup->geometry().height(), list->height());
+            list->hidePopup();
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(controls);
+    EXPECT_TRUE(session.scriptDone());
+}

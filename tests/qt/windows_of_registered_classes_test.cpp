@@ -7,6 +7,8 @@
 #include "resources/control_ids.h"
 #include "support/program_resources.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -55,6 +57,15 @@ LRESULT paintedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The same, saying it is a push button.
+LRESULT describedProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != LM_GETACCESSIBLE) return paintedProc(hwnd, msg, wParam, lParam);
+    auto* info = reinterpret_cast<AccessibleInfo*>(lParam);
+    info->role = AccessibleRole::PushButton;
+    info->name = "Tell me";
+    return TRUE;
+}
+
 class RegisteredClassTest : public DriverTest {
 protected:
     void SetUp() override {
@@ -76,6 +87,10 @@ protected:
         painted.hbrBackground = WHITE_BRUSH;
         painted.lpszClassName = "TestPainted";
         registerClass(painted);
+        WNDCLASS described = painted;
+        described.lpfnWndProc = describedProc;
+        described.lpszClassName = "TestDescribed";
+        registerClass(described);
 
         frame_ = createWindow("TestFrame", "Kalvine Helper", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, test::kProgramInstance);
@@ -171,6 +186,28 @@ TEST_F(RegisteredClassTest, ACustomControlIsPaintedByTheLayerAndGetsTheMouse) {
     EXPECT_EQ(frameMessages()[0].lParam, MAKELONG(4, 5));
     EXPECT_EQ(frameMessages()[1].message, WM_LBUTTONUP);
     EXPECT_EQ(frameMessages()[1].lParam, MAKELONG(6, 7));
+}
+
+TEST_F(RegisteredClassTest, ACustomControlIsToldAsItsClassSays) {
+    HWND plain = createWindow("TestPainted", "uSpinUp", WS_CHILD | WS_VISIBLE, 10, 12, 11, 10, frame_,
+                              static_cast<HMENU>(-1), 1);
+    HWND button = createWindow("TestDescribed", "", WS_CHILD | WS_VISIBLE, 30, 12, 11, 10, frame_,
+                               static_cast<HMENU>(-1), 1);
+    QAccessibleInterface* quiet = QAccessible::queryAccessibleInterface(session.widget(plain));
+    ASSERT_NE(quiet, nullptr);
+    EXPECT_NE(quiet->role(), QAccessible::Button) << "its class says nothing: no button, even with a spin button's text";
+    EXPECT_TRUE(quiet->text(QAccessible::Name).isEmpty());
+    QAccessibleInterface* told = QAccessible::queryAccessibleInterface(session.widget(button));
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->role(), QAccessible::Button);
+    EXPECT_EQ(told->text(QAccessible::Name), QStringLiteral("Tell me"));
+    ASSERT_NE(told->actionInterface(), nullptr);
+    told->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    deliverQueued();
+    ASSERT_EQ(frameMessages().size(), 2u) << "pressed as a click in its middle";
+    EXPECT_EQ(frameMessages()[0].hwnd, button);
+    EXPECT_EQ(frameMessages()[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(frameMessages()[1].message, WM_LBUTTONUP);
 }
 
 TEST_F(RegisteredClassTest, ALayerTimerTicksThroughQt) {

@@ -1,6 +1,7 @@
 // Execute shows each run in a console: the command line, the converter's
 // output as it comes, and how it ended; Stop, Copy, Close, Esc and F1. The
 // converters are small stand-in scripts that really run.
+#include "platform/log_keeper.h"
 #include "platform/program_runs.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +36,12 @@ void useConverter(const std::string& path) {
 
 // Opens the main dialog, types IN.GIF as the input and presses Execute.
 ScriptedDriver& executeOnInput(ScriptedDriver& s) { return s.menu(menu::RunConverter).replaceText(main::InputFile, "IN.GIF").click(main::Execute); }
+
+// Sets when a file was last written, in seconds since 1970.
+void setWritten(const fs::path& path, time_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
 
 std::vector<fs::path> logsIn(const std::string& dir) {
     std::vector<fs::path> logs;
@@ -117,14 +126,31 @@ TEST(Console, KeepsTheLastMebibyteOfAFloodAndSaysEarlierTextWasDropped) {
         EXPECT_TRUE(run->dropped);
         const std::string& text = s.consoles[0].text;
         EXPECT_EQ(text.substr(0, text.find('\n') + 1), converter + " IN.GIF\n");
-        EXPECT_NE(text.find("(earlier output is not shown here; all of it is in " + run->logPath + ")\n"),
+        EXPECT_NE(text.find("(earlier output is not shown here; the log " + run->logPath + " has more of it)\n"),
                   std::string::npos);
         EXPECT_TRUE(text.ends_with("the last line\nfinished (exit status 0)")) << text.substr(text.size() - 200);
         // The window's text starts at a whole line.
+        const std::string line = "a line of flood output, 0123456789 0123456789 0123456789\n";
         const std::string firstOutputLine = run->output.substr(0, run->output.find('\n') + 1);
-        EXPECT_EQ(firstOutputLine, "a line of flood output, 0123456789 0123456789 0123456789\n");
-        // The log holds all of it.
-        EXPECT_EQ(fs::file_size(run->logPath), converter.size() + 8 + test::kFloodBytes + 14);
+        EXPECT_EQ(firstOutputLine, line);
+
+        // The log keeps the first few MiB as they came, a line saying how
+        // much was dropped, and the last few MiB from a line's start.
+        const std::string log = test::readFile(run->logPath);
+        const std::string first = converter + " IN.GIF\n";
+        const std::size_t headEnd = first.size() + kLogHead;
+        ASSERT_GT(log.size(), headEnd + kDropLineLength);
+        EXPECT_LE(log.size(), headEnd + kDropLineLength + 2 * kLogTail);
+        EXPECT_EQ(log.substr(0, first.size() + line.size()), first + line);
+        const std::string drop = log.substr(headEnd, kDropLineLength);
+        const uint64_t dropped = std::stoull(drop.substr(2));
+        EXPECT_EQ(drop, dropLine(dropped));
+        EXPECT_TRUE(drop.starts_with("\n(" + std::to_string(dropped) + " bytes of output dropped here")) << drop;
+        const std::size_t tail = log.size() - headEnd - kDropLineLength;
+        EXPECT_GE(tail + 4096, kLogTail);
+        EXPECT_EQ(kLogHead + dropped + tail, test::kFloodBytes + 14) << "what is kept and what was dropped is all";
+        EXPECT_EQ(log.substr(headEnd + kDropLineLength, line.size()), line);
+        EXPECT_TRUE(log.ends_with("the last line\n"));
     });
     s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
@@ -221,7 +247,11 @@ TEST(Console, TheLogsOfTheLast50RunsAreKept) {
     const std::string logs = programRunLogDirectory();
     fs::create_directories(logs);
     // Older runs' logs, named for older times.
-    for (int i = 0; i < 55; ++i) test::writeFile(fs::path(logs) / ("20000101-0000" + std::to_string(10 + i) + ".000-1-1.log"), "old\n");
+    for (int i = 0; i < 55; ++i) {
+        const fs::path old = fs::path(logs) / ("20000101-0000" + std::to_string(10 + i) + ".000-1-1.log");
+        test::writeFile(old, "old\n");
+        setWritten(old, 946684800 + 10 + i);
+    }
     test::writeFile(fs::path(logs) / "notes.txt", "not a log\n");
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
@@ -263,4 +293,71 @@ TEST(Console, LeavingTheProgramLeavesTheRunGoingAndItsLogWhole) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(test::readFile(kept[0]),
               converter + " IN.GIF\nstarted\nline 1\nline 2\nline 3\nline 4\nline 5\n");
+}
+
+TEST(Console, LogsGoByTheTimeTheyWereWrittenNeverTheNewOneNorOneStillWritten) {
+    test::StandInDir dir;
+    // The first run goes on until stopped; the next one prints and ends.
+    const std::string flag = (dir.path() / "second").string();
+    useConverter(dir.script("kv", "if [ ! -e '" + flag + "' ]; then touch '" + flag +
+                                      "'; echo started; while :; do sleep 1; done; fi\necho done\n"));
+    const fs::path logs = programRunLogDirectory();
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    fs::path running;
+    executeOnInput(s).waitForConsoleText(0, "started\n").expect([&] {
+        running = programRun(s.consoles[0].runId)->logPath;
+        // The oldest of all by its time; its keeper still writes it.
+        setWritten(running, 946684800);
+        // Logs of a clock set back, or copied from elsewhere: names that sort
+        // after every new one, times older than now but newer than the run's.
+        for (int i = 0; i < 55; ++i) {
+            const fs::path copied = logs / ("29991231-2359" + std::to_string(10 + i) + ".000-1-1.log");
+            test::writeFile(copied, "copied\n");
+            setWritten(copied, 1000000000 + i);
+        }
+    });
+    s.click(main::Execute).waitForConsoleText(1, "done\n").expect([&] {
+        ASSERT_EQ(s.consoles.size(), 2u);
+        const ProgramRun* made = programRun(s.consoles[1].runId);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(closingLine(*made), "finished (exit status 0)") << "its own log was kept: it ran";
+        EXPECT_TRUE(fs::exists(made->logPath));
+        EXPECT_TRUE(fs::exists(running)) << "the log of a run still going on stays";
+        EXPECT_EQ(logsIn(logs).size(), kLogsKept);
+        // The oldest of the copied ones by their time went: the first seven.
+        for (int i = 0; i < 55; ++i)
+            EXPECT_EQ(fs::exists(logs / ("29991231-2359" + std::to_string(10 + i) + ".000-1-1.log")), i >= 7) << i;
+    });
+    s.consoleStop(0).waitForRuns().consoleClose(0).consoleClose(1).click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(Console, TheLogsTogetherStayWithinTheirBound) {
+    test::StandInDir dir;
+    useConverter(dir.script("prints", test::kEndingStandIns[0].body));
+    const fs::path logs = programRunLogDirectory();
+    fs::create_directories(logs);
+    // Four old logs of 100 MiB each (without taking the room: sparse files).
+    for (int i = 0; i < 4; ++i) {
+        const fs::path big = logs / ("20000101-00000" + std::to_string(i) + ".000-1-1.log");
+        test::writeFile(big, "");
+        fs::resize_file(big, std::uintmax_t{100} << 20);
+        setWritten(big, 946684800 + i);
+    }
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    executeOnInput(s).waitForRuns();
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+    std::uintmax_t total = 0;
+    std::vector<std::string> names;
+    for (const fs::path& log : logsIn(logs)) {
+        total += fs::file_size(log);
+        names.push_back(log.filename().string());
+    }
+    EXPECT_LE(total, kLogFolderLimit);
+    ASSERT_EQ(names.size(), 3u) << "the two oldest went";
+    EXPECT_EQ(names[0], "20000101-000002.000-1-1.log");
+    EXPECT_EQ(names[1], "20000101-000003.000-1-1.log");
 }

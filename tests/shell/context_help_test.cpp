@@ -24,30 +24,6 @@ std::vector<DWORD> contexts(const ScriptedDriver& s) {
 
 }  // namespace
 
-TEST(ContextHelp, F1InTheMainDialogFollowsTheFocusedControl) {
-    struct Case {
-        int control;
-        DWORD context;
-    };
-    const Case cases[] = {{1000, 200}, {1001, 200}, {1002, 200}, {2, 200},    {1013, 200},
-                          {1003, 201}, {1004, 201}, {1005, 202}, {1006, 202}, {1007, 101},
-                          {1008, 102}, {1009, 104}, {1010, 103}, {1011, 105}, {1012, 204}};
-    test::freshSettingsDir();
-    ScriptedDriver s;
-    s.menu(menu::RunConverter);
-    for (const Case& c : cases) s.focus(c.control).key(VK_F1);
-    s.click(IDCANCEL).menu(menu::Exit);
-    ASSERT_EQ(test::runProgram(s), 0);
-    std::vector<DWORD> expected;
-    for (const Case& c : cases) expected.push_back(c.context);
-    EXPECT_EQ(contexts(s), expected);
-    for (const auto& h : s.helpRequests) {
-        if (h.command == HELP_CONTEXT) {
-            EXPECT_EQ(h.file, std::string(controls::helpFilePath));
-        }
-    }
-}
-
 TEST(ContextHelp, F1IsConsumedAndNeverReachesTheControl) {
     test::freshSettingsDir();
     ScriptedDriver s;

@@ -319,7 +319,10 @@ ScriptedDriver& ScriptedDriver::followUntil(std::string what, std::function<bool
     // Waiting takes real time; the bound only keeps a broken run from hanging the test.
     auto bound = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
     auto step = std::make_shared<std::function<void()>>();
-    *step = [this, what, done, bound, step] {
+    // The step knows itself only weakly: the queued steps keep it alive, and
+    // it goes with the last of them.
+    std::weak_ptr<std::function<void()>> self = step;
+    *step = [this, what, done, bound, self] {
         if (!*bound) *bound = std::chrono::steady_clock::now() + std::chrono::minutes(3);
         pollProgramRuns();
         if (done()) return;
@@ -329,8 +332,8 @@ ScriptedDriver& ScriptedDriver::followUntil(std::string what, std::function<bool
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         // Again once the program has taken the runs' news.
-        steps_.push_front([step] {
-            std::function<void()> again = *step;
+        steps_.push_front([next = self.lock()] {
+            std::function<void()> again = *next;
             again();
         });
     };

@@ -29,3 +29,15 @@ inline void putBig(std::string& s, std::size_t at, std::uint32_t v, int size) {
 }
 
 }  // namespace kalvine::bytes
+
+namespace kalvine::bytes {
+
+inline void appendLittle(std::string& s, std::uint32_t v, int size) {
+    for (int i = 0; i < size; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+inline void appendBig(std::string& s, std::uint32_t v, int size) {
+    for (int i = size - 1; i >= 0; --i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+}  // namespace kalvine::bytes

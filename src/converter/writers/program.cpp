@@ -4,6 +4,10 @@
 #include "converter/library.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <csignal>
 #include <cstring>
 #include <poll.h>
@@ -82,7 +86,8 @@ std::string messageOf(const std::string& errors) {
 }
 
 // In the child, between fork and exec: only calls that are safe there.
-[[noreturn]] void becomeProgram(const char* path, char* const argv[], int in, int out, int err, rlim_t seconds) {
+[[noreturn]] void becomeProgram(const char* path, char* const argv[], char* const environment[], int in, int out,
+                                int err, rlim_t seconds) {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -94,7 +99,6 @@ std::string messageOf(const std::string& errors) {
     ::setrlimit(RLIMIT_CORE, &core);
     if (::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
     ::close_range(3, ~0u, 0);
-    char* const environment[] = {nullptr};
     ::execve(path, argv, environment);
     ::_exit(127);
 }
@@ -123,8 +127,8 @@ int waitFor(pid_t pid, int seconds) {
 
 }  // namespace
 
-std::string runWriterProgram(const std::string& program, const std::vector<std::string>& arguments,
-                             const std::string& input, int seconds) {
+std::string runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                       const std::string& input, const std::vector<std::string>& environment, int seconds) {
     if (::access(program.c_str(), X_OK) != 0) fail(program, "cannot be run: " + std::string(std::strerror(errno)));
     AnonymousFile in("kalvine-in"), out("kalvine-out"), err("kalvine-err");
     if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !writeAll(in.fd, input))
@@ -134,9 +138,13 @@ std::string runWriterProgram(const std::string& program, const std::vector<std::
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> settings = environment;
+    std::vector<char*> envp;
+    for (std::string& e : settings) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid < 0) fail(program, "cannot be started: " + std::string(std::strerror(errno)));
-    if (pid == 0) becomeProgram(program.c_str(), argv.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds));
+    if (pid == 0) becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds));
     const int status = waitFor(pid, seconds);
     const std::string message = messageOf(readAll(err.fd));
     if (status < 0) fail(program, "took longer than " + std::to_string(seconds) + " seconds");
@@ -145,9 +153,39 @@ std::string runWriterProgram(const std::string& program, const std::vector<std::
     if (WEXITSTATUS(status) == 127 && message.empty()) fail(program, "cannot be run");
     if (WEXITSTATUS(status) != 0)
         fail(program, message.empty() ? "failed with status " + std::to_string(WEXITSTATUS(status)) : message);
-    std::string written = readAll(out.fd);
-    if (written.empty()) fail(program, message.empty() ? "wrote nothing" : message);
+    return readAll(out.fd);
+}
+
+std::string runWriterProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& input, int seconds) {
+    std::string written = runProgram(program, arguments, input, {}, seconds);
+    if (written.empty()) fail(program, "wrote nothing");
     return written;
+}
+
+PrivateDirectory::PrivateDirectory() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvine-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw Failure(kExitFailure, "cannot make a private directory: " + std::string(std::strerror(errno)));
+    path_ = pattern;
+}
+
+PrivateDirectory::~PrivateDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void PrivateDirectory::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw Failure(kExitFailure, "cannot write a private file: " + std::string(std::strerror(errno)));
+}
+
+std::string PrivateDirectory::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    if (!in) throw Failure(kExitFailure, name + " was not written");
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace kalvine

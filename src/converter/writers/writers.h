@@ -81,4 +81,29 @@ void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputP
 // A PDF of one page whose image is CCITT Group 3 data (pdf_fax.cpp).
 std::string writePdfGroup3(const Magick::Image& image, const OutputPlan& plan, Report& report);
 
+// PCL raster rows in run-length mode 1, coded from the library's uncompressed
+// rows (pcl_rle.cpp).
+void finishPclRunLength(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                        std::string_view outputName);
+
+// Writers of our own for formats nobody writes, each proven against the
+// reader its file names.
+std::string writeQrt(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeImgSoftwareSet(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writePds(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeWpg(const Magick::Image& image, const OutputPlan& plan, Report& report);
+// A TIFF of CCITT RLE (compression 2), through libtiff (tiff_ccitt_rle.cpp).
+std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan, Report& report);
+// Dr. Halo's CUT, and its palette beside it (dr_halo.cpp).
+std::string writeDrHalo(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
+                        Report& report);
+
+// Erdas LAN/GIS and ER Mapper Raster (its header, and its raster beside it),
+// through GDAL's gdal_translate (gdal.cpp).
+std::string writeErdasLan(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeErMapper(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
+                          Report& report);
+void finishErMapperName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                        std::string_view outputName);
+
 }  // namespace kalvine

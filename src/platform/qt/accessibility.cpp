@@ -20,10 +20,12 @@ using win::WindowInfo;
 
 // ---- roles ----
 
-// A custom control (a spin button): a button whose press is a click in its middle.
-class SpinButtonAccessible : public QAccessibleWidget {
+// A window of a registered class that says it is a push button (the spin
+// button does): a button whose press is a click in its middle.
+class PaintedButtonAccessible : public QAccessibleWidget {
 public:
-    SpinButtonAccessible(QWidget* widget, HWND hwnd) : QAccessibleWidget(widget, QAccessible::Button), hwnd_(hwnd) {}
+    PaintedButtonAccessible(QWidget* widget, HWND hwnd)
+        : QAccessibleWidget(widget, QAccessible::Button), hwnd_(hwnd) {}
 
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
@@ -107,8 +109,9 @@ QAccessibleInterface* layerRoles(const QString& className, QObject* object) {
     // Otherwise only the driver's plain widgets; Qt's own classes keep Qt's interfaces.
     if (className != QLatin1String("QWidget")) return nullptr;
     if (auto* painted = dynamic_cast<PaintedWindow*>(widget)) {
-        const WindowInfo* info = win::windowInfo(painted->hwnd());
-        if (info && info->kind == win::WindowKind::Custom) return new SpinButtonAccessible(widget, painted->hwnd());
+        // Its class says what it is.
+        if (win::accessibleRole(painted->hwnd()) == win::AccessibleRole::PushButton)
+            return new PaintedButtonAccessible(widget, painted->hwnd());
         return nullptr;
     }
     if (widget->metaObject() != &QWidget::staticMetaObject) return nullptr;

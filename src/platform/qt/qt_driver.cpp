@@ -149,7 +149,6 @@ void QtDriver::windowCreated(win::HWND hwnd) {
     applyDefault(w, *info);
     applyItems(w, *info);
     applyCheck(w, *info);
-    applyTextLimit(w, *info);
     applyImage(w, *info);
     applyValue(w, *info);
     applyFont(w, *info);
@@ -291,7 +290,8 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         uint32_t bg = info.background.value_or(
             parent ? parent->palette().color(QPalette::Window).rgb() & 0xFFFFFFu : 0xC0C0C0u);
         auto* painted = new qtdrv::PaintedWindow(hwnd, bg, parent);
-        // A custom control takes no focus by a click (the spin button does not).
+        // Its press is reported to its class's procedure, which sets the focus
+        // when its control takes it; Qt's focus then follows the layer's.
         painted->setFocusPolicy(Qt::NoFocus);
         return painted;
     }
@@ -407,9 +407,7 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
     case win::Change::Selection:
         applySelection(w, info);
         break;
-    case win::Change::TextLimit:
-        applyTextLimit(w, info);
-        break;
+    case win::Change::TextLimit:  // the layer holds the text to its limit, in its own unit
     case win::Change::Style:
         break;
     case win::Change::Default:
@@ -456,8 +454,14 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         break;
     case Kind::Edit: {
         auto* edit = static_cast<QLineEdit*>(w.widget.data());
-        // Unchanged text is left alone, so the caret stays where the user put it.
-        if (edit->text() != text) edit->setText(text);
+        // Unchanged text is left alone, so the caret stays where the user put
+        // it. What the layer refused or cut of the user's text is taken away
+        // before the caret, the text after it kept: the caret keeps its
+        // distance from the end.
+        if (edit->text() == text) break;
+        const qsizetype afterCaret = edit->text().size() - edit->cursorPosition();
+        edit->setText(text);
+        if (info.textAnswered != 0) edit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, text.size() - afterCaret)));
         break;
     }
     case Kind::TextBox: {
@@ -480,7 +484,6 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         const win::Bitmap* bmp = win::iconBitmap(info.icon);
         if (bmp) {
             label->setPixmap(QPixmap::fromImage(imageOf(*bmp)));
-            label->resize(bmp->width, bmp->height);
         } else {
             label->clear();
         }
@@ -517,24 +520,13 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
         }
         return;
     }
-    if (w.kind == Kind::Icon) {
-        // An icon static takes the size of its icon, whatever its template says.
-        auto* label = static_cast<QLabel*>(w.widget.data());
-        QPixmap icon = label->pixmap();
-        if (!icon.isNull()) {
-            label->setGeometry(r.left, r.top, icon.width(), icon.height());
-            return;
-        }
-    }
-    int height = std::max(0, r.bottom - r.top);
-    // A drop-down list's template height counts its dropped-down part; closed, it is one line.
+    const int height = std::max(0, r.bottom - r.top);
     if (w.kind == Kind::DropDownList) {
-        height = std::min(height, w.widget->sizeHint().height());
-        // Dropped down, the list takes the rest of its template height, as many
-        // entries as fit there (at least one).
+        // Dropped down, the list takes the rest of the height the layer gives
+        // it, as many entries as fit there (at least one).
         auto* list = static_cast<QComboBox*>(w.widget.data());
         const int entryHeight = std::max(1, list->fontMetrics().height() + 2);
-        list->setMaxVisibleItems(std::max(1, (r.bottom - r.top - height) / entryHeight));
+        list->setMaxVisibleItems(std::max(1, (info.droppedHeight - height) / entryHeight));
     }
     w.widget->setGeometry(r.left, r.top, std::max(0, r.right - r.left), height);
 }
@@ -602,12 +594,6 @@ void QtDriver::applyValue(const Window& w, const win::WindowInfo& info) {
     auto* bar = static_cast<QProgressBar*>(w.widget.data());
     bar->setRange(info.rangeLow, info.rangeHigh);
     bar->setValue(info.position);
-}
-
-void QtDriver::applyTextLimit(const Window& w, const win::WindowInfo& info) {
-    if (w.kind != Kind::Edit) return;
-    // No limit of the layer's own: Qt's largest.
-    static_cast<QLineEdit*>(w.widget.data())->setMaxLength(info.textLimit > 0 ? info.textLimit : 32767);
 }
 
 void QtDriver::applyAppended(const Window& w, const win::WindowInfo& info) {

@@ -82,7 +82,6 @@ private:
     void applySelection(const Window& w, const win::WindowInfo& info);
     void applyCheck(const Window& w, const win::WindowInfo& info);
     void applyDefault(const Window& w, const win::WindowInfo& info);
-    void applyTextLimit(const Window& w, const win::WindowInfo& info);
     void applyImage(const Window& w, const win::WindowInfo& info);
     void applyValue(const Window& w, const win::WindowInfo& info);
     void applyAppended(const Window& w, const win::WindowInfo& info);

@@ -1,0 +1,61 @@
+// The README's table of formats says what the converter does: each format
+// written or not as its row says, the parameter codes not written listed,
+// and the reason of each refusal given as the converter gives it.
+#include "converter/catalogue.h"
+#include "converter/formats.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+struct TableRow {
+    std::string written, notWritten, how;
+};
+
+std::map<std::string, TableRow> readmeTable() {
+    std::ifstream in(VIVIRO_SOURCE_DIR "/README.md");
+    std::map<std::string, TableRow> rows;
+    const std::regex row(R"(^\| `(-[^`]+)` \| [^|]+ \| (yes|no) \| [^|]* \| ([^|]*) \| (.*) \|$)");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (std::regex_match(line, m, row)) rows[m[1]] = {m[2], m[3], m[4]};
+    }
+    return rows;
+}
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+    return s;
+}
+
+TEST(ReadmeFormats, TheTableIsTrue) {
+    const auto table = readmeTable();
+    ASSERT_EQ(table.size(), model::outputFormats().size());
+    for (const model::OutputFormat& f : model::outputFormats()) {
+        const std::string sw(kalvine::formatSwitch(f));
+        ASSERT_TRUE(table.count(sw)) << sw;
+        const TableRow& row = table.at(sw);
+        if (sw == "-L") continue;  // the input's palette
+        const bool written = kalvine::formatWritten(f);
+        EXPECT_EQ(row.written, written ? "yes" : "no") << sw;
+        if (!written) {
+            EXPECT_EQ(row.how, kalvine::refusalOf(f, "")) << sw;
+            continue;
+        }
+        std::string refused;
+        for (const kalvine::ParameterEntry& e : kalvine::parameterEntries(f))
+            if (!kalvine::parameterWritten(f, e.code)) {
+                refused += (refused.empty() ? "`" : ", `") + e.code + "`";
+                EXPECT_NE(row.how.find(kalvine::refusalOf(f, e.code)), std::string::npos) << sw << e.code;
+            }
+        EXPECT_EQ(trimmed(row.notWritten), refused) << sw;
+    }
+}
+
+}  // namespace
