@@ -20,6 +20,8 @@ void correctPaletteGamma(Palette& palette, double gamma) {
 
 namespace {
 
+bool dithered(const Dither& d) { return d.on && d.type != DitherType::None; }
+
 Palette choosePalette(const Magick::Image& image, const Reduction& plan, unsigned room) {
     switch (plan.choice) {
     case PaletteChoice::BlackAndWhite: return blackAndWhitePalette();
@@ -32,7 +34,7 @@ Palette choosePalette(const Magick::Image& image, const Reduction& plan, unsigne
     }
     case PaletteChoice::FromImage:
         if (plan.selection.on) return medianCutPalette(image, room, plan.selection.selection);
-        return quantizedPalette(image, room);
+        return quantizedPalette(image, room, dithered(plan.dither) ? PaletteUse::Dithering : PaletteUse::Nearest);
     }
     return {};
 }

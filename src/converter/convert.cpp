@@ -6,6 +6,7 @@
 #include "converter/operations.h"
 #include "converter/palette_output.h"
 #include "converter/private_folder.h"
+#include "converter/shrink_on_load.h"
 
 #include <cctype>
 #include <cerrno>
@@ -67,7 +68,8 @@ bool exists(const std::string& path) {
 
 std::string statisticsOf(const Magick::Image& image, const std::string& coder) {
     const Magick::Image& i = image;
-    return std::to_string(i.columns()) + "x" + std::to_string(i.rows()) + ", " + std::to_string(i.depth()) +
+    const Size size = sizeInFile(image);
+    return std::to_string(size.width) + "x" + std::to_string(size.height) + ", " + std::to_string(i.depth()) +
            " bits per sample, " + std::to_string(i.totalColors()) + " colours, " + coder;
 }
 
@@ -137,6 +139,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
 
         std::string bytes;
         std::vector<Companion> companions;
+        bool writtenStraight = false;
         if (request.paletteOnly) {
             paletteColours(image, request, result.report);
             bytes = paletteBytes(image, plan, result.report);
@@ -145,24 +148,36 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             scaleImage(image, request, result.report);
             reduceColours(image, request, result.report);
             prepareForWriting(image, plan, request, result.report);
-            bytes = writeImage(image, plan, result.report, companions);
-            finishWritten(bytes, image, plan, output);
+            if (writesStraightToFile(plan, request)) {
+                PendingOutput pending(output);
+                writeImageToFile(image, pending.fd(), result.report);
+                struct stat st{};
+                if (::fstat(pending.fd(), &st) != 0 || st.st_size == 0)
+                    outputFailure(output, "the library wrote nothing");
+                pending.commit(request.overwrite);
+                writtenStraight = true;
+            } else {
+                bytes = writeImage(image, plan, result.report, companions);
+                finishWritten(bytes, image, plan, output);
+            }
         }
-        if (bytes.empty()) outputFailure(output, "the library wrote nothing");
-        // The files beside the output are checked as it was, all before any is written.
-        std::vector<std::string> besides;
-        for (const Companion& c : companions) {
-            const std::string name = companionName(output, c.extension);
-            if (name == output) outputFailure(output, "has no extension to put beside it the file its format also writes");
-            if (isDirectory(name)) outputFailure(output, "the file beside it, " + name + ", is a directory");
-            if (sameFile(input, name) || name == input)
-                outputFailure(output, "the file beside it, " + name + ", is the input itself: it is never written over");
-            if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, name + ": exists; -o replaces it");
-            besides.push_back(name);
+        if (!writtenStraight) {
+            if (bytes.empty()) outputFailure(output, "the library wrote nothing");
+            // The files beside the output are checked as it was, all before any is written.
+            std::vector<std::string> besides;
+            for (const Companion& c : companions) {
+                const std::string name = companionName(output, c.extension);
+                if (name == output) outputFailure(output, "has no extension to put beside it the file its format also writes");
+                if (isDirectory(name)) outputFailure(output, "the file beside it, " + name + ", is a directory");
+                if (sameFile(input, name) || name == input)
+                    outputFailure(output, "the file beside it, " + name + ", is the input itself: it is never written over");
+                if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, name + ": exists; -o replaces it");
+                besides.push_back(name);
+            }
+            for (std::size_t i = 0; i < companions.size(); ++i)
+                writeReplacing(besides[i], companions[i].bytes, request.overwrite);
+            writeReplacing(output, bytes, request.overwrite);
         }
-        for (std::size_t i = 0; i < companions.size(); ++i)
-            writeReplacing(besides[i], companions[i].bytes, request.overwrite);
-        writeReplacing(output, bytes, request.overwrite);
         result.output = output;
         result.width = image.columns();
         result.height = image.rows();

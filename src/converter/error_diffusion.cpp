@@ -1,7 +1,15 @@
 #include "converter/error_diffusion.h"
 
+#include "converter/parallel_rows.h"
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace kalvine {
 
@@ -31,6 +39,23 @@ const std::array<DiffusionKernelData, 5> kernels{{
 constexpr int reach = 3;      // the furthest dx of any kernel
 constexpr int rowsAhead = 4;  // the current row and the furthest dy of any kernel, plus one
 
+// A row starts on a column only once the row above has gone this far past
+// it: every share the row above gives the column has arrived, and the two
+// rows never add to one error at once, so the shares arrive in the order a
+// single thread would add them and the result is the same.
+constexpr int lag = 2 * reach + 1;
+constexpr int block = 64;  // columns between two looks at the row above
+
+// A repeatable noise of a pixel's place, so that rows on different threads
+// draw the same noise as one thread would.
+float noiseAt(std::size_t x, std::size_t y) {
+    std::uint64_t z = (std::uint64_t(y) << 32 | x) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float(z >> 40) / float(1 << 23) - 1.0f;  // -1 .. 1
+}
+
 }  // namespace
 
 const DiffusionKernelData& diffusionKernel(DiffusionKernel kernel) {
@@ -43,52 +68,103 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
     const int w = int(image.columns()), h = int(image.rows());
     const Palette& palette = nearest.palette();
     std::vector<std::uint16_t> out(std::size_t(w) * std::size_t(h));
+    if (w == 0 || h == 0) return out;
 
-    // Errors waiting for the rows ahead, a ring of rows padded on both sides.
+    // Rows run on several threads at once, each a little behind the one
+    // above, except in serpentine order: a row run backwards needs the whole
+    // row above first.
+    const int threads = serpentine ? 1 : int(std::min<unsigned>(conversionThreads(), unsigned(h)));
+    // Errors waiting for the rows ahead, a ring of rows padded on both sides,
+    // long enough for every row in progress and the rows below it.
+    const int ring = threads + rowsAhead;
     const int stride = w + 2 * reach;
-    std::vector<float> error(std::size_t(rowsAhead) * std::size_t(stride) * 3, 0.0f);
-    auto at = [&](int y, int x) { return &error[(std::size_t((y % rowsAhead) * stride + x + reach)) * 3]; };
+    std::vector<float> error(std::size_t(ring) * std::size_t(stride) * 3, 0.0f);
+    auto at = [&](int y, int x) { return &error[(std::size_t((y % ring) * stride + x + reach)) * 3]; };
+    // How many columns of each row are done; a finished row counts past its end.
+    std::unique_ptr<std::atomic<int>[]> done(new std::atomic<int>[std::size_t(h)]);
+    for (int y = 0; y < h; ++y) done[std::size_t(y)].store(0, std::memory_order_relaxed);
+    const int finished = w + lag;
 
     std::vector<float> fraction;
     for (const DiffusionShare& sh : k.shares) fraction.push_back(float(sh.weight) / float(k.divisor));
-
     const float scale = 255.0f / quantumRange;
     const float amplitude = float(std::min(perturbation, 127u));
-    std::uint32_t seed = 0x9E3779B9u;  // a fixed seed keeps the output repeatable
-    auto noise = [&] {
-        seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
-        return amplitude * (float(seed) / 2147483648.0f - 1.0f);
+
+    // A row waits for the row above by sleeping on its count once a short
+    // spin has not seen it move: on a busy machine the thread above may not
+    // be running at all.
+    auto waitFor = [&](int y, int columns) {
+        if (y < 0) return;
+        std::atomic<int>& above = done[std::size_t(y)];
+        for (int spins = 0; spins < 200; ++spins)
+            if (above.load(std::memory_order_acquire) >= columns) return;
+        for (int now; (now = above.load(std::memory_order_acquire)) < columns;) above.wait(now, std::memory_order_acquire);
     };
 
-    for (int y = 0; y < h; ++y) {
-        const Magick::PixelPacket* row = image.getConstPixels(0, y, std::size_t(w), 1);
-        const bool backwards = serpentine && (y & 1);
-        const int step = backwards ? -1 : 1;
-        for (int i = 0; i < w; ++i) {
-            const int x = backwards ? w - 1 - i : i;
-            float* e = at(y, x);
-            const Rgb want{float(row[x].red) * scale + e[0], float(row[x].green) * scale + e[1],
-                           float(row[x].blue) * scale + e[2]};
-            const float jitter = amplitude > 0 ? noise() : 0.0f;
-            const unsigned index = nearest.find({want.r + jitter, want.g + jitter, want.b + jitter});
-            out[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint16_t(index);
-            // The error is spread from the clamped wish, so that a run of
-            // out-of-range wishes cannot pile up without bound.
-            const Rgb& got = palette[index];
-            const float err[3] = {std::clamp(want.r, 0.0f, 255.0f) - got.r, std::clamp(want.g, 0.0f, 255.0f) - got.g,
-                                  std::clamp(want.b, 0.0f, 255.0f) - got.b};
-            // Shares past the ends of a row fall into its padding and are
-            // dropped with it; rows past the last are never read.
-            for (std::size_t i = 0; i < k.shares.size(); ++i) {
-                const int ty = y + k.shares[i].dy;
-                if (ty >= h) break;  // the shares come row by row
-                float* t = at(ty, x + k.shares[i].dx * step);
-                t[0] += err[0] * fraction[i], t[1] += err[1] * fraction[i], t[2] += err[2] * fraction[i];
+    auto runRows = [&](int first) {
+        PixelRows rows(image);
+        for (int y = first; y < h; y += threads) {
+            const MagickCore::PixelPacket* row = rows.row(std::size_t(y));
+            const bool backwards = serpentine && (y & 1);
+            const int step = backwards ? -1 : 1;
+            std::atomic<int>& progress = done[std::size_t(y)];
+            for (int from = 0; from < w; from += block) {
+                const int to = std::min(w, from + block);
+                waitFor(y - 1, to == w ? finished : to + lag);
+                for (int i = from; i < to; ++i) {
+                    const int x = backwards ? w - 1 - i : i;
+                    float* e = at(y, x);
+                    const Rgb want{float(row[x].red) * scale + e[0], float(row[x].green) * scale + e[1],
+                                   float(row[x].blue) * scale + e[2]};
+                    const float jitter = amplitude > 0 ? amplitude * noiseAt(std::size_t(x), std::size_t(y)) : 0.0f;
+                    const unsigned index = nearest.find({want.r + jitter, want.g + jitter, want.b + jitter});
+                    out[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint16_t(index);
+                    // The error is spread from the clamped wish, so that a run of
+                    // out-of-range wishes cannot pile up without bound.
+                    const Rgb& got = palette[index];
+                    const float err[3] = {std::clamp(want.r, 0.0f, 255.0f) - got.r,
+                                          std::clamp(want.g, 0.0f, 255.0f) - got.g,
+                                          std::clamp(want.b, 0.0f, 255.0f) - got.b};
+                    // Shares past the ends of a row fall into its padding and are
+                    // dropped with it; rows past the last are never read.
+                    for (std::size_t s = 0; s < k.shares.size(); ++s) {
+                        const int ty = y + k.shares[s].dy;
+                        if (ty >= h) break;  // the shares come row by row
+                        float* t = at(ty, x + k.shares[s].dx * step);
+                        t[0] += err[0] * fraction[s], t[1] += err[1] * fraction[s], t[2] += err[2] * fraction[s];
+                    }
+                }
+                if (to < w) {
+                    progress.store(to, std::memory_order_release);
+                    progress.notify_all();
+                }
+            }
+            // This row's slot in the ring becomes the furthest row ahead.
+            std::fill_n(at(y, -reach), std::size_t(stride) * 3, 0.0f);
+            progress.store(finished, std::memory_order_release);
+            progress.notify_all();
+        }
+    };
+    std::vector<std::thread> pool;
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto guarded = [&](int first) {
+        try {
+            runRows(first);
+        } catch (...) {
+            const std::lock_guard<std::mutex> hold(failureLock);
+            if (!failure) failure = std::current_exception();
+            // The rows below must not wait for this one for ever.
+            for (int y = first; y < h; y += threads) {
+                done[std::size_t(y)].store(finished, std::memory_order_release);
+                done[std::size_t(y)].notify_all();
             }
         }
-        // This row's slot in the ring becomes the furthest row ahead.
-        std::fill_n(at(y, -reach), std::size_t(stride) * 3, 0.0f);
-    }
+    };
+    for (int t = 1; t < threads; ++t) pool.emplace_back(guarded, t);
+    guarded(0);
+    for (std::thread& t : pool) t.join();
+    if (failure) std::rethrow_exception(failure);
     return out;
 }
 

@@ -150,6 +150,11 @@ void windowsBmpRle(Magick::Image& image, const OutputPlan&, const Request& reque
     windowsBmpDepth(image, request);
 }
 
+// The masks of 16 bits a pixel are the only thing added to an uncompressed bitmap.
+bool sixteenBits(const Request& request) {
+    return request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16;
+}
+
 void finishBmpRleOrMasks(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                          std::string_view outputName) {
     finishBmpRle8(bytes, image, plan, outputName);
@@ -257,7 +262,11 @@ Coding windowsBmp(int n) {
     if (n == 10) return {.coder = "ICO", .prepare = iconSize, .depths = "32", .extension = "ico"};
     if (n == 1)
         return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks, .depths = kEveryDepth};
-    return {.coder = "BMP3", .prepare = windowsBmpUncompressed, .finish = finishBmpMasks, .depths = kEveryDepth};
+    return {.coder = "BMP3",
+            .prepare = windowsBmpUncompressed,
+            .finish = finishBmpMasks,
+            .finishWhen = sixteenBits,
+            .depths = kEveryDepth};
 }
 
 Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName, .depths = kDepth24}; }

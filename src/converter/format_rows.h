@@ -26,6 +26,9 @@ using Prepare = void (*)(Magick::Image& image, const OutputPlan& plan, const Req
 // changed, a program of netpbm's run on them. May throw Failure.
 using Finish = void (*)(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                         std::string_view outputName);
+// Whether the finishing step has anything to do for this request; the coder
+// may write the file directly when it has not.
+using FinishWhen = bool (*)(const Request& request);
 // A writer of our own, for a format no library writes: the image in, the
 // file's bytes out. May throw Failure.
 using Write = std::string (*)(const Magick::Image& image, const OutputPlan& plan, Report& report);
@@ -49,6 +52,7 @@ struct Coding {
     WriteFiles writeFiles = nullptr;  // or our own writer of several files
     Prepare prepare = nullptr;      // before writing; null: nothing beyond the common steps
     Finish finish = nullptr;        // null: the bytes written are the file as they are
+    FinishWhen finishWhen = nullptr;  // null: `finish` has work for every request
     unsigned colours = 0;           // the most colours the format holds, for --W; 0: any number
     // The true-colour depths (-15, -16, -24, -32) the file is written at as
     // asked, blank-separated ("24 32"); --W says so of any other asked.

@@ -9,6 +9,10 @@
 #include "converter/library.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <sstream>
 
 namespace kalvine {
@@ -65,6 +69,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.writeFiles = c.writeFiles;
     plan.prepare = c.prepare;
     plan.finish = c.finish;
+    plan.finishWhen = c.finishWhen;
     plan.colours = c.colours;
     plan.depths = c.depths;
     plan.extensions = words(row.extensions);
@@ -179,6 +184,44 @@ std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& rep
         report.warn("while writing: " + libraryReason(w));
     }
     return std::string(static_cast<const char*>(blob.data()), blob.length());
+}
+
+bool writesStraightToFile(const OutputPlan& plan, const Request& request) {
+    return !plan.write && !plan.writeFiles && (!plan.finish || (plan.finishWhen && !plan.finishWhen(request)));
+}
+
+void writeImageToFile(Magick::Image& image, int fd, Report& report) {
+    // The coder writes into the open file itself: no name is parsed, and no
+    // copy of the file is made in memory.
+    const int own = ::dup(fd);
+    FILE* file = own < 0 ? nullptr : ::fdopen(own, "wb");
+    if (!file) {
+        if (own >= 0) ::close(own);
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+    }
+    image.modifyImage();
+    MagickCore::Image* im = image.image();
+    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
+    MagickCore::SetImageInfoFile(info, file);
+    // The coder is the one the plan's settings gave the image, named as the
+    // library's own blob writing names it.
+    const std::string coder = im->magick;
+    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+    MagickCore::ClearMagickException(&im->exception);
+    const bool written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+    MagickCore::DestroyImageInfo(info);
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int err = errno;
+    std::fclose(file);
+    try {
+        Magick::throwException(&im->exception, image.quiet());
+    } catch (const Magick::Warning& w) {
+        report.warn("while writing: " + libraryReason(w));
+    }
+    if (!written) throw Magick::ErrorCoder("the library could not write the image");
+    if (!flushed) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
 }
 
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName) {

@@ -28,6 +28,7 @@ struct OutputPlan {
     // What is done to the written bytes afterwards. Null: the coder's (or
     // the writer's) bytes are the file as they are, and may go straight to it.
     Finish finish = nullptr;
+    FinishWhen finishWhen = nullptr;     // null: `finish` has work for every request
     unsigned colours = 0;                // the most colours the format holds; 0: any number
     std::string_view depths;             // the true-colour depths written as asked ("24 32")
 };
@@ -54,6 +55,15 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
 // beside it go into `companions`.
 std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report,
                        std::vector<Companion>& companions);
+
+// True when the library's coder may write the plan's file directly: neither
+// a writer of our own nor a finishing step needs its bytes for this request.
+bool writesStraightToFile(const OutputPlan& plan, const Request& request);
+
+// The image's coder (as prepareForWriting set it) writes it into the open
+// file `fd`, which is left open. Throws Failure (status 6) when the file
+// takes no more.
+void writeImageToFile(Magick::Image& image, int fd, Report& report);
 
 // The plan's finishing step on the written bytes, if it has one.
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);

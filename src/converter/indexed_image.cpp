@@ -1,5 +1,7 @@
 #include "converter/indexed_image.h"
 
+#include "converter/parallel_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -10,12 +12,26 @@ std::vector<std::uint16_t> nearestIndexes(const Magick::Image& image, const Near
     const std::size_t w = image.columns(), h = image.rows();
     const float scale = 255.0f / quantumRange;
     std::vector<std::uint16_t> out(w * h);
-    for (std::size_t y = 0; y < h; ++y) {
-        const Magick::PixelPacket* row = image.getConstPixels(0, ssize_t(y), w, 1);
-        for (std::size_t x = 0; x < w; ++x)
-            out[y * w + x] = std::uint16_t(
-                nearest.find({float(row[x].red) * scale, float(row[x].green) * scale, float(row[x].blue) * scale}));
-    }
+    forRowBands(h, [&](std::size_t begin, std::size_t end) {
+        PixelRows rows(image);
+        for (std::size_t y = begin; y < end; ++y) {
+            const MagickCore::PixelPacket* row = rows.row(y);
+            std::uint16_t* to = &out[y * w];
+            // Neighbours share their colour often: the last answer is kept.
+            MagickCore::PixelPacket last{};
+            std::uint16_t lastIndex = 0;
+            bool known = false;
+            for (std::size_t x = 0; x < w; ++x) {
+                const MagickCore::PixelPacket& p = row[x];
+                if (!known || p.red != last.red || p.green != last.green || p.blue != last.blue) {
+                    lastIndex = std::uint16_t(
+                        nearest.find({float(p.red) * scale, float(p.green) * scale, float(p.blue) * scale}));
+                    last = p, known = true;
+                }
+                to[x] = lastIndex;
+            }
+        }
+    });
     return out;
 }
 

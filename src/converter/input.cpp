@@ -5,6 +5,7 @@
 #include "converter/format_rows.h"
 #include "converter/library.h"
 #include "converter/private_folder.h"
+#include "converter/shrink_on_load.h"
 
 #include <magick/MagickCore.h>
 
@@ -167,6 +168,8 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     image.subImage(0);  // the first image of a file that holds several
     image.subRange(1);
     image.magick(coder);
+    if (coder == "JPEG")
+        if (const std::string hint = jpegDecodeHint(bytes, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
     try {
         if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
         else image.read(Magick::Blob(bytes.data(), bytes.size()));

@@ -7,6 +7,7 @@
 #include "converter/error_diffusion.h"
 #include "converter/input.h"
 #include "converter/library.h"
+#include "converter/shrink_on_load.h"
 #include "converter/scaling.h"
 #include "converter/true_colour.h"
 #include "converter/viewer.h"
@@ -93,13 +94,13 @@ void scaleImage(Magick::Image& image, const Request& r, Report& report) {
     const Warn warn = [&](const std::string& w) { report.warn(w); };
     if (r.horizontal.on || r.vertical.on) {
         // A size beyond the limits is refused before any pixel is made.
-        const Size to = scaledSize({image.columns(), image.rows()}, resolutionOf(image), r.horizontal, r.vertical,
-                                   r.preserveAspect);
+        const Size from = sizeInFile(image);
+        const Size to = scaledSize(from, resolutionOf(image), r.horizontal, r.vertical, r.preserveAspect);
         if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea)
             throw Failure(kExitUsage, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
                                           " goes beyond the converter's limits (" + std::to_string(kMaxWidth) +
                                           " pixels wide or high, " + std::to_string(kMaxArea >> 20) + " megapixels)");
-        scale(image, r.horizontal, r.vertical, r.preserveAspect, warn);
+        scale(image, r.horizontal, r.vertical, r.preserveAspect, warn, from);
         report.did("scaled to " + std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
     } else if (r.preserveAspect) {
         report.warn("-+: no scaling is asked for, so the aspect ratio is left as it is");

@@ -1,5 +1,7 @@
 #include "converter/ordered_dither.h"
 
+#include "converter/parallel_rows.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -74,16 +76,19 @@ std::vector<std::uint16_t> orderedDither(const Magick::Image& image, const Neare
     const std::size_t w = image.columns(), h = image.rows();
     const float scale = 255.0f / quantumRange;
     std::vector<std::uint16_t> out(w * h);
-    for (std::size_t y = 0; y < h; ++y) {
-        const Magick::PixelPacket* row = image.getConstPixels(0, ssize_t(y), w, 1);
-        const float* line = &shift[(y % std::size_t(m.size)) * std::size_t(m.size)];
-        for (std::size_t x = 0; x < w; ++x) {
-            // A high rank needs a brighter pixel to round up, so it is subtracted.
-            const float s = -line[x % std::size_t(m.size)];
-            out[y * w + x] = std::uint16_t(nearest.find(
-                {float(row[x].red) * scale + s, float(row[x].green) * scale + s, float(row[x].blue) * scale + s}));
+    forRowBands(h, [&](std::size_t begin, std::size_t end) {
+        PixelRows rows(image);
+        for (std::size_t y = begin; y < end; ++y) {
+            const MagickCore::PixelPacket* row = rows.row(y);
+            const float* line = &shift[(y % std::size_t(m.size)) * std::size_t(m.size)];
+            for (std::size_t x = 0; x < w; ++x) {
+                // A high rank needs a brighter pixel to round up, so it is subtracted.
+                const float s = -line[x % std::size_t(m.size)];
+                out[y * w + x] = std::uint16_t(nearest.find(
+                    {float(row[x].red) * scale + s, float(row[x].green) * scale + s, float(row[x].blue) * scale + s}));
+            }
         }
-    }
+    });
     return out;
 }
 

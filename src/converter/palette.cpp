@@ -1,8 +1,12 @@
 #include "converter/palette.h"
 
+#include "converter/nearest_colour.h"
+#include "converter/parallel_rows.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <numeric>
 
 namespace kalvine {
@@ -99,19 +103,56 @@ Palette paletteOfImage(const Magick::Image& image, unsigned most) {
     return quantizedPalette(image, most);
 }
 
-Palette quantizedPalette(const Magick::Image& image, unsigned count) {
-    Magick::Image copy(image);
-    // The palette is chosen from at most about a million pixels: the choice
-    // hardly changes, and a photograph's classification is the costly part.
-    const std::size_t pixels = copy.columns() * copy.rows();
-    constexpr std::size_t enough = std::size_t(1) << 20;
+namespace {
+
+// Moves each entry to the mean of the pixels nearest to it: the error of the
+// pixels against their entries can only fall (one round of k-means).
+void refine(Palette& palette, const Magick::Image& pixels) {
+    const NearestColour nearest(palette);
+    std::vector<double> sum(palette.size() * 4, 0.0);
+    std::mutex lock;
+    const std::size_t w = pixels.columns();
+    forRowBands(pixels.rows(), [&](std::size_t begin, std::size_t end) {
+        std::vector<double> part(sum.size(), 0.0);
+        PixelRows rows(pixels);
+        for (std::size_t y = begin; y < end; ++y) {
+            const MagickCore::PixelPacket* row = rows.row(y);
+            for (std::size_t x = 0; x < w; ++x) {
+                const Rgb c = fromPixel(row[x]);
+                double* s = &part[4 * nearest.find(c)];
+                s[0] += c.r, s[1] += c.g, s[2] += c.b, s[3] += 1;
+            }
+        }
+        const std::lock_guard<std::mutex> hold(lock);
+        for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += part[i];
+    });
+    for (std::size_t i = 0; i < palette.size(); ++i)
+        if (const double* s = &sum[4 * i]; s[3] > 0)
+            palette[i] = {float(s[0] / s[3]), float(s[1] / s[3]), float(s[2] / s[3])};
+}
+
+}  // namespace
+
+Palette quantizedPalette(const Magick::Image& image, unsigned count, PaletteUse use) {
+    // The palette is chosen from a sample, the image's classification being
+    // the costly part. For mapping each pixel to its nearest entry, a sample
+    // of a quarter of a million pixels and two rounds of refinement on it
+    // (each entry brought to the colours it stands for) give a lower error
+    // than the library's choice from four times the pixels. Refinement draws
+    // the entries inwards, away from the extremes a dither mixes its colours
+    // from: for dithering the library's choice stands, from twice the pixels.
+    const bool nearest = use == PaletteUse::Nearest;
+    Magick::Image sample(image);
+    const std::size_t pixels = sample.columns() * sample.rows();
+    const std::size_t enough = std::size_t(1) << (nearest ? 18 : 19);
     if (pixels > enough) {
         const double f = std::sqrt(double(enough) / double(pixels));
-        Magick::Geometry g(std::max<std::size_t>(1, std::size_t(copy.columns() * f)),
-                           std::max<std::size_t>(1, std::size_t(copy.rows() * f)));
+        Magick::Geometry g(std::max<std::size_t>(1, std::size_t(sample.columns() * f)),
+                           std::max<std::size_t>(1, std::size_t(sample.rows() * f)));
         g.aspect(true);
-        copy.sample(g);
+        sample.sample(g);
     }
+    Magick::Image copy(sample);
     copy.quantizeColors(count);
     copy.quantizeDither(false);
     copy.quantize();
@@ -119,6 +160,8 @@ Palette quantizedPalette(const Magick::Image& image, unsigned count) {
     Palette p;
     if (im->storage_class == MagickCore::PseudoClass)
         for (std::size_t i = 0; i < im->colors; ++i) p.push_back(fromPixel(im->colormap[i]));
+    if (nearest && !p.empty())
+        for (int round = 0; round < 2; ++round) refine(p, sample);
     return p;
 }
 

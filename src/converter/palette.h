@@ -42,8 +42,13 @@ Palette uniformPalette(unsigned colours);
 // library's choice of at most `most` colours.
 Palette paletteOfImage(const Magick::Image& image, unsigned most);
 
-// The library's quantizer picks at most `count` colours.
-Palette quantizedPalette(const Magick::Image& image, unsigned count);
+// What a palette chosen from an image is for: each pixel mapped to its
+// nearest entry, or dithered.
+enum class PaletteUse { Nearest, Dithering };
+
+// The library's quantizer picks at most `count` colours from a sample of the
+// image; for nearest mapping the entries are then refined on the sample.
+Palette quantizedPalette(const Magick::Image& image, unsigned count, PaletteUse use = PaletteUse::Nearest);
 
 // A median cut over the image's colours: boxes split at the median of their
 // longest side until there are `count`; each box gives one entry: the mean

@@ -73,14 +73,15 @@ Size scaledSize(Size from, Resolution dpi, const AxisScale& x, const AxisScale& 
     return to;
 }
 
-void scale(Magick::Image& image, const AxisScale& x, const AxisScale& y, bool keepAspect, const Warn& warn) {
+void scale(Magick::Image& image, const AxisScale& x, const AxisScale& y, bool keepAspect, const Warn& warn,
+           std::optional<Size> from) {
     const Resolution dpi = resolutionOf(image);
     const auto physical = [](const AxisScale& a) {
         return a.on && (a.unit == SizeUnit::Inches || a.unit == SizeUnit::Centimetres);
     };
     if ((physical(x) || physical(y)) && !dpi.stated && warn)
         warn("the image states no resolution; sizes in inches or centimetres are taken at 72 dpi");
-    const Size to = scaledSize({image.columns(), image.rows()}, dpi, x, y, keepAspect);
+    const Size to = scaledSize(from.value_or(Size{image.columns(), image.rows()}), dpi, x, y, keepAspect);
     const ScaleType fx = x.on ? x.type : y.type, fy = y.on ? y.type : x.type;
     if (fx == fy) {
         resizeTo(image, to.width, to.height, fx);

@@ -8,6 +8,7 @@
 #include <Magick++.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kalvine {
@@ -35,8 +36,10 @@ std::size_t toPixels(Offset offset, double dpi);
 
 using Warn = std::function<void(const std::string&)>;
 
-// Resizes to `scaledSize`; each axis with its own filter.
-void scale(Magick::Image& image, const AxisScale& x, const AxisScale& y, bool keepAspect, const Warn& warn);
+// Resizes to `scaledSize` of `from` (the image's size in its file, when it
+// was decoded smaller; else its own); each axis with its own filter.
+void scale(Magick::Image& image, const AxisScale& x, const AxisScale& y, bool keepAspect, const Warn& warn,
+           std::optional<Size> from = std::nullopt);
 
 void flip(Magick::Image& image);    // top to bottom
 void mirror(Magick::Image& image);  // left to right
