@@ -190,12 +190,14 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         inputFailure(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
     // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
     // view it: the pixels are turned so, before any scaling, and the file
-    // written says it needs no turn.
+    // written says it needs no turn. The library reads a Targa stored from the
+    // bottom (its usual origin) so, and notes the origin only.
     const Magick::OrientationType orientation = image.orientation();
     if (orientation != Magick::UndefinedOrientation && orientation != Magick::TopLeftOrientation) {
         image.autoOrient();
         image.orientation(Magick::TopLeftOrientation);
-        report.did("turned upright");
+        // A Targa's rows from the bottom are its usual form, not a turned photo.
+        if (orientation != Magick::BottomLeftOrientation) report.did("turned upright");
     }
     return image;
 }

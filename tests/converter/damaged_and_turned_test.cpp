@@ -85,4 +85,25 @@ TEST_F(TurnedPhoto, AnUprightTagTurnsNothing) {
     EXPECT_EQ(readBack("same.png").columns(), 12u);
 }
 
+// Targa's usual origin is the bottom left: the first row in the file is the
+// bottom one. The library reads the rows as they come and only notes the
+// origin; read here, the image stands as it was made.
+TEST_F(ConverterTest, ATargaStoredFromTheBottomIsReadUpright) {
+    std::string tga(18, '\0');
+    tga[2] = 2;                        // uncompressed true colour
+    tga[12] = 2, tga[14] = 2;          // 2 x 2
+    tga[16] = 24;                      // bits a pixel; descriptor 0: origin bottom left
+    tga += std::string("\xff\0\0\xff\0\0", 6);  // the bottom row, blue (stored blue, green, red)
+    tga += std::string("\0\0\xff\0\0\xff", 6);  // the top row, red
+    writeFile("bottom_up.tga", tga);
+    // A PPM: read back as direct colour (the library's pixelColor misreads a small paletted PNG).
+    ASSERT_EQ(kalvine({"@bottom_up.tga", "@out.ppm"}).status, 0);
+    Magick::Image back = readBack("out.ppm");
+    const Magick::ColorRGB top = back.pixelColor(0, 0), bottom = back.pixelColor(0, 1);
+    EXPECT_GT(top.red(), 0.9);
+    EXPECT_LT(top.blue(), 0.1);
+    EXPECT_GT(bottom.blue(), 0.9);
+    EXPECT_LT(bottom.red(), 0.1);
+}
+
 }  // namespace
