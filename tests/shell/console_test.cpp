@@ -361,3 +361,32 @@ TEST(Console, TheLogsTogetherStayWithinTheirBound) {
     EXPECT_EQ(names[0], "20000101-000002.000-1-1.log");
     EXPECT_EQ(names[1], "20000101-000003.000-1-1.log");
 }
+
+TEST(Console, ItsButtonsAnswerTheirMnemonicsAndAGreyedStopHandsTheFocusOn) {
+    test::StandInDir dir;
+    useConverter(dir.script("endless", test::kStoppedStandIns[0].body));
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    executeOnInput(s).waitForConsoleText(0, "started\n").expect([&] {
+        EXPECT_EQ(getDlgCtrlID(getFocus()), console::Output) << "the console has the keyboard";
+    });
+    // Alt+S in the console is its Stop, not a key of the dialog below it.
+    s.altKey('S').waitForRuns().expect([&] {
+        EXPECT_TRUE(s.consoles[0].text.ends_with("started\nstopped by signal 15"));
+        EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+    });
+    s.altKey('C').expect([&] { EXPECT_EQ(s.clipboard, s.consoles[0].text); });
+    s.altKey('L').expect([&] {
+        EXPECT_FALSE(s.consoles[0].open);
+        EXPECT_EQ(s.activeCaption(), "Kalvine Command") << "the dialog stays open";
+    });
+    // Stop pressed with the mouse has the focus as it greys: Close takes it.
+    s.click(main::Execute).waitForConsoleText(1, "started\n").consoleStop(1).waitForRuns().expect([&] {
+        ASSERT_EQ(s.consoles.size(), 2u);
+        EXPECT_FALSE(isWindowEnabled(getDlgItem(s.consoles[1].dialog, console::Stop)));
+        EXPECT_EQ(getFocus(), getDlgItem(s.consoles[1].dialog, console::Close));
+    });
+    s.key(VK_RETURN).expect([&] { EXPECT_FALSE(s.consoles[1].open) << "Enter presses the focused Close"; });
+    s.click(2).menu(40001);
+    EXPECT_EQ(test::runProgram(s), 0);
+}

@@ -316,31 +316,22 @@ ScriptedDriver& ScriptedDriver::wait(unsigned ms) {
 }
 
 ScriptedDriver& ScriptedDriver::followUntil(std::string what, std::function<bool()> done) {
+    auto follow = std::make_shared<Follow>(Follow{std::move(what), std::move(done), std::nullopt});
+    return add([this, follow] { followOnce(follow); });
+}
+
+void ScriptedDriver::followOnce(const std::shared_ptr<Follow>& follow) {
     // Waiting takes real time; the bound only keeps a broken run from hanging the test.
-    auto bound = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
-    auto step = std::make_shared<std::function<void()>>();
-    // The step knows itself only weakly: the queued steps keep it alive, and
-    // it goes with the last of them.
-    std::weak_ptr<std::function<void()>> self = step;
-    *step = [this, what, done, bound, self] {
-        if (!*bound) *bound = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-        pollProgramRuns();
-        if (done()) return;
-        if (std::chrono::steady_clock::now() > **bound) {
-            ADD_FAILURE() << what;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        // Again once the program has taken the runs' news.
-        steps_.push_front([next = self.lock()] {
-            std::function<void()> again = *next;
-            again();
-        });
-    };
-    return add([step] {
-        std::function<void()> first = *step;
-        first();
-    });
+    if (!follow->bound) follow->bound = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    pollProgramRuns();
+    if (follow->done()) return;
+    if (std::chrono::steady_clock::now() > *follow->bound) {
+        ADD_FAILURE() << follow->what;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Again once the program has taken the runs' news.
+    steps_.push_front([this, follow] { followOnce(follow); });
 }
 
 ScriptedDriver& ScriptedDriver::waitForRuns() {

@@ -15,7 +15,9 @@
 #include "platform/driver.h"
 #include "platform/win_api.h"
 
+#include <chrono>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <map>
 #include <optional>
@@ -177,7 +179,13 @@ private:
     ScriptedDriver& onConsole(size_t console, const char* what, std::function<void(win::HWND dialog)> action);
     // A step that follows the runs, and runs again (after the program has
     // taken what they told it) until `done`.
+    struct Follow {
+        std::string what;  // the failure when it never comes
+        std::function<bool()> done;
+        std::optional<std::chrono::steady_clock::time_point> bound;
+    };
     ScriptedDriver& followUntil(std::string what, std::function<bool()> done);
+    void followOnce(const std::shared_ptr<Follow>& follow);
     // The record of the console that a window lies in, made when it is new.
     void noteConsole(win::HWND hwnd);
     bool runDueTimer(unsigned limit);
