@@ -7,6 +7,7 @@
 
 #include "converter/failure.h"
 #include "converter/private_folder.h"
+#include "converter/quoted.h"
 
 #include <Magick++.h>
 
@@ -181,9 +182,9 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             r.input = inputs[i];
             r.status = kExitOutputError;
             if (auto other = inputAt.find(output); other != inputAt.end() && other->second != i) {
-                r.message = output + ": is another input of this batch: it is not written over";
+                r.message = quote(output) + ": is another input of this batch: it is not written over";
             } else if (auto [it, fresh] = firstWith.emplace(output, i); !fresh) {
-                r.message = output + ": is also the output of " + inputs[it->second] + ": it is written once";
+                r.message = quote(output) + ": is also the output of " + quote(inputs[it->second]) + ": it is written once";
             } else {
                 continue;
             }
@@ -228,7 +229,7 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             }
             if (!decoded) {
                 r.status = kExitFailure;
-                r.message = r.input + ": the conversion ended abnormally" +
+                r.message = quote(r.input) + ": the conversion ended abnormally" +
                             (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "");
             }
             const std::size_t index = it->second.index;

@@ -6,6 +6,7 @@
 #include "converter/operations.h"
 #include "converter/palette_output.h"
 #include "converter/private_folder.h"
+#include "converter/quoted.h"
 #include "converter/shrink_on_load.h"
 
 #include <cctype>
@@ -74,7 +75,7 @@ std::string statisticsOf(const Magick::Image& image, const std::string& coder) {
 }
 
 [[noreturn]] void outputFailure(const std::string& output, const std::string& reason) {
-    throw Failure(kExitOutputError, output + ": " + reason);
+    throw Failure(kExitOutputError, quote(output) + ": " + reason);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ std::string batchOutputProblem(const Request& request, const OutputPlan& plan) {
         for (const std::string& e : plan.extensions)
             if (!ext.empty() && e == ext) return {};
     }
-    return out + ": no such directory";
+    return quote(out) + ": no such directory";
 }
 
 FileResult convertFile(const Request& request, const OutputPlan& plan, const std::string& input) {
@@ -131,11 +132,12 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         if (isDirectory(output)) outputFailure(output, "is a directory");
         if (output.back() == '/') outputFailure(output, "no such directory");
         if (sameFile(input, output) || output == input) outputFailure(output, "is the input itself: it is never written over");
-        if (!request.overwrite && exists(output)) throw Failure(kExitOutputExists, output + ": exists; -o replaces it");
+        if (!request.overwrite && exists(output))
+            throw Failure(kExitOutputExists, quote(output) + ": exists; -o replaces it");
 
         Magick::Image image = readInput(input, request, result.report);
         const std::string inputCoder = image.magick();
-        if (request.showStatistics) result.statistics = input + ": " + statisticsOf(image, inputCoder);
+        if (request.showStatistics) result.statistics = quote(input) + ": " + statisticsOf(image, inputCoder);
 
         std::string bytes;
         std::vector<Companion> companions;
@@ -168,10 +170,10 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             for (const Companion& c : companions) {
                 const std::string name = companionName(output, c.extension);
                 if (name == output) outputFailure(output, "has no extension to put beside it the file its format also writes");
-                if (isDirectory(name)) outputFailure(output, "the file beside it, " + name + ", is a directory");
+                if (isDirectory(name)) outputFailure(output, "the file beside it, " + quote(name) + ", is a directory");
                 if (sameFile(input, name) || name == input)
-                    outputFailure(output, "the file beside it, " + name + ", is the input itself: it is never written over");
-                if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, name + ": exists; -o replaces it");
+                    outputFailure(output, "the file beside it, " + quote(name) + ", is the input itself: it is never written over");
+                if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, quote(name) + ": exists; -o replaces it");
                 besides.push_back(name);
             }
             for (std::size_t i = 0; i < companions.size(); ++i)
@@ -186,21 +188,21 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         result.status = f.status();
         // A reason about the input, or about an output it cannot make, may come without the file's name.
         const std::string reason = f.what();
-        if (f.status() == kExitInputError && !reason.starts_with(input + ": "))
-            result.message = input + ": " + reason;
-        else if (f.status() == kExitOutputError && !output.empty() && !reason.starts_with(output + ": "))
-            result.message = output + ": " + reason;
+        if (f.status() == kExitInputError && !reason.starts_with(quote(input) + ": "))
+            result.message = quote(input) + ": " + reason;
+        else if (f.status() == kExitOutputError && !output.empty() && !reason.starts_with(quote(output) + ": "))
+            result.message = quote(output) + ": " + reason;
         else
             result.message = reason;
     } catch (const Magick::ErrorResourceLimit& e) {
         result.status = kExitInputError;
-        result.message = input + ": too large for the converter's limits (" + libraryReason(e) + ")";
+        result.message = quote(input) + ": too large for the converter's limits (" + libraryReason(e) + ")";
     } catch (const Magick::Exception& e) {
         result.status = kExitFailure;
-        result.message = input + ": " + libraryReason(e);
+        result.message = quote(input) + ": " + libraryReason(e);
     } catch (const std::bad_alloc&) {
         result.status = kExitFailure;
-        result.message = input + ": out of memory";
+        result.message = quote(input) + ": out of memory";
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;

@@ -7,6 +7,7 @@
 #include "converter/catalogue.h"
 #include "converter/failure.h"
 #include "converter/library.h"
+#include "converter/quoted.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -40,7 +41,8 @@ std::string lower(std::string_view s) {
 }
 
 [[noreturn]] void notWritten(std::string_view name) {
-    throw Failure(kExitFormatNotWritten, std::string(name) + ": this converter does not write this format");
+    // The name may be an output name's extension, as the user typed it.
+    throw Failure(kExitFormatNotWritten, printable(name) + ": this converter does not write this format");
 }
 
 // The parameter's entry text without the list's default mark, for messages.
@@ -151,7 +153,7 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
     if (ext.empty())
         throw Failure(kExitUsage, outputName.empty() ? "no output format: give a format switch or an output name"
                                                      : "no output format: give a format switch, or an extension to " +
-                                                           std::string(outputName));
+                                                           quote(outputName));
     const FormatRow* row = rowForExtension(ext);
     if (!row) notWritten(upper(ext));
     const model::OutputFormat* format = findFormat(row->switchText);

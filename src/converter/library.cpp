@@ -1,6 +1,7 @@
 #include "converter/library.h"
 
 #include "converter/private_folder.h"
+#include "converter/quoted.h"
 
 #include <magick/MagickCore.h>
 
@@ -62,7 +63,8 @@ std::string libraryReason(const Magick::Exception& e) {
     if (const std::size_t colon = s.find(": "); colon != std::string::npos && colon < 40) s.erase(0, colon + 2);
     // The quotes the library puts around a file name, empty when it read from memory.
     if (s.ends_with(" `'")) s.erase(s.size() - 3);
-    return s;
+    // What the library says may hold what it read from the file.
+    return printable(s);
 }
 
 std::string libraryVersion() {

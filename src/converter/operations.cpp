@@ -11,6 +11,7 @@
 #include "converter/scaling.h"
 #include "converter/true_colour.h"
 #include "converter/viewer.h"
+#include "converter/quoted.h"
 
 #include <stdexcept>
 
@@ -28,9 +29,9 @@ Magick::Image readMappingImage(const std::string& file, const char* sw, Report& 
     try {
         return readInput(file, Request{}, report);
     } catch (const Failure& f) {
-        throw Failure(kExitInputError, std::string(sw) + " " + file + ": " + f.what());
+        throw Failure(kExitInputError, std::string(sw) + " " + quote(file) + ": " + f.what());
     } catch (const Magick::Exception& e) {
-        throw Failure(kExitInputError, std::string(sw) + " " + file + ": " + libraryReason(e));
+        throw Failure(kExitInputError, std::string(sw) + " " + quote(file) + ": " + libraryReason(e));
     }
 }
 
@@ -86,7 +87,7 @@ void correctColours(Magick::Image& image, const Request& r, Report& report) {
         report.did("false colour");
     }
     if (!r.undercolourFile.empty())
-        report.warn("-C " + r.undercolourFile +
+        report.warn("-C " + quote(r.undercolourFile) +
                     ": undercolour removal has no effect: no data file format is defined for it");
 }
 
@@ -144,7 +145,7 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
             plan.choice = PaletteChoice::Given;
             plan.given = paletteOfImage(readMappingImage(r.mappingFile, "-f", report), 256);
             if (plan.given.size() + r.reservedColours > 256 && r.reservedColours < 256)
-                report.warn("-f " + r.mappingFile + ": " + std::to_string(r.reservedColours) +
+                report.warn("-f " + quote(r.mappingFile) + ": " + std::to_string(r.reservedColours) +
                             " reserved entries leave room for the first " + std::to_string(256 - r.reservedColours) +
                             " of its " + std::to_string(plan.given.size()) + " colours");
             if (mode == PaletteMode::Ega || mode == PaletteMode::Uniform)

@@ -4,6 +4,7 @@
 #include "converter/parser.h"
 
 #include "converter/catalogue.h"
+#include "converter/quoted.h"
 #include "model/colour_options.h"
 
 #include <algorithm>
@@ -42,26 +43,8 @@ std::optional<unsigned> number(string_view s) {
     return v;
 }
 
-// A token in a message, its control characters shown as \xNN so that the
-// message stays one line.
-std::string quoted(string_view token) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "'";
-    for (const char c : token) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
-}
-
 std::string outOfRange(string_view token, string_view what, unsigned low, unsigned high) {
-    return quoted(token) + ": " + std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high);
+    return quote(token) + ": " + std::string(what) + " must be " + std::to_string(low) + " to " + std::to_string(high);
 }
 
 // A number in [low, high]: "" and the value, or the message.
@@ -88,14 +71,14 @@ struct Switch {
 // A switch that takes nothing after its letters.
 template <bool Request::*Flag>
 std::string flag(Request& r, string_view token, string_view rest, Cursor&) {
-    if (!rest.empty()) return "unknown switch " + quoted(token);
+    if (!rest.empty()) return "unknown switch " + quote(token);
     r.*Flag = true;
     return {};
 }
 
 template <PaletteMode Mode>
 std::string palette(Request& r, string_view token, string_view rest, Cursor&) {
-    if (!rest.empty()) return "unknown switch " + quoted(token);
+    if (!rest.empty()) return "unknown switch " + quote(token);
     r.paletteMode = Mode;
     return {};
 }
@@ -112,7 +95,7 @@ std::string helpScreen(Request& r, string_view token, string_view rest, Cursor&)
 std::string inputType(Request& r, string_view token, string_view rest, Cursor&) {
     r.inputTypeGiven = true;
     if (rest.empty()) return {};
-    if (!findInputType(rest)) return quoted(token) + ": unknown input type " + quoted(rest);
+    if (!findInputType(rest)) return quote(token) + ": unknown input type " + quote(rest);
     r.inputType = std::string(rest);
     return {};
 }
@@ -143,7 +126,7 @@ std::string dither(Request& r, string_view token, string_view rest, Cursor& next
             d.type = static_cast<DitherType>(*code);
             break;
         default:
-            return quoted(token) + ": unknown dither type " + quoted(rest);
+            return quote(token) + ": unknown dither type " + quote(rest);
         }
     }
     if (!next.atEnd() && allDigits(next.peek())) {
@@ -157,7 +140,7 @@ std::string dither(Request& r, string_view token, string_view rest, Cursor& next
 template <std::optional<unsigned> Request::*Gamma>
 std::string gamma(Request& r, string_view token, string_view rest, Cursor&) {
     const auto tenths = gammaTenths(rest);
-    if (!tenths) return quoted(token) + ": a gamma must be 0.0 to 4.0";
+    if (!tenths) return quote(token) + ": a gamma must be 0.0 to 4.0";
     r.*Gamma = tenths;
     return {};
 }
@@ -194,30 +177,30 @@ std::string spiff(Request& r, string_view token, string_view rest, Cursor&) {
     if (rest.empty() || rest == "a") r.stretch = Stretch::Histogram;  // the list's default
     else if (rest == "b") r.stretch = Stretch::Linearize;
     else if (rest == "c") r.stretch = Stretch::HistogramIgnoringBlackAndWhite;
-    else return quoted(token) + ": unknown histogram type " + quoted(rest);
+    else return quote(token) + ": unknown histogram type " + quote(rest);
     return {};
 }
 
 std::string fileAfter(string_view token, Cursor& next, std::string& out) {
-    if (next.atEnd()) return quoted(token) + ": a file name must follow";
+    if (next.atEnd()) return quote(token) + ": a file name must follow";
     out = next.take();
     return {};
 }
 
 std::string matchPalette(Request& r, string_view token, string_view rest, Cursor& next) {
-    if (!rest.empty()) return "unknown switch " + quoted(token);
+    if (!rest.empty()) return "unknown switch " + quote(token);
     r.mapping = ColourMapping::MatchPalette;
     return fileAfter(token, next, r.mappingFile);
 }
 
 std::string falseColour(Request& r, string_view token, string_view rest, Cursor& next) {
-    if (!rest.empty()) return "unknown switch " + quoted(token);
+    if (!rest.empty()) return "unknown switch " + quote(token);
     r.mapping = ColourMapping::FalseColour;
     return fileAfter(token, next, r.mappingFile);
 }
 
 std::string undercolour(Request& r, string_view token, string_view rest, Cursor& next) {
-    if (!rest.empty()) return "unknown switch " + quoted(token);
+    if (!rest.empty()) return "unknown switch " + quote(token);
     return fileAfter(token, next, r.undercolourFile);
 }
 
@@ -239,7 +222,7 @@ std::string axis(Request& r, string_view token, string_view rest, Cursor&) {
         default: break;
         }
     }
-    if (!allDigits(rest)) return "unknown switch " + quoted(token);
+    if (!allDigits(rest)) return "unknown switch " + quote(token);
     if (auto e = readNumber(token, rest, "the size", 1, 9999, a.size); !e.empty()) return e;
     r.*Axis = a;
     return {};
@@ -258,7 +241,7 @@ std::optional<OffsetUnit> offsetUnit(char c) {
 // ("-_0p15c"), the Viewing group two plain numbers apart ("-_10 20").
 std::string offset(Request& r, string_view token, string_view rest, Cursor& next) {
     const std::string imageOffsetForm =
-        quoted(token) + ": the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset "
+        quote(token) + ": the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset "
                         "and Yoffset units in the Scaling options)";
     if (allDigits(rest)) {
         // Digits alone: the view offset's X, or an image offset whose units were left out.
@@ -292,7 +275,7 @@ std::string offset(Request& r, string_view token, string_view rest, Cursor& next
 
 // DNN (the pixel aspect in percent) or DX Y (the resolution in dots per inch).
 std::string aspectOrResolution(Request& r, string_view token, string_view rest, Cursor& next) {
-    if (!allDigits(rest)) return "unknown switch " + quoted(token);
+    if (!allDigits(rest)) return "unknown switch " + quote(token);
     if (!next.atEnd() && allDigits(next.peek())) {
         const std::string& y = next.take();
         if (auto e = readNumber(token, rest, "the horizontal resolution", 1, 9999, r.dpiX); !e.empty()) return e;
@@ -314,7 +297,7 @@ std::string view(Request& r, string_view token, string_view rest, Cursor&) {
 }
 
 std::string palettePrefix(Request& r, string_view token, string_view rest, Cursor&) {
-    if (!rest.empty()) return "unknown switch " + quoted(token);
+    if (!rest.empty()) return "unknown switch " + quote(token);
     r.paletteOnly = true;
     return {};
 }
@@ -377,10 +360,10 @@ const Switch* findSwitch(string_view token) {
 // A format switch: "-j", "--A" and its parameter code, for JPEG/JFIF also the quality.
 std::string outputFormat(Request& r, string_view token) {
     const bool twoDash = token.starts_with("--");
-    if (token.size() < (twoDash ? 3u : 2u)) return "unknown switch " + quoted(token);
+    if (token.size() < (twoDash ? 3u : 2u)) return "unknown switch " + quote(token);
     const std::string key = (twoDash ? "--" : " -") + std::string(1, token[twoDash ? 2 : 1]);
     const model::OutputFormat* format = findFormat(key);
-    if (!format) return "unknown switch " + quoted(token);
+    if (!format) return "unknown switch " + quote(token);
     string_view rest = token.substr(twoDash ? 3 : 2);
     unsigned quality = 0;
     if (format->defaultQuality != 0) {
@@ -392,11 +375,11 @@ std::string outputFormat(Request& r, string_view token) {
             if (auto e = readNumber(token, q, "the JPEG quality", 1, 100, quality); !e.empty()) return e;
     }
     const auto entries = parameterEntries(*format);
-    if (entries.empty() && !rest.empty()) return quoted(token) + ": " + std::string(formatName(*format)) + " takes no parameter";
+    if (entries.empty() && !rest.empty()) return quote(token) + ": " + std::string(formatName(*format)) + " takes no parameter";
     if (!entries.empty() &&
         std::none_of(entries.begin(), entries.end(), [&](const ParameterEntry& e) { return e.code == rest; }) &&
         !(rest.empty() && format->defaultQuality == 0))
-        return quoted(token) + ": unknown parameter " + quoted(rest) + " of " + std::string(formatName(*format));
+        return quote(token) + ": unknown parameter " + quote(rest) + " of " + std::string(formatName(*format));
     r.format = format;
     r.formatParameter = rest.empty() ? defaultParameterCode(*format) : std::string(rest);
     r.jpegQuality = quality;
@@ -406,7 +389,7 @@ std::string outputFormat(Request& r, string_view token) {
 std::string readSwitch(Request& r, const std::string& token, Cursor& next) {
     if (const Switch* s = findSwitch(token)) return s->read(r, token, string_view(token).substr(s->prefix.size()), next);
     if (token.starts_with("-")) return outputFormat(r, token);
-    return "unexpected argument " + quoted(token);
+    return "unexpected argument " + quote(token);
 }
 
 // A token that stands where a file name may stand is a name, unless it is a

@@ -1,6 +1,7 @@
 #include "converter/private_folder.h"
 
 #include "converter/failure.h"
+#include "converter/quoted.h"
 
 #include <atomic>
 #include <cerrno>
@@ -177,7 +178,7 @@ PendingOutput::PendingOutput(const std::string& output) : output_(output), temp_
     const int err = errno;
     if (fd_ >= 0) setPending(temp_);
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    if (fd_ < 0) throw Failure(kExitOutputError, output + ": cannot be written: " + std::strerror(err));
+    if (fd_ < 0) throw Failure(kExitOutputError, quote(output) + ": cannot be written: " + std::strerror(err));
 }
 
 PendingOutput::~PendingOutput() {
@@ -195,7 +196,7 @@ void PendingOutput::forget() {
 
 void PendingOutput::commit(bool replace) {
     auto fail = [&](int err) {
-        throw Failure(kExitOutputError, output_ + ": cannot be written: " + std::strerror(err));
+        throw Failure(kExitOutputError, quote(output_) + ": cannot be written: " + std::strerror(err));
     };
     // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
     const mode_t mask = ::umask(0);
@@ -209,7 +210,7 @@ void PendingOutput::commit(bool replace) {
     // Without -o the rename must not replace a file that appeared meanwhile.
     if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, output_.c_str(), replace ? 0 : RENAME_NOREPLACE) != 0) {
         err = errno;
-        if (err == EEXIST) throw Failure(kExitOutputExists, output_ + ": exists; -o replaces it");
+        if (err == EEXIST) throw Failure(kExitOutputExists, quote(output_) + ": exists; -o replaces it");
         fail(err);
     }
     forget();

@@ -7,6 +7,7 @@
 #include "converter/library.h"
 #include "converter/palette_output.h"
 #include "converter/parser.h"
+#include "converter/quoted.h"
 #include "model/batch_report.h"
 
 #include <cstdio>
@@ -37,7 +38,7 @@ void programInformation(std::ostream& out) {
 // One line per file: its name, the output and its size, what was done, the time.
 std::string progressLine(const FileResult& r) {
     std::ostringstream line;
-    line << r.input << " -> " << r.output << ": " << r.width << "x" << r.height;
+    line << quote(r.input) << " -> " << quote(r.output) << ": " << r.width << "x" << r.height;
     if (!r.report.done.empty()) {
         line << ", ";
         for (std::size_t i = 0; i < r.report.done.size(); ++i) line << (i ? ", " : "") << r.report.done[i];
@@ -49,7 +50,7 @@ std::string progressLine(const FileResult& r) {
 void tell(const Request& request, const FileResult& r, const std::string& prefix, std::ostream& out,
           std::ostream& err) {
     if (request.warnings)
-        for (const std::string& w : r.report.warnings) err << kProgram << ": warning: " << r.input << ": " << w << "\n";
+        for (const std::string& w : r.report.warnings) err << kProgram << ": warning: " << quote(r.input) << ": " << w << "\n";
     if (r.status != kExitOk) {
         error(err, prefix + r.message);
         return;
@@ -93,14 +94,14 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
     }
     const std::vector<std::string> inputs = matchPattern(request.input);
     if (inputs.empty()) {
-        error(err, request.input + ": no file matches");
+        error(err, quote(request.input) + ": no file matches");
         return kExitInputError;
     }
     const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t total = inputs.size();
     std::size_t failed = 0;
     // The report a console follows (model/batch_report.h): its lines' form is kept.
-    if (!request.quiet) out << model::batchCount(0, total) << model::batchFound(total, request.input) << std::endl;
+    if (!request.quiet) out << model::batchCount(0, total) << model::batchFound(total, quote(request.input)) << std::endl;
     convertAll(request, plan, inputs, workers, [&](const FileResult& r, std::size_t count) {
         if (r.status != kExitOk) ++failed;
         tell(request, r, model::batchCount(count, total), out, err);
@@ -133,7 +134,7 @@ int run(int argc, char** argv, std::ostream& out, std::ostream& err) {
     try {
         return runRequest(request, out, err);
     } catch (const std::exception& e) {
-        error(err, e.what());
+        error(err, printable(e.what()));
         return kExitFailure;
     }
 }

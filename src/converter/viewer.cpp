@@ -1,5 +1,7 @@
 #include "converter/viewer.h"
 
+#include "converter/library.h"
+
 #include <cstdlib>
 #include <mutex>
 
@@ -87,7 +89,7 @@ std::string showImage(const Magick::Image& view, const ViewRequest& request) {
         if (MagickCore::DisplayImages(shown.constImageInfo(), shown.image()) == MagickCore::MagickFalse)
             return "the display " + display + " cannot be opened";
     } catch (const Magick::Exception& e) {
-        return std::string("the image could not be shown: ") + e.what();
+        return "the image could not be shown: " + libraryReason(e);
     }
     return "";
 }

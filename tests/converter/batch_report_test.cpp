@@ -63,7 +63,7 @@ TEST_F(BatchReportTest, ABatchReportsEachFileWithItsCountAndTheConsoleReadsIt) {
     const std::vector<std::string> lines = linesOf(run.output);
     ASSERT_EQ(lines.size(), 7u) << run.output;
     // Found, five done in any order (one failed), and the end.
-    EXPECT_EQ(lines.front(), "[0/5] 5 files match " + path("*.png"));
+    EXPECT_EQ(lines.front(), "[0/5] 5 files match " + named("*.png"));
     std::vector<bool> counted(6, false);
     for (std::size_t i = 1; i <= 5; ++i) {
         std::string line = lines[i];
@@ -72,7 +72,7 @@ TEST_F(BatchReportTest, ABatchReportsEachFileWithItsCountAndTheConsoleReadsIt) {
         ASSERT_TRUE(line.starts_with("[" + std::to_string(i) + "/5] ")) << lines[i];
         EXPECT_EQ(failed, line.find(path("d.png")) != std::string::npos) << lines[i];
         if (!failed) {
-            EXPECT_NE(line.find(" -> " + path("out/")), std::string::npos) << lines[i];
+            EXPECT_NE(line.find(" -> '" + path("out/")), std::string::npos) << lines[i];
         }
     }
     EXPECT_EQ(lines.back(), "kalvine: 4 converted, 1 failed");

@@ -21,7 +21,7 @@ TEST_F(ConverterTest, AFileBesideTheOutputIsNotWrittenOverWithoutO) {
     writeFile("photo.pal", "keep");
     const Outcome o = kalvine({"@in.gif", "@photo.cut", "--C"});
     EXPECT_EQ(o.status, 4);
-    EXPECT_EQ(o.err, "kalvine: " + path("photo.pal") + ": exists; -o replaces it\n");
+    EXPECT_EQ(o.err, "kalvine: " + named("photo.pal") + ": exists; -o replaces it\n");
     EXPECT_EQ(readFile("photo.pal"), "keep");
     EXPECT_FALSE(exists("photo.cut"));  // nothing is written when one of the two is refused
     EXPECT_EQ(kalvine({"@in.gif", "@photo.cut", "--C", "-o"}).status, 0);
@@ -34,7 +34,7 @@ TEST_F(ConverterTest, TheRasterBesideAnErMapperHeaderNeverReplacesTheInput) {
     std::filesystem::remove(path("in.png"));
     const Outcome o = kalvine({"@photo", "@photo.ers", "--m", "-o"});
     EXPECT_EQ(o.status, 6);
-    EXPECT_EQ(o.err, "kalvine: " + path("photo.ers") + ": the file beside it, " + path("photo") +
+    EXPECT_EQ(o.err, "kalvine: " + named("photo.ers") + ": the file beside it, " + named("photo") +
                          ", is the input itself: it is never written over\n");
     EXPECT_EQ(strayFiles({"photo"}), std::vector<std::string>{});
 }
@@ -43,7 +43,7 @@ TEST_F(ConverterTest, AnErMapperOutputWithoutExtensionIsRefused) {
     makeImage("in.png");
     const Outcome o = kalvine({"@in.png", "@picture", "--m", "-."});
     EXPECT_EQ(o.status, 6);
-    EXPECT_EQ(o.err, "kalvine: " + path("picture") +
+    EXPECT_EQ(o.err, "kalvine: " + named("picture") +
                          ": has no extension to put beside it the file its format also writes\n");
     EXPECT_EQ(strayFiles({"in.png"}), std::vector<std::string>{});
 }

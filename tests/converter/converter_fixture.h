@@ -36,6 +36,8 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    // The name as the converter's messages show it.
+    std::string named(const std::string& name) const { return "'" + path(name) + "'"; }
 
     // Runs kalvine with the arguments, file names taken inside the test's directory
     // where an argument is written as @NAME.

@@ -25,7 +25,7 @@ TEST_F(ConverterTest, AJpegCutShortIsDamagedAndWritesNothing) {
     for (const char* warnings : {"-Q", "--W"}) {
         const Outcome o = kalvine({"@half.jpg", "@out.png", warnings});
         EXPECT_EQ(o.status, 5) << o.err;
-        EXPECT_EQ(o.err, "kalvine: " + path("half.jpg") + ": damaged: Premature end of JPEG file\n");
+        EXPECT_EQ(o.err, "kalvine: " + named("half.jpg") + ": damaged: Premature end of JPEG file\n");
         EXPECT_FALSE(exists("out.png"));
     }
     EXPECT_EQ(strayFiles({"whole.jpg", "half.jpg"}), std::vector<std::string>{});

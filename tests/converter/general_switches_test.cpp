@@ -16,7 +16,7 @@ TEST_F(ConverterTest, AnExistingOutputIsLeftAloneWithoutOverwrite) {
     writeFile("out.jpg", "keep me");
     const Outcome o = kalvine({"@in.png", "@out.jpg", "-j"});
     EXPECT_EQ(o.status, 4);
-    EXPECT_EQ(o.err, "kalvine: " + path("out.jpg") + ": exists; -o replaces it\n");
+    EXPECT_EQ(o.err, "kalvine: " + named("out.jpg") + ": exists; -o replaces it\n");
     EXPECT_EQ(readFile("out.jpg"), "keep me");
 
     const Outcome replaced = kalvine({"@in.png", "@out.jpg", "-j", "-o"});
@@ -38,9 +38,9 @@ TEST_F(ConverterTest, StatisticsQuietAndProgress) {
     makePalettedImage("in.gif");
     const Outcome stats = kalvine({"@in.gif", "@out.bmp", "-w", "-x"});
     ASSERT_EQ(stats.status, 0);
-    EXPECT_TRUE(has(stats.out, path("in.gif") + ": 16x12, 8 bits per sample, 4 colours, GIF\n")) << stats.out;
+    EXPECT_TRUE(has(stats.out, named("in.gif") + ": 16x12, 8 bits per sample, 4 colours, GIF\n")) << stats.out;
     // The progress line: the names, the size and the time.
-    EXPECT_TRUE(has(stats.out, path("in.gif") + " -> " + path("out.bmp") + ": 16x12, ")) << stats.out;
+    EXPECT_TRUE(has(stats.out, named("in.gif") + " -> " + named("out.bmp") + ": 16x12, ")) << stats.out;
     EXPECT_TRUE(stats.out.ends_with(" s\n"));
 
     const Outcome quiet = kalvine({"@in.gif", "@out2.bmp", "-w", "-Q"});
@@ -60,7 +60,7 @@ TEST_F(ConverterTest, WarningsOnlyWithW) {
     const Outcome warned = kalvine({"@in.png", "@b.jpg", "-j", "-$", "-C", "UCR.DAT", "--W"});
     EXPECT_EQ(warned.status, 0);
     EXPECT_TRUE(has(warned.err, "kalvine: warning: -$ has no effect")) << warned.err;
-    EXPECT_TRUE(has(warned.err, "-C UCR.DAT")) << warned.err;  // a switch that had no effect is named
+    EXPECT_TRUE(has(warned.err, "-C 'UCR.DAT'")) << warned.err;  // a switch that had no effect is named
     // Lossy choices are told with --W.
     const std::pair<const char*, const char*> lossy[] = {
         {"-t4", "Group IV fax holds black and white only"},
@@ -130,7 +130,7 @@ TEST_F(ConverterTest, InputTypeOverridesNameAndContent) {
     // A type the converter does not read.
     const Outcome adex = kalvine({"@photo.dat", "@back3.png", "-=24"});
     EXPECT_EQ(adex.status, 5);
-    EXPECT_EQ(adex.err, "kalvine: " + path("photo.dat") + ": ADEX: this converter does not read this input type\n");
+    EXPECT_EQ(adex.err, "kalvine: " + named("photo.dat") + ": ADEX: this converter does not read this input type\n");
     // PCL is in the list, but its reader runs another program.
     EXPECT_EQ(kalvine({"@photo.dat", "@back4.png", "-=15"}).status, 5);
     EXPECT_FALSE(exists("back2.png") || exists("back3.png") || exists("back4.png"));
@@ -169,7 +169,7 @@ TEST_P(BadInput, FailsCleanlyWithStatusFive) {
                                                              (std::string_view(c.name) == "damaged_png" ? 6 : 0)));
     const Outcome o = kalvine({"@" + file, "@out.jpg", "-j"});
     EXPECT_EQ(o.status, 5);
-    EXPECT_TRUE(o.err.starts_with("kalvine: " + path(file) + ": ")) << o.err;
+    EXPECT_TRUE(o.err.starts_with("kalvine: " + named(file) + ": ")) << o.err;
     EXPECT_TRUE(has(o.err, c.reason)) << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
     EXPECT_FALSE(exists("out.jpg"));
@@ -187,7 +187,7 @@ TEST_F(ConverterTest, ADirectoryOrAPipeIsNoInput) {
     ASSERT_EQ(::mkfifo(path("pipe.png").c_str(), 0600), 0);
     const Outcome fifo = kalvine({"@pipe.png", "@out.jpg", "-j"});  // not opened: it would wait for a writer
     EXPECT_EQ(fifo.status, 5);
-    EXPECT_TRUE(has(fifo.err, "pipe.png: is not a regular file")) << fifo.err;
+    EXPECT_TRUE(has(fifo.err, "pipe.png': is not a regular file")) << fifo.err;
 }
 
 // A header that claims 100000 x 100000 pixels in a few bytes, and a small file
@@ -224,7 +224,7 @@ TEST_F(ConverterTest, AnUnwritableOutputLeavesNothing) {
     makeImage("in.png");
     const Outcome o = kalvine({"@in.png", "@nowhere/out.jpg", "-j"});
     EXPECT_EQ(o.status, 6);
-    EXPECT_EQ(o.err, "kalvine: " + path("nowhere/out.jpg") + ": cannot be written: No such file or directory\n");
+    EXPECT_EQ(o.err, "kalvine: " + named("nowhere/out.jpg") + ": cannot be written: No such file or directory\n");
     std::filesystem::create_directory(path("taken.jpg"));  // what "taken" becomes with the format's extension
     const Outcome dir = kalvine({"@in.png", "@taken", "-j", "-o"});
     EXPECT_EQ(dir.status, 6);
@@ -236,7 +236,7 @@ TEST_F(ConverterTest, AnIconTooLargeIsRefusedByName) {
     makeImage("in.png", "300x200");
     const Outcome o = kalvine({"@in.png", "@big.ico", "-w10"});
     EXPECT_EQ(o.status, 6);
-    EXPECT_EQ(o.err, "kalvine: " + path("big.ico") + ": an icon is at most 256x256 pixels; this image is 300x200\n");
+    EXPECT_EQ(o.err, "kalvine: " + named("big.ico") + ": an icon is at most 256x256 pixels; this image is 300x200\n");
     EXPECT_EQ(strayFiles({"in.png"}), std::vector<std::string>{});
 }
 
@@ -321,7 +321,7 @@ TEST_F(ConverterTest, BatchWithOneBadFile) {
     for (const char* name : {"out/a.gif", "out/b.gif", "out/c.gif"}) EXPECT_EQ(readBack(name).magick(), "GIF") << name;
     EXPECT_FALSE(exists("out/d.gif"));
     EXPECT_FALSE(exists("out/e.gif"));
-    EXPECT_TRUE(has(o.err, path("d.png") + ": damaged, or not in the PNG format")) << o.err;
+    EXPECT_TRUE(has(o.err, named("d.png") + ": damaged, or not in the PNG format")) << o.err;
     EXPECT_TRUE(has(o.err, "kalvine: 3 converted, 1 failed\n")) << o.err;
     // A running count on every line.
     for (const char* count : {"[1/4] ", "[2/4] ", "[3/4] ", "[4/4] "}) EXPECT_TRUE(has(o.out + o.err, count)) << count;
@@ -355,7 +355,7 @@ TEST_F(ConverterTest, AMissingOutputDirectoryIsNamed) {
     makeImage("in.png");
     const Outcome o = kalvine({"@in.png", "@nodir/", "-j"});
     EXPECT_EQ(o.status, 6);
-    EXPECT_EQ(o.err, "kalvine: " + path("nodir/") + ": no such directory\n");
+    EXPECT_EQ(o.err, "kalvine: " + named("nodir/") + ": no such directory\n");
 }
 
 // A batch's OUTPUT is a directory, or names the format by its extension; any
@@ -370,7 +370,7 @@ TEST_F(ConverterTest, ABatchIntoAFolderThatIsNotThereIsRefused) {
         const Outcome o = kalvine({"--", path("d/*.png"), "@" + std::string(output), "-g", "-o"});
         EXPECT_EQ(o.status, 6) << output;
         EXPECT_EQ(o.out, "") << output;
-        EXPECT_EQ(o.err, "kalvine: " + path(output) + ": no such directory\n") << output;
+        EXPECT_EQ(o.err, "kalvine: " + named(output) + ": no such directory\n") << output;
         EXPECT_EQ(readFile("d/a.gif"), "keep me") << output;
         EXPECT_FALSE(exists("d/b.gif")) << output;
         EXPECT_FALSE(exists(output)) << output;
@@ -391,7 +391,7 @@ TEST_F(ConverterTest, BatchNeverWritesOneFileOverAnother) {
     std::filesystem::create_directory(path("out"));
     const Outcome into = kalvine({"--", path("*"), "@out", "-j", "-o"});
     EXPECT_EQ(into.status, 7);
-    EXPECT_TRUE(has(into.err, path("out/a.jpg") + ": is also the output of " + path("a.gif"))) << into.err;
+    EXPECT_TRUE(has(into.err, named("out/a.jpg") + ": is also the output of " + named("a.gif"))) << into.err;
     EXPECT_TRUE(exists("out/a.jpg") && exists("out/b.jpg"));
 
     makeImage("c.jpg");
@@ -399,14 +399,14 @@ TEST_F(ConverterTest, BatchNeverWritesOneFileOverAnother) {
     const std::string before = readFile("c.jpg");
     const Outcome beside = kalvine({"--", path("c.*"), "-j", "-o"});
     EXPECT_EQ(beside.status, 7);
-    EXPECT_TRUE(has(beside.err, path("c.jpg") + ": is another input of this batch")) << beside.err;
+    EXPECT_TRUE(has(beside.err, named("c.jpg") + ": is another input of this batch")) << beside.err;
     EXPECT_EQ(readFile("c.jpg"), before);
 }
 
 TEST_F(ConverterTest, BatchWithoutMatches) {
     const Outcome o = kalvine({"--", path("*.gif"), "-t"});
     EXPECT_EQ(o.status, 5);
-    EXPECT_EQ(o.err, "kalvine: " + path("*.gif") + ": no file matches\n");
+    EXPECT_EQ(o.err, "kalvine: " + named("*.gif") + ": no file matches\n");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(Operations, EveryColourScalingAndViewingSwitchTogetherGivesAWrittenImage) {
     for (const char* done : {"black and white", "negated", "input gamma 2.2", "histogram stretched", "scaled to 60x30",
                              "flipped", "mirrored", "offset", "resolution 100x50", "16 colours", "Stucki"})
         EXPECT_TRUE(mentions(report.done, done)) << done;
-    EXPECT_TRUE(mentions(report.warnings, "-C UCR.DAT"));
+    EXPECT_TRUE(mentions(report.warnings, "-C 'UCR.DAT'"));
     EXPECT_TRUE(mentions(report.warnings, "not viewed"));
 }
 

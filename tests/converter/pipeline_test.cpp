@@ -111,7 +111,7 @@ TEST_F(Pipeline, EveryPaletteModeWithEveryOtherOptionWritesTheImage) {
             EXPECT_EQ(back.rows(), 18u) << line;
             EXPECT_EQ(back.page().xOff(), 28) << line;  // 1 cm at 72 dpi read before the resolution is set
             EXPECT_NE((o.out + o.err).find("not viewed"), std::string::npos) << line;
-            EXPECT_NE((o.out + o.err).find("-C UCR.DAT"), std::string::npos) << line;
+            EXPECT_NE((o.out + o.err).find("-C 'UCR.DAT'"), std::string::npos) << line;
         }
 }
 
