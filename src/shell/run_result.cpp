@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -31,25 +32,75 @@ bool readPixelSize(std::string_view s, unsigned long& width, unsigned long& heig
     return number(height) && (s.empty() || s[0] == ',');
 }
 
-// The converter's line for the input: "INPUT -> OUTPUT: WxH, ...". The
-// output ends at the last ": " that a pixel size follows, so a name that
-// holds ": " itself is read whole.
+// A name as the converter quotes it in its messages, at the front of `s`,
+// which it leaves after the closing quote: between single quotes, a quote
+// or backslash after a backslash, control characters and bytes that are not
+// UTF-8 as \xNN, and the characters a text view acts on as \uNNNN.
+std::optional<std::string> takeQuoted(std::string_view& s) {
+    if (s.empty() || s[0] != '\'') return std::nullopt;
+    std::string name;
+    auto hex = [](std::string_view digits, unsigned long& value) {
+        value = 0;
+        for (char c : digits) {
+            const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                                                                      : -1;
+            if (d < 0) return false;
+            value = value * 16 + static_cast<unsigned long>(d);
+        }
+        return true;
+    };
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\'') {
+            s.remove_prefix(i + 1);
+            return name;
+        }
+        if (c != '\\') {
+            name += c;
+            continue;
+        }
+        if (i + 1 >= s.size()) return std::nullopt;
+        const char e = s[++i];
+        unsigned long value = 0;
+        if (e == '\'' || e == '\\') {
+            name += e;
+        } else if (e == 'x' && i + 2 < s.size() && hex(s.substr(i + 1, 2), value)) {
+            name += static_cast<char>(value);
+            i += 2;
+        } else if (e == 'u' && i + 4 < s.size() && hex(s.substr(i + 1, 4), value)) {
+            // Only characters below U+10000 are written so: three bytes at most.
+            if (value < 0x800) {
+                name += static_cast<char>(0xC0 | (value >> 6));
+            } else {
+                name += static_cast<char>(0xE0 | (value >> 12));
+                name += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+            }
+            name += static_cast<char>(0x80 | (value & 0x3F));
+            i += 4;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// The converter's line for the input: "'INPUT' -> 'OUTPUT': WxH, ...".
 ReportedOutput reportedOutput(const RunFacts& facts) {
     ReportedOutput found;
-    const std::string start = facts.input + " -> ";
     std::istringstream lines(facts.report);
     for (std::string line; std::getline(lines, line);) {
-        if (facts.input.empty() || !line.starts_with(start)) continue;
-        const std::string_view rest = std::string_view(line).substr(start.size());
-        for (std::size_t at = rest.rfind(": "); at != std::string_view::npos && at > 0;
-             at = rest.rfind(": ", at - 1)) {
-            unsigned long w = 0, h = 0;
-            if (!readPixelSize(rest.substr(at + 2), w, h)) continue;
-            found.path = std::string(rest.substr(0, at));
-            found.width = w;
-            found.height = h;
-            return found;
-        }
+        std::string_view rest = line;
+        const std::optional<std::string> input = takeQuoted(rest);
+        if (!input || *input != facts.input || !rest.starts_with(" -> ")) continue;
+        rest.remove_prefix(4);
+        const std::optional<std::string> output = takeQuoted(rest);
+        unsigned long w = 0, h = 0;
+        if (!output || !rest.starts_with(": ") || !readPixelSize(rest.substr(2), w, h)) continue;
+        found.path = *output;
+        found.width = w;
+        found.height = h;
+        return found;
     }
     return found;
 }

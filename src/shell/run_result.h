@@ -30,7 +30,7 @@ struct RunResult {
 };
 
 // The output's path: the one the converter's line for the input names
-// ("INPUT -> OUTPUT: WxH, ..."), else the output name given; made whole
+// ("'INPUT' -> 'OUTPUT': WxH, ..."), else the output name given; made whole
 // with the run's directory. Empty when neither is there.
 std::string outputPathOf(const RunFacts& facts);
 

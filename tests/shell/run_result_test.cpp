@@ -56,7 +56,7 @@ protected:
 };
 
 TEST_F(RunResultTest, TheOutputAndTheInputWithTheirSizesAndThePicture) {
-    const RunResult r = resultOfRun(facts("IN.PNG -> OUT.JPG: 64x48, 0.02 s\n"));
+    const RunResult r = resultOfRun(facts("'IN.PNG' -> 'OUT.JPG': 64x48, 0.02 s\n"));
     EXPECT_EQ(r.lines, (std::vector<std::string>{
                            "Output: " + path("OUT.JPG") + ", 64 x 48 pixels, 1.5 KiB (1536 bytes)",
                            "Input: " + path("IN.PNG") + ", 640 x 480 pixels, 2.9 KiB (3000 bytes)",
@@ -69,7 +69,7 @@ TEST_F(RunResultTest, TheOutputAndTheInputWithTheirSizesAndThePicture) {
 TEST_F(RunResultTest, TheOutputIsTheOneTheConverterNames) {
     // The converter gave the name its extension, and wrote statistics first.
     write("photo.pcx", 900);
-    RunFacts f = facts("Image: 64x48, 256 colours\nIN.PNG -> photo.pcx: 64x48, dithered, 0.02 s\n");
+    RunFacts f = facts("Image: 64x48, 256 colours\n'IN.PNG' -> 'photo.pcx': 64x48, dithered, 0.02 s\n");
     f.output = "photo";
     const RunResult r = resultOfRun(f);
     ASSERT_EQ(r.lines.size(), 3u);
@@ -79,13 +79,21 @@ TEST_F(RunResultTest, TheOutputIsTheOneTheConverterNames) {
     EXPECT_FALSE(r.hasPicture);
     EXPECT_EQ(s.imageFilesRead.front(), path("photo.pcx"));
 
-    // A name that holds ": " itself, and one a line of another input names.
-    write("a: b.jpg", 10);
-    EXPECT_EQ(shell::outputPathOf(facts("IN.PNG -> a: b.jpg: 64x48, 0.01 s\n")), path("a: b.jpg"));
-    EXPECT_EQ(shell::outputPathOf(facts("OTHER.PNG -> x.jpg: 64x48, 0.01 s\n")), path("OUT.JPG"));
+    // Names as the converter quotes them, and a line of another input.
+    const std::pair<std::string, std::string> quoted[] = {
+        {"'IN.PNG' -> 'a: b.jpg': 64x48, 0.01 s", "a: b.jpg"},
+        {"'IN.PNG' -> 'it\\'s \\\\ here.jpg': 64x48, 0.01 s", "it's \\ here.jpg"},
+        {"'IN.PNG' -> 'tab\\x09 \\u202e.jpg': 1x1, 0.01 s", "tab\t \xE2\x80\xAE.jpg"},
+        {"'IN.PNG' -> '\\xff.jpg': 1x1, 0.01 s", "\xFF.jpg"},
+        {"'OTHER.PNG' -> 'x.jpg': 64x48, 0.01 s", "OUT.JPG"},
+        {"IN.PNG -> x.jpg: 64x48, 0.01 s", "OUT.JPG"},       // not the converter's form
+        {"'IN.PNG' -> 'x.jpg: 64x48, 0.01 s", "OUT.JPG"},   // a quote left open
+        {"'IN.PNG' -> 'x.jpg': big, 0.01 s", "OUT.JPG"},
+    };
+    for (const auto& [line, name] : quoted) EXPECT_EQ(shell::outputPathOf(facts(line + "\n")), path(name)) << line;
     // Quiet: no line, so the name given.
     EXPECT_EQ(shell::outputPathOf(facts("")), path("OUT.JPG"));
-    RunFacts absolute = facts("IN.PNG -> /elsewhere/o.jpg: 1x1, 0.01 s\n");
+    RunFacts absolute = facts("'IN.PNG' -> '/elsewhere/o.jpg': 1x1, 0.01 s\n");
     EXPECT_EQ(shell::outputPathOf(absolute), "/elsewhere/o.jpg");
 }
 
@@ -103,14 +111,14 @@ TEST_F(RunResultTest, NothingIsReadButAFileThisRunWrote) {
         {"a link",
          [this](RunFacts& f) {
              fs::create_symlink(path("IN.PNG"), path("link.jpg"));
-             f.report = "IN.PNG -> link.jpg: 1x1, 0.01 s\n";
+             f.report = "'IN.PNG' -> 'link.jpg': 1x1, 0.01 s\n";
          }},
         {"a pipe",
          [this](RunFacts& f) {
              ::mkfifo(path("pipe.jpg").c_str(), 0600);
-             f.report = "IN.PNG -> pipe.jpg: 1x1, 0.01 s\n";
+             f.report = "'IN.PNG' -> 'pipe.jpg': 1x1, 0.01 s\n";
          }},
-        {"a device", [](RunFacts& f) { f.report = "IN.PNG -> /dev/zero: 1x1, 0.01 s\n"; }},
+        {"a device", [](RunFacts& f) { f.report = "'IN.PNG' -> '/dev/zero': 1x1, 0.01 s\n"; }},
         {"a directory", [this](RunFacts& f) { f.output = dir.string(); }},
     };
     for (const Case& c : cases) {
