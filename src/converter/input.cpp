@@ -65,7 +65,9 @@ std::string systemReason(int err) {
 
 [[noreturn]] void inputFailure(const std::string& reason) { throw Failure(kExitInputError, reason); }
 
-std::string readFile(const std::string& path) {
+// The whole file, in a blob that owns it: the library reads the image from
+// these bytes themselves, with no copy.
+Magick::Blob readFile(const std::string& path) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) inputFailure(systemReason(errno));
     if (S_ISDIR(st.st_mode)) inputFailure("is a directory");
@@ -74,15 +76,19 @@ std::string readFile(const std::string& path) {
         inputFailure("too large: more than " + std::to_string(kMaxInputBytes >> 20) + " MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) inputFailure(systemReason(errno));
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) inputFailure("cannot be read to its end");
-    return bytes;
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    Magick::Blob blob;
+    if (size == 0) return blob;
+    char* bytes = new char[size];
+    blob.updateNoCopy(bytes, size, Magick::Blob::NewAllocator);
+    in.read(bytes, static_cast<std::streamsize>(size));
+    if (in.gcount() != static_cast<std::streamsize>(size)) inputFailure("cannot be read to its end");
+    return blob;
 }
 
 // What the first bytes say: the library's table of signatures first, then
 // its coders' own checks, whose names are the coders' aliases.
-std::string detectedCoder(const std::string& bytes) {
+std::string detectedCoder(std::string_view bytes) {
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     // The checks look this far at most (PICT's signature lies past its 512-byte header).
     const std::size_t length = std::min<std::size_t>(bytes.size(), 2048);
@@ -102,7 +108,7 @@ std::string detectedCoder(const std::string& bytes) {
     return found;
 }
 
-std::string chooseCoder(const std::string& path, const std::string& bytes, const Request& request) {
+std::string chooseCoder(const std::string& path, std::string_view bytes, const Request& request) {
     if (request.inputTypeGiven && !request.inputType.empty()) {
         const std::string coder = coderForInputType(request.inputType);
         if (coder.empty()) {
@@ -129,7 +135,7 @@ std::string chooseCoder(const std::string& path, const std::string& bytes, const
 // the library would parse for coder prefixes and frame ranges).
 bool readsFromFileOnly(std::string_view coder) { return coder == "ART"; }
 
-void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, const std::string& bytes) {
+void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std::string_view bytes) {
     const std::string& folder = privateFolder();
     std::string path = (folder.empty() ? std::string("/tmp") : folder) + "/copy-XXXXXX";
     const int fd = ::mkstemp(path.data());
@@ -161,7 +167,8 @@ bool readableCoder(std::string_view coder) {
 std::span<const std::string_view> readableCoders() { return kReadable; }
 
 Magick::Image readInput(const std::string& path, const Request& request, Report& report) {
-    const std::string bytes = readFile(path);
+    const Magick::Blob file = readFile(path);
+    const std::string_view bytes(static_cast<const char*>(file.data()), file.length());
     if (bytes.empty()) inputFailure("is empty");
     const std::string coder = chooseCoder(path, bytes, request);
     Magick::Image image;
@@ -169,10 +176,10 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     image.subRange(1);
     image.magick(coder);
     if (coder == "JPEG")
-        if (const std::string hint = jpegDecodeHint(bytes, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
+        if (const std::string hint = jpegDecodeHint(file, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
     try {
         if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
-        else image.read(Magick::Blob(bytes.data(), bytes.size()));
+        else image.read(file);
     } catch (const Magick::Warning& w) {
         // A file that ends inside its image reads with a warning and a grey
         // rest: that is a damaged input, not an image to convert.

@@ -8,7 +8,7 @@ bool smoothing(const AxisScale& a) { return a.on && a.type != ScaleType::Nearest
 
 }  // namespace
 
-std::string jpegDecodeHint(const std::string& bytes, const Request& r) {
+std::string jpegDecodeHint(const Magick::Blob& file, const Request& r) {
     // Nearest-neighbour scaling picks pixels, which the decoder would average.
     const AxisScale& x = r.horizontal;
     const AxisScale& y = r.vertical;
@@ -16,7 +16,7 @@ std::string jpegDecodeHint(const std::string& bytes, const Request& r) {
     Magick::Image probe;
     try {
         probe.magick("JPEG");
-        probe.ping(Magick::Blob(bytes.data(), bytes.size()));
+        probe.ping(file);
     } catch (const Magick::Exception&) {
         return {};  // the reading proper says what is wrong
     }

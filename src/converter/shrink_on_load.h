@@ -15,9 +15,9 @@
 
 namespace kalvine {
 
-// The size to decode the JPEG in `bytes` at for this request, as the
+// The size to decode the JPEG in `file` at for this request, as the
 // library's "jpeg:size" hint, or "" to decode it whole.
-std::string jpegDecodeHint(const std::string& bytes, const Request& request);
+std::string jpegDecodeHint(const Magick::Blob& file, const Request& request);
 
 // The image's size in its file: larger than its own when it was decoded smaller.
 Size sizeInFile(const Magick::Image& image);

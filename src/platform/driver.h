@@ -239,12 +239,13 @@ void inputClick(HWND button);                          // a click (or Space) on 
 void inputPick(HWND list, int index);                  // an entry chosen in a dropped-down list
 void inputCloseUp(HWND list);                          // the drop-down closed
 void inputFocus(HWND hwnd);                            // the user moved the focus
-// A navigation key (Tab, Enter, Esc, F1, the arrows, Space) in the focused
-// window; repeat when it is held down. The layer asks the control which keys
-// it wants: a key it acts on itself is queued and the answer is false; the
-// answer is true for a key that the driver's widget carries out (the caret of
-// an edit, Space typed into it or dropping a list down), which the driver then
-// lets its widget have.
+// A navigation key (Tab, Enter, Esc, F1, the arrows, Space) or a letter or
+// digit ('A' to 'Z', '0' to '9') in the focused window; repeat when it is
+// held down. The layer asks the control which keys it wants: a key it acts on
+// itself is queued and the answer is false (a letter where no text is typed
+// is a mnemonic); the answer is true for a key that the driver's widget
+// carries out (the caret of an edit, a character or Space typed into it, a
+// list dropped down or searched), which the driver then lets its widget have.
 bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 // A key pressed with Alt held (and no Ctrl) in the focused window: a system
 // key, never text. The layer takes Alt with a letter or digit for a mnemonic

@@ -86,6 +86,26 @@ TEST_F(SystemKeysTest, AltWithAMnemonicActsOnItsControl) {
     }
 }
 
+TEST_F(SystemKeysTest, ALetterAloneIsAMnemonicWhereTheFocusTypesNoText) {
+    s.focus(kSet).key('H');
+    s.expect([&] {
+        EXPECT_EQ(getFocus(), item(kCheck));
+        EXPECT_EQ(isDlgButtonChecked(dialogOf(), kCheck), BST_CHECKED);
+        EXPECT_FALSE(inputKey(item(kCheck), 'N')) << "a check box types nothing: the layer takes it";
+        EXPECT_TRUE(inputKey(item(kName), 'H')) << "an edit types it";
+        EXPECT_TRUE(inputKey(item(kList), 'H')) << "a list finds its entry by it";
+    });
+    s.expect([&] { EXPECT_EQ(getFocus(), item(kName)) << "the N of \"&Name\""; });
+    s.key('H').key('2');
+    s.expect([&] {
+        EXPECT_EQ(getWindowText(item(kName)), "h2") << "typed, no mnemonic";
+        EXPECT_EQ(isDlgButtonChecked(dialogOf(), kCheck), BST_CHECKED);
+        EXPECT_EQ(isDlgButtonChecked(dialogOf(), kRadio2), BST_UNCHECKED);
+    });
+    s.key(VK_ESCAPE);
+    EXPECT_EQ(runDialog(s, kMnemonics), IDCANCEL);
+}
+
 TEST_F(SystemKeysTest, ControlsSharingAMnemonicTakeTurnsFromTheFocus) {
     s.focus(kEdit).altKey('T');
     s.expect([&] { EXPECT_EQ(getFocus(), item(kSet)); });

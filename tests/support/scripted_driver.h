@@ -79,7 +79,8 @@ public:
     ScriptedDriver& pick(int id, const std::string& prefix); // the same with the first entry beginning with prefix
     ScriptedDriver& focus(int id);
     // A key to the focused window, as the Qt driver gives it; what the layer
-    // leaves to the display is done as a widget would (Space in an edit types a blank).
+    // leaves to the display is done as a widget would (Space, a letter or a
+    // digit in an edit is typed).
     ScriptedDriver& key(win::WPARAM virtualKey, bool shift = false);
     // A key pressed with Alt held (Alt+Q is altKey('Q')), as the Qt driver
     // gives it; a letter or digit the layer leaves to the display is typed
@@ -106,6 +107,8 @@ public:
     ScriptedDriver& consoleCopy(size_t console);
     ScriptedDriver& consoleClose(size_t console);
     ScriptedDriver& consoleKey(size_t console, win::WPARAM virtualKey);
+    // A key with Alt in the console: to its focused control, else to its output.
+    ScriptedDriver& consoleAltKey(size_t console, win::WPARAM virtualKey);
 
     // ---- answers to the program's questions, taken in order ----
     void answerMessageBox(int buttonId);                     // default when none is queued: IDOK
