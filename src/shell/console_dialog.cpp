@@ -13,6 +13,7 @@
 #include "shell/shell.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,17 +27,30 @@ namespace {
 // The layer's word that the run changed: lParam the run.
 constexpr UINT kRunChanged = WM_USER + 1;
 
+// How each control of the template follows the console's size: the text
+// grows with it, the buttons keep to its bottom right corner, the picture
+// keeps to its right edge and grows down, a batch's progress keeps to its
+// bottom edge. A control added to the template gets its row here.
+enum class Follows : uint8_t { Size, BottomRight, RightEdge, BottomEdge };
+struct Placement {
+    int id;
+    Follows follows;
+};
+constexpr Placement kPlacements[] = {
+    {console::Output, Follows::Size},
+    {console::Picture, Follows::RightEdge},
+    {console::FilesLabel, Follows::BottomEdge},
+    {console::Progress, Follows::BottomEdge},
+    {console::FilesCount, Follows::BottomEdge},
+    {console::Stop, Follows::BottomRight},
+    {console::Copy, Follows::BottomRight},
+    {console::Close, Follows::BottomRight},
+};
+
 // Where a control stays as the console is resized: the distance of its
 // right and bottom edges (or of its top-left corner) from the client's.
 struct Anchor {
-    enum Follows : uint8_t {
-        Both,    // the text grows with the window
-        Corner,  // the buttons move with its bottom right corner
-        Right,   // the picture moves with its right edge and grows down
-        Bottom,  // a batch's progress moves with its bottom edge
-    };
-    int id;
-    Follows follows;
+    Placement placement;
     int16_t right = 0, bottom = 0;
 };
 
@@ -89,43 +103,38 @@ RECT rectInDialog(HWND dialog, int id) {
 void takeAnchors(Console& c) {
     RECT client{};
     getClientRect(c.dialog, client);
-    const std::pair<int, Anchor::Follows> controls[] = {
-        {console::Output, Anchor::Both},        {console::Picture, Anchor::Right},
-        {console::FilesLabel, Anchor::Bottom},  {console::Progress, Anchor::Bottom},
-        {console::FilesCount, Anchor::Bottom},  {console::Stop, Anchor::Corner},
-        {console::Copy, Anchor::Corner},        {console::Close, Anchor::Corner},
-    };
-    for (const auto& [id, follows] : controls) {
-        RECT r = rectInDialog(c.dialog, id);
-        Anchor a{id, follows};
-        a.right = static_cast<int16_t>(client.right - (follows == Anchor::Both ? r.right : r.left));
-        a.bottom = static_cast<int16_t>(client.bottom - (follows == Anchor::Both || follows == Anchor::Right ? r.bottom : r.top));
+    for (const Placement& p : kPlacements) {
+        const RECT r = rectInDialog(c.dialog, p.id);
+        // The text's right and bottom edges; the others' top left corner,
+        // and the picture's bottom edge too, as it grows down.
+        const bool rightEdge = p.follows == Follows::Size;
+        const bool bottomEdge = p.follows == Follows::Size || p.follows == Follows::RightEdge;
+        Anchor a{p};
+        a.right = static_cast<int16_t>(client.right - (rightEdge ? r.right : r.left));
+        a.bottom = static_cast<int16_t>(client.bottom - (bottomEdge ? r.bottom : r.top));
         c.anchors.push_back(a);
-        // Beside the picture the text leaves it the room of the gap above it.
-        if (id == console::Picture) {
-            const RECT output = rectInDialog(c.dialog, console::Output);
-            c.textRightBesidePicture = static_cast<int16_t>(client.right - r.left + (r.top - output.top) + 4);
-        }
+        // Beside the picture the text ends a little short of it.
+        if (p.id == console::Picture) c.textRightBesidePicture = static_cast<int16_t>(client.right - r.left + 6);
     }
 }
 
 void placeControls(const Console& c, int width, int height) {
     for (const Anchor& a : c.anchors) {
-        HWND control = getDlgItem(c.dialog, a.id);
-        RECT r = rectInDialog(c.dialog, a.id);
-        const int16_t w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
+        HWND control = getDlgItem(c.dialog, a.placement.id);
+        const RECT r = rectInDialog(c.dialog, a.placement.id);
+        const auto w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
         const auto at = [](int v) { return static_cast<int16_t>(std::max(0, v)); };
-        switch (a.follows) {
-        case Anchor::Both:
+        switch (a.placement.follows) {
+        case Follows::Size:
             moveWindow(control, r.left, r.top, at(width - a.right - r.left), at(height - a.bottom - r.top), true);
             break;
-        case Anchor::Corner:
+        case Follows::BottomRight:
             moveWindow(control, at(width - a.right), at(height - a.bottom), w, h, true);
             break;
-        case Anchor::Right:
+        case Follows::RightEdge:
             moveWindow(control, at(width - a.right), r.top, w, at(height - a.bottom - r.top), true);
             break;
-        case Anchor::Bottom:
+        case Follows::BottomEdge:
             moveWindow(control, r.left, at(height - a.bottom), w, h, true);
             break;
         }
@@ -180,7 +189,7 @@ void showResult(Console& c, const ProgramRun& run) {
     setWindowText(shown, result.pictureName);  // what a screen reader calls it
     if (HBITMAP old = static_cast<HBITMAP>(sendMessage(shown, STM_SETIMAGE, IMAGE_BITMAP, picture))) deleteObject(old);
     for (Anchor& a : c.anchors)
-        if (a.id == console::Output) a.right = c.textRightBesidePicture;
+        if (a.placement.id == console::Output) a.right = c.textRightBesidePicture;
     placeControlsNow(c);
     showWindow(shown, SW_SHOW);
 }
