@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,25 @@ namespace {
 // The layer's word that the run changed: lParam the run.
 constexpr UINT kRunChanged = WM_USER + 1;
 
+// How each control of the template follows the console's size: the text
+// grows with it, the buttons keep to its bottom right corner. A control
+// added to the template gets its row here.
+enum class Follows : uint8_t { Size, BottomRight };
+struct Placement {
+    int id;
+    Follows follows;
+};
+constexpr Placement kPlacements[] = {
+    {console::Output, Follows::Size},
+    {console::Stop, Follows::BottomRight},
+    {console::Copy, Follows::BottomRight},
+    {console::Close, Follows::BottomRight},
+};
+
 // Where a control stays as the console is resized: the distance of its
 // right and bottom edges (or of its top-left corner) from the client's.
 struct Anchor {
-    int id;
-    bool grows;        // the text grows with the window; the buttons move with its corner
+    Placement placement;
     int16_t right = 0, bottom = 0;
 };
 
@@ -72,10 +87,10 @@ RECT rectInDialog(HWND dialog, int id) {
 void takeAnchors(Console& c) {
     RECT client{};
     getClientRect(c.dialog, client);
-    for (int id : {console::Output, console::Stop, console::Copy, console::Close}) {
-        RECT r = rectInDialog(c.dialog, id);
-        const bool grows = id == console::Output;
-        Anchor a{id, grows};
+    for (const Placement& p : kPlacements) {
+        const RECT r = rectInDialog(c.dialog, p.id);
+        const bool grows = p.follows == Follows::Size;
+        Anchor a{p};
         a.right = static_cast<int16_t>(client.right - (grows ? r.right : r.left));
         a.bottom = static_cast<int16_t>(client.bottom - (grows ? r.bottom : r.top));
         c.anchors.push_back(a);
@@ -84,10 +99,10 @@ void takeAnchors(Console& c) {
 
 void placeControls(const Console& c, int width, int height) {
     for (const Anchor& a : c.anchors) {
-        HWND control = getDlgItem(c.dialog, a.id);
-        RECT r = rectInDialog(c.dialog, a.id);
-        const int16_t w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
-        if (a.grows)
+        HWND control = getDlgItem(c.dialog, a.placement.id);
+        const RECT r = rectInDialog(c.dialog, a.placement.id);
+        const auto w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
+        if (a.placement.follows == Follows::Size)
             moveWindow(control, r.left, r.top, static_cast<int16_t>(std::max(0, width - a.right - r.left)),
                        static_cast<int16_t>(std::max(0, height - a.bottom - r.top)), true);
         else

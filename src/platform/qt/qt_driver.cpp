@@ -524,7 +524,11 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
         const int entryHeight = std::max(1, list->fontMetrics().height() + 2);
         list->setMaxVisibleItems(std::max(1, (info.droppedHeight - height) / entryHeight));
     }
+    // A text box that keeps its end in view keeps it there as it is resized.
+    auto* text = w.kind == Kind::TextBox ? static_cast<QPlainTextEdit*>(w.widget.data()) : nullptr;
+    const bool following = text && followsEnd(text, info);
     w.widget->setGeometry(r.left, r.top, std::max(0, r.right - r.left), height);
+    if (following) text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
 }
 
 void QtDriver::applyVisible(const Window& w, const win::WindowInfo& info) {
