@@ -59,7 +59,7 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         {"SCALOPTDLG", "Scaling Options", 282, 167, true, 32},
         {"VIEWOPTDLG", "Viewing Options", 255, 95, true, 14},
         // The console: modeless, its caption the run's, a frame that may be resized.
-        {"CONSOLEDLG", "", 400, 236, false, 5,
+        {"CONSOLEDLG", "", 400, 260, false, 5,
          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX},
     };
     ASSERT_EQ(res::dialogTemplates().size(), std::size(cases));
