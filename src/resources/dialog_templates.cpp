@@ -254,17 +254,20 @@ constexpr ControlTemplate viewingControls[] = {
 
 // ---- CONSOLEDLG: a modeless window that may be resized and minimised; the
 // console procedure keeps the buttons at the bottom right and lets the text
-// take the rest. The text has room for some 80 columns and 24 lines of the
-// fixed-pitch font ----
+// take the rest ----
 constexpr uint32_t kConsoleFrame =
     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr ControlTemplate consoleControls[] = {
     {"STATIC", "&Output", -1, 4, 4, 60, 8, kText},
-    {"EDIT", "", console::Output, 4, 14, 392, 222,
+    {"EDIT", "", console::Output, 4, 14, 392, 198,
      kEdit | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL},
-    {"BUTTON", "&Stop", console::Stop, 238, 242, 50, 14, kPush},
-    {"BUTTON", "&Copy", console::Copy, 292, 242, 50, 14, kPush},
-    {"BUTTON", "C&lose", console::Close, 346, 242, 50, 14, kPush},
+    {"STATIC", "", console::Picture, 276, 14, 120, 198, (kChild & ~WS_VISIBLE) | SS_BITMAP},
+    {"STATIC", "Files done", console::FilesLabel, 4, 221, 38, 8, kText & ~WS_VISIBLE},
+    {"msctls_progress", "", console::Progress, 44, 220, 110, 10, kChild & ~WS_VISIBLE},
+    {"STATIC", "", console::FilesCount, 158, 221, 76, 8, kText & ~WS_VISIBLE},
+    {"BUTTON", "&Stop", console::Stop, 238, 218, 50, 14, kPush},
+    {"BUTTON", "&Copy", console::Copy, 292, 218, 50, 14, kPush},
+    {"BUTTON", "C&lose", console::Close, 346, 218, 50, 14, kPush},
 };
 
 constexpr DialogTemplate mainDlg{"MAINDLG", "Kalvine Command", 0, 0, 241, 186, kModal, kFont, 8, mainControls};
@@ -283,7 +286,7 @@ constexpr DialogTemplate viewingDlg{"VIEWOPTDLG", "Viewing Options", 0, 0, 255, 
                                     viewingControls};
 
 // Its caption is the run's, set by the console procedure.
-constexpr DialogTemplate consoleDlg{"CONSOLEDLG", "", 0, 0, 400, 260, kConsoleFrame, kFont, 8, consoleControls};
+constexpr DialogTemplate consoleDlg{"CONSOLEDLG", "", 0, 0, 400, 236, kConsoleFrame, kFont, 8, consoleControls};
 
 constexpr const DialogTemplate* allTemplates[] = {
     &mainDlg, &pathDlg, &aboutDlg, &outputDlg, &generalDlg, &colourDlg, &scalingDlg, &viewingDlg, &consoleDlg,

@@ -39,6 +39,8 @@ def differences(decoded, source, reduction):
         return ["size %dx%d, the source's is %dx%d" % (decoded.size + source.size)]
     if reduction == "lossy":
         return _psnr(decoded, source)
+    if reduction == "exact" and decoded.convert("RGB").tobytes() == source.convert("RGB").tobytes():
+        return []
     want, got = expected_pixel(reduction), decoded_pixel(reduction)
     d, s = _rgba(decoded).load(), _rgba(source).load()
     w, h = source.size

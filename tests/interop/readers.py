@@ -85,7 +85,6 @@ def pcl(path):
     palette = {}
     mode = 0
     rows = []
-    seed = None
     pos = 0
     while pos < len(data):
         m = _escape_at(data, pos)
