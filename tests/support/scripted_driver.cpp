@@ -238,6 +238,19 @@ ScriptedDriver& ScriptedDriver::dropOnMainWindow(const std::string& uriList) {
     return add([this, uriList] { dropsTaken.push_back(inputDrop(mainWindow(), uriList)); });
 }
 
+ImageFile ScriptedDriver::readImageFile(const std::string& path, bool picture) {
+    imageFilesRead.push_back(path);
+    auto it = imageFiles.find(path);
+    if (it == imageFiles.end()) {
+        ImageFile none;
+        none.problem = "its format is not read here";
+        return none;
+    }
+    ImageFile f = it->second;
+    if (!picture) f.picture = Bitmap{};
+    return f;
+}
+
 std::string uriList(const std::vector<std::string>& paths) {
     static const char* const kHex = "0123456789ABCDEF";
     std::string list;

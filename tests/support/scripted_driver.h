@@ -19,6 +19,7 @@
 #include <deque>
 #include <memory>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,6 +136,10 @@ public:
     std::vector<ConsoleRecord> consoles;
     std::string clipboard;
     std::vector<bool> dropsTaken;
+    // What the display's image readers make of a file, by path; a file not
+    // named here is of a format they do not read. Every read is recorded.
+    std::map<std::string, win::ImageFile> imageFiles;
+    std::vector<std::string> imageFilesRead;
     std::vector<std::pair<win::HWND, int>> menusOpened;  // openMenu: the window and the popup's index
     bool followingRuns = false;
     std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
@@ -156,6 +161,7 @@ public:
     void windowChanged(win::HWND hwnd, win::Change what) override;
     void followRuns(bool on) override { followingRuns = on; }
     void setClipboardText(const std::string& text) override { clipboard = text; }
+    win::ImageFile readImageFile(const std::string& path, bool picture) override;
     void openMenu(win::HWND window, int index) override { menusOpened.emplace_back(window, index); }
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;
