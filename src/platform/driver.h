@@ -215,7 +215,13 @@ const Bitmap* iconBitmap(HICON icon);
 // The pixels of a bitmap (a picture static's image); null for none.
 const Bitmap* bitmapOf(HBITMAP bitmap);
 // A control's or a menu's text as it is shown, without its mnemonic markers
-// ("&&" stands for '&', a lone '&' marks the next character).
+// ("&&" stands for '&', a lone '&' marks the next character), and where in
+// it the character that is underlined begins (none when nothing is marked).
+struct ShownText {
+    std::string text;
+    std::optional<size_t> mnemonic;
+};
+ShownText shownText(std::string_view text);
 std::string withoutMnemonics(std::string_view text);
 
 // What assistive technology is told of a window besides its name

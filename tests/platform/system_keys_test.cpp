@@ -36,11 +36,22 @@ const win::DialogTemplate kMnemonics = {
 class SystemKeysTest : public LayerTest {};
 
 TEST(Mnemonics, AreTakenOutOfShownTexts) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"&Execute", "Execute"},      {"Black && White", "Black & White"}, {"E&xit", "Exit"},
-        {"no marker", "no marker"},   {"trailing &", "trailing "},         {"&&&a", "&a"},
+    struct Case {
+        std::string text, shown;
+        std::optional<size_t> underlined;  // where the marked character begins in the shown text
     };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(withoutMnemonics(text), shown) << text;
+    const Case cases[] = {
+        {"&Execute", "Execute", 0},       {"Black && White", "Black & White", std::nullopt},
+        {"E&xit", "Exit", 1},             {"no marker", "no marker", std::nullopt},
+        {"trailing &", "trailing ", std::nullopt}, {"&&&a", "&a", 1},
+        {"&One &Two", "One Two", 0},      {"\xC3\xA9t&\xC3\xA9", "\xC3\xA9t\xC3\xA9", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withoutMnemonics(c.text), c.shown) << c.text;
+        ShownText shown = shownText(c.text);
+        EXPECT_EQ(shown.text, c.shown) << c.text;
+        EXPECT_EQ(shown.mnemonic, c.underlined) << c.text;
+    }
 }
 
 TEST_F(SystemKeysTest, AltWithAMnemonicActsOnItsControl) {

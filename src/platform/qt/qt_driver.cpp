@@ -80,6 +80,22 @@ bool followsEnd(QPlainTextEdit* edit, const win::WindowInfo& info) {
     return bar->value() >= bar->maximum();
 }
 
+// A static's text with its mnemonic underlined, as the buttons show theirs.
+void showLabelText(QLabel& label, const std::string& text) {
+    win::ShownText shown = win::shownText(text);
+    if (!shown.mnemonic) {
+        label.setTextFormat(Qt::PlainText);
+        label.setText(qstr(shown.text));
+        return;
+    }
+    const QString all = qstr(shown.text);
+    const qsizetype at = qstr(shown.text.substr(0, *shown.mnemonic)).size();
+    const qsizetype length = all.size() > at && all[at].isHighSurrogate() ? 2 : 1;
+    label.setTextFormat(Qt::RichText);
+    label.setText(all.left(at).toHtmlEscaped() + QStringLiteral("<u>") + all.mid(at, length).toHtmlEscaped() +
+                  QStringLiteral("</u>") + all.mid(at + length).toHtmlEscaped());
+}
+
 QImage imageOf(const win::Bitmap& bmp) {
     if (bmp.width <= 0 || bmp.height <= 0 ||
         bmp.pixels.size() < static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height))
@@ -477,7 +493,7 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         break;
     }
     case Kind::Text:
-        static_cast<QLabel*>(w.widget.data())->setText(qstr(win::withoutMnemonics(info.text)));
+        showLabelText(*static_cast<QLabel*>(w.widget.data()), info.text);
         break;
     case Kind::Icon: {
         auto* label = static_cast<QLabel*>(w.widget.data());
