@@ -6,13 +6,20 @@
 #include "converter/batch.h"
 
 #include "converter/failure.h"
+#include "converter/library.h"
+#include "converter/parallel_rows.h"
 #include "converter/private_folder.h"
 #include "converter/quoted.h"
 
 #include <Magick++.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <fstream>
+#include <numeric>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <map>
@@ -97,6 +104,37 @@ void writeAll(int fd, const std::string& bytes) {
     }
 }
 
+// The resident memory of a running process, in bytes (0 when it is gone).
+unsigned long long residentBytes(pid_t pid) {
+    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+    unsigned long long size = 0, resident = 0;
+    if (!(statm >> size >> resident)) return 0;
+    return resident * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+}
+
+// The threads each worker may use, shared with the workers: they follow it
+// between the steps of a conversion (followThreadShare).
+class ThreadShare {
+public:
+    ThreadShare() {
+        void* p = ::mmap(nullptr, sizeof(std::atomic<unsigned>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                         -1, 0);
+        if (p != MAP_FAILED) share_ = new (p) std::atomic<unsigned>(1);
+    }
+    ~ThreadShare() {
+        if (share_) ::munmap(share_, sizeof(std::atomic<unsigned>));
+    }
+    ThreadShare(const ThreadShare&) = delete;
+    ThreadShare& operator=(const ThreadShare&) = delete;
+    std::atomic<unsigned>* get() const { return share_; }
+    void set(unsigned threads) {
+        if (share_) share_->store(std::max(1u, threads));
+    }
+
+private:
+    std::atomic<unsigned>* share_ = nullptr;
+};
+
 struct Worker {
     std::size_t index;
     int fd;
@@ -127,23 +165,56 @@ std::vector<std::string> matchPattern(const std::string& pattern) {
     return found;
 }
 
+unsigned long long defaultBatchMemory() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0) return 1ull << 30;
+    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page) / 2;
+}
+
 std::vector<FileResult> convertAll(const Request& request, const OutputPlan& plan,
-                                   const std::vector<std::string>& inputs, unsigned workers,
-                                   const std::function<void(const FileResult&, std::size_t)>& done) {
+                                   const std::vector<std::string>& inputs, const BatchLimits& limits,
+                                   const std::function<void(const FileResult&, std::size_t)>& done,
+                                   unsigned* mostAtOnce) {
     std::vector<FileResult> results(inputs.size());
-    workers = std::max(1u, std::min<unsigned>(workers, static_cast<unsigned>(inputs.size())));
+    const unsigned workers = std::max(1u, std::min<unsigned>(limits.workers, static_cast<unsigned>(inputs.size())));
+    const unsigned cores = std::max(1u, limits.cores);
+    const unsigned long long memory = limits.memory ? limits.memory : defaultBatchMemory();
     std::size_t next = 0, count = 0;
     std::map<pid_t, Worker> running;
+    if (mostAtOnce) *mostAtOnce = 0;
+
+    // The largest files first: the batch lasts until its last file is done,
+    // and a large file started last would keep the others' cores waiting.
+    std::vector<std::size_t> order(inputs.size());
+    std::iota(order.begin(), order.end(), 0);
+    {
+        std::vector<unsigned long long> size(inputs.size(), 0);
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            if (struct stat st{}; ::stat(inputs[i].c_str(), &st) == 0) size[i] = static_cast<unsigned long long>(st.st_size);
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size[a] > size[b]; });
+    }
+    // A worker's memory is known once one has ended; until then each is
+    // counted at the library's own limit of pixel memory and a little more.
+    unsigned long long largestWorker = kMaxMemory + (64ull << 20);
+    bool largestKnown = false;
+    ThreadShare share;
 
     auto finish = [&](std::size_t index, FileResult r) {
         results[index] = std::move(r);
         done(results[index], ++count);
     };
-    auto start = [&](std::size_t index) {
+    // Each worker's share of the cores: the same for all, by how many will
+    // run at once from now on.
+    auto threadsFor = [&](std::size_t waiting) {
+        const std::size_t atOnce = std::min<std::size_t>(workers, running.size() + waiting);
+        return std::max(1u, cores / static_cast<unsigned>(std::max<std::size_t>(1, atOnce)));
+    };
+    auto start = [&](std::size_t index, std::size_t waiting) {
         int fds[2];
         pid_t pid = -1;
         // One worker gains nothing from a process of its own.
         std::string folder;
+        share.set(threadsFor(waiting));
         if (workers > 1 && ::pipe2(fds, O_CLOEXEC) == 0) {
             folder = makeWorkerFolder(index);
             SignalsHeld held;
@@ -151,9 +222,9 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             if (pid == 0) {
                 becomeWorker(folder);
                 ::close(fds[0]);
-                // Several workers at once: the library's own threads would only
-                // compete, and a forked process starts none of them safely.
-                Magick::ResourceLimits::thread(1);
+                // The library's threads of this worker's share; this process
+                // has started no thread of the library's before the fork.
+                followThreadShare(share.get());
                 writeAll(fds[1], encode(convertFile(request, plan, inputs[index])));
                 ::_exit(0);
             }
@@ -167,6 +238,17 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             return;
         }
         running.emplace(pid, Worker{index, fds[0], folder, {}});
+        if (mostAtOnce) *mostAtOnce = std::max<unsigned>(*mostAtOnce, static_cast<unsigned>(running.size()));
+    };
+    // Room for one more worker within the memory: what the running ones hold
+    // now and the most one has needed.
+    auto roomForOneMore = [&] {
+        if (running.empty()) return true;
+        // A worker just started holds little yet: each counts as the largest
+        // one seen, or as what it holds when that is more.
+        unsigned long long held = 0;
+        for (const auto& [pid, w] : running) held += std::max(residentBytes(pid), largestWorker);
+        return held + largestWorker <= memory;
     };
 
     // Two files of the batch must not end in one output, nor an output replace
@@ -193,16 +275,23 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
         }
     }
 
-    while (next < inputs.size() || !running.empty()) {
-        while (next < inputs.size() && refused[next]) ++next;
-        while (next < inputs.size() && running.size() < workers) {
-            start(next++);
-            while (next < inputs.size() && refused[next]) ++next;
+    std::vector<std::size_t> queue;
+    for (std::size_t i : order)
+        if (!refused[i]) queue.push_back(i);
+    while (next < queue.size() || !running.empty()) {
+        while (next < queue.size() && running.size() < workers && roomForOneMore()) {
+            const std::size_t index = queue[next++];
+            start(index, queue.size() - next + 1);
         }
         if (running.empty()) continue;
+        // The files left fit fewer workers than cores: the running ones take
+        // the cores the finished ones left.
+        if (next == queue.size()) share.set(threadsFor(0));
         std::vector<pollfd> fds;
         for (const auto& [pid, w] : running) fds.push_back({w.fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) break;
+        // A worker held back for memory looks again now and then.
+        const int timeout = next < queue.size() && running.size() < workers ? 100 : -1;
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
         for (const pollfd& p : fds) {
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
             auto it = std::find_if(running.begin(), running.end(), [&](const auto& e) { return e.second.fd == p.fd; });
@@ -225,8 +314,12 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             const bool killed = !decoded || ended.si_code != CLD_EXITED || ended.si_status != 0;
             workerEnded(it->first, it->second.folder, outputNameFor(request, plan, r.input), killed);
             int status = 0;
-            while (::waitpid(it->first, &status, 0) < 0 && errno == EINTR) {
+            struct rusage usage{};
+            while (::wait4(it->first, &status, 0, &usage) < 0 && errno == EINTR) {
             }
+            const unsigned long long peak = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
+            largestWorker = largestKnown ? std::max(largestWorker, peak) : peak;
+            largestKnown = true;
             if (!decoded) {
                 r.status = kExitFailure;
                 r.message = quote(r.input) + ": the conversion ended abnormally" +

@@ -5,6 +5,7 @@
 #include "converter/library.h"
 #include "converter/operations.h"
 #include "converter/palette_output.h"
+#include "converter/parallel_rows.h"
 #include "converter/private_folder.h"
 #include "converter/quoted.h"
 #include "converter/shrink_on_load.h"
@@ -146,10 +147,14 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             paletteColours(image, request, result.report);
             bytes = paletteBytes(image, plan, result.report);
         } else {
+            // A batch's worker may use more threads by now, as others finish.
+            takeThreadShare();
             correctColours(image, request, result.report);
             scaleImage(image, request, result.report);
+            takeThreadShare();
             reduceColours(image, request, result.report);
             prepareForWriting(image, plan, request, result.report);
+            takeThreadShare();
             if (writesStraightToFile(plan, request)) {
                 PendingOutput pending(output);
                 writeImageToFile(image, pending.fd(), result.report);

@@ -66,7 +66,8 @@ std::string systemReason(int err) {
 
 [[noreturn]] void inputFailure(const std::string& reason) { throw Failure(kExitInputError, reason); }
 
-// The file's bytes, held once: the library reads them from this blob as they are.
+// The whole file, in a blob that owns it: the library reads the image from
+// these bytes themselves, with no copy.
 Magick::Blob readFile(const std::string& path) {
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0) inputFailure(systemReason(errno));
@@ -76,12 +77,12 @@ Magick::Blob readFile(const std::string& path) {
         inputFailure("too large: more than " + std::to_string(kMaxInputBytes >> 20) + " MiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) inputFailure(systemReason(errno));
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* data = std::malloc(std::max<std::size_t>(size, 1));
-    if (!data) throw std::bad_alloc();
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
     Magick::Blob blob;
-    blob.updateNoCopy(data, size, Magick::Blob::MallocAllocator);
-    in.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
+    if (size == 0) return blob;
+    char* bytes = new char[size];
+    blob.updateNoCopy(bytes, size, Magick::Blob::NewAllocator);
+    in.read(bytes, static_cast<std::streamsize>(size));
     if (in.gcount() != static_cast<std::streamsize>(size)) inputFailure("cannot be read to its end");
     return blob;
 }

@@ -15,6 +15,25 @@ unsigned conversionThreads() {
     return unsigned(std::clamp<MagickCore::MagickSizeType>(limit, 1, cores));
 }
 
+namespace {
+const std::atomic<unsigned>* threadShare = nullptr;
+unsigned threadsTaken = 0;
+}  // namespace
+
+void followThreadShare(const std::atomic<unsigned>* share) {
+    threadShare = share;
+    threadsTaken = 0;
+    takeThreadShare();
+}
+
+void takeThreadShare() {
+    if (!threadShare) return;
+    const unsigned threads = std::max(1u, threadShare->load());
+    if (threads == threadsTaken) return;
+    Magick::ResourceLimits::thread(threads);
+    threadsTaken = threads;
+}
+
 void forRowBands(std::size_t rows, const std::function<void(std::size_t, std::size_t)>& work) {
     // Bands of at least 16 rows: fewer threads for a small image.
     const std::size_t threads = std::min<std::size_t>(conversionThreads(), (rows + 15) / 16);

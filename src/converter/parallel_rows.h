@@ -5,6 +5,7 @@
 
 #include <Magick++.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
@@ -12,6 +13,12 @@ namespace kalvine {
 
 // The threads a conversion may use: the library's own limit.
 unsigned conversionThreads();
+
+// In a batch's worker: the library's threads follow `share`, which the batch
+// raises as other workers finish; takeThreadShare() takes it up between the
+// steps of a conversion. Outside a batch neither does anything.
+void followThreadShare(const std::atomic<unsigned>* share);
+void takeThreadShare();
 
 // Calls work(begin, end) for bands of rows that cover [0, rows) once, on up
 // to conversionThreads() threads; an exception in a band is thrown again here.

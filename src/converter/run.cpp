@@ -102,7 +102,7 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
     std::size_t failed = 0;
     // The report a console follows (model/batch_report.h): its lines' form is kept.
     if (!request.quiet) out << model::batchCount(0, total) << model::batchFound(total, quote(request.input)) << std::endl;
-    convertAll(request, plan, inputs, workers, [&](const FileResult& r, std::size_t count) {
+    convertAll(request, plan, inputs, BatchLimits{workers, workers, 0}, [&](const FileResult& r, std::size_t count) {
         if (r.status != kExitOk) ++failed;
         tell(request, r, model::batchCount(count, total), out, err);
         out.flush();  // each line as its file is done, for a console to follow

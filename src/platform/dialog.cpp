@@ -448,9 +448,15 @@ HWND getNextDlgTabItem(HWND dialog, HWND control, bool previous) {
 bool isDialogMessage(HWND dialog, MSG& msg) {
     if (!isWindow(dialog) || msg.hwnd == 0) return false;
     if (msg.hwnd != dialog && !isDescendant(dialog, msg.hwnd)) return false;
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSCHAR) return false;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
     if (!acceptsInput(msg.hwnd)) return false;  // dropped on dispatch
     if (msg.message == WM_SYSCHAR) return mnemonicKey(dialog, static_cast<char>(msg.wParam));
+    if (msg.message == WM_CHAR) {
+        // A letter where the focused control types none is a mnemonic too.
+        HWND focus = getFocus();
+        if (isDescendant(dialog, focus) && (dialogCode(focus, &msg) & DLGC_WANTCHARS)) return false;
+        return mnemonicKey(dialog, static_cast<char>(msg.wParam));
+    }
 
     bool shift = (msg.lParam & KEY_SHIFT_FLAG) != 0;
     HWND focus = getFocus();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "shell/run_result.h"
 
 #include <iosfwd>
 #include <optional>
@@ -41,7 +42,10 @@ void computeHelpFilePath();
 // Execute: starts the command line in a console of its own (CONSOLEDLG), the
 // converter path at its start taken whole, the rest split at blanks; the
 // console is titled with the program's file name and `subject` (the input).
-void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject);
+// Once the run has ended with status 0, the console tells what it made, as
+// `facts` say what was asked; a batch shows its progress as it goes.
+void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
+                 const RunFacts& facts = {});
 // For the program's own loop: hands a message of a console to the dialog
 // manager (after the F1 filter); true when it was taken there.
 bool isConsoleMessage(win::MSG& msg);

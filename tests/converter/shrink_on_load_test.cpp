@@ -60,6 +60,7 @@ double rmsDifference(const Magick::Image& a, const Magick::Image& b) {
 TEST(ShrinkOnLoad, TheDecoderScalesOnlyWhereTheFilterKeepsAFactorTwo) {
     const std::string jpeg = photoJpeg(800, 600);
     const std::string bytes = bytesOf(jpeg);
+    const Magick::Blob file(bytes.data(), bytes.size());
     struct Case {
         const char* switches;
         const char* hint;
@@ -75,7 +76,7 @@ TEST(ShrinkOnLoad, TheDecoderScalesOnlyWhereTheFilterKeepsAFactorTwo) {
         {"-Xd100p -Ya75p", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(jpegDecodeHint(Magick::Blob(bytes.data(), bytes.size()), requestFor(jpeg, c.switches)), c.hint) << c.switches;
+    for (const Case& c : cases) EXPECT_EQ(jpegDecodeHint(file, requestFor(jpeg, c.switches)), c.hint) << c.switches;
 }
 
 TEST(ShrinkOnLoad, GivesTheSizeAndNearlyThePixelsOfTheFullSizePath) {

@@ -6,7 +6,8 @@ the row's colour reduction), and what the file must claim of its parameter.
 Reductions: "exact" (every pixel as in the source), "lossy" (JPEG: a PSNR
 floor), "bits15" and "bits16" (the bits a 5-5-5 or 5-6-5 pixel keeps),
 "bits16as15" (5-6-5, then a file's 5-5-5), "alpha" (as exact, and
-transparent where the source is)."""
+transparent where the source is), "palette" (-L: one row, the source's
+colours once each)."""
 from dataclasses import dataclass
 from typing import Callable, Tuple
 
@@ -130,10 +131,12 @@ CASES = [
     row("tiff_ccitt_rle", "-t5", "bilevel", "tifftopnm tiff2rgba pillow", tiff(compression="CCITT RLE")),
     row("tiff_ccitt_rle_one_strip", "-t105", "bilevel", "tifftopnm tiff2rgba pillow",
         tiff(compression="CCITT RLE", strips=1)),
-    row("tiff_none_one_strip", "-t100", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="None", strips=1)),
-    row("tiff_lzw_one_strip", "-t101", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="LZW", strips=1)),
-    row("tiff_packbits_one_strip", "-t102", "photo", "tifftopnm tiff2rgba pillow",
+    row("tiff_none_one_strip", "-t100", "tall", "tifftopnm tiff2rgba pillow", tiff(compression="None", strips=1)),
+    row("tiff_lzw_one_strip", "-t101", "tall", "tifftopnm tiff2rgba pillow", tiff(compression="LZW", strips=1)),
+    row("tiff_packbits_one_strip", "-t102", "tall", "tifftopnm tiff2rgba pillow",
         tiff(compression="PackBits", strips=1)),
+    # (A fax's black-and-white rows fill the writer's usual strip only past the converter's size limits.)
+    row("tiff_lzw_strips", "-t1", "tall", "tifftopnm", tiff(compression="LZW", strips=range(2, 10000))),
     row("tiff_group3_one_strip", "-t103", "bilevel", "tifftopnm tiff2rgba pillow",
         tiff(compression="CCITT Group 3", strips=1)),
     row("tiff_group4_one_strip", "-t104", "bilevel", "tifftopnm tiff2rgba pillow",
@@ -205,6 +208,13 @@ CASES = [
     # Sun raster, type 2 (run-length)
     row("sun_rle", "-s1", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", 2)),
     row("sun_rle_paletted", "-s1 -8", "twelve", "rasttopnm pillow", field(20, ">I", 2), field(12, ">I", 8)),
+
+    # -L: the input's palette, as text or as an image of one pixel an entry.
+    row("palette_text", "-L", "twelve", "jasc-pal", starts(b"JASC-PAL\r\n0100\r\n12\r\n"), output="out.pal",
+        reduction="palette"),
+    row("palette_gif", "-L", "twelve", "pillow giftopnm", starts(b"GIF87a"), output="out.gif", reduction="palette"),
+    row("palette_png", "-L", "twelve", "pillow pngtopam", output="out.png", reduction="palette"),
+    row("palette_bmp", "-L", "twelve", "bmptopnm pillow", output="out.bmp", reduction="palette"),
 
     # Formats outside the catalogue, chosen by the output name's extension.
     row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), output="out.png"),

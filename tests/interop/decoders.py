@@ -105,18 +105,14 @@ def eps_tiff_preview(path):
 
 
 def pdfimages(path):
-    """Poppler decodes the PDF's image stream itself (no rendering)."""
+    """Poppler decodes the PDF's image stream itself. (Its renderer, pdftoppm,
+    is not used: it moves the photo's colours by a level here and there.)"""
     with tempfile.TemporaryDirectory() as tmp:
         _run(["/usr/bin/pdfimages", "-png", path, os.path.join(tmp, "img")])
         names = sorted(os.listdir(tmp))
         if not names:
             raise DecoderRefused("pdfimages found no image")
         return pillow(os.path.join(tmp, names[0]))
-
-
-def pdftoppm(path):
-    """Poppler renders the page at one device pixel per image pixel."""
-    return pnm.read_pnm(_run(["/usr/bin/pdftoppm", "-r", "72", "-aa", "no", "-aaVector", "no", path]))
 
 
 def djpeg(path):
@@ -191,13 +187,13 @@ DECODERS = {
     "gs-eps": ghostscript_eps,
     "eps-tiff-preview": eps_tiff_preview,
     "pdfimages": pdfimages,
-    "pdftoppm": pdftoppm,
     "djpeg": djpeg,
     "pcl": readers.pcl,
     "art": readers.art,
     "cals": readers.cals,
     "pict": readers.pict,
     "macbinary-pict": readers.macbinary_pict,
+    "jasc-pal": readers.jasc_palette,
     "macptopbm": macpaint(),
     "macptopbm-macbinary": macpaint(skip=128),
     "sunicontopnm": sunicon,
