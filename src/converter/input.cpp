@@ -152,7 +152,8 @@ void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std:
 }
 
 // What the image's header says of its size, against the limits; "" when it
-// is within them or says nothing (the reading proper then tells).
+// is within them or says nothing. (Only once a reading has failed: the
+// library's PNM reader keeps 4 KiB of every header it reads alone.)
 std::string headerOverLimits(const Magick::Image& image, const Magick::Blob& file) {
     Magick::Image probe;
     probe.magick(image.magick());
@@ -201,8 +202,13 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     image.magick(coder);
     if (coder == "JPEG")
         if (const std::string hint = jpegDecodeHint(file, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
-    if (!readsFromFileOnly(coder))
-        if (const std::string over = headerOverLimits(image, file); !over.empty()) inputFailure(over);
+    // The library reads within the converter's width and height; when it
+    // cannot read an image, its header says whether a limit was why.
+    const auto refuse = [&](const std::string& reason) {
+        if (!readsFromFileOnly(coder))
+            if (const std::string over = headerOverLimits(image, file); !over.empty()) inputFailure(over);
+        inputFailure(reason);
+    };
     try {
         if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
         else image.read(file);
@@ -210,17 +216,19 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         // A file that ends inside its image reads with a warning and a grey
         // rest: that is a damaged input, not an image to convert.
         const std::string reason = libraryReason(w);
-        if (reason.find("remature end") != std::string::npos) inputFailure("damaged: " + reason);
+        if (reason.find("remature end") != std::string::npos) refuse("damaged: " + reason);
         report.warn("while reading: " + reason);
     } catch (const Magick::ErrorResourceLimit& e) {
-        inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
+        refuse("too large for the converter's limits (" + libraryReason(e) + ")");
     } catch (const Magick::ErrorCache& e) {
-        inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
+        refuse("too large for the converter's limits (" + libraryReason(e) + ")");
     } catch (const Magick::Exception& e) {
-        inputFailure("damaged, or not in the " + coder + " format (" + libraryReason(e) + ")");
+        refuse("damaged, or not in the " + coder + " format (" + libraryReason(e) + ")");
     }
     if (image.columns() == 0 || image.rows() == 0)
-        inputFailure(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
+        refuse(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
+    // The library holds to no limit of pixels in all: the converter does.
+    if (const std::string over = sizeOverLimits(image.columns(), image.rows()); !over.empty()) inputFailure(over);
     // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
     // view it: the pixels are turned so, before any scaling, and the file
     // written says it needs no turn. The library reads a Targa stored from the
