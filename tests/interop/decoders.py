@@ -193,6 +193,7 @@ DECODERS = {
     "cals": readers.cals,
     "pict": readers.pict,
     "macbinary-pict": readers.macbinary_pict,
+    "jasc-pal": readers.jasc_palette,
     "macptopbm": macpaint(),
     "macptopbm-macbinary": macpaint(skip=128),
     "sunicontopnm": sunicon,

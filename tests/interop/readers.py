@@ -1,7 +1,8 @@
 """Small readers of our own, for formats the converter writes that no decoder
 in Debian reads: HP PCL raster, First Publisher ART, CALS raster (its CCITT
 Group 4 data is decoded by libtiff, through Pillow) and Macintosh PICT
-(netpbm's picttoppm is not in Debian). Each reads only what its format
+(netpbm's picttoppm is not in Debian), and the JASC-PAL text palette (Paint
+Shop Pro's; no reader in Debian). Each reads only what its format
 defines and refuses the rest, so that a wrong file fails here."""
 import io
 import re
@@ -347,4 +348,22 @@ def puzzle(path):
         raise Unreadable("an index past the colour map")
     im = Image.new("RGB", (width, height))
     im.putdata([tuple(palette[3 * i:3 * i + 3]) for i in indexes])
+    return im
+
+
+def jasc_palette(path):
+    """A JASC-PAL text palette: its two header lines, the count, one "R G B"
+    line an entry, lines ended by CR LF; given as one row of one pixel an entry."""
+    data = open(path, "rb").read()
+    if not data.endswith(b"\r\n") or b"\n" in data.replace(b"\r\n", b""):
+        raise Unreadable("the lines do not end in CR LF")
+    lines = data.decode("ascii").split("\r\n")[:-1]
+    if lines[:2] != ["JASC-PAL", "0100"] or not lines[2].isdigit():
+        raise Unreadable("not a JASC-PAL header: %r" % lines[:3])
+    count = int(lines[2])
+    entries = [tuple(int(v) for v in line.split()) for line in lines[3:]]
+    if len(entries) != count or not 1 <= count <= 256 or any(len(e) != 3 or max(e) > 255 for e in entries):
+        raise Unreadable("%d entries for a count of %d" % (len(entries), count))
+    im = Image.new("RGB", (count, 1))
+    im.putdata(entries)
     return im
