@@ -11,15 +11,15 @@ colours once each)."""
 from dataclasses import dataclass
 from typing import Callable, Tuple
 
-from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter, pdfimages_encoding,
-                    qpdf_check, starts, tiff)
+from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter,
+                    pdfimages_encoding, qpdf_check, starts, tiff)
 
 
 @dataclass(frozen=True)
 class Case:
     name: str
     switches: str
-    source: str                 # photo, twelve, bilevel, transparent (sources.py)
+    source: str                 # a name of sources.SOURCES
     decoders: Tuple[str, ...]
     checks: Tuple[Callable, ...] = ()
     reduction: str = "exact"
@@ -32,8 +32,6 @@ def row(name, switches, source, decoders, *checks, reduction="exact", output="ou
     return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned, tuple(besides))
 
 
-
-
 def eps_row(code):
     """-e: hundreds no showpage, tens the line ends, units the preview. Ghostscript renders the
     PostScript; a TIFF preview is read by libtiff as well."""
@@ -41,10 +39,11 @@ def eps_row(code):
     decoders = "gs-eps eps-tiff-preview" if preview == "tiff" else "gs-eps"
     return row("eps_%d" % code, "-e%d" % code, "photo", decoders, eps(newline, code < 100, preview))
 
+
 _PDF = starts(b"%PDF-")
 
 CASES = [
-    # PDF: poppler decodes the image stream, Ghostscript and poppler render the page.
+    # PDF: poppler decodes the image stream, Ghostscript renders the page, qpdf checks the file.
     row("pdf_none", "--d0", "photo", "pdfimages gs", _PDF, qpdf_check(), pdfimages_encoding("image")),
     row("pdf_rle", "--d1", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("RunLengthDecode")),
     row("pdf_lzw", "--d2", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("LZWDecode")),
