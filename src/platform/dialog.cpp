@@ -135,9 +135,10 @@ HWND mnemonicControl(HWND dialog, char character) {
     return 0;
 }
 
-// Alt with a control's mnemonic: a button takes the focus and is pressed,
-// as a click would press it; a text or a group box hands the focus on to
-// the control after it. True when a control had the mnemonic.
+// A control's mnemonic (with Alt, or alone where the focus types no text):
+// a button takes the focus and is pressed, as a click would press it; a text
+// or a group box hands the focus on to the control after it. True when a
+// control had the mnemonic.
 bool mnemonicKey(HWND dialog, char character) {
     HWND control = mnemonicControl(dialog, character);
     if (!control) return false;

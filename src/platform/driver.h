@@ -260,7 +260,7 @@ bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = f
 // opening a drop-down list), as for inputKey.
 bool inputSysKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 void inputMenu(HWND window, UINT commandId);
-void inputClose(HWND window);                          // the window's Close (system menu, Alt+F4)
+void inputClose(HWND window);                          // the window's Close (its frame, a window manager's Alt+F4)
 // The user gave a resizable top-level window (WS_THICKFRAME) a new client
 // size; it takes it at once (WM_SIZE), as while the frame is dragged.
 void inputSize(HWND window, int16_t width, int16_t height);

@@ -11,15 +11,15 @@ colours once each)."""
 from dataclasses import dataclass
 from typing import Callable, Tuple
 
-from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter, pdfimages_encoding,
-                    qpdf_check, starts, tiff)
+from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter,
+                    pdfimages_encoding, qpdf_check, starts, tiff)
 
 
 @dataclass(frozen=True)
 class Case:
     name: str
     switches: str
-    source: str                 # photo, twelve, bilevel, transparent (sources.py)
+    source: str                 # a name of sources.SOURCES
     decoders: Tuple[str, ...]
     checks: Tuple[Callable, ...] = ()
     reduction: str = "exact"
@@ -32,8 +32,6 @@ def row(name, switches, source, decoders, *checks, reduction="exact", output="ou
     return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned, tuple(besides))
 
 
-
-
 def eps_row(code):
     """-e: hundreds no showpage, tens the line ends, units the preview. Ghostscript renders the
     PostScript; a TIFF preview is read by libtiff as well."""
@@ -41,10 +39,11 @@ def eps_row(code):
     decoders = "gs-eps eps-tiff-preview" if preview == "tiff" else "gs-eps"
     return row("eps_%d" % code, "-e%d" % code, "photo", decoders, eps(newline, code < 100, preview))
 
+
 _PDF = starts(b"%PDF-")
 
 CASES = [
-    # PDF: poppler decodes the image stream, Ghostscript and poppler render the page.
+    # PDF: poppler decodes the image stream, Ghostscript renders the page, qpdf checks the file.
     row("pdf_none", "--d0", "photo", "pdfimages gs", _PDF, qpdf_check(), pdfimages_encoding("image")),
     row("pdf_rle", "--d1", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("RunLengthDecode")),
     row("pdf_lzw", "--d2", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("LZWDecode")),
@@ -183,14 +182,17 @@ CASES = [
     row("pict", "-m0", "photo", "pict"),
     row("pict_macbinary", "-m1", "photo", "macbinary-pict", field(65, "4s", b"PICT")),
 
-    # Formats netpbm's programs write, read by netpbm's readers of them.
+    # Formats netpbm's programs write, read by netpbm's readers of them (and
+    # MacPaint by ours as well: ImageMagick's MAC reader misreads the lower
+    # rows of pbmtomacp's valid files).
     row("ilbm", "-i", "photo", "ilbmtoppm", starts(b"FORM"), field(8, "4s", b"ILBM")),
     row("ilbm_paletted", "-i -8", "twelve", "ilbmtoppm", contains(rb"^FORM....ILBMBMHD"), contains(rb"CMAP")),
-    row("macpaint", "--t0", "bilevel", "macptopbm", field(0, ">I", {0, 2})),
-    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary", field(65, "8s", b"PNTGMPNT")),
+    row("macpaint", "--t0", "bilevel", "macptopbm macpaint", field(0, ">I", {0, 2})),
+    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary macpaint-macbinary",
+        field(65, "8s", b"PNTGMPNT")),
     row("gem", "--g", "bilevel", "gemtopnm"),
     row("sun_icon", "--N", "bilevel", "sunicontopnm", starts(b"/* Format_version=1, Width=80, Height=45")),
-    row("utah_rle", "--u", "photo", "rletopnm", starts(b"\x52\xcc")),
+    row("utah_rle", "--u", "photo", "rletopnm imagemagick-rle", starts(b"\x52\xcc")),
     row("puzzle", "--U", "twelve", "puzzle", field(0, ">II", (70, 45))),
 
     # Formats nobody writes, from writers of our own, read by netpbm.

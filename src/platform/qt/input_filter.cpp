@@ -1,11 +1,10 @@
 // The keys, focus moves and close requests that go to the layer. Every
 // navigation key (Tab, Enter, Esc, F1, the arrows, Space), every letter and
 // digit and every key pressed with Alt goes to the layer before any widget
-// sees it; the widget
-// gets it only when the layer answers that the widget carries it out (an
-// edit's caret, a character, a list dropped down). Typing goes to the widgets
-// themselves. Qt's own shortcuts never take an Alt key of our windows: the
-// mnemonics are the layer's.
+// sees it; the widget gets it only when the layer answers that the widget
+// carries it out (an edit's caret, a character typed, a list dropped down).
+// Other characters go to the widgets themselves. Qt's own shortcuts never
+// take an Alt key of our windows: the mnemonics are the layer's.
 #include "platform/qt/qt_driver.h"
 
 #include "platform/qt/widgets.h"
@@ -53,7 +52,9 @@ win::WPARAM navigationKeyOf(int key) {
     }
 }
 
-bool isCharacterKey(int key) { return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9); }
+bool isCharacterKey(int key) {
+    return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+}
 
 std::optional<LayerKey> layerKeyOf(const QKeyEvent& event) {
     Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;

@@ -477,7 +477,8 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         if (edit->text() == text) break;
         const qsizetype afterCaret = edit->text().size() - edit->cursorPosition();
         edit->setText(text);
-        if (info.textAnswered != 0) edit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, text.size() - afterCaret)));
+        if (info.textAnswered != 0)
+            edit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, text.size() - afterCaret)));
         break;
     }
     case Kind::TextBox: {
