@@ -182,14 +182,17 @@ CASES = [
     row("pict", "-m0", "photo", "pict"),
     row("pict_macbinary", "-m1", "photo", "macbinary-pict", field(65, "4s", b"PICT")),
 
-    # Formats netpbm's programs write, read by netpbm's readers of them.
+    # Formats netpbm's programs write, read by netpbm's readers of them (and
+    # MacPaint by ours as well: ImageMagick's MAC reader misreads the lower
+    # rows of pbmtomacp's valid files).
     row("ilbm", "-i", "photo", "ilbmtoppm", starts(b"FORM"), field(8, "4s", b"ILBM")),
     row("ilbm_paletted", "-i -8", "twelve", "ilbmtoppm", contains(rb"^FORM....ILBMBMHD"), contains(rb"CMAP")),
-    row("macpaint", "--t0", "bilevel", "macptopbm", field(0, ">I", {0, 2})),
-    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary", field(65, "8s", b"PNTGMPNT")),
+    row("macpaint", "--t0", "bilevel", "macptopbm macpaint", field(0, ">I", {0, 2})),
+    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary macpaint-macbinary",
+        field(65, "8s", b"PNTGMPNT")),
     row("gem", "--g", "bilevel", "gemtopnm"),
     row("sun_icon", "--N", "bilevel", "sunicontopnm", starts(b"/* Format_version=1, Width=80, Height=45")),
-    row("utah_rle", "--u", "photo", "rletopnm", starts(b"\x52\xcc")),
+    row("utah_rle", "--u", "photo", "rletopnm imagemagick-rle", starts(b"\x52\xcc")),
     row("puzzle", "--U", "twelve", "puzzle", field(0, ">II", (70, 45))),
 
     # Formats nobody writes, from writers of our own, read by netpbm.

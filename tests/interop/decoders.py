@@ -142,6 +142,14 @@ def macpaint(skip=0):
     return decode
 
 
+def macpaint_page(skip=0):
+    """Our own MacPaint reader (readers.py), the image where pbmtomacp puts it on the page."""
+    def decode(path):
+        w, h = sources.WIDTH, sources.HEIGHT
+        return _on_page(readers.macpaint(path, skip), "MacPaint", (576 - w) // 2, (720 - h) // 2, w, h)
+    return decode
+
+
 def sunicon(path):
     """netpbm's sunicontopnm; an icon's width is a multiple of 16, the image centred across it."""
     page = pnm.read_pnm(_run(["/usr/bin/sunicontopnm", path]))
@@ -202,6 +210,9 @@ DECODERS = {
     "gdal": gdal,
     "imagemagick-wpg": imagemagick("WPG"),
     "imagemagick-cut": imagemagick("CUT"),
+    "imagemagick-rle": imagemagick("RLE"),
+    "macpaint": macpaint_page(),
+    "macpaint-macbinary": macpaint_page(skip=128),
 }
 for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
               "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm", "ilbmtoppm", "gemtopnm",

@@ -1,9 +1,10 @@
 """Small readers of our own, for formats the converter writes that no decoder
 in Debian reads: HP PCL raster, First Publisher ART, CALS raster (its CCITT
 Group 4 data is decoded by libtiff, through Pillow) and Macintosh PICT
-(netpbm's picttoppm is not in Debian), and the JASC-PAL text palette (Paint
-Shop Pro's; no reader in Debian). Each reads only what its format
-defines and refuses the rest, so that a wrong file fails here."""
+(netpbm's picttoppm is not in Debian), the JASC-PAL text palette (Paint
+Shop Pro's; no reader in Debian) and Puzzle (none reads it); and MacPaint, as a
+second reader beside netpbm's. Each reads only what its format defines and
+refuses the rest, so that a wrong file fails here."""
 import io
 import re
 import struct
@@ -367,3 +368,23 @@ def jasc_palette(path):
     im = Image.new("RGB", (count, 1))
     im.putdata(entries)
     return im
+
+
+# --- MacPaint ---------------------------------------------------------------
+
+def macpaint(path, skip=0):
+    """A MacPaint file: a 512-byte header (a version and the patterns), then
+    720 rows of 72 bytes (576 pixels, 1 black), each packed on its own with
+    PackBits. A run that crosses a row, or data left over, is refused."""
+    data = open(path, "rb").read()[skip:]
+    if len(data) < 512 or struct.unpack_from(">I", data)[0] not in (0, 2, 3):
+        raise Unreadable("no MacPaint header")
+    pos = 512
+    rows = bytearray()
+    for _ in range(720):
+        row, used = _packbits(data[pos:], 72)
+        rows += row
+        pos += used
+    if any(data[pos:]):
+        raise Unreadable("%d bytes after the 720 rows" % (len(data) - pos))
+    return Image.frombytes("1", (576, 720), bytes(rows), "raw", "1;I")
