@@ -27,8 +27,9 @@ std::string patternLike(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     const std::size_t dot = name.rfind('.');
     const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-    if (dot == std::string::npos || dot <= base) return "*";
-    return "*" + name.substr(dot);
+    std::string pattern = "*";
+    if (dot != std::string::npos && dot > base) pattern.append(name, dot);
+    return pattern;
 }
 
 // The folder's first file by name, hidden ones left out; none when it has none.
