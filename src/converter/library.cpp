@@ -26,7 +26,8 @@ std::string policyText() {
                "\"/>\n";
     };
     return "<policymap>\n"
-           "  <policy domain=\"resource\" name=\"temporary-path\" value=\"\"/>\n" +
+           "  <policy domain=\"resource\" name=\"temporary-path\" value=\"\"/>\n"
+           "  <policy domain=\"system\" name=\"max-memory-request\" value=\"" + std::to_string(kMaxRequest) + "\"/>\n" +
            rule("width", kHeaderSide) + rule("height", kHeaderSide) + rule("area", kMaxArea) +
            rule("memory", kMaxMemory) + rule("map", kMaxMap) + rule("disk", kMaxDisk) + "</policymap>\n";
 }
