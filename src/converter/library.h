@@ -42,6 +42,9 @@ public:
     ~HeaderLimits();
     HeaderLimits(const HeaderLimits&) = delete;
     HeaderLimits& operator=(const HeaderLimits&) = delete;
+
+private:
+    unsigned long long width_, height_;  // the limits before, set again after
 };
 
 // The library's reason without its program name and source position.
