@@ -74,6 +74,7 @@ Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a
 failed conversion leaves no partial file; it is never written over its input.
 Limits: 16384 pixels wide or high, 128 megapixels, an input file of 256 MiB.
+Pixels past 256 MiB of memory spill to disk, up to 4 GiB per conversion.
 PostScript, PDF, PCL, SVG, MVG, MSL, text, WordPerfect and other inputs whose
 readers run programs or read other files are never read, -= included.
 )",
