@@ -91,14 +91,15 @@ RunFacts factsOfExecute() {
 }
 
 // A file dropped on a name field replaces its text, as typed; several files
-// or a folder on the input field give a pattern and tick Wildcard.
+// or a folder on the input field give a pattern and tick Wildcard, one file
+// unticks it.
 void dropOnField(HWND dialog, HWND field, HDROP drop) {
     const std::vector<std::string> paths = filesOfDrop(drop);
     if (paths.empty()) return;
     switch (getDlgCtrlID(field)) {
     case main::InputFile: {
         const InputFiles input = inputFilesOf(paths);
-        setWildcardForPattern(input);
+        setWildcardFor(input);
         setDlgItemText(dialog, main::InputFile, input.name);
         break;
     }

@@ -24,9 +24,11 @@ struct InputFiles {
     bool pattern = false;
 };
 InputFiles inputFilesOf(const std::vector<std::string>& paths);
-// A pattern ticks the General group's Wildcard, as its dialog's OK would.
-void setWildcardForPattern(const InputFiles& input);
-// The files as the input name of the command record, Wildcard ticked for a pattern.
+// A pattern ticks the General group's Wildcard and a file unticks it, as
+// its dialog's OK would.
+void setWildcardFor(const InputFiles& input);
+// The files as the input name of the command record, Wildcard ticked for a
+// pattern and unticked for a file.
 void takeInputFiles(const std::vector<std::string>& paths);
 std::vector<std::string> filesOfDrop(win::HDROP drop);
 // The files the program was started with; File > Run Kalvine opens on them.
