@@ -10,7 +10,11 @@
 #include "converter/quoted.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -212,7 +216,21 @@ void writeImageToFile(Magick::Image& image, int fd, Report& report) {
     std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
     std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
     MagickCore::ClearMagickException(&im->exception);
-    const bool written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+    bool written = false;
+    {
+        // The disk starts on what is written while the coder goes on, so
+        // that the file's sync at the end has little left to wait for.
+        std::atomic<bool> writing{true};
+        std::thread writeback([&] {
+            while (writing.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            }
+        });
+        written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+        writing.store(false);
+        writeback.join();
+    }
     MagickCore::DestroyImageInfo(info);
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int err = errno;
