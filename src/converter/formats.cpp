@@ -10,9 +10,10 @@
 #include "converter/quoted.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <fcntl.h>
 #include <thread>
 #include <cstdio>
@@ -220,15 +221,20 @@ void writeImageToFile(Magick::Image& image, int fd, Report& report) {
     {
         // The disk starts on what is written while the coder goes on, so
         // that the file's sync at the end has little left to wait for.
-        std::atomic<bool> writing{true};
+        std::mutex lock;
+        std::condition_variable wake;
+        bool writing = true;
         std::thread writeback([&] {
-            while (writing.load()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::unique_lock<std::mutex> hold(lock);
+            while (!wake.wait_for(hold, std::chrono::milliseconds(20), [&] { return !writing; }))
                 ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            }
         });
         written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
-        writing.store(false);
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            writing = false;
+        }
+        wake.notify_one();
         writeback.join();
     }
     MagickCore::DestroyImageInfo(info);
