@@ -108,12 +108,22 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
             const bool backwards = serpentine && (y & 1);
             const int step = backwards ? -1 : 1;
             std::atomic<int>& progress = done[std::size_t(y)];
+            // Where each share of a pixel's error lands, from the pixel's own
+            // error, for this row and direction; shares for rows past the
+            // last are left out (they come row by row).
+            float* const here = at(y, 0);
+            std::array<std::ptrdiff_t, 16> landing{};
+            std::size_t shares = 0;
+            for (const DiffusionShare& sh : k.shares) {
+                if (y + sh.dy >= h || shares == landing.size()) break;
+                landing[shares++] = at(y + sh.dy, sh.dx * step) - here;
+            }
             for (int from = 0; from < w; from += block) {
                 const int to = std::min(w, from + block);
                 waitFor(y - 1, to == w ? finished : to + lag);
                 for (int i = from; i < to; ++i) {
                     const int x = backwards ? w - 1 - i : i;
-                    float* e = at(y, x);
+                    float* const e = here + std::ptrdiff_t(x) * 3;
                     const Rgb want{float(row[x].red) * scale + e[0], float(row[x].green) * scale + e[1],
                                    float(row[x].blue) * scale + e[2]};
                     const float jitter = amplitude > 0 ? amplitude * noiseAt(std::size_t(x), std::size_t(y)) : 0.0f;
@@ -127,10 +137,8 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
                                           std::clamp(want.b, 0.0f, 255.0f) - got.b};
                     // Shares past the ends of a row fall into its padding and are
                     // dropped with it; rows past the last are never read.
-                    for (std::size_t s = 0; s < k.shares.size(); ++s) {
-                        const int ty = y + k.shares[s].dy;
-                        if (ty >= h) break;  // the shares come row by row
-                        float* t = at(ty, x + k.shares[s].dx * step);
+                    for (std::size_t s = 0; s < shares; ++s) {
+                        float* const t = e + landing[s];
                         t[0] += err[0] * fraction[s], t[1] += err[1] * fraction[s], t[2] += err[2] * fraction[s];
                     }
                 }
