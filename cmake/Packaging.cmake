@@ -99,6 +99,9 @@ reduction and dithering, gamma, scaling, flipping and mirroring.")
 set(CPACK_PACKAGE_CONTACT "Kalvine Helper developers <viviro@kalvine.net>")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's readers of TIFF, Targa, WebP and the like, for the picture of a result
+# in the console; Qt loads them as plugins, so no library dependency names them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins")
 # Beyond the libraries linked: the converter runs netpbm's and GDAL's
 # writers of the formats they write, and reads OpenEXR through the library's
 # extra coders.

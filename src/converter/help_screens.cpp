@@ -25,10 +25,13 @@ The output format is chosen by a format switch (-h2 and -h3); without one, by
 OUTPUT's extension. -L writes the input's palette instead of the image: its
 colour map, or its colours reduced to at most 256, as a JASC-PAL text palette
 when OUTPUT ends in .pal or is not given, else as an image one pixel high with
-one pixel per entry, in the format of OUTPUT's extension.
+one pixel per entry, in the format of OUTPUT's extension. The colour switches
+that make sense for a palette choose it (-c -8 -E -u -f -b -z, the
+corrections, Gp); --W names the others given, which have no effect on it.
 
-Each image goes through: read, colour corrections, scaling, colour reduction
-and dithering, write, then view.
+Each image goes through: read (a photo turned upright as its orientation tag
+says), colour corrections, scaling, colour reduction and dithering, write,
+then view. A depth (-15 -16 -24 -32) the format lacks is named under --W.
 
 Help topics: -h0 this screen, -h1 general switches, -h2 and -h3 output formats
 A to L and M to Z, -h4 colour, -h5 scaling, -h6 display, -h7 PostScript input.
@@ -71,6 +74,7 @@ Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a
 failed conversion leaves no partial file; it is never written over its input.
 Limits: 16384 pixels wide or high, 128 megapixels, an input file of 256 MiB.
+Pixels past 256 MiB of memory spill to disk, up to 4 GiB per conversion.
 PostScript, PDF, PCL, SVG, MVG, MSL, text, WordPerfect and other inputs whose
 readers run programs or read other files are never read, -= included.
 )",
@@ -110,7 +114,8 @@ format" and exit status 3, and no file is made.
   -C FILE      undercolour removal
 
 Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette: that of
--f, -E or -u, else the image's own colours (-8, -c; a median cut with the
+-f, -E or -u (as many colours as -c asks where a grid gives them; --W says
+when fewer), else the image's own colours (-8, -c; a median cut with the
 box's mean, median or corner when -z is given); -b alone gives black and
 white. Each pixel takes its nearest entry, or is dithered with -d; -z sorts
 and swaps the entries, R entries stay free at the start of the colour map,
@@ -124,7 +129,7 @@ data file format is defined for it (--W says so).
                (a nearest neighbour, b linear, c Lanczos 2, d Lanczos 3), N
                the size (1 to 9999), u its unit (p pixels, i inches,
                c centimetres, x factor)
-  -_XuYu       offset the image on its page (u: p, i or c)
+  -_XuYu       offset the image on its page (u: p, i or c, after each number)
   -+           preserve the aspect ratio
   -^           flip (top to bottom)      --^   mirror (left to right)
   DNN          pixel aspect ratio in percent (1 to 100)

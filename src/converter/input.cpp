@@ -4,6 +4,7 @@
 #include "converter/failure.h"
 #include "converter/format_rows.h"
 #include "converter/library.h"
+#include "converter/png_chunks.h"
 #include "converter/private_folder.h"
 #include "converter/shrink_on_load.h"
 
@@ -150,6 +151,25 @@ void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std:
     image.read(coder + ":" + path);
 }
 
+// What the image's header says of its size, against the limits; "" when it
+// is within them or says nothing. (Only once a reading has failed: the
+// library's PNM reader keeps 4 KiB of every header it reads alone.)
+std::string headerOverLimits(const Magick::Image& image, const Magick::Blob& file) {
+    Magick::Image probe;
+    probe.magick(image.magick());
+    probe.subImage(0);
+    probe.subRange(1);
+    // A JPEG decoded smaller is within the limits at the size decoded.
+    if (const std::string hint = image.defineValue("jpeg", "size"); !hint.empty()) probe.defineValue("jpeg", "size", hint);
+    try {
+        const HeaderLimits headers;
+        probe.quiet(true);
+        probe.ping(file);
+    } catch (const Magick::Exception&) {
+    }
+    return sizeOverLimits(probe.columns(), probe.rows());
+}
+
 }  // namespace
 
 std::string coderForInputType(std::string_view code) {
@@ -167,16 +187,28 @@ bool readableCoder(std::string_view coder) {
 std::span<const std::string_view> readableCoders() { return kReadable; }
 
 Magick::Image readInput(const std::string& path, const Request& request, Report& report) {
-    const Magick::Blob file = readFile(path);
-    const std::string_view bytes(static_cast<const char*>(file.data()), file.length());
+    Magick::Blob file = readFile(path);
+    std::string_view bytes(static_cast<const char*>(file.data()), file.length());
     if (bytes.empty()) inputFailure("is empty");
     const std::string coder = chooseCoder(path, bytes, request);
+    if (coder == "PNG")
+        if (const std::string bounded = boundedPng(bytes, report); !bounded.empty()) {
+            file = Magick::Blob(bounded.data(), bounded.size());
+            bytes = std::string_view(static_cast<const char*>(file.data()), file.length());
+        }
     Magick::Image image;
     image.subImage(0);  // the first image of a file that holds several
     image.subRange(1);
     image.magick(coder);
     if (coder == "JPEG")
         if (const std::string hint = jpegDecodeHint(file, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
+    // The library reads within the converter's width and height; when it
+    // cannot read an image, its header says whether a limit was why.
+    const auto refuse = [&](const std::string& reason) {
+        if (!readsFromFileOnly(coder))
+            if (const std::string over = headerOverLimits(image, file); !over.empty()) inputFailure(over);
+        inputFailure(reason);
+    };
     try {
         if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
         else image.read(file);
@@ -184,17 +216,19 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         // A file that ends inside its image reads with a warning and a grey
         // rest: that is a damaged input, not an image to convert.
         const std::string reason = libraryReason(w);
-        if (reason.find("remature end") != std::string::npos) inputFailure("damaged: " + reason);
+        if (reason.find("remature end") != std::string::npos) refuse("damaged: " + reason);
         report.warn("while reading: " + reason);
     } catch (const Magick::ErrorResourceLimit& e) {
-        inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
+        refuse("too large for the converter's limits (" + libraryReason(e) + ")");
     } catch (const Magick::ErrorCache& e) {
-        inputFailure("too large for the converter's limits (" + libraryReason(e) + ")");
+        refuse("too large for the converter's limits (" + libraryReason(e) + ")");
     } catch (const Magick::Exception& e) {
-        inputFailure("damaged, or not in the " + coder + " format (" + libraryReason(e) + ")");
+        refuse("damaged, or not in the " + coder + " format (" + libraryReason(e) + ")");
     }
     if (image.columns() == 0 || image.rows() == 0)
-        inputFailure(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
+        refuse(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
+    // The library holds to no limit of pixels in all: the converter does.
+    if (const std::string over = sizeOverLimits(image.columns(), image.rows()); !over.empty()) inputFailure(over);
     // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
     // view it: the pixels are turned so, before any scaling, and the file
     // written says it needs no turn. The library reads a Targa stored from the

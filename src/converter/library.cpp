@@ -16,7 +16,8 @@ namespace {
 // in MAGICK_CONFIGURE_PATH first: a policy of our own there makes the
 // converter's limits the real ones, whatever Debian's policy or a user's own
 // says (the library lets a program lower a policy's limits, never raise
-// them). Its empty temporary path leaves the library's temporary files to
+// them): the policy's width and height are those a header may have, the
+// program then sets the converter's own. Its empty temporary path leaves the library's temporary files to
 // MAGICK_TEMPORARY_PATH, the private folder, where another policy would send
 // them elsewhere. The other rules of those policies (coders refused) stand.
 std::string policyText() {
@@ -26,7 +27,7 @@ std::string policyText() {
     };
     return "<policymap>\n"
            "  <policy domain=\"resource\" name=\"temporary-path\" value=\"\"/>\n" +
-           rule("width", kMaxWidth) + rule("height", kMaxHeight) + rule("area", kMaxArea) +
+           rule("width", kHeaderSide) + rule("height", kHeaderSide) + rule("area", kMaxArea) +
            rule("memory", kMaxMemory) + rule("map", kMaxMap) + rule("disk", kMaxDisk) + "</policymap>\n";
 }
 
@@ -55,6 +56,27 @@ void initializeLibrary(const char* argv0) {
         Magick::ResourceLimits::disk(kMaxDisk);
         Magick::ResourceLimits::listLength(16);
     });
+}
+
+std::string sizeOverLimits(unsigned long long width, unsigned long long height) {
+    if (width > kMaxWidth) return std::to_string(width) + " pixels wide is over the " + std::to_string(kMaxWidth) + " limit";
+    if (height > kMaxHeight)
+        return std::to_string(height) + " pixels high is over the " + std::to_string(kMaxHeight) + " limit";
+    if (width * height > kMaxArea)
+        return std::to_string(width) + "x" + std::to_string(height) + " is " + std::to_string(width * height) +
+               " pixels, over the " + std::to_string(kMaxArea >> 20) + " megapixel limit (" + std::to_string(kMaxArea) +
+               " pixels)";
+    return {};
+}
+
+HeaderLimits::HeaderLimits() {
+    Magick::ResourceLimits::width(kHeaderSide);
+    Magick::ResourceLimits::height(kHeaderSide);
+}
+
+HeaderLimits::~HeaderLimits() {
+    Magick::ResourceLimits::width(kMaxWidth);
+    Magick::ResourceLimits::height(kMaxHeight);
 }
 
 std::string libraryReason(const Magick::Exception& e) {

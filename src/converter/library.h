@@ -17,8 +17,29 @@ inline constexpr unsigned long long kMaxWidth = 16384;
 inline constexpr unsigned long long kMaxHeight = 16384;
 inline constexpr unsigned long long kMaxArea = 128ull << 20;    // pixels
 inline constexpr unsigned long long kMaxMemory = 256ull << 20;  // bytes of pixel cache in memory
-inline constexpr unsigned long long kMaxMap = 512ull << 20;
-inline constexpr unsigned long long kMaxDisk = 1ull << 30;
+// Past the memory, pixels go to disk and are read and written there, never
+// mapped into memory: the converter's memory stays within kMaxMemory.
+inline constexpr unsigned long long kMaxMap = 0;
+// Two copies of the largest image (128 megapixels at 8 bytes each, and its
+// colour indexes), as scaling or a palette makes them.
+inline constexpr unsigned long long kMaxDisk = 4ull << 30;
+
+// Why an image of that size is not converted: "16385 pixels wide is over the
+// 16384 limit", or "" when it is within every limit.
+std::string sizeOverLimits(unsigned long long width, unsigned long long height);
+
+// While it lives, the library reads image headers of any width and height up
+// to kHeaderSide: a header is read first, so that an image over the limits
+// is refused with the limit it is over, not with the library's silence (its
+// PNG reader says only "no image was loaded").
+inline constexpr unsigned long long kHeaderSide = 1ull << 20;
+class HeaderLimits {
+public:
+    HeaderLimits();
+    ~HeaderLimits();
+    HeaderLimits(const HeaderLimits&) = delete;
+    HeaderLimits& operator=(const HeaderLimits&) = delete;
+};
 
 // The library's reason without its program name and source position.
 std::string libraryReason(const Magick::Exception& e);

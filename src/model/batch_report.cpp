@@ -30,7 +30,13 @@ bool takeText(std::string_view& s, std::string_view text) {
 }  // namespace
 
 std::string batchCount(std::size_t done, std::size_t total) {
-    return "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+    // Appended piece by piece: GCC 12 warns falsely of "[" + a temporary.
+    std::string count = "[";
+    count += std::to_string(done);
+    count += '/';
+    count += std::to_string(total);
+    count += "] ";
+    return count;
 }
 
 std::string batchFound(std::size_t total, std::string_view pattern) {

@@ -26,7 +26,7 @@ namespace {
 
 bool isLabelled(const WindowInfo& info) {
     return info.kind == WindowKind::Edit || info.kind == WindowKind::TextBox ||
-           info.kind == WindowKind::DropDownList;
+           info.kind == WindowKind::DropDownList || info.kind == WindowKind::ProgressBar;
 }
 
 std::string ownText(const WindowInfo& info) { return withoutMnemonics(info.text); }
@@ -234,7 +234,10 @@ std::string accessibleName(HWND hwnd) {
     case WindowKind::Edit:
     case WindowKind::TextBox:
     case WindowKind::DropDownList:
+    case WindowKind::ProgressBar:
         return siblings.nameOfLabelled(*c);
+    case WindowKind::Picture:
+        return c->text;  // a file's name, '&' and all
     case WindowKind::Custom:
         return ownAccessible(hwnd).name;
     case WindowKind::Text:

@@ -135,9 +135,10 @@ HWND mnemonicControl(HWND dialog, char character) {
     return 0;
 }
 
-// Alt with a control's mnemonic: a button takes the focus and is pressed,
-// as a click would press it; a text or a group box hands the focus on to
-// the control after it. True when a control had the mnemonic.
+// A control's mnemonic (with Alt, or alone where the focus types no text):
+// a button takes the focus and is pressed, as a click would press it; a text
+// or a group box hands the focus on to the control after it. True when a
+// control had the mnemonic.
 bool mnemonicKey(HWND dialog, char character) {
     HWND control = mnemonicControl(dialog, character);
     if (!control) return false;
@@ -448,9 +449,15 @@ HWND getNextDlgTabItem(HWND dialog, HWND control, bool previous) {
 bool isDialogMessage(HWND dialog, MSG& msg) {
     if (!isWindow(dialog) || msg.hwnd == 0) return false;
     if (msg.hwnd != dialog && !isDescendant(dialog, msg.hwnd)) return false;
-    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSCHAR) return false;
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSCHAR && msg.message != WM_CHAR) return false;
     if (!acceptsInput(msg.hwnd)) return false;  // dropped on dispatch
     if (msg.message == WM_SYSCHAR) return mnemonicKey(dialog, static_cast<char>(msg.wParam));
+    if (msg.message == WM_CHAR) {
+        // A letter where the focused control types none is a mnemonic too.
+        HWND focus = getFocus();
+        if (isDescendant(dialog, focus) && (dialogCode(focus, &msg) & DLGC_WANTCHARS)) return false;
+        return mnemonicKey(dialog, static_cast<char>(msg.wParam));
+    }
 
     bool shift = (msg.lParam & KEY_SHIFT_FLAG) != 0;
     HWND focus = getFocus();

@@ -32,6 +32,8 @@ enum class Change : uint8_t {
     TextLimit,
     Style,
     Default,    // whether a push button is the one Enter stands for (isDefault)
+    Image,      // a picture static's image (image)
+    Value,      // a progress bar's range or position
     Appended,   // an edit's text grew at its end: what follows appendedFrom is new
     Font,       // the font changed (fixedPitch)
 };
@@ -51,6 +53,8 @@ enum class WindowKind : uint8_t {
     Icon,          // a static that shows an icon
     DropDownList,
     Custom,        // a child of a registered class: the layer paints it and gets its mouse
+    Picture,       // a static that shows an image, scaled to fit (SS_BITMAP)
+    ProgressBar,   // how far something has got: a position in a range
 };
 
 // A top-level window's menu: its popups in bar order, each with its items.
@@ -80,6 +84,20 @@ public:
     virtual void stretchBitmap(const Bitmap& bmp, int sx, int sy, int sw, int sh, const RECT& target,
                                DWORD rop) = 0;
 };
+
+// An image file as the driver's image readers read it: its size from its
+// header, and when asked for, the picture itself, at most kPictureSide
+// pixels on a side (its shape kept).
+struct ImageFile {
+    bool read = false;       // the readers know its format and read it
+    int width = 0, height = 0;
+    Bitmap picture;          // empty unless asked for and read
+    std::string problem;     // when not read: why, as the end of a sentence ("its format is not read")
+};
+inline constexpr int kPictureSide = 1024;
+// Files the readers do not open at all.
+inline constexpr uint64_t kImageFileBytesLimit = uint64_t{256} << 20;
+inline constexpr uint64_t kImagePixelsLimit = uint64_t{32} << 20;  // 128 MiB at 4 bytes a pixel
 
 // What a driver answers for a file request: the chosen full path, or nothing
 // when the user cancelled.
@@ -130,6 +148,14 @@ public:
     virtual void followRuns(bool /*on*/) {}
     // Puts the text on the clipboard.
     virtual void setClipboardText(const std::string& /*text*/) {}
+    // Reads an image file: only a regular file (no link followed, no device
+    // or pipe opened), at most kImageFileBytesLimit bytes and
+    // kImagePixelsLimit pixels; the picture when `picture` is set.
+    virtual ImageFile readImageFile(const std::string& /*path*/, bool /*picture*/) {
+        ImageFile none;
+        none.problem = "no image reader is at hand";
+        return none;
+    }
     // Drops down popup `index` (in bar order) of the window's menu, as Alt
     // with the popup's mnemonic asks; the driver's menu then takes the keys.
     virtual void openMenu(HWND /*window*/, int /*index*/) {}
@@ -171,6 +197,8 @@ struct WindowInfo {
     HICON icon = 0;           // top-level windows: the class icon; icon statics: their icon
     // 0x00RRGGBB of the class background brush; none where the parent shows through.
     std::optional<uint32_t> background;
+    HBITMAP image = 0;        // picture statics: the image shown (bitmapOf)
+    int32_t rangeLow = 0, rangeHigh = 100, position = 0;  // progress bars
 };
 
 // Null when there is no such window.
@@ -184,8 +212,16 @@ std::vector<HWND> childWindows(HWND parent);
 void paintWindow(HWND hwnd, Painter& painter);
 // The decoded picture of an icon resource (for a driver's window icon).
 const Bitmap* iconBitmap(HICON icon);
+// The pixels of a bitmap (a picture static's image); null for none.
+const Bitmap* bitmapOf(HBITMAP bitmap);
 // A control's or a menu's text as it is shown, without its mnemonic markers
-// ("&&" stands for '&', a lone '&' marks the next character).
+// ("&&" stands for '&', a lone '&' marks the next character), and where in
+// it the character that is underlined begins (none when nothing is marked).
+struct ShownText {
+    std::string text;
+    std::optional<size_t> mnemonic;
+};
+ShownText shownText(std::string_view text);
 std::string withoutMnemonics(std::string_view text);
 
 // What assistive technology is told of a window besides its name
@@ -209,12 +245,13 @@ void inputClick(HWND button);                          // a click (or Space) on 
 void inputPick(HWND list, int index);                  // an entry chosen in a dropped-down list
 void inputCloseUp(HWND list);                          // the drop-down closed
 void inputFocus(HWND hwnd);                            // the user moved the focus
-// A navigation key (Tab, Enter, Esc, F1, the arrows, Space) in the focused
-// window; repeat when it is held down. The layer asks the control which keys
-// it wants: a key it acts on itself is queued and the answer is false; the
-// answer is true for a key that the driver's widget carries out (the caret of
-// an edit, Space typed into it or dropping a list down), which the driver then
-// lets its widget have.
+// A navigation key (Tab, Enter, Esc, F1, the arrows, Space) or a letter or
+// digit ('A' to 'Z', '0' to '9') in the focused window; repeat when it is
+// held down. The layer asks the control which keys it wants: a key it acts on
+// itself is queued and the answer is false (a letter where no text is typed
+// is a mnemonic); the answer is true for a key that the driver's widget
+// carries out (the caret of an edit, a character or Space typed into it, a
+// list dropped down or searched), which the driver then lets its widget have.
 bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 // A key pressed with Alt held (and no Ctrl) in the focused window: a system
 // key, never text. The layer takes Alt with a letter or digit for a mnemonic
@@ -223,7 +260,7 @@ bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = f
 // opening a drop-down list), as for inputKey.
 bool inputSysKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 void inputMenu(HWND window, UINT commandId);
-void inputClose(HWND window);                          // the window's Close (system menu, Alt+F4)
+void inputClose(HWND window);                          // the window's Close (its frame, a window manager's Alt+F4)
 // The user gave a resizable top-level window (WS_THICKFRAME) a new client
 // size; it takes it at once (WM_SIZE), as while the frame is dragged.
 void inputSize(HWND window, int16_t width, int16_t height);

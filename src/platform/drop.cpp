@@ -56,8 +56,12 @@ std::optional<std::string> localPathOf(std::string_view uri) {
         path += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
-    // The program's texts are UTF-8: a name that is not could not be shown or run.
+    // The program's texts are UTF-8 and its name fields one line: a name that
+    // is not UTF-8, or holds a line break or another control character, could
+    // not be typed there, shown whole or run.
     if (!base::isValidUtf8(path)) return std::nullopt;
+    for (unsigned char c : path)
+        if (c < 0x20 || c == 0x7F) return std::nullopt;
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return std::nullopt;
     return path;

@@ -44,13 +44,16 @@ MSG keyMessage(HWND focus, UINT message, WPARAM virtualKey, bool shift, bool rep
 }
 
 // Whether the control wants the key for something the driver does for it:
-// a character typed (Space in an edit; in a list, Space drops it down), the
+// a character typed (a letter, a digit or Space in an edit; in a list a
+// letter finds an entry and Space drops it down), the
 // caret that the arrows move in an edit, or a system key it claims (Alt+Down
 // drops a list down).
 bool driverActsOn(const MSG& key) {
     if (!isWindow(key.hwnd)) return false;
     LRESULT code = sendMessage(key.hwnd, WM_GETDLGCODE, key.wParam, reinterpret_cast<LPARAM>(&key));
     if (key.message == WM_SYSKEYDOWN) return (code & DLGC_WANTMESSAGE) != 0;
+    const bool character = (key.wParam >= '0' && key.wParam <= '9') || (key.wParam >= 'A' && key.wParam <= 'Z');
+    if (character) return (code & DLGC_WANTCHARS) != 0;
     switch (key.wParam) {
     case VK_SPACE:
         return (code & DLGC_WANTCHARS) != 0;

@@ -91,6 +91,7 @@ LRESULT buttonWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT editWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT staticWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT comboBoxWndProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT progressWndProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT dialogWndProc(HWND, UINT, WPARAM, LPARAM);
 
 // A click on a button, as the mouse or Space gives it (button.cpp).

@@ -142,8 +142,8 @@ bool peekMessage(MSG& msg, bool remove) { return takeFromQueue(msg, remove); }
 
 namespace {
 
-// The character a letter or digit key gives with Alt; 0 for other keys.
-char sysKeyCharacter(const MSG& msg) {
+// The character a letter or digit key gives; 0 for other keys.
+char keyCharacter(const MSG& msg) {
     WPARAM vk = msg.wParam;
     if (vk >= '0' && vk <= '9') return static_cast<char>(vk);
     if (vk >= 'A' && vk <= 'Z')
@@ -154,21 +154,21 @@ char sysKeyCharacter(const MSG& msg) {
 }  // namespace
 
 bool translateMessage(const MSG& msg) {
-    // Edits take whole texts from the driver, so typing makes no character
-    // messages. A letter or digit with Alt makes WM_SYSCHAR, which a dialog
-    // takes for a mnemonic and a window with a menu for its menu's; it comes
-    // next, before any input that was queued after its key.
-    if (msg.message == WM_SYSKEYDOWN) {
-        if (char c = sysKeyCharacter(msg)) {
-            MSG character = msg;
-            character.message = WM_SYSCHAR;
-            character.wParam = static_cast<WPARAM>(static_cast<unsigned char>(c));
-            character.time = ++messageTime;
-            queue().push_front(std::move(character));
-        }
-        return true;
+    // A letter or digit makes its character message: WM_SYSCHAR with Alt,
+    // which a dialog takes for a mnemonic and a window with a menu for its
+    // menu's, and WM_CHAR without, which reaches the layer only from a
+    // control that types no text (an edit takes whole texts from the driver)
+    // and which a dialog also takes for a mnemonic. It comes next, before any
+    // input queued after its key.
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    if (char c = keyCharacter(msg)) {
+        MSG character = msg;
+        character.message = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+        character.wParam = static_cast<WPARAM>(static_cast<unsigned char>(c));
+        character.time = ++messageTime;
+        queue().push_front(std::move(character));
     }
-    return msg.message == WM_KEYDOWN;
+    return true;
 }
 
 LRESULT dispatchMessage(const MSG& msg) {

@@ -5,21 +5,25 @@
 
 namespace win {
 
-std::string withoutMnemonics(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+ShownText shownText(std::string_view text) {
+    ShownText shown;
+    shown.text.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&') {
             if (i + 1 < text.size() && text[i + 1] == '&') {
-                out += '&';
+                shown.text += '&';
                 ++i;
+            } else if (i + 1 < text.size() && !shown.mnemonic) {
+                shown.mnemonic = shown.text.size();  // the first marker counts, as for the keys
             }
             continue;
         }
-        out += text[i];
+        shown.text += text[i];
     }
-    return out;
+    return shown;
 }
+
+std::string withoutMnemonics(std::string_view text) { return shownText(text).text; }
 
 namespace layer {
 

@@ -197,6 +197,23 @@ HBITMAP loadBitmap(HINSTANCE inst, const std::string& name) {
     return addObject(std::move(o));
 }
 
+HBITMAP createBitmap(const Bitmap& pixels) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.pixels.size() != static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height))
+        return 0;
+    GdiObject o;
+    o.kind = GdiObject::Bitmap;
+    o.bitmap = pixels;
+    return addObject(std::move(o));
+}
+
+const Bitmap* bitmapOf(HBITMAP bitmap) {
+    GdiObject* o = object(bitmap);
+    return o && o->kind == GdiObject::Bitmap && !o->stock ? &o->bitmap : nullptr;
+}
+
+ImageFile readImageFile(const std::string& path, bool picture) { return driver().readImageFile(path, picture); }
+
 bool deleteObject(HGDIOBJ obj) {
     GdiObject* o = object(obj);
     if (!o) return false;

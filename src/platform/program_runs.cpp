@@ -146,7 +146,9 @@ bool readOutput(Run& run, std::size_t budget) {
     if (skipped) bytes.remove_prefix(lineCutPoint(bytes, 0));
     std::string text;
     appendValidUtf8(text, run.pending, bytes, false);
+    const std::size_t before = shown.output.size();
     appendBrokenLines(shown.output, run.lineLength, text, kShownLineLimit);
+    shown.appended += shown.output.size() - before;
     if (shown.output.size() > kConsoleTextLimit) {
         // Down to three quarters, so that a driver shows it anew only once
         // per quarter of the limit.
@@ -165,7 +167,9 @@ void finish(Run& run, std::optional<int> waitStatus) {
     }
     std::string rest;
     appendValidUtf8(rest, run.pending, {}, true);
+    const std::size_t before = run.shown.output.size();
     appendBrokenLines(run.shown.output, run.lineLength, rest, kShownLineLimit);
+    run.shown.appended += run.shown.output.size() - before;
     if (run.logFd >= 0) ::close(run.logFd);
     run.logFd = -1;
     run.pid = -1;

@@ -59,6 +59,10 @@ struct ProgramRun {
     // Changes whenever `output` lost text at its front (or was replaced), so
     // that a window showing it knows to show it anew rather than append.
     unsigned generation = 0;
+    // Every byte ever added to `output`, dropped ones too: what a reader of
+    // the output that follows it as it grows (a progress count) has not read
+    // yet is the last (appended - what it read) bytes.
+    std::uint64_t appended = 0;
     RunEnd end = RunEnd::Running;
     int status = 0;          // Exited: the exit status (-1 unknown); Signalled: the signal
     std::string reason;      // NotStarted: why

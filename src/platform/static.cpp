@@ -1,4 +1,5 @@
-// The STATIC class: a text (left or centred) or an icon named by its text.
+// The STATIC class: a text (left or centred), an icon named by its text, or
+// a picture the program gives it.
 #include "platform/layer_state.h"
 
 #include <cstdlib>
@@ -19,6 +20,15 @@ LRESULT staticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 setWindowPos(hwnd, 0, 0, 0, picture->width, picture->height, SWP_NOMOVE | SWP_NOZORDER);
         }
         return 0;
+    case STM_SETIMAGE: {
+        if (w->info.kind != WindowKind::Picture || wParam != IMAGE_BITMAP) return 0;
+        const HBITMAP old = w->info.image;
+        w->info.image = static_cast<HBITMAP>(lParam);
+        notify(hwnd, Change::Image);
+        return old;
+    }
+    case STM_GETIMAGE:
+        return w->info.kind == WindowKind::Picture ? w->info.image : 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     default:

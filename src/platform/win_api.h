@@ -13,6 +13,11 @@
 #include <string_view>
 
 namespace win {
+struct Bitmap;
+struct ImageFile;
+}
+
+namespace win {
 
 struct DialogTemplate;
 struct ModuleResources;
@@ -115,6 +120,9 @@ HGDIOBJ getStockObject(int index);
 int frameRect(HDC dc, const RECT& rect, HBRUSH brush);
 int fillRect(HDC dc, const RECT& rect, HBRUSH brush);
 HBITMAP loadBitmap(HINSTANCE inst, const std::string& name);  // name matched ignoring case; 0 when missing
+HBITMAP createBitmap(const Bitmap& pixels);               // 0 for an empty one
+// An image file read by the display's image readers (Driver::readImageFile).
+ImageFile readImageFile(const std::string& path, bool picture);
 bool deleteObject(HGDIOBJ obj);
 int getObject(HBITMAP bitmap, BITMAP_INFO& info);
 HDC createCompatibleDC(HDC dc);

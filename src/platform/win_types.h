@@ -93,6 +93,11 @@ inline constexpr UINT WM_LBUTTONUP = 0x0202;
 // HDROP. A control's drop goes to its parent, the dialog, with lParam the
 // control's handle; a window's own drop has lParam 0.
 inline constexpr UINT WM_DROPFILES = 0x0233;
+// A picture static's image: wParam IMAGE_BITMAP, lParam the HBITMAP (0 for
+// none); returns the one it replaces, which the caller deletes.
+inline constexpr UINT STM_SETIMAGE = 0x0172;
+inline constexpr UINT STM_GETIMAGE = 0x0173;
+inline constexpr WPARAM IMAGE_BITMAP = 0;
 inline constexpr UINT WM_USER = 0x0400;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
 
@@ -211,6 +216,9 @@ inline constexpr DWORD ES_READONLY = 0x800;
 inline constexpr DWORD SS_LEFT = 0x0;
 inline constexpr DWORD SS_CENTER = 0x1;
 inline constexpr DWORD SS_ICON = 0x3;
+// A picture (STM_SETIMAGE), scaled to fit the control with its shape kept;
+// its text names it for assistive technology.
+inline constexpr DWORD SS_BITMAP = 0xE;
 inline constexpr DWORD SS_TYPEMASK = 0xF;
 
 inline constexpr DWORD CBS_DROPDOWNLIST = 0x3;
@@ -250,6 +258,10 @@ inline constexpr UINT CB_RESETCONTENT = WM_USER + 11;
 inline constexpr UINT CB_SELECTSTRING = WM_USER + 13;  // wParam start index (0xFFFF: from the top), lParam: const char*
 inline constexpr UINT CB_SETCURSEL = WM_USER + 14;
 inline constexpr UINT CB_SHOWDROPDOWN = WM_USER + 15;
+// The progress bar (class "msctls_progress"): a range and a position in it.
+inline constexpr UINT PBM_SETPOS = WM_USER + 2;      // wParam the position; returns the old one
+inline constexpr UINT PBM_SETRANGE32 = WM_USER + 6;  // wParam the low end, lParam the high end
+inline constexpr UINT PBM_GETPOS = WM_USER + 8;
 inline constexpr LRESULT CB_ERR = -1;
 
 inline constexpr WORD BST_UNCHECKED = 0;

@@ -70,8 +70,14 @@ WindowKind classify(const WindowInfo& info) {
         }
     }
     if (equalIgnoringCase(cls, "EDIT")) return (info.style & ES_MULTILINE) ? WindowKind::TextBox : WindowKind::Edit;
-    if (equalIgnoringCase(cls, "STATIC"))
-        return (info.style & SS_TYPEMASK) == SS_ICON ? WindowKind::Icon : WindowKind::Text;
+    if (equalIgnoringCase(cls, "STATIC")) {
+        switch (info.style & SS_TYPEMASK) {
+        case SS_ICON: return WindowKind::Icon;
+        case SS_BITMAP: return WindowKind::Picture;
+        default: return WindowKind::Text;
+        }
+    }
+    if (equalIgnoringCase(cls, "msctls_progress")) return WindowKind::ProgressBar;
     if (equalIgnoringCase(cls, "COMBOBOX")) return WindowKind::DropDownList;
     return WindowKind::Custom;
 }
@@ -142,6 +148,7 @@ void ensureStandardClasses() {
     addStandardClass("EDIT", editWndProc, WHITE_BRUSH);
     addStandardClass("STATIC", staticWndProc, -1);
     addStandardClass("COMBOBOX", comboBoxWndProc, WHITE_BRUSH);
+    addStandardClass("msctls_progress", progressWndProc, -1);
     addStandardClass("#32770", dialogWndProc, -1);
 }
 

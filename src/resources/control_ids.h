@@ -225,6 +225,10 @@ enum : int {
     Stop = 1181,
     Copy = 1182,
     Close = 1183,
+    FilesLabel = 1184,  // a batch's progress: shown once the converter reports one
+    Progress = 1185,
+    FilesCount = 1186,
+    Picture = 1187,     // the result, once a run has made one Qt's readers read
 };
 }
 

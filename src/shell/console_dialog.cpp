@@ -3,14 +3,17 @@
 // converter writes as it comes and how it ended, with Stop, Copy and Close.
 // Several may be open at once, and none holds up the other dialogs.
 #include "controls/context_help.h"
+#include "model/batch_report.h"
 #include "platform/program_runs.h"
 #include "platform/program_start.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
+#include "shell/run_result.h"
 #include "shell/shell.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,11 +27,30 @@ namespace {
 // The layer's word that the run changed: lParam the run.
 constexpr UINT kRunChanged = WM_USER + 1;
 
+// How each control of the template follows the console's size: the text
+// grows with it, the buttons keep to its bottom right corner, the picture
+// keeps to its right edge and grows down, a batch's progress keeps to its
+// bottom edge. A control added to the template gets its row here.
+enum class Follows : uint8_t { Size, BottomRight, RightEdge, BottomEdge };
+struct Placement {
+    int id;
+    Follows follows;
+};
+constexpr Placement kPlacements[] = {
+    {console::Output, Follows::Size},
+    {console::Picture, Follows::RightEdge},
+    {console::FilesLabel, Follows::BottomEdge},
+    {console::Progress, Follows::BottomEdge},
+    {console::FilesCount, Follows::BottomEdge},
+    {console::Stop, Follows::BottomRight},
+    {console::Copy, Follows::BottomRight},
+    {console::Close, Follows::BottomRight},
+};
+
 // Where a control stays as the console is resized: the distance of its
 // right and bottom edges (or of its top-left corner) from the client's.
 struct Anchor {
-    int id;
-    bool grows;        // the text grows with the window; the buttons move with its corner
+    Placement placement;
     int16_t right = 0, bottom = 0;
 };
 
@@ -41,6 +63,14 @@ struct Console {
     std::size_t bytes = 0;
     bool endShown = false;
     std::vector<Anchor> anchors;
+    int16_t textRightBesidePicture = 0;  // the text's right distance once the picture is shown
+    // A batch's progress, from the converter's report as it arrives.
+    model::BatchProgress progress;
+    std::uint64_t progressRead = 0;      // of the run's output, as counted by its `appended`
+    // What the run was asked to make, and what it made once it ended.
+    RunFacts facts;
+    bool resultShown = false;
+    std::string resultText;              // the closing lines, each after a line break
 };
 
 std::vector<Console>& consoles() {
@@ -58,6 +88,7 @@ Console* consoleOf(HWND dialog) {
 struct Opening {
     RunRequest request;
     std::string caption;
+    RunFacts facts;
 };
 
 RECT rectInDialog(HWND dialog, int id) {
@@ -72,28 +103,95 @@ RECT rectInDialog(HWND dialog, int id) {
 void takeAnchors(Console& c) {
     RECT client{};
     getClientRect(c.dialog, client);
-    for (int id : {console::Output, console::Stop, console::Copy, console::Close}) {
-        RECT r = rectInDialog(c.dialog, id);
-        const bool grows = id == console::Output;
-        Anchor a{id, grows};
-        a.right = static_cast<int16_t>(client.right - (grows ? r.right : r.left));
-        a.bottom = static_cast<int16_t>(client.bottom - (grows ? r.bottom : r.top));
+    for (const Placement& p : kPlacements) {
+        const RECT r = rectInDialog(c.dialog, p.id);
+        // The text's right and bottom edges; the others' top left corner,
+        // and the picture's bottom edge too, as it grows down.
+        const bool rightEdge = p.follows == Follows::Size;
+        const bool bottomEdge = p.follows == Follows::Size || p.follows == Follows::RightEdge;
+        Anchor a{p};
+        a.right = static_cast<int16_t>(client.right - (rightEdge ? r.right : r.left));
+        a.bottom = static_cast<int16_t>(client.bottom - (bottomEdge ? r.bottom : r.top));
         c.anchors.push_back(a);
+        // Beside the picture the text ends a little short of it.
+        if (p.id == console::Picture) c.textRightBesidePicture = static_cast<int16_t>(client.right - r.left + 6);
     }
 }
 
 void placeControls(const Console& c, int width, int height) {
     for (const Anchor& a : c.anchors) {
-        HWND control = getDlgItem(c.dialog, a.id);
-        RECT r = rectInDialog(c.dialog, a.id);
-        const int16_t w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
-        if (a.grows)
-            moveWindow(control, r.left, r.top, static_cast<int16_t>(std::max(0, width - a.right - r.left)),
-                       static_cast<int16_t>(std::max(0, height - a.bottom - r.top)), true);
-        else
-            moveWindow(control, static_cast<int16_t>(std::max(0, width - a.right)),
-                       static_cast<int16_t>(std::max(0, height - a.bottom)), w, h, true);
+        HWND control = getDlgItem(c.dialog, a.placement.id);
+        const RECT r = rectInDialog(c.dialog, a.placement.id);
+        const auto w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
+        const auto at = [](int v) { return static_cast<int16_t>(std::max(0, v)); };
+        switch (a.placement.follows) {
+        case Follows::Size:
+            moveWindow(control, r.left, r.top, at(width - a.right - r.left), at(height - a.bottom - r.top), true);
+            break;
+        case Follows::BottomRight:
+            moveWindow(control, at(width - a.right), at(height - a.bottom), w, h, true);
+            break;
+        case Follows::RightEdge:
+            moveWindow(control, at(width - a.right), r.top, w, at(height - a.bottom - r.top), true);
+            break;
+        case Follows::BottomEdge:
+            moveWindow(control, r.left, at(height - a.bottom), w, h, true);
+            break;
+        }
     }
+}
+
+void placeControlsNow(const Console& c) {
+    RECT client{};
+    getClientRect(c.dialog, client);
+    placeControls(c, client.right - client.left, client.bottom - client.top);
+}
+
+// A batch's progress bar and count, once the converter reports a batch.
+// The bar's range is the files found, scaled when there are more than a
+// position holds.
+void showProgress(Console& c, const ProgramRun& run) {
+    const std::uint64_t unread = run.appended - c.progressRead;
+    const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(unread, run.output.size()));
+    c.progress.take(std::string_view(run.output).substr(run.output.size() - take));
+    c.progressRead = run.appended;
+    if (run.end != RunEnd::Running)
+        c.progress.end(run.end == RunEnd::Exited && (run.status == 0 || run.status == 7));
+    if (!c.progress.seen()) return;
+    const std::size_t total = c.progress.total(), done = c.progress.done();
+    const std::size_t scale = total > 0x7FFF ? total / 0x7FFF + 1 : 1;
+    HWND bar = getDlgItem(c.dialog, console::Progress);
+    sendMessage(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total / scale));
+    sendMessage(bar, PBM_SETPOS, static_cast<WPARAM>(done == total ? total / scale : done / scale), 0);
+    std::string count = std::to_string(done) + " of " + std::to_string(total);
+    if (c.progress.failed() > 0) count += ", " + std::to_string(c.progress.failed()) + " failed";
+    setDlgItemText(c.dialog, console::FilesCount, count);
+    for (int id : {console::FilesLabel, console::Progress, console::FilesCount})
+        showWindow(getDlgItem(c.dialog, id), SW_SHOW);
+}
+
+// Once a run has ended with status 0: what it made, and its picture.
+void showResult(Console& c, const ProgramRun& run) {
+    c.resultShown = true;
+    if (run.end != RunEnd::Exited || run.status != 0) return;
+    c.facts.report = run.output;
+    const RunResult result = resultOfRun(c.facts);
+    for (const std::string& line : result.lines) c.resultText += "\n" + line;
+    if (!c.resultText.empty()) {
+        HWND output = getDlgItem(c.dialog, console::Output);
+        sendMessage(output, EM_SETSEL, 0, MAKELONG(0xFFFF, 0xFFFF));
+        sendMessage(output, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(c.resultText.c_str()));
+    }
+    if (!result.hasPicture) return;
+    HBITMAP picture = createBitmap(result.picture);
+    if (picture == 0) return;
+    HWND shown = getDlgItem(c.dialog, console::Picture);
+    setWindowText(shown, result.pictureName);  // what a screen reader calls it
+    if (HBITMAP old = static_cast<HBITMAP>(sendMessage(shown, STM_SETIMAGE, IMAGE_BITMAP, picture))) deleteObject(old);
+    for (Anchor& a : c.anchors)
+        if (a.placement.id == console::Output) a.right = c.textRightBesidePicture;
+    placeControlsNow(c);
+    showWindow(shown, SW_SHOW);
 }
 
 // Brings the output control up to the run: its text anew when the run's
@@ -104,7 +202,7 @@ void showRun(Console& c) {
     HWND output = getDlgItem(c.dialog, console::Output);
     const bool ended = run->end != RunEnd::Running;
     if (!c.shown || run->generation != c.generation) {
-        setWindowText(output, consoleText(*run));
+        setWindowText(output, consoleText(*run) + c.resultText);
         c.shown = true;
         c.generation = run->generation;
         c.bytes = run->output.size();
@@ -120,6 +218,8 @@ void showRun(Console& c) {
             sendMessage(output, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(added.c_str()));
         }
     }
+    showProgress(c, *run);
+    if (ended && !c.resultShown) showResult(c, *run);
     // Stop is there for a run that goes on, and is pressed once.
     HWND stop = getDlgItem(c.dialog, console::Stop);
     const bool canStop = !ended && !run->stopping;
@@ -176,8 +276,10 @@ HWND topLevelWindowOf(HWND window) {
 
 }  // namespace
 
-void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject) {
+void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
+                 const RunFacts& facts) {
     Opening opening;
+    opening.facts = facts;
     opening.request.argv = splitCommandLine(commandLine, converterPath);
     opening.request.commandLine = std::string(commandLine);
     opening.caption = fileNameOf(opening.request.argv.empty() ? std::string() : opening.request.argv[0]);
@@ -217,6 +319,7 @@ BOOL CONSOLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         placeConsole(dialog);
         Console c;
         c.dialog = dialog;
+        c.facts = opening->facts;
         c.runId = startProgramRun(opening->request, dialog, kRunChanged);
         takeAnchors(c);
         consoles().push_back(std::move(c));
@@ -234,6 +337,8 @@ BOOL CONSOLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         closeConsole(dialog);
         return TRUE;
     case WM_DESTROY:
+        if (HBITMAP picture = static_cast<HBITMAP>(sendDlgItemMessage(dialog, console::Picture, STM_SETIMAGE, IMAGE_BITMAP, 0)))
+            deleteObject(picture);
         if (Console* c = consoleOf(dialog)) {
             const int runId = c->runId;
             consoles().erase(consoles().begin() + (c - consoles().data()));
@@ -248,7 +353,7 @@ BOOL CONSOLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             stopProgramRun(c->runId);
             return TRUE;
         case console::Copy:
-            if (const ProgramRun* run = programRun(c->runId)) setClipboardText(consoleText(*run));
+            if (const ProgramRun* run = programRun(c->runId)) setClipboardText(consoleText(*run) + c->resultText);
             return TRUE;
         case console::Close:
             closeConsole(dialog);

@@ -27,8 +27,9 @@ std::string patternLike(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     const std::size_t dot = name.rfind('.');
     const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
-    if (dot == std::string::npos || dot <= base) return "*";
-    return "*" + name.substr(dot);
+    std::string pattern = "*";
+    if (dot != std::string::npos && dot > base) pattern.append(name, dot);
+    return pattern;
 }
 
 // The folder's first file by name, hidden ones left out; none when it has none.
@@ -68,10 +69,12 @@ InputFiles inputFilesOf(const std::vector<std::string>& paths) {
     return {joined(folderOf(first), patternLike(first)), true};
 }
 
-void setWildcardForPattern(const InputFiles& input) {
-    if (!input.pattern) return;
-    // As if ticked in the General dialog and taken with its OK.
-    model::generalOptions.wildcard = 1;
+void setWildcardFor(const InputFiles& input) {
+    // As if ticked (or unticked) in the General dialog and taken with its OK:
+    // a pattern is a batch, a file is not, whatever the input was before.
+    const uint16_t wildcard = input.pattern ? 1 : 0;
+    if (model::generalOptions.wildcard == wildcard && model::generalOptions.wildcardFlag == wildcard) return;
+    model::generalOptions.wildcard = wildcard;
     model::buildGeneralFragment();
 }
 
@@ -85,7 +88,7 @@ std::vector<std::string> filesOfDrop(win::HDROP drop) {
 void takeInputFiles(const std::vector<std::string>& paths) {
     const InputFiles input = inputFilesOf(paths);
     if (input.name.empty()) return;
-    setWildcardForPattern(input);
+    setWildcardFor(input);
     model::commandRecord.inputFileName.set(input.name);
 }
 

@@ -4,10 +4,14 @@
 #include "controls/file_request.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
+#include "model/general_options.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"
+#include "shell/run_result.h"
 #include "shell/shell.h"
+
+#include <filesystem>
 
 #include <cstring>
 
@@ -74,15 +78,28 @@ uint32_t contextOfControl(int id) {
     }
 }
 
+// What the console is to know of the run Execute starts now, to show its result.
+RunFacts factsOfExecute() {
+    RunFacts facts;
+    facts.input = std::string(model::commandRecord.inputFileName.view());
+    facts.output = std::string(model::commandRecord.outputFileName.view());
+    std::error_code error;
+    facts.directory = std::filesystem::current_path(error).string();
+    facts.started = std::time(nullptr);
+    facts.wildcard = model::generalOptions.wildcardFlag != 0;
+    return facts;
+}
+
 // A file dropped on a name field replaces its text, as typed; several files
-// or a folder on the input field give a pattern and tick Wildcard.
+// or a folder on the input field give a pattern and tick Wildcard, one file
+// unticks it.
 void dropOnField(HWND dialog, HWND field, HDROP drop) {
     const std::vector<std::string> paths = filesOfDrop(drop);
     if (paths.empty()) return;
     switch (getDlgCtrlID(field)) {
     case main::InputFile: {
         const InputFiles input = inputFilesOf(paths);
-        setWildcardForPattern(input);
+        setWildcardFor(input);
         setDlgItemText(dialog, main::InputFile, input.name);
         break;
     }
@@ -136,9 +153,9 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             model::setCommandView(nullptr);  // nothing composes while the dialog is closed
             return TRUE;
         case main::Execute:
-            // Its console tells how it went; the result is not examined here.
+            // Its console tells how it went, and what it made.
             openConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
-                        model::commandRecord.inputFileName.view());
+                        model::commandRecord.inputFileName.view(), factsOfExecute());
             return TRUE;
         case main::Clear:
             model::clearAll();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/win_types.h"
+#include "shell/run_result.h"
 
 #include <iosfwd>
 #include <optional>
@@ -23,9 +24,11 @@ struct InputFiles {
     bool pattern = false;
 };
 InputFiles inputFilesOf(const std::vector<std::string>& paths);
-// A pattern ticks the General group's Wildcard, as its dialog's OK would.
-void setWildcardForPattern(const InputFiles& input);
-// The files as the input name of the command record, Wildcard ticked for a pattern.
+// A pattern ticks the General group's Wildcard and a file unticks it, as
+// its dialog's OK would.
+void setWildcardFor(const InputFiles& input);
+// The files as the input name of the command record, Wildcard ticked for a
+// pattern and unticked for a file.
 void takeInputFiles(const std::vector<std::string>& paths);
 std::vector<std::string> filesOfDrop(win::HDROP drop);
 // The files the program was started with; File > Run Kalvine opens on them.
@@ -41,7 +44,10 @@ void computeHelpFilePath();
 // Execute: starts the command line in a console of its own (CONSOLEDLG), the
 // converter path at its start taken whole, the rest split at blanks; the
 // console is titled with the program's file name and `subject` (the input).
-void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject);
+// Once the run has ended with status 0, the console tells what it made, as
+// `facts` say what was asked; a batch shows its progress as it goes.
+void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
+                 const RunFacts& facts = {});
 // For the program's own loop: hands a message of a console to the dialog
 // manager (after the F1 filter); true when it was taken there.
 bool isConsoleMessage(win::MSG& msg);

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -26,12 +27,15 @@ namespace converter_test {
 struct Process {
     pid_t pid = -1;
     std::string outFile, errFile;
+    long peakKiB = 0;  // its largest resident memory, once it has ended
 
     // Waits for the end: the exit status, or 128 + the signal that ended it.
     int wait() {
         int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        struct rusage usage{};
+        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
         }
+        peakKiB = usage.ru_maxrss;
         pid = -1;
         return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }

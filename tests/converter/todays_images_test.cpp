@@ -122,3 +122,40 @@ TEST_F(ConverterTest, AGimpImageIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cut short, each is damaged: status 5, one line, nothing written. (OpenEXR
+// reads the lines missing from a cut file as black, so it is not here.)
+TEST_F(ConverterTest, ATodaysImageCutShortIsDamagedAndWritesNothing) {
+    for (const char* coder : {"HEIC", "AVIF", "JP2", "J2K", "PSD"}) {
+        Magick::Image source = smooth();
+        source.magick(coder);
+        Magick::Blob blob;
+        source.write(&blob);
+        writeFile("photo.dat", std::string(static_cast<const char*>(blob.data()), blob.length() / 2));
+        const Outcome o = kalvine({"@photo.dat", "@out.png"});
+        EXPECT_EQ(o.status, 5) << coder << ": " << o.err;
+        EXPECT_TRUE(o.err.starts_with("kalvine: ")) << coder << ": " << o.err;
+        EXPECT_EQ(strayFiles({"photo.dat"}), std::vector<std::string>{}) << coder;
+    }
+}
+
+// A header that claims more than the limits allow fails at once.
+TEST_F(ConverterTest, AHugeGimpOrPhotoshopHeaderIsRefused) {
+    std::string xcf = xcfOf(5, 3, [](unsigned, unsigned) { return kalvine::Rgb{0, 0, 0}; });
+    xcf.replace(14, 8, std::string("\x00\x01\x86\xa0\x00\x01\x86\xa0", 8));  // 100000 x 100000
+    writeFile("huge.xcf", xcf);
+    std::string psd = "8BPS" + std::string("\x00\x01", 2) + std::string(6, '\0') + std::string("\x00\x03", 2);
+    psd += std::string("\x00\x00\x75\x30\x00\x00\x75\x30", 8) + std::string("\x00\x08\x00\x03", 4);  // 30000 x 30000
+    psd += std::string(64, '\0');
+    writeFile("huge.psd", psd);
+    for (const char* name : {"huge.xcf", "huge.psd"}) {
+        const Outcome o = kalvine({std::string("@") + name, "@out.png"});
+        EXPECT_EQ(o.status, 5) << name << ": " << o.err;
+        EXPECT_FALSE(exists("out.png")) << name;
+    }
+    EXPECT_EQ(strayFiles({"huge.xcf", "huge.psd"}), std::vector<std::string>{});
+}
+
+}  // namespace

@@ -6,19 +6,20 @@ the row's colour reduction), and what the file must claim of its parameter.
 Reductions: "exact" (every pixel as in the source), "lossy" (JPEG: a PSNR
 floor), "bits15" and "bits16" (the bits a 5-5-5 or 5-6-5 pixel keeps),
 "bits16as15" (5-6-5, then a file's 5-5-5), "alpha" (as exact, and
-transparent where the source is)."""
+transparent where the source is), "palette" (-L: one row, the source's
+colours once each)."""
 from dataclasses import dataclass
 from typing import Callable, Tuple
 
-from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter, pdfimages_encoding,
-                    qpdf_check, starts, tiff)
+from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter,
+                    pdfimages_encoding, qpdf_check, starts, tiff)
 
 
 @dataclass(frozen=True)
 class Case:
     name: str
     switches: str
-    source: str                 # photo, twelve, bilevel, transparent (sources.py)
+    source: str                 # a name of sources.SOURCES
     decoders: Tuple[str, ...]
     checks: Tuple[Callable, ...] = ()
     reduction: str = "exact"
@@ -31,8 +32,6 @@ def row(name, switches, source, decoders, *checks, reduction="exact", output="ou
     return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned, tuple(besides))
 
 
-
-
 def eps_row(code):
     """-e: hundreds no showpage, tens the line ends, units the preview. Ghostscript renders the
     PostScript; a TIFF preview is read by libtiff as well."""
@@ -40,10 +39,11 @@ def eps_row(code):
     decoders = "gs-eps eps-tiff-preview" if preview == "tiff" else "gs-eps"
     return row("eps_%d" % code, "-e%d" % code, "photo", decoders, eps(newline, code < 100, preview))
 
+
 _PDF = starts(b"%PDF-")
 
 CASES = [
-    # PDF: poppler decodes the image stream, Ghostscript and poppler render the page.
+    # PDF: poppler decodes the image stream, Ghostscript renders the page, qpdf checks the file.
     row("pdf_none", "--d0", "photo", "pdfimages gs", _PDF, qpdf_check(), pdfimages_encoding("image")),
     row("pdf_rle", "--d1", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("RunLengthDecode")),
     row("pdf_lzw", "--d2", "photo", "pdfimages gs", qpdf_check(), pdf_image_filter("LZWDecode")),
@@ -130,10 +130,12 @@ CASES = [
     row("tiff_ccitt_rle", "-t5", "bilevel", "tifftopnm tiff2rgba pillow", tiff(compression="CCITT RLE")),
     row("tiff_ccitt_rle_one_strip", "-t105", "bilevel", "tifftopnm tiff2rgba pillow",
         tiff(compression="CCITT RLE", strips=1)),
-    row("tiff_none_one_strip", "-t100", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="None", strips=1)),
-    row("tiff_lzw_one_strip", "-t101", "photo", "tifftopnm tiff2rgba pillow", tiff(compression="LZW", strips=1)),
-    row("tiff_packbits_one_strip", "-t102", "photo", "tifftopnm tiff2rgba pillow",
+    row("tiff_none_one_strip", "-t100", "tall", "tifftopnm tiff2rgba pillow", tiff(compression="None", strips=1)),
+    row("tiff_lzw_one_strip", "-t101", "tall", "tifftopnm tiff2rgba pillow", tiff(compression="LZW", strips=1)),
+    row("tiff_packbits_one_strip", "-t102", "tall", "tifftopnm tiff2rgba pillow",
         tiff(compression="PackBits", strips=1)),
+    # (A fax's black-and-white rows fill the writer's usual strip only past the converter's size limits.)
+    row("tiff_lzw_strips", "-t1", "tall", "tifftopnm", tiff(compression="LZW", strips=range(2, 10000))),
     row("tiff_group3_one_strip", "-t103", "bilevel", "tifftopnm tiff2rgba pillow",
         tiff(compression="CCITT Group 3", strips=1)),
     row("tiff_group4_one_strip", "-t104", "bilevel", "tifftopnm tiff2rgba pillow",
@@ -180,14 +182,17 @@ CASES = [
     row("pict", "-m0", "photo", "pict"),
     row("pict_macbinary", "-m1", "photo", "macbinary-pict", field(65, "4s", b"PICT")),
 
-    # Formats netpbm's programs write, read by netpbm's readers of them.
+    # Formats netpbm's programs write, read by netpbm's readers of them (and
+    # MacPaint by ours as well: ImageMagick's MAC reader misreads the lower
+    # rows of pbmtomacp's valid files).
     row("ilbm", "-i", "photo", "ilbmtoppm", starts(b"FORM"), field(8, "4s", b"ILBM")),
     row("ilbm_paletted", "-i -8", "twelve", "ilbmtoppm", contains(rb"^FORM....ILBMBMHD"), contains(rb"CMAP")),
-    row("macpaint", "--t0", "bilevel", "macptopbm", field(0, ">I", {0, 2})),
-    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary", field(65, "8s", b"PNTGMPNT")),
+    row("macpaint", "--t0", "bilevel", "macptopbm macpaint", field(0, ">I", {0, 2})),
+    row("macpaint_macbinary", "--t1", "bilevel", "macptopbm-macbinary macpaint-macbinary",
+        field(65, "8s", b"PNTGMPNT")),
     row("gem", "--g", "bilevel", "gemtopnm"),
     row("sun_icon", "--N", "bilevel", "sunicontopnm", starts(b"/* Format_version=1, Width=80, Height=45")),
-    row("utah_rle", "--u", "photo", "rletopnm", starts(b"\x52\xcc")),
+    row("utah_rle", "--u", "photo", "rletopnm imagemagick-rle", starts(b"\x52\xcc")),
     row("puzzle", "--U", "twelve", "puzzle", field(0, ">II", (70, 45))),
 
     # Formats nobody writes, from writers of our own, read by netpbm.
@@ -205,6 +210,13 @@ CASES = [
     # Sun raster, type 2 (run-length)
     row("sun_rle", "-s1", "photo", "rasttopnm pillow", starts(b"\x59\xa6\x6a\x95"), field(20, ">I", 2)),
     row("sun_rle_paletted", "-s1 -8", "twelve", "rasttopnm pillow", field(20, ">I", 2), field(12, ">I", 8)),
+
+    # -L: the input's palette, as text or as an image of one pixel an entry.
+    row("palette_text", "-L", "twelve", "jasc-pal", starts(b"JASC-PAL\r\n0100\r\n12\r\n"), output="out.pal",
+        reduction="palette"),
+    row("palette_gif", "-L", "twelve", "pillow giftopnm", starts(b"GIF87a"), output="out.gif", reduction="palette"),
+    row("palette_png", "-L", "twelve", "pillow pngtopam", output="out.png", reduction="palette"),
+    row("palette_bmp", "-L", "twelve", "bmptopnm pillow", output="out.bmp", reduction="palette"),
 
     # Formats outside the catalogue, chosen by the output name's extension.
     row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), output="out.png"),

@@ -55,7 +55,7 @@ def field(offset, fmt, value):
 
 
 def tiff(compression=None, strips=None, photometric=None, samples=None):
-    """libtiff's tiffinfo on the first directory."""
+    """libtiff's tiffinfo on the first directory; `strips` a count or a range of them."""
     def check(path):
         info = _tool(["/usr/bin/tiffinfo", path])
         if compression:
@@ -70,7 +70,8 @@ def tiff(compression=None, strips=None, photometric=None, samples=None):
         if strips is not None:
             strip_info = _tool(["/usr/bin/tiffinfo", "-s", path])
             m = re.search(r"(\d+) Strips:", strip_info)
-            assert m and int(m.group(1)) == strips, "%s strips" % (m and m.group(1))
+            count = int(m.group(1)) if m else None
+            assert count in strips if isinstance(strips, range) else count == strips, "%s strips" % count
     return _named("tiff %s" % ", ".join("%s=%s" % kv for kv in
                                        dict(compression=compression, strips=strips, photometric=photometric,
                                             samples=samples).items() if kv[1] is not None), check)

@@ -35,10 +35,14 @@ def decoded_pixel(reduction):
 
 def differences(decoded, source, reduction):
     """An empty list when every pixel agrees; else lines naming the first few that do not."""
+    if reduction == "palette":
+        return _palette(decoded, source)
     if decoded.size != source.size:
         return ["size %dx%d, the source's is %dx%d" % (decoded.size + source.size)]
     if reduction == "lossy":
         return _psnr(decoded, source)
+    if reduction == "exact" and decoded.convert("RGB").tobytes() == source.convert("RGB").tobytes():
+        return []
     want, got = expected_pixel(reduction), decoded_pixel(reduction)
     d, s = _rgba(decoded).load(), _rgba(source).load()
     w, h = source.size
@@ -62,3 +66,14 @@ def _psnr(decoded, source):
     mse = sum((a - b) ** 2 for a, b in zip(d, s)) / len(s)
     psnr = math.inf if mse == 0 else 10 * math.log10(255 ** 2 / mse)
     return [] if psnr >= LOSSY_PSNR else ["PSNR %.1f dB, below %.1f" % (psnr, LOSSY_PSNR)]
+
+
+def _palette(decoded, source):
+    """-L: one row of one pixel an entry, the source's colours each once (in the order the file keeps)."""
+    colours = sorted(set(source.convert("RGB").getdata()))
+    entries = list(decoded.convert("RGB").getdata())
+    if decoded.size[1] != 1:
+        return ["a palette of %dx%d pixels, not one row" % decoded.size]
+    if sorted(entries) != colours:
+        return ["the entries %s are not the source's colours %s" % (sorted(set(entries))[:6], colours[:6])]
+    return []

@@ -105,18 +105,14 @@ def eps_tiff_preview(path):
 
 
 def pdfimages(path):
-    """Poppler decodes the PDF's image stream itself (no rendering)."""
+    """Poppler decodes the PDF's image stream itself. (Its renderer, pdftoppm,
+    is not used: it moves the photo's colours by a level here and there.)"""
     with tempfile.TemporaryDirectory() as tmp:
         _run(["/usr/bin/pdfimages", "-png", path, os.path.join(tmp, "img")])
         names = sorted(os.listdir(tmp))
         if not names:
             raise DecoderRefused("pdfimages found no image")
         return pillow(os.path.join(tmp, names[0]))
-
-
-def pdftoppm(path):
-    """Poppler renders the page at one device pixel per image pixel."""
-    return pnm.read_pnm(_run(["/usr/bin/pdftoppm", "-r", "72", "-aa", "no", "-aaVector", "no", path]))
 
 
 def djpeg(path):
@@ -143,6 +139,14 @@ def macpaint(skip=0):
             raise DecoderRefused("a MacPaint page of %dx%d" % page.size)
         w, h = sources.WIDTH, sources.HEIGHT
         return _on_page(page, "MacPaint", (576 - w) // 2, (720 - h) // 2, w, h)
+    return decode
+
+
+def macpaint_page(skip=0):
+    """Our own MacPaint reader (readers.py), the image where pbmtomacp puts it on the page."""
+    def decode(path):
+        w, h = sources.WIDTH, sources.HEIGHT
+        return _on_page(readers.macpaint(path, skip), "MacPaint", (576 - w) // 2, (720 - h) // 2, w, h)
     return decode
 
 
@@ -191,13 +195,13 @@ DECODERS = {
     "gs-eps": ghostscript_eps,
     "eps-tiff-preview": eps_tiff_preview,
     "pdfimages": pdfimages,
-    "pdftoppm": pdftoppm,
     "djpeg": djpeg,
     "pcl": readers.pcl,
     "art": readers.art,
     "cals": readers.cals,
     "pict": readers.pict,
     "macbinary-pict": readers.macbinary_pict,
+    "jasc-pal": readers.jasc_palette,
     "macptopbm": macpaint(),
     "macptopbm-macbinary": macpaint(skip=128),
     "sunicontopnm": sunicon,
@@ -206,6 +210,9 @@ DECODERS = {
     "gdal": gdal,
     "imagemagick-wpg": imagemagick("WPG"),
     "imagemagick-cut": imagemagick("CUT"),
+    "imagemagick-rle": imagemagick("RLE"),
+    "macpaint": macpaint_page(),
+    "macpaint-macbinary": macpaint_page(skip=128),
 }
 for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
               "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm", "ilbmtoppm", "gemtopnm",

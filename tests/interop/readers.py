@@ -1,8 +1,10 @@
 """Small readers of our own, for formats the converter writes that no decoder
 in Debian reads: HP PCL raster, First Publisher ART, CALS raster (its CCITT
 Group 4 data is decoded by libtiff, through Pillow) and Macintosh PICT
-(netpbm's picttoppm is not in Debian). Each reads only what its format
-defines and refuses the rest, so that a wrong file fails here."""
+(netpbm's picttoppm is not in Debian), the JASC-PAL text palette (Paint
+Shop Pro's; no reader in Debian) and Puzzle (none reads it); and MacPaint, as a
+second reader beside netpbm's. Each reads only what its format defines and
+refuses the rest, so that a wrong file fails here."""
 import io
 import re
 import struct
@@ -85,7 +87,6 @@ def pcl(path):
     palette = {}
     mode = 0
     rows = []
-    seed = None
     pos = 0
     while pos < len(data):
         m = _escape_at(data, pos)
@@ -349,3 +350,41 @@ def puzzle(path):
     im = Image.new("RGB", (width, height))
     im.putdata([tuple(palette[3 * i:3 * i + 3]) for i in indexes])
     return im
+
+
+def jasc_palette(path):
+    """A JASC-PAL text palette: its two header lines, the count, one "R G B"
+    line an entry, lines ended by CR LF; given as one row of one pixel an entry."""
+    data = open(path, "rb").read()
+    if not data.endswith(b"\r\n") or b"\n" in data.replace(b"\r\n", b""):
+        raise Unreadable("the lines do not end in CR LF")
+    lines = data.decode("ascii").split("\r\n")[:-1]
+    if lines[:2] != ["JASC-PAL", "0100"] or not lines[2].isdigit():
+        raise Unreadable("not a JASC-PAL header: %r" % lines[:3])
+    count = int(lines[2])
+    entries = [tuple(int(v) for v in line.split()) for line in lines[3:]]
+    if len(entries) != count or not 1 <= count <= 256 or any(len(e) != 3 or max(e) > 255 for e in entries):
+        raise Unreadable("%d entries for a count of %d" % (len(entries), count))
+    im = Image.new("RGB", (count, 1))
+    im.putdata(entries)
+    return im
+
+
+# --- MacPaint ---------------------------------------------------------------
+
+def macpaint(path, skip=0):
+    """A MacPaint file: a 512-byte header (a version and the patterns), then
+    720 rows of 72 bytes (576 pixels, 1 black), each packed on its own with
+    PackBits. A run that crosses a row, or data left over, is refused."""
+    data = open(path, "rb").read()[skip:]
+    if len(data) < 512 or struct.unpack_from(">I", data)[0] not in (0, 2, 3):
+        raise Unreadable("no MacPaint header")
+    pos = 512
+    rows = bytearray()
+    for _ in range(720):
+        row, used = _packbits(data[pos:], 72)
+        rows += row
+        pos += used
+    if any(data[pos:]):
+        raise Unreadable("%d bytes after the 720 rows" % (len(data) - pos))
+    return Image.frombytes("1", (576, 720), bytes(rows), "raw", "1;I")

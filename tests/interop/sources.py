@@ -55,7 +55,15 @@ def transparent():
     return im
 
 
-SOURCES = {"photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent, "portrait": photo}
+def tall():
+    """The photo's gradients over 10,000 rows: more than the library's TIFF
+    writer puts in one strip (about a mebibyte) unless asked to."""
+    im = Image.new("RGB", (WIDTH, 10000))
+    im.putdata([(x * 255 // (WIDTH - 1), y * 255 // 9999, (x + y) % 256) for y in range(10000) for x in range(WIDTH)])
+    return im
+
+
+SOURCES = {"tall": tall, "photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent, "portrait": photo}
 
 
 def write(name, directory):

@@ -24,6 +24,8 @@ struct Files {
         std::ofstream(dir / "a.png") << "x";
         std::ofstream(dir / "b c#%.png") << "x";
         std::ofstream(dir / "\xC3\xA9t\xC3\xA9.gif") << "x";  // été.gif
+        std::ofstream(dir / "line\nbreak.png") << "x";
+        std::ofstream(dir / "tab\t.png") << "x";
     }
     ~Files() { fs::remove_all(dir); }
     std::string operator/(const std::string& name) const { return (dir / name).string(); }
@@ -64,6 +66,8 @@ TEST(DroppedUris, OnlyLocalFilesAndFoldersAreTaken) {
         {"file://" + a + "?x=1\n", std::nullopt},
         {"file://" + a + "#part\n", std::nullopt},
         {"file://" + f.dir.string() + "/%FF.png\n", std::nullopt},  // not UTF-8
+        {"file://" + f.dir.string() + "/line%0Abreak.png\n", std::nullopt},
+        {"file://" + f.dir.string() + "/tab%09.png\n", std::nullopt},
         {"", std::nullopt},
         {"# only a comment\r\n", std::nullopt},
         {"some dragged text", std::nullopt},

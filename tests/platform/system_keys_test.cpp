@@ -36,11 +36,22 @@ const win::DialogTemplate kMnemonics = {
 class SystemKeysTest : public LayerTest {};
 
 TEST(Mnemonics, AreTakenOutOfShownTexts) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"&Execute", "Execute"},      {"Black && White", "Black & White"}, {"E&xit", "Exit"},
-        {"no marker", "no marker"},   {"trailing &", "trailing "},         {"&&&a", "&a"},
+    struct Case {
+        std::string text, shown;
+        std::optional<size_t> underlined;  // where the marked character begins in the shown text
     };
-    for (const auto& [text, shown] : cases) EXPECT_EQ(withoutMnemonics(text), shown) << text;
+    const Case cases[] = {
+        {"&Execute", "Execute", 0},       {"Black && White", "Black & White", std::nullopt},
+        {"E&xit", "Exit", 1},             {"no marker", "no marker", std::nullopt},
+        {"trailing &", "trailing ", std::nullopt}, {"&&&a", "&a", 1},
+        {"&One &Two", "One Two", 0},      {"\xC3\xA9t&\xC3\xA9", "\xC3\xA9t\xC3\xA9", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(withoutMnemonics(c.text), c.shown) << c.text;
+        ShownText shown = shownText(c.text);
+        EXPECT_EQ(shown.text, c.shown) << c.text;
+        EXPECT_EQ(shown.mnemonic, c.underlined) << c.text;
+    }
 }
 
 TEST_F(SystemKeysTest, AltWithAMnemonicActsOnItsControl) {
@@ -84,6 +95,26 @@ TEST_F(SystemKeysTest, AltWithAMnemonicActsOnItsControl) {
         });
         runDialog(script, kMnemonics);
     }
+}
+
+TEST_F(SystemKeysTest, ALetterAloneIsAMnemonicWhereTheFocusTypesNoText) {
+    s.focus(kSet).key('H');
+    s.expect([&] {
+        EXPECT_EQ(getFocus(), item(kCheck));
+        EXPECT_EQ(isDlgButtonChecked(dialogOf(), kCheck), BST_CHECKED);
+        EXPECT_FALSE(inputKey(item(kCheck), 'N')) << "a check box types nothing: the layer takes it";
+        EXPECT_TRUE(inputKey(item(kName), 'H')) << "an edit types it";
+        EXPECT_TRUE(inputKey(item(kList), 'H')) << "a list finds its entry by it";
+    });
+    s.expect([&] { EXPECT_EQ(getFocus(), item(kName)) << "the N of \"&Name\""; });
+    s.key('H').key('2');
+    s.expect([&] {
+        EXPECT_EQ(getWindowText(item(kName)), "h2") << "typed, no mnemonic";
+        EXPECT_EQ(isDlgButtonChecked(dialogOf(), kCheck), BST_CHECKED);
+        EXPECT_EQ(isDlgButtonChecked(dialogOf(), kRadio2), BST_UNCHECKED);
+    });
+    s.key(VK_ESCAPE);
+    EXPECT_EQ(runDialog(s, kMnemonics), IDCANCEL);
 }
 
 TEST_F(SystemKeysTest, ControlsSharingAMnemonicTakeTurnsFromTheFocus) {

@@ -35,7 +35,9 @@ QAccessible::Role roleOf(WindowKind kind) {
     case WindowKind::Text: return QAccessible::StaticText;
     case WindowKind::GroupBox: return QAccessible::Grouping;
     case WindowKind::Custom: return QAccessible::Button;
-    case WindowKind::Icon: return QAccessible::Graphic;
+    case WindowKind::Icon:
+    case WindowKind::Picture: return QAccessible::Graphic;
+    case WindowKind::ProgressBar: return QAccessible::ProgressBar;
     case WindowKind::Frame:
     case WindowKind::Dialog: break;
     }

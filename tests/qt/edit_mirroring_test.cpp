@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 #include <string>
 #include <vector>
@@ -94,9 +95,14 @@ TEST_F(DriverTest, TheProgramsTextsReachTheWidgets) {
         {100, "IN.GIF", [](QWidget* w) { return qobject_cast<QLineEdit*>(w)->text(); }, "IN.GIF"},
         {101, "KALVINE.EXE IN.GIF OUT.JPG -j32",
          [](QWidget* w) { return qobject_cast<QPlainTextEdit*>(w)->toPlainText(); }, "KALVINE.EXE IN.GIF OUT.JPG -j32"},
-        // Statics show "&&" as '&' and drop a lone mnemonic marker.
-        {102, "Black && &White", [](QWidget* w) { return qobject_cast<QLabel*>(w)->text(); }, "Black & White"},
-        // Buttons keep the marker: Qt reads it as the mnemonic.
+        // Statics show "&&" as '&' and underline the letter a lone marker marks.
+        {102, "Black && &White",
+         [](QWidget* w) { return QTextDocumentFragment::fromHtml(qobject_cast<QLabel*>(w)->text()).toPlainText(); },
+         "Black & White"},
+        {102, "Black && &White", [](QWidget* w) { return qobject_cast<QLabel*>(w)->text(); },
+         "Black &amp; <u>W</u>hite"},
+        {102, "Black && White", [](QWidget* w) { return qobject_cast<QLabel*>(w)->text(); }, "Black & White"},
+        // Buttons keep the marker: Qt reads it as the mnemonic, to underline.
         {103, "&Execute", [](QWidget* w) { return qobject_cast<QPushButton*>(w)->text(); }, "&Execute"},
         {103, "&Execute", [](QWidget* w) { return w->accessibleName(); }, "Execute"},
         {104, "Black && White", [](QWidget* w) { return w->accessibleName(); }, "Black & White"},

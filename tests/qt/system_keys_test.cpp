@@ -5,9 +5,13 @@
 #include "program_road.h"
 #include "qt_session.h"
 #include "resources/control_ids.h"
+#include "platform/qt/help_viewer.h"
 #include "shell/shell.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -90,6 +94,29 @@ TEST_F(SystemKeysTest, AMnemonicActsOnceThroughTheLayer) {
     EXPECT_TRUE(session.scriptDone());
 }
 
+TEST_F(SystemKeysTest, ALetterAloneIsAMnemonicOnlyWhereNoTextIsTyped) {
+    session
+        .step([&] {
+            setFocus(session.control(300));
+            qttest::commands().clear();
+            QTest::keyClick(session.widget(session.control(300)), Qt::Key_A);
+        })
+        .step([&] {
+            EXPECT_EQ(clicks(), (std::vector<Command>{{10, BN_CLICKED}})) << "the check box types nothing";
+            setFocus(session.control(100));
+            qttest::commands().clear();
+            QTest::keyClicks(session.widgetOf<QLineEdit>(100), QStringLiteral("ac"));
+        })
+        .step([&] {
+            EXPECT_TRUE(clicks().empty()) << "an edit types the letters";
+            EXPECT_EQ(session.widgetOf<QLineEdit>(100)->text(), QStringLiteral("ac"));
+            EXPECT_EQ(getWindowText(session.control(100)), "ac");
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+}
+
 TEST_F(SystemKeysTest, AltDownStillDropsAListDown) {
     session
         .step([&] {
@@ -142,6 +169,35 @@ TEST_F(SystemKeysTest, TheMainWindowOpensItsMenuByAltAndClosesByAltF4) {
     EXPECT_TRUE(fileShown) << "Alt+F drops the File menu down";
     EXPECT_FALSE(isWindow(shell::mainWindow));
     EXPECT_TRUE(session.scriptDone());
+}
+
+TEST_F(SystemKeysTest, AltF4ClosesTheDriversOwnWindowsToo) {
+    bool boxClosed = false;
+    int answer = 0;
+    session
+        .step([&] {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                QTest::keyClick(box, Qt::Key_F4, Qt::AltModifier);
+                boxClosed = !box->isVisible();
+                if (!boxClosed) box->button(QMessageBox::Ok)->click();
+            });
+            answer = messageBox(session.activeDialog(), "Colours must be\nin the range 2..256", "VIViro",
+                                MB_OK | MB_ICONEXCLAMATION);
+        })
+        .step([&] {
+            session.help(VIVIRO_HELP_FILE, HELP_INDEX, 0);
+            ASSERT_NE(session.helpViewer(), nullptr);
+            EXPECT_TRUE(session.helpViewer()->isVisible());
+            QTest::keyClick(session.helpViewer(), Qt::Key_F4, Qt::AltModifier);
+            EXPECT_FALSE(session.helpViewer()->isVisible());
+            endDialog(session.activeDialog(), 0);
+        });
+    qttest::runDialog(kDialog);
+    EXPECT_TRUE(session.scriptDone());
+    EXPECT_TRUE(boxClosed);
+    EXPECT_EQ(answer, IDOK);
 }
 
 }  // namespace

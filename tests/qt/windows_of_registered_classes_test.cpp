@@ -210,6 +210,22 @@ TEST_F(RegisteredClassTest, ACustomControlIsToldAsItsClassSays) {
     EXPECT_EQ(frameMessages()[1].message, WM_LBUTTONUP);
 }
 
+TEST_F(RegisteredClassTest, ACustomControlHasTheFocusWhenTheLayerGivesItAndNotByAClickOfQts) {
+    HWND child = createWindow("TestPainted", "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 12, 11, 10, frame_,
+                              static_cast<HMENU>(-1), 1);
+    QWidget* w = session.widget(child);
+    ASSERT_NE(w, nullptr);
+    setFocus(frame_);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, 5));
+    deliverQueued();
+    EXPECT_EQ(getFocus(), frame_) << "its procedure did not take the focus";
+    setFocus(child);
+    QApplication::processEvents();  // the frame is activated first
+    EXPECT_TRUE(w->hasFocus()) << "a custom control takes no focus from Qt, but from the layer it does";
+    setFocus(frame_);
+    EXPECT_FALSE(w->hasFocus());
+}
+
 TEST_F(RegisteredClassTest, ALayerTimerTicksThroughQt) {
     HWND child = createWindow("TestPainted", "dSpinDown", WS_CHILD | WS_VISIBLE, 0, 0, 11, 10, frame_,
                               static_cast<HMENU>(-1), 1);

@@ -1,6 +1,7 @@
 // The dialog templates: every dialog there, its controls complete, ids
 // unique, the spin-button layout rule kept, and the rows the dialogs rely on.
 #include "platform/win_types.h"
+#include "resources/control_ids.h"
 #include "resources/resources.h"
 #include "support/program_resources.h"
 
@@ -59,7 +60,7 @@ TEST(DialogTemplates, EveryDialogIsThereWithItsFrameAndFont) {
         {"SCALOPTDLG", "Scaling Options", 282, 167, true, 32},
         {"VIEWOPTDLG", "Viewing Options", 255, 95, true, 14},
         // The console: modeless, its caption the run's, a frame that may be resized.
-        {"CONSOLEDLG", "", 400, 236, false, 5,
+        {"CONSOLEDLG", "", 400, 236, false, 9,
          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX},
     };
     ASSERT_EQ(res::dialogTemplates().size(), std::size(cases));
@@ -95,12 +96,17 @@ TEST(DialogTemplates, NamesMatchIgnoringCase) {
 }
 
 TEST(DialogTemplates, ControlsAreVisibleChildrenOfKnownClassesWithUniqueIds) {
-    const std::set<std::string> classes = {"BUTTON", "EDIT", "STATIC", "COMBOBOX", "SpinBtn"};
+    const std::set<std::string> classes = {"BUTTON", "EDIT", "STATIC", "COMBOBOX", "SpinBtn", "msctls_progress"};
+    // Shown only once there is something to show: a result's picture, a batch's progress.
+    const std::set<int> shownLater = {ids::console::Picture, ids::console::FilesLabel, ids::console::Progress,
+                                      ids::console::FilesCount};
     for (const DialogTemplate* t : res::dialogTemplates()) {
         SCOPED_TRACE(t->name);
         std::set<int> ids;
         for (const ControlTemplate& c : t->controls) {
-            EXPECT_TRUE(has(c.style, kChildVisible)) << c.id << " " << c.text;
+            const bool later = std::string(t->name) == "CONSOLEDLG" && shownLater.count(c.id);
+            EXPECT_EQ(has(c.style, kChildVisible), !later) << c.id << " " << c.text;
+            EXPECT_TRUE(has(c.style, WS_CHILD)) << c.id << " " << c.text;
             EXPECT_TRUE(classes.count(c.className)) << c.className;
             ASSERT_NE(c.text, nullptr);
             EXPECT_GT(c.cx, 0);

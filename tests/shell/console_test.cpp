@@ -184,6 +184,31 @@ TEST(Console, CopyEscapeAndF1) {
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
+TEST(Console, ItsMnemonicsAndAltF4) {
+    test::StandInDir dir;
+    const std::string converter = dir.script("endless", test::kStoppedStandIns[0].body);
+    useConverter(converter);
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    executeOnInput(s).waitForConsoleText(0, "started\n");
+    // "&Output" hands the focus to the text it labels.
+    s.consoleAltKey(0, 'O').expect([&] { EXPECT_EQ(getFocus(), getDlgItem(s.consoles[0].dialog, console::Output)); });
+    s.consoleAltKey(0, 'S').waitForRuns().consoleAltKey(0, 'C').expect([&] {
+        EXPECT_TRUE(s.clipboard.ends_with("started\nstopped by signal 15"));
+        EXPECT_EQ(s.clipboard, s.consoles[0].text);
+        EXPECT_EQ(getFocus(), getDlgItem(s.consoles[0].dialog, console::Copy));
+    });
+    // Alt+F4 is the frame's Close; C&lose is the button's.
+    s.consoleAltKey(0, VK_F4).expect([&] { EXPECT_FALSE(s.consoles[0].open); });
+    s.click(main::Execute).waitForConsoleText(1, "started\n").consoleAltKey(1, 'S').waitForRuns();
+    s.consoleAltKey(1, 'L').expect([&] {
+        EXPECT_FALSE(s.consoles[1].open);
+        EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+    });
+    s.click(IDCANCEL).menu(menu::Exit);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
 TEST(Console, ClosingItLeavesTheConverterRunningAndSeveralMayBeOpen) {
     test::StandInDir dir;
     const std::string pidFile = (dir.path() / "pids").string();

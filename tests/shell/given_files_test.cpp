@@ -83,6 +83,25 @@ TEST(DroppedFiles, SeveralFilesOrAFolderOnTheInputGiveAPatternAndWildcard) {
     }
 }
 
+TEST(DroppedFiles, AFileAfterAPatternIsNoBatchAndTheGeneralDialogSaysSo) {
+    test::freshSettingsDir();
+    Pictures p;
+    ScriptedDriver s;
+    test::runInMainDialog(s, [&](ScriptedDriver& s) {
+        s.drop(main::InputFile, uriList({p / "photos"}))
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- " + (p / "photos/*.jpg")); })
+            .click(main::GeneralOptions)
+            .expect([&] { EXPECT_TRUE(s.checked(ids::general::Wildcard)); })
+            .click(IDOK)
+            .drop(main::InputFile, uriList({p / "photos/a.jpg"}))
+            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE " + (p / "photos/a.jpg")); })
+            .click(main::GeneralOptions)
+            .expect([&] { EXPECT_FALSE(s.checked(ids::general::Wildcard)); })
+            .click(IDOK);
+    });
+    EXPECT_EQ(model::generalOptions.wildcardFlag, 0);
+}
+
 TEST(DroppedFiles, WhatIsNoLocalFileOrLandsElsewhereIsRefused) {
     test::freshSettingsDir();
     Pictures p;

@@ -95,7 +95,8 @@ TEST(SystemKeys, AltWithAMenusMnemonicDropsThatPopupDown) {
     // &File, &Configure, &Help; X and R are the mnemonics of items, not of popups.
     s.altKey('F').altKey('C').altKey('H', true).altKey('X').altKey('R');
     s.expect([&] {
-        std::vector<std::pair<HWND, int>> want = {{shell::mainWindow, 0}, {shell::mainWindow, 1}, {shell::mainWindow, 2}};
+        const HWND main = shell::mainWindow;
+        std::vector<std::pair<HWND, int>> want = {{main, 0}, {main, 1}, {main, 2}};
         EXPECT_EQ(s.menusOpened, want);
         EXPECT_EQ(s.activeWindow(), shell::mainWindow) << "no command was chosen";
     });

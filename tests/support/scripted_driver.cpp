@@ -208,12 +208,17 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
             ADD_FAILURE() << "key(" << virtualKey << "): no window to take it";
             return;
         }
-        // A key the layer leaves to the display: Space types a blank into an
-        // edit, as a widget does (the caret is not modelled here).
-        if (inputKey(target, virtualKey, shift) && virtualKey == VK_SPACE) {
+        // A key the layer leaves to the display: Space, a letter or a digit
+        // is typed into an edit, as a widget does (the caret is not modelled
+        // here: it is appended).
+        bool letter = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+        if (inputKey(target, virtualKey, shift) && (virtualKey == VK_SPACE || letter)) {
             const WindowInfo* info = windowInfo(target);
+            char typed = virtualKey == VK_SPACE             ? ' '
+                         : shift || virtualKey < 'A' ? static_cast<char>(virtualKey)
+                                                      : static_cast<char>(virtualKey - 'A' + 'a');
             if (info && (info->kind == WindowKind::Edit || info->kind == WindowKind::TextBox))
-                inputText(target, info->text + " ");
+                inputText(target, info->text + typed);
         }
     });
 }
@@ -231,6 +236,19 @@ ScriptedDriver& ScriptedDriver::drop(int id, const std::string& uriList) {
 
 ScriptedDriver& ScriptedDriver::dropOnMainWindow(const std::string& uriList) {
     return add([this, uriList] { dropsTaken.push_back(inputDrop(mainWindow(), uriList)); });
+}
+
+ImageFile ScriptedDriver::readImageFile(const std::string& path, bool picture) {
+    imageFilesRead.push_back(path);
+    auto it = imageFiles.find(path);
+    if (it == imageFiles.end()) {
+        ImageFile none;
+        none.problem = "its format is not read here";
+        return none;
+    }
+    ImageFile f = it->second;
+    if (!picture) f.picture = Bitmap{};
+    return f;
 }
 
 std::string uriList(const std::vector<std::string>& paths) {
@@ -367,6 +385,16 @@ ScriptedDriver& ScriptedDriver::consoleKey(size_t console, WPARAM virtualKey) {
         HWND text = getDlgItem(d, ids::console::Output);
         if (getFocus() != text) inputFocus(text);
         inputKey(text, virtualKey);
+    });
+}
+ScriptedDriver& ScriptedDriver::consoleAltKey(size_t console, WPARAM virtualKey) {
+    return onConsole(console, "consoleAltKey", [virtualKey](HWND d) {
+        HWND target = getFocus();
+        if (target == 0 || getParent(target) != d) {
+            target = getDlgItem(d, ids::console::Output);
+            inputFocus(target);
+        }
+        inputSysKey(target, virtualKey);
     });
 }
 

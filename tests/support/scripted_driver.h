@@ -19,6 +19,7 @@
 #include <deque>
 #include <memory>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,7 +79,8 @@ public:
     ScriptedDriver& pick(int id, const std::string& prefix); // the same with the first entry beginning with prefix
     ScriptedDriver& focus(int id);
     // A key to the focused window, as the Qt driver gives it; what the layer
-    // leaves to the display is done as a widget would (Space in an edit types a blank).
+    // leaves to the display is done as a widget would (Space, a letter or a
+    // digit in an edit is typed).
     ScriptedDriver& key(win::WPARAM virtualKey, bool shift = false);
     // A key pressed with Alt held (Alt+Q is altKey('Q')), as the Qt driver
     // gives it; a letter or digit the layer leaves to the display is typed
@@ -105,6 +107,8 @@ public:
     ScriptedDriver& consoleCopy(size_t console);
     ScriptedDriver& consoleClose(size_t console);
     ScriptedDriver& consoleKey(size_t console, win::WPARAM virtualKey);
+    // A key with Alt in the console: to its focused control, else to its output.
+    ScriptedDriver& consoleAltKey(size_t console, win::WPARAM virtualKey);
 
     // ---- answers to the program's questions, taken in order ----
     void answerMessageBox(int buttonId);                     // default when none is queued: IDOK
@@ -132,6 +136,10 @@ public:
     std::vector<ConsoleRecord> consoles;
     std::string clipboard;
     std::vector<bool> dropsTaken;
+    // What the display's image readers make of a file, by path; a file not
+    // named here is of a format they do not read. Every read is recorded.
+    std::map<std::string, win::ImageFile> imageFiles;
+    std::vector<std::string> imageFilesRead;
     std::vector<std::pair<win::HWND, int>> menusOpened;  // openMenu: the window and the popup's index
     bool followingRuns = false;
     std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
@@ -153,6 +161,7 @@ public:
     void windowChanged(win::HWND hwnd, win::Change what) override;
     void followRuns(bool on) override { followingRuns = on; }
     void setClipboardText(const std::string& text) override { clipboard = text; }
+    win::ImageFile readImageFile(const std::string& path, bool picture) override;
     void openMenu(win::HWND window, int index) override { menusOpened.emplace_back(window, index); }
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;

@@ -23,7 +23,7 @@ namespace {
 
 // A writer program gets as much as one conversion may take.
 constexpr rlim_t kMemory = 1ull << 30;
-constexpr rlim_t kOutput = kMaxDisk;
+constexpr rlim_t kOutput = 1ull << 30;  // its output is read back into memory
 
 std::string nameOf(const std::string& program) {
     const std::size_t slash = program.rfind('/');

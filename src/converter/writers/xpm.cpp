@@ -46,21 +46,19 @@ std::string code(std::size_t index, std::size_t width) {
 std::string writeXpm(const Magick::Image& image, const OutputPlan&, Report&) {
     const std::size_t w = image.columns(), h = image.rows();
     const bool alpha = image.matte();
+    auto colourOf = [alpha](const Magick::PixelPacket& p) {
+        if (alpha && float(p.opacity) > quantumRange / 2) return kTransparent;
+        return std::uint32_t(MagickCore::ScaleQuantumToChar(p.red)) << 16 |
+               std::uint32_t(MagickCore::ScaleQuantumToChar(p.green)) << 8 | MagickCore::ScaleQuantumToChar(p.blue);
+    };
+    // Two passes over the pixels, the colours first: a copy of every pixel
+    // would cost as much again as the image.
     std::unordered_map<std::uint32_t, std::size_t> index;
-    std::vector<std::uint32_t> colours, pixels(w * h);
+    std::vector<std::uint32_t> colours;
     for (std::size_t y = 0; y < h; ++y) {
         const Magick::PixelPacket* row = image.getConstPixels(0, static_cast<ssize_t>(y), w, 1);
-        for (std::size_t x = 0; x < w; ++x) {
-            const Magick::PixelPacket& p = row[x];
-            const std::uint32_t c =
-                alpha && float(p.opacity) > quantumRange / 2
-                    ? kTransparent
-                    : std::uint32_t(MagickCore::ScaleQuantumToChar(p.red)) << 16 |
-                          std::uint32_t(MagickCore::ScaleQuantumToChar(p.green)) << 8 |
-                          MagickCore::ScaleQuantumToChar(p.blue);
-            if (index.emplace(c, colours.size()).second) colours.push_back(c);
-            pixels[y * w + x] = c;
-        }
+        for (std::size_t x = 0; x < w; ++x)
+            if (const std::uint32_t c = colourOf(row[x]); index.emplace(c, colours.size()).second) colours.push_back(c);
     }
     std::size_t width = 1;
     for (std::size_t room = kAlphabet.size(); room < colours.size(); room *= kAlphabet.size()) ++width;
@@ -69,8 +67,10 @@ std::string writeXpm(const Magick::Image& image, const OutputPlan&, Report&) {
                       std::to_string(h) + " " + std::to_string(colours.size()) + " " + std::to_string(width) +
                       "\",\n";
     static constexpr char kHex[] = "0123456789ABCDEF";
+    std::vector<std::string> codes(colours.size());
     for (std::size_t i = 0; i < colours.size(); ++i) {
-        out += "\"" + code(i, width) + " c ";
+        codes[i] = code(i, width);
+        out += "\"" + codes[i] + " c ";
         if (colours[i] == kTransparent) {
             out += "None";
         } else {
@@ -79,11 +79,11 @@ std::string writeXpm(const Magick::Image& image, const OutputPlan&, Report&) {
         }
         out += "\",\n";
     }
-    std::vector<std::string> codes(colours.size());
-    for (std::size_t i = 0; i < colours.size(); ++i) codes[i] = code(i, width);
+    out.reserve(out.size() + h * (w * width + 4) + 3);
     for (std::size_t y = 0; y < h; ++y) {
+        const Magick::PixelPacket* row = image.getConstPixels(0, static_cast<ssize_t>(y), w, 1);
         out += '"';
-        for (std::size_t x = 0; x < w; ++x) out += codes[index[pixels[y * w + x]]];
+        for (std::size_t x = 0; x < w; ++x) out += codes[index[colourOf(row[x])]];
         out += y + 1 < h ? "\",\n" : "\"\n";
     }
     out += "};\n";

@@ -1,10 +1,10 @@
 // The keys, focus moves and close requests that go to the layer. Every
-// navigation key (Tab, Enter, Esc, F1, the arrows, Space) and every key
-// pressed with Alt goes to the layer before any widget sees it; the widget
-// gets it only when the layer answers that the widget carries it out (an
-// edit's caret, a character, a list dropped down). Typing goes to the widgets
-// themselves. Qt's own shortcuts never take an Alt key of our windows: the
-// mnemonics are the layer's.
+// navigation key (Tab, Enter, Esc, F1, the arrows, Space), every letter and
+// digit and every key pressed with Alt goes to the layer before any widget
+// sees it; the widget gets it only when the layer answers that the widget
+// carries it out (an edit's caret, a character typed, a list dropped down).
+// Other characters go to the widgets themselves. Qt's own shortcuts never
+// take an Alt key of our windows: the mnemonics are the layer's.
 #include "platform/qt/qt_driver.h"
 
 #include "platform/qt/widgets.h"
@@ -52,12 +52,19 @@ win::WPARAM navigationKeyOf(int key) {
     }
 }
 
+bool isCharacterKey(int key) {
+    return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
+}
+
 std::optional<LayerKey> layerKeyOf(const QKeyEvent& event) {
     Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     bool shift = mods.testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
     bool plain = (mods & ~Qt::ShiftModifier) == Qt::NoModifier;
     if (event.key() == Qt::Key_F1) return LayerKey{win::VK_F1, shift};
     win::WPARAM vk = plain ? navigationKeyOf(event.key()) : 0;
+    // A letter or digit: the layer says whether the widget types it or it
+    // is a mnemonic (where the focused control types no text).
+    if (plain && isCharacterKey(event.key())) vk = static_cast<win::WPARAM>(event.key());
     if (vk == 0) return std::nullopt;
     return LayerKey{vk, shift};
 }
@@ -76,8 +83,7 @@ bool isModifierKey(int key) {
 // The virtual key of a key pressed with Alt; 0 for one the layer has no name
 // for (it is still no text).
 win::WPARAM sysKeyOf(int key) {
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return static_cast<win::WPARAM>(key);  // the same codes
+    if (isCharacterKey(key)) return static_cast<win::WPARAM>(key);  // the same codes
     if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<win::WPARAM>(win::VK_F1 + (key - Qt::Key_F1));
     return navigationKeyOf(key);
 }
@@ -150,7 +156,15 @@ bool QtDriver::eventFilter(QObject* watched, QEvent* event) {
 bool QtDriver::keyPressed(QWidget* receiver, QKeyEvent* event) {
     if (withAlt(*event) && !isModifierKey(event->key())) {
         win::HWND hwnd = windowOf(receiver);
-        if (!hwnd) return false;  // an open list's or a menu's own keys
+        if (!hwnd) {
+            // A window of the driver's own (a message box, a file dialog, the
+            // help viewer) closes on Alt+F4 too where no window manager does
+            // it; an open list's or a menu's keys are their own.
+            QWidget* top = receiver->window();
+            if (event->key() != Qt::Key_F4 || top->windowType() == Qt::Popup) return false;
+            top->close();
+            return true;
+        }
         win::WPARAM vk = sysKeyOf(event->key());
         if (vk == 0) return true;
         bool shift = event->modifiers().testFlag(Qt::ShiftModifier);

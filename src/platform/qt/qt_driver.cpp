@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -77,6 +78,22 @@ bool followsEnd(QPlainTextEdit* edit, const win::WindowInfo& info) {
     if (!(info.style & win::ES_AUTOVSCROLL)) return false;
     QScrollBar* bar = edit->verticalScrollBar();
     return bar->value() >= bar->maximum();
+}
+
+// A static's text with its mnemonic underlined, as the buttons show theirs.
+void showLabelText(QLabel& label, const std::string& text) {
+    win::ShownText shown = win::shownText(text);
+    if (!shown.mnemonic) {
+        label.setTextFormat(Qt::PlainText);
+        label.setText(qstr(shown.text));
+        return;
+    }
+    const QString all = qstr(shown.text);
+    const qsizetype at = qstr(shown.text.substr(0, *shown.mnemonic)).size();
+    const qsizetype length = all.size() > at && all[at].isHighSurrogate() ? 2 : 1;
+    label.setTextFormat(Qt::RichText);
+    label.setText(all.left(at).toHtmlEscaped() + QStringLiteral("<u>") + all.mid(at, length).toHtmlEscaped() +
+                  QStringLiteral("</u>") + all.mid(at + length).toHtmlEscaped());
 }
 
 QImage imageOf(const win::Bitmap& bmp) {
@@ -148,6 +165,8 @@ void QtDriver::windowCreated(win::HWND hwnd) {
     applyDefault(w, *info);
     applyItems(w, *info);
     applyCheck(w, *info);
+    applyImage(w, *info);
+    applyValue(w, *info);
     applyFont(w, *info);
     applyGeometry(hwnd, w, *info);
     if (kind != Kind::Frame && kind != Kind::Dialog) w.widget->setEnabled(info->enabled);
@@ -268,6 +287,14 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         auto* label = new QLabel(parent);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return label;
+    }
+    case Kind::Picture:
+        return new qtdrv::PictureLabel(parent);
+    case Kind::ProgressBar: {
+        auto* bar = new QProgressBar(parent);
+        bar->setTextVisible(false);  // the program says in words how far it got
+        bar->setFocusPolicy(Qt::NoFocus);
+        return bar;
     }
     case Kind::DropDownList: {
         auto* list = new qtdrv::DropDownList(parent);
@@ -402,6 +429,12 @@ void QtDriver::apply(win::HWND hwnd, const Window& w, const win::WindowInfo& inf
     case win::Change::Default:
         applyDefault(w, info);
         break;
+    case win::Change::Image:
+        applyImage(w, info);
+        break;
+    case win::Change::Value:
+        applyValue(w, info);
+        break;
     case win::Change::Appended:
         applyAppended(w, info);
         break;
@@ -444,7 +477,8 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         if (edit->text() == text) break;
         const qsizetype afterCaret = edit->text().size() - edit->cursorPosition();
         edit->setText(text);
-        if (info.textAnswered != 0) edit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, text.size() - afterCaret)));
+        if (info.textAnswered != 0)
+            edit->setCursorPosition(static_cast<int>(std::max<qsizetype>(0, text.size() - afterCaret)));
         break;
     }
     case Kind::TextBox: {
@@ -460,7 +494,7 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         break;
     }
     case Kind::Text:
-        static_cast<QLabel*>(w.widget.data())->setText(qstr(win::withoutMnemonics(info.text)));
+        showLabelText(*static_cast<QLabel*>(w.widget.data()), info.text);
         break;
     case Kind::Icon: {
         auto* label = static_cast<QLabel*>(w.widget.data());
@@ -472,6 +506,9 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         }
         break;
     }
+    case Kind::Picture:      // its text only names it (applyAccessibleName)
+    case Kind::ProgressBar:
+        break;
     case Kind::DropDownList:     // a drop-down list's text is its selection's
     case Kind::Custom:  // painted by the layer
         if (w.kind == Kind::Custom) w.widget->update();
@@ -508,7 +545,11 @@ void QtDriver::applyGeometry(win::HWND hwnd, const Window& w, const win::WindowI
         const int entryHeight = std::max(1, list->fontMetrics().height() + 2);
         list->setMaxVisibleItems(std::max(1, (info.droppedHeight - height) / entryHeight));
     }
+    // A text box that keeps its end in view keeps it there as it is resized.
+    auto* text = w.kind == Kind::TextBox ? static_cast<QPlainTextEdit*>(w.widget.data()) : nullptr;
+    const bool following = text && followsEnd(text, info);
     w.widget->setGeometry(r.left, r.top, std::max(0, r.right - r.left), height);
+    if (following) text->verticalScrollBar()->setValue(text->verticalScrollBar()->maximum());
 }
 
 void QtDriver::applyVisible(const Window& w, const win::WindowInfo& info) {
@@ -561,6 +602,19 @@ void QtDriver::applyCheck(const Window& w, const win::WindowInfo& info) {
 
 void QtDriver::applyDefault(const Window& w, const win::WindowInfo& info) {
     if (w.kind == Kind::PushButton) static_cast<QPushButton*>(w.widget.data())->setDefault(info.isDefault);
+}
+
+void QtDriver::applyImage(const Window& w, const win::WindowInfo& info) {
+    if (w.kind != Kind::Picture) return;
+    const win::Bitmap* bmp = win::bitmapOf(info.image);
+    static_cast<qtdrv::PictureLabel*>(w.widget.data())->setImage(bmp ? imageOf(*bmp) : QImage());
+}
+
+void QtDriver::applyValue(const Window& w, const win::WindowInfo& info) {
+    if (w.kind != Kind::ProgressBar) return;
+    auto* bar = static_cast<QProgressBar*>(w.widget.data());
+    bar->setRange(info.rangeLow, info.rangeHigh);
+    bar->setValue(info.position);
 }
 
 void QtDriver::applyAppended(const Window& w, const win::WindowInfo& info) {

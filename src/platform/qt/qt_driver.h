@@ -57,6 +57,8 @@ public:
     // Following program runs, and the clipboard (run_following.cpp).
     void followRuns(bool on) override;
     void setClipboardText(const std::string& text) override;
+    // Qt's image readers, within the layer's bounds (image_files.cpp).
+    win::ImageFile readImageFile(const std::string& path, bool picture) override;
     void openMenu(win::HWND window, int index) override;
 
 protected:
@@ -80,6 +82,8 @@ private:
     void applySelection(const Window& w, const win::WindowInfo& info);
     void applyCheck(const Window& w, const win::WindowInfo& info);
     void applyDefault(const Window& w, const win::WindowInfo& info);
+    void applyImage(const Window& w, const win::WindowInfo& info);
+    void applyValue(const Window& w, const win::WindowInfo& info);
     void applyAppended(const Window& w, const win::WindowInfo& info);
     void applyFont(const Window& w, const win::WindowInfo& info);
     void applyAccessibleName(win::HWND hwnd, const Window& w, const win::WindowInfo& info);

@@ -123,4 +123,32 @@ void PaintedWindow::mouseReleaseEvent(QMouseEvent* event) {
     win::inputMouse(hwnd_, win::WM_LBUTTONUP, static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
 }
 
+PictureLabel::PictureLabel(QWidget* parent) : QLabel(parent) {
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+}
+
+void PictureLabel::setImage(const QImage& image) {
+    image_ = image;
+    rescale();
+}
+
+void PictureLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    rescale();
+}
+
+void PictureLabel::rescale() {
+    if (image_.isNull() || width() <= 0 || height() <= 0) {
+        clear();
+        return;
+    }
+    // Never larger than the image itself: a small picture stays sharp.
+    QSize fit = image_.size().boundedTo(size() * devicePixelRatioF());
+    QImage shown = image_.scaled(fit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(shown);
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    setPixmap(pixmap);
+}
+
 }  // namespace qtdrv

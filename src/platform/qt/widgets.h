@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QRadioButton>
 #include <QString>
 #include <QWidget>
@@ -95,6 +96,21 @@ private:
     win::HWND hwnd_;
     uint32_t background_;
     QImage picture_;
+};
+
+// A picture static: its image scaled to fit the control, its shape kept,
+// at the top of the control; scaled anew when the control's size changes.
+class PictureLabel : public QLabel {
+public:
+    explicit PictureLabel(QWidget* parent);
+    void setImage(const QImage& image);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rescale();
+    QImage image_;
 };
 
 }  // namespace qtdrv
