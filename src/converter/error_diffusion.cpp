@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -90,15 +92,36 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
     const float scale = 255.0f / quantumRange;
     const float amplitude = float(std::min(perturbation, 127u));
 
-    // A row waits for the row above by sleeping on its count once a short
-    // spin has not seen it move: on a busy machine the thread above may not
-    // be running at all.
+    // A row waits for the row above: spinning while that row moves on, as it
+    // does every few microseconds, then asleep, as on a busy machine the
+    // thread above may not be running at all. The row above belongs to the
+    // thread before, which wakes this one only when it sleeps.
+    struct Sleeper {
+        std::mutex lock;
+        std::condition_variable wake;
+        std::atomic<bool> asleep{false};
+    };
+    const std::unique_ptr<Sleeper[]> sleepers(new Sleeper[std::size_t(threads)]);
     auto waitFor = [&](int y, int columns) {
         if (y < 0) return;
         std::atomic<int>& above = done[std::size_t(y)];
-        for (int spins = 0; spins < 200; ++spins)
-            if (above.load(std::memory_order_acquire) >= columns) return;
-        for (int now; (now = above.load(std::memory_order_acquire)) < columns;) above.wait(now, std::memory_order_acquire);
+        for (int spins = 0; spins < 4000; ++spins) {
+            if (above.load() >= columns) return;
+            if (spins % 64 == 63) std::this_thread::yield();
+        }
+        Sleeper& me = sleepers[std::size_t((y + 1) % threads)];
+        std::unique_lock<std::mutex> hold(me.lock);
+        me.asleep.store(true);
+        while (above.load() < columns) me.wake.wait_for(hold, std::chrono::milliseconds(5));
+        me.asleep.store(false);
+    };
+    auto publish = [&](int y, int columns) {
+        done[std::size_t(y)].store(columns);
+        Sleeper& below = sleepers[std::size_t((y + 1) % threads)];
+        if (below.asleep.load()) {
+            const std::lock_guard<std::mutex> hold(below.lock);
+            below.wake.notify_one();
+        }
     };
 
     auto runRows = [&](int first) {
@@ -107,13 +130,22 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
             const MagickCore::PixelPacket* row = rows.row(std::size_t(y));
             const bool backwards = serpentine && (y & 1);
             const int step = backwards ? -1 : 1;
-            std::atomic<int>& progress = done[std::size_t(y)];
+            // Where each share of a pixel's error lands, from the pixel's own
+            // error, for this row and direction; shares for rows past the
+            // last are left out (they come row by row).
+            float* const here = at(y, 0);
+            std::array<std::ptrdiff_t, 16> landing{};
+            std::size_t shares = 0;
+            for (const DiffusionShare& sh : k.shares) {
+                if (y + sh.dy >= h || shares == landing.size()) break;
+                landing[shares++] = at(y + sh.dy, sh.dx * step) - here;
+            }
             for (int from = 0; from < w; from += block) {
                 const int to = std::min(w, from + block);
                 waitFor(y - 1, to == w ? finished : to + lag);
                 for (int i = from; i < to; ++i) {
                     const int x = backwards ? w - 1 - i : i;
-                    float* e = at(y, x);
+                    float* const e = here + std::ptrdiff_t(x) * 3;
                     const Rgb want{float(row[x].red) * scale + e[0], float(row[x].green) * scale + e[1],
                                    float(row[x].blue) * scale + e[2]};
                     const float jitter = amplitude > 0 ? amplitude * noiseAt(std::size_t(x), std::size_t(y)) : 0.0f;
@@ -127,22 +159,16 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
                                           std::clamp(want.b, 0.0f, 255.0f) - got.b};
                     // Shares past the ends of a row fall into its padding and are
                     // dropped with it; rows past the last are never read.
-                    for (std::size_t s = 0; s < k.shares.size(); ++s) {
-                        const int ty = y + k.shares[s].dy;
-                        if (ty >= h) break;  // the shares come row by row
-                        float* t = at(ty, x + k.shares[s].dx * step);
+                    for (std::size_t s = 0; s < shares; ++s) {
+                        float* const t = e + landing[s];
                         t[0] += err[0] * fraction[s], t[1] += err[1] * fraction[s], t[2] += err[2] * fraction[s];
                     }
                 }
-                if (to < w) {
-                    progress.store(to, std::memory_order_release);
-                    progress.notify_all();
-                }
+                if (to < w) publish(y, to);
             }
             // This row's slot in the ring becomes the furthest row ahead.
             std::fill_n(at(y, -reach), std::size_t(stride) * 3, 0.0f);
-            progress.store(finished, std::memory_order_release);
-            progress.notify_all();
+            publish(y, finished);
         }
     };
     std::vector<std::thread> pool;
@@ -155,10 +181,7 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
             const std::lock_guard<std::mutex> hold(failureLock);
             if (!failure) failure = std::current_exception();
             // The rows below must not wait for this one for ever.
-            for (int y = first; y < h; y += threads) {
-                done[std::size_t(y)].store(finished, std::memory_order_release);
-                done[std::size_t(y)].notify_all();
-            }
+            for (int y = first; y < h; y += threads) publish(y, finished);
         }
     };
     for (int t = 1; t < threads; ++t) pool.emplace_back(guarded, t);

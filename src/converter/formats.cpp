@@ -11,6 +11,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <fcntl.h>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -212,7 +217,26 @@ void writeImageToFile(Magick::Image& image, int fd, Report& report) {
     std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
     std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
     MagickCore::ClearMagickException(&im->exception);
-    const bool written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+    bool written = false;
+    {
+        // The disk starts on what is written while the coder goes on, so
+        // that the file's sync at the end has little left to wait for.
+        std::mutex lock;
+        std::condition_variable wake;
+        bool writing = true;
+        std::thread writeback([&] {
+            std::unique_lock<std::mutex> hold(lock);
+            while (!wake.wait_for(hold, std::chrono::milliseconds(20), [&] { return !writing; }))
+                ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        });
+        written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            writing = false;
+        }
+        wake.notify_one();
+        writeback.join();
+    }
     MagickCore::DestroyImageInfo(info);
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int err = errno;

@@ -70,18 +70,30 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
             c.red = quantum(p.r), c.green = quantum(p.g), c.blue = quantum(p.b);
         }
     }
-    for (std::size_t y = 0; y < h; ++y) {
-        Magick::PixelPacket* row = image.getPixels(0, ssize_t(y), w, 1);
-        Magick::IndexPacket* index = image.getIndexes();
-        for (std::size_t x = 0; x < w; ++x) {
-            const std::size_t i = reserved + std::min<std::size_t>(indexes[y * w + x], palette.size() - 1);
-            index[x] = Magick::IndexPacket(i);
-            const auto opacity = row[x].opacity;
-            row[x] = im->colormap[i];
-            row[x].opacity = opacity;
+    forRowBands(h, [&](std::size_t begin, std::size_t end) {
+        MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+        MagickCore::CacheView* view = MagickCore::AcquireAuthenticCacheView(im, exception);
+        bool synced = view != nullptr;
+        for (std::size_t y = begin; y < end && synced; ++y) {
+            MagickCore::PixelPacket* row = MagickCore::GetCacheViewAuthenticPixels(view, 0, ssize_t(y), w, 1, exception);
+            MagickCore::IndexPacket* index = MagickCore::GetCacheViewAuthenticIndexQueue(view);
+            if (!row || !index) {
+                synced = false;
+                break;
+            }
+            for (std::size_t x = 0; x < w; ++x) {
+                const std::size_t i = reserved + std::min<std::size_t>(indexes[y * w + x], palette.size() - 1);
+                index[x] = Magick::IndexPacket(i);
+                const auto opacity = row[x].opacity;
+                row[x] = im->colormap[i];
+                row[x].opacity = opacity;
+            }
+            synced = MagickCore::SyncCacheViewAuthenticPixels(view, exception) != MagickCore::MagickFalse;
         }
-        image.syncPixels();
-    }
+        if (view) MagickCore::DestroyCacheView(view);
+        MagickCore::DestroyExceptionInfo(exception);
+        if (!synced) throw Magick::ErrorCache("the paletted image's pixels cannot be written");
+    });
     // Palette entries are 8 bits a channel in every paletted format; at 16
     // bits a PNG writer would write the pixels as true colour.
     image.depth(8);
