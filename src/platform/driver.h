@@ -156,6 +156,17 @@ public:
         none.problem = "no image reader is at hand";
         return none;
     }
+    // The picture of an image file, as readImageFile(path, true) reads it,
+    // read where it holds nothing up: the answer goes to pictureRead(request,
+    // ...) on the layer's thread, from the event loop. The default reads it
+    // at once, within the call.
+    virtual void readPicture(int request, const std::string& path);
+    // Nobody waits for the request's answer any more: its read may be skipped.
+    virtual void cancelPicture(int /*request*/) {}
+    // The part of the screen where the layer may place a top-level window
+    // so that it is seen whole (SPI_GETWORKAREA), as the layer's rectangles
+    // of top-level windows give it. The default: a VGA screen.
+    virtual RECT workArea() { return RECT{0, 0, 640, 480}; }
     // Drops down popup `index` (in bar order) of the window's menu, as Alt
     // with the popup's mnemonic asks; the driver's menu then takes the keys.
     virtual void openMenu(HWND /*window*/, int /*index*/) {}
@@ -266,6 +277,8 @@ void inputClose(HWND window);                          // the window's Close (it
 void inputSize(HWND window, int16_t width, int16_t height);
 void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);    // WM_LBUTTONDOWN / WM_LBUTTONUP
 void inputTimer(HWND hwnd, UINT id);                   // a timer ticked
+// What readPicture read for the request; dropped when its window went.
+void pictureRead(int request, ImageFile read);
 // Files dragged over a window, as a text/uri-list (one URI a line). The
 // window that would take them: the one under the pointer or its nearest
 // parent that takes files (dragAcceptFiles). 0 when the drop is refused:

@@ -79,6 +79,7 @@ LRESULT deliverDrop(const MSG& record);
 
 // ---- what other parts of the layer clean up for a window that goes ----
 void forgetQueuedMessages(HWND hwnd);        // messages.cpp
+void forgetPictureReads(HWND hwnd);          // picture_reads.cpp
 void forgetFocusCaptureTimers(HWND hwnd);    // focus_capture_timer.cpp
 bool timerActive(HWND hwnd, UINT id);
 bool timerQueued(HWND hwnd, UINT id);        // messages.cpp

@@ -51,6 +51,9 @@ bool clientToScreen(HWND hwnd, POINT& pt);
 bool setWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx, int16_t cy, UINT flags);
 bool moveWindow(HWND hwnd, int16_t x, int16_t y, int16_t cx, int16_t cy, bool repaint);
 std::string getClassName(HWND hwnd);
+// SPI_GETWORKAREA: the work area of the screen, where a window the program
+// places must lie; false for any other action.
+bool systemParametersInfo(UINT action, RECT& rect);
 
 // ---- messages ----
 LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -123,6 +126,15 @@ HBITMAP loadBitmap(HINSTANCE inst, const std::string& name);  // name matched ig
 HBITMAP createBitmap(const Bitmap& pixels);               // 0 for an empty one
 // An image file read by the display's image readers (Driver::readImageFile).
 ImageFile readImageFile(const std::string& path, bool picture);
+// The picture of an image file (readImageFile with `picture`), read away
+// from the user-interface thread, so that a large or slow file holds up no
+// window. When it has been read, `message` is posted to the window with the
+// request in lParam, and takePictureRead hands over what was read. A request
+// of a window that goes is dropped with it. Returns the request (above 0),
+// 0 when the window is none.
+int readPictureLater(HWND window, UINT message, const std::string& path);
+// What the request read, once its message has come; once only.
+bool takePictureRead(int request, ImageFile& read);
 bool deleteObject(HGDIOBJ obj);
 int getObject(HBITMAP bitmap, BITMAP_INFO& info);
 HDC createCompatibleDC(HDC dc);

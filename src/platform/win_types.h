@@ -309,6 +309,9 @@ inline constexpr int16_t CW_USEDEFAULT = static_cast<int16_t>(0x8000);
 inline constexpr UINT SWP_NOSIZE = 0x0001;
 inline constexpr UINT SWP_NOMOVE = 0x0002;
 inline constexpr UINT SWP_NOZORDER = 0x0004;
+// systemParametersInfo: the part of the screen that windows may take (no
+// panel or dock of the desktop), in screen coordinates.
+inline constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 // ---- GDI ----
 inline constexpr int WHITE_BRUSH = 0;

@@ -316,6 +316,7 @@ bool destroyWindow(HWND hwnd) {
         if (!find(h)) continue;
         forgetFocusCaptureTimers(h);
         forgetQueuedMessages(h);
+        forgetPictureReads(h);
         driver().windowDestroyed(h);
         removeWindow(h);
     }
@@ -549,6 +550,12 @@ bool setWindowPos(HWND hwnd, HWND, int16_t x, int16_t y, int16_t cx, int16_t cy,
     r = next;
     notify(hwnd, Change::Geometry);
     if (cx != oldW || cy != oldH) sendMessage(hwnd, WM_SIZE, 0, MAKELONG(static_cast<WORD>(cx), static_cast<WORD>(cy)));
+    return true;
+}
+
+bool systemParametersInfo(UINT action, RECT& rect) {
+    if (action != SPI_GETWORKAREA) return false;
+    rect = driver().workArea();
     return true;
 }
 

@@ -26,6 +26,8 @@ namespace {
 
 // The layer's word that the run changed: lParam the run.
 constexpr UINT kRunChanged = WM_USER + 1;
+// The layer's word that the result's picture has been read: lParam the request.
+constexpr UINT kPictureRead = WM_USER + 2;
 
 // How each control of the template follows the console's size: the text
 // grows with it, the buttons keep to its bottom right corner, the picture
@@ -71,6 +73,8 @@ struct Console {
     RunFacts facts;
     bool resultShown = false;
     std::string resultText;              // the closing lines, each after a line break
+    RunResult result;
+    int pictureRequest = 0;              // while its picture is being read
 };
 
 std::vector<Console>& consoles() {
@@ -170,23 +174,39 @@ void showProgress(Console& c, const ProgramRun& run) {
         showWindow(getDlgItem(c.dialog, id), SW_SHOW);
 }
 
-// Once a run has ended with status 0: what it made, and its picture.
+// The result's lines from `from` on, after the text.
+void appendResultLines(Console& c, std::size_t from) {
+    std::string added;
+    for (std::size_t i = from; i < c.result.lines.size(); ++i) added += "\n" + c.result.lines[i];
+    if (added.empty()) return;
+    c.resultText += added;
+    HWND output = getDlgItem(c.dialog, console::Output);
+    sendMessage(output, EM_SETSEL, 0, MAKELONG(0xFFFF, 0xFFFF));
+    sendMessage(output, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(added.c_str()));
+}
+
+// Once a run has ended with status 0: what it made, and its picture once
+// that is read, which may take a while; the console goes on meanwhile.
 void showResult(Console& c, const ProgramRun& run) {
     c.resultShown = true;
     if (run.end != RunEnd::Exited || run.status != 0) return;
     c.facts.report = run.output;
-    const RunResult result = resultOfRun(c.facts);
-    for (const std::string& line : result.lines) c.resultText += "\n" + line;
-    if (!c.resultText.empty()) {
-        HWND output = getDlgItem(c.dialog, console::Output);
-        sendMessage(output, EM_SETSEL, 0, MAKELONG(0xFFFF, 0xFFFF));
-        sendMessage(output, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(c.resultText.c_str()));
-    }
-    if (!result.hasPicture) return;
-    HBITMAP picture = createBitmap(result.picture);
+    c.result = resultOfRun(c.facts);
+    appendResultLines(c, 0);
+    if (!c.result.picturePath.empty())
+        c.pictureRequest = readPictureLater(c.dialog, kPictureRead, c.result.picturePath);
+}
+
+void showPicture(Console& c, const ImageFile& read) {
+    const std::size_t before = c.result.lines.size();
+    addPicture(c.result, read);
+    appendResultLines(c, before);
+    if (!c.result.hasPicture) return;
+    HBITMAP picture = createBitmap(c.result.picture);
+    c.result.picture = Bitmap{};  // the bitmap holds it now
     if (picture == 0) return;
     HWND shown = getDlgItem(c.dialog, console::Picture);
-    setWindowText(shown, result.pictureName);  // what a screen reader calls it
+    setWindowText(shown, c.result.pictureName);  // what a screen reader calls it
     if (HBITMAP old = static_cast<HBITMAP>(sendMessage(shown, STM_SETIMAGE, IMAGE_BITMAP, picture))) deleteObject(old);
     for (Anchor& a : c.anchors)
         if (a.placement.id == console::Output) a.right = c.textRightBesidePicture;
@@ -249,20 +269,29 @@ std::string fileNameOf(const std::string& path) {
 }
 
 // Beside the main dialog (or over the main window when that is closed),
-// each console a little further down and right than the one before.
+// each console a little further down and right than the one before, the
+// ninth where the first went; then moved left and up as far as it must be
+// to lie whole on the screen's work area, over the dialog if need be, and
+// never beyond the work area's top left corner.
 void placeConsole(HWND dialog) {
     RECT beside{};
-    int16_t x = 0, y = 0;
+    int x = 0, y = 0;
     if (mainDialog != 0 && isWindow(mainDialog) && getWindowRect(mainDialog, beside)) {
-        x = static_cast<int16_t>(beside.right + 16);
+        x = beside.right + 16;
         y = beside.top;
     } else if (getWindowRect(mainWindow, beside)) {
-        x = static_cast<int16_t>(beside.left + 32);
-        y = static_cast<int16_t>(beside.top + 32);
+        x = beside.left + 32;
+        y = beside.top + 32;
     }
-    const auto step = static_cast<int16_t>(24 * (consoles().size() % 8));
-    setWindowPos(dialog, 0, static_cast<int16_t>(x + step), static_cast<int16_t>(y + step), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER);
+    const int step = 24 * static_cast<int>(consoles().size() % 8);
+    x += step;
+    y += step;
+    RECT own{}, area{};
+    if (getWindowRect(dialog, own) && systemParametersInfo(SPI_GETWORKAREA, area)) {
+        x = std::max<int>(area.left, std::min<int>(x, area.right - (own.right - own.left)));
+        y = std::max<int>(area.top, std::min<int>(y, area.bottom - (own.bottom - own.top)));
+    }
+    setWindowPos(dialog, 0, static_cast<int16_t>(x), static_cast<int16_t>(y), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 HWND topLevelWindowOf(HWND window) {
@@ -328,6 +357,13 @@ BOOL CONSOLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case kRunChanged:
         if (Console* c = consoleOf(dialog); c != nullptr && c->runId == lParam) showRun(*c);
+        return TRUE;
+    case kPictureRead:
+        if (Console* c = consoleOf(dialog); c != nullptr && c->pictureRequest == lParam) {
+            ImageFile read;
+            if (takePictureRead(c->pictureRequest, read)) showPicture(*c, read);
+            c->pictureRequest = 0;
+        }
         return TRUE;
     case WM_SIZE:
         if (const Console* c = consoleOf(dialog)) placeControls(*c, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));

@@ -164,20 +164,24 @@ RunResult resultOfRun(const RunFacts& facts) {
     struct stat st{};
     // Only a file this run wrote: not a link, a device or a file older than the run.
     if (output.empty() || !regularFile(output, st) || st.st_mtime + 1 < facts.started) return result;
-    const win::ImageFile image = win::readImageFile(output, true);
+    const win::ImageFile image = win::readImageFile(output, false);
     result.lines.push_back(describe("Output", output, image, reported.width, reported.height, st));
     const std::string input = whole(facts.input, facts.directory);
     struct stat inputSt{};
     if (!input.empty() && regularFile(input, inputSt))
         result.lines.push_back(describe("Input", input, win::readImageFile(input, false), 0, 0, inputSt));
-    if (image.read && !image.picture.pixels.empty()) {
-        result.hasPicture = true;
-        result.picture = image.picture;
-        result.pictureName = fileNameOf(output);
-    } else {
-        result.lines.push_back("The picture is not shown: " + image.problem + ".");
-    }
+    result.picturePath = output;
+    result.pictureName = fileNameOf(output);
     return result;
+}
+
+void addPicture(RunResult& result, const win::ImageFile& read) {
+    if (read.read && !read.picture.pixels.empty()) {
+        result.hasPicture = true;
+        result.picture = read.picture;
+    } else {
+        result.lines.push_back("The picture is not shown: " + read.problem + ".");
+    }
 }
 
 }  // namespace shell

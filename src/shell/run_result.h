@@ -24,9 +24,10 @@ struct RunFacts {
 
 struct RunResult {
     std::vector<std::string> lines;  // the console's closing lines
-    bool hasPicture = false;
-    win::Bitmap picture;             // at most kPictureSide on a side
+    std::string picturePath;         // the output, whose picture is to be read; empty for none
     std::string pictureName;         // the output's file name, which names the picture
+    bool hasPicture = false;         // once addPicture was given it
+    win::Bitmap picture;             // at most kPictureSide on a side
 };
 
 // The output's path: the one the converter's line for the input names
@@ -35,8 +36,12 @@ struct RunResult {
 std::string outputPathOf(const RunFacts& facts);
 
 // Only after a run that ended with status 0, and only for an output that is
-// a regular file written since the run started; else no lines at all.
+// a regular file written since the run started; else no lines at all. The
+// files' headers only are read: the picture is read later, and elsewhere.
 RunResult resultOfRun(const RunFacts& facts);
+// The picture read from picturePath: taken, or a line that says why it is
+// not shown.
+void addPicture(RunResult& result, const win::ImageFile& read);
 
 // "12 bytes", "1.5 KiB (1536 bytes)", "2.0 MiB (2097152 bytes)".
 std::string sizeInBytes(unsigned long long bytes);

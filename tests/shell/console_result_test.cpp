@@ -82,8 +82,95 @@ TEST(ConsoleResult, AFinishedRunShowsTheOutputsAndTheInputsSizesAndItsPicture) {
         EXPECT_FALSE(control(s, 0, console::Progress).visible) << "one file is no batch";
         // Read only after the run, only from the output's own path (and the input's header).
         EXPECT_EQ(s.imageFilesRead, (std::vector<std::string>{out, in.string()}));
+        EXPECT_EQ(s.picturesRead, (std::vector<std::string>{out}));
     });
     s.consoleCopy(0).expect([&] { EXPECT_TRUE(s.clipboard.ends_with(" bytes")) << s.clipboard; });
+    s.click(IDCANCEL).menu(menu::Exit);
+    EXPECT_EQ(test::runProgram(s), 0);
+}
+
+TEST(ConsoleResult, ThePictureComesWhenItHasBeenReadAndTheConsoleGoesOnMeanwhile) {
+    test::StandInDir dir;
+    const fs::path in = dir.path() / "photo.ppm";
+    writePpm(in);
+    useConverter(kKalvine);
+    struct Case {
+        const char* what;
+        bool readable;       // what the picture's read makes of it
+        std::string added;   // to the text once it has been read
+    };
+    const std::string out = (dir.path() / "out.gif").string();
+    const Case cases[] = {
+        {"read", true, ""},
+        {"its pixels cannot be read", false, "\nThe picture is not shown: it cannot be read."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(out);
+        ScriptedDriver s;
+        s.setReallyStartPrograms(true);
+        s.holdPictureReads = true;
+        ImageFile gif{true, 16, 12, Bitmap{1, 1, {0x00FF00}}, ""};
+        if (!c.readable) gif = ImageFile{false, 16, 12, Bitmap{}, "it cannot be read"};
+        s.imageFiles[out] = gif;
+        std::string before;
+        execute(s, in.string(), out).waitForRuns().expect([&] {
+            // The lines are there, and the console takes input, while the picture is read.
+            before = s.consoles.at(0).text;
+            EXPECT_NE(before.find("\nOutput: " + out + ", 16 x 12 pixels, "), std::string::npos) << before;
+            EXPECT_FALSE(control(s, 0, console::Picture).visible);
+            ASSERT_EQ(s.picturesWaiting.size(), 1u);
+            EXPECT_EQ(s.picturesWaiting[0].second, out);
+        });
+        s.consoleCopy(0).expect([&] { EXPECT_EQ(s.clipboard, before); });
+        s.finishPictureReads().expect([&] {
+            EXPECT_EQ(s.consoles.at(0).text, before + c.added);
+            const WindowInfo& picture = control(s, 0, console::Picture);
+            EXPECT_EQ(picture.visible, c.readable);
+            if (c.readable) {
+                EXPECT_EQ(accessibleName(picture.hwnd), "out.gif");
+                ASSERT_NE(bitmapOf(picture.image), nullptr);
+                EXPECT_EQ(bitmapOf(picture.image)->pixels, gif.picture.pixels);
+            }
+            EXPECT_TRUE(s.picturesCancelled.empty());
+        });
+        s.consoleCopy(0).expect([&] { EXPECT_EQ(s.clipboard, before + c.added); });
+        s.click(IDCANCEL).menu(menu::Exit);
+        EXPECT_EQ(test::runProgram(s), 0);
+    }
+}
+
+TEST(ConsoleResult, AConsoleClosedWhileItsPictureIsReadDropsTheReadAndItsLateAnswer) {
+    test::StandInDir dir;
+    const fs::path in = dir.path() / "photo.ppm";
+    writePpm(in);
+    useConverter(kKalvine);
+    const std::string first = (dir.path() / "first.gif").string(), second = (dir.path() / "second.gif").string();
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    s.holdPictureReads = true;
+    for (const std::string& out : {first, second}) s.imageFiles[out] = ImageFile{true, 16, 12, Bitmap{1, 1, {0}}, ""};
+    int closedRequest = 0;
+    execute(s, in.string(), first).waitForRuns();
+    s.replaceText(main::OutputFile, second).click(main::Execute).waitForRuns().expect([&] {
+        ASSERT_EQ(s.picturesWaiting.size(), 2u);
+        closedRequest = s.picturesWaiting[0].first;
+    });
+    s.consoleClose(0).expect([&] {
+        EXPECT_EQ(s.picturesCancelled, (std::vector<int>{closedRequest}));
+        ASSERT_EQ(s.picturesWaiting.size(), 1u);
+        EXPECT_EQ(s.picturesWaiting[0].second, second);
+        // A driver's answer that comes all the same finds nobody, and the
+        // request is not taken again.
+        pictureRead(closedRequest, ImageFile{true, 16, 12, Bitmap{1, 1, {0}}, ""});
+        ImageFile taken;
+        EXPECT_FALSE(takePictureRead(closedRequest, taken));
+    });
+    s.finishPictureReads().expect([&] {
+        EXPECT_FALSE(s.consoles.at(0).open);
+        EXPECT_TRUE(control(s, 1, console::Picture).visible) << "the other console's picture still comes";
+        EXPECT_EQ(s.picturesRead, (std::vector<std::string>{second}));
+    });
     s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
 }

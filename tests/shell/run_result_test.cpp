@@ -51,12 +51,19 @@ protected:
         f.started = std::time(nullptr) - 5;
         return f;
     }
+    // As the console has it once the picture is read too.
+    RunResult resultWithPicture(const RunFacts& f) {
+        RunResult r = resultOfRun(f);
+        if (!r.picturePath.empty()) shell::addPicture(r, win::readImageFile(r.picturePath, true));
+        return r;
+    }
     fs::path dir;
     test::ScriptedDriver s;
 };
 
 TEST_F(RunResultTest, TheOutputAndTheInputWithTheirSizesAndThePicture) {
-    const RunResult r = resultOfRun(facts("'IN.PNG' -> 'OUT.JPG': 64x48, 0.02 s\n"));
+    const RunResult r = resultWithPicture(facts("'IN.PNG' -> 'OUT.JPG': 64x48, 0.02 s\n"));
+    EXPECT_EQ(r.picturePath, path("OUT.JPG"));
     EXPECT_EQ(r.lines, (std::vector<std::string>{
                            "Output: " + path("OUT.JPG") + ", 64 x 48 pixels, 1.5 KiB (1536 bytes)",
                            "Input: " + path("IN.PNG") + ", 640 x 480 pixels, 2.9 KiB (3000 bytes)",
@@ -71,7 +78,7 @@ TEST_F(RunResultTest, TheOutputIsTheOneTheConverterNames) {
     write("photo.pcx", 900);
     RunFacts f = facts("Image: 64x48, 256 colours\n'IN.PNG' -> 'photo.pcx': 64x48, dithered, 0.02 s\n");
     f.output = "photo";
-    const RunResult r = resultOfRun(f);
+    const RunResult r = resultWithPicture(f);
     ASSERT_EQ(r.lines.size(), 3u);
     // Not read by the display's readers: the size as the converter told it, and a short line.
     EXPECT_EQ(r.lines[0], "Output: " + path("photo.pcx") + ", 64 x 48 pixels, 900 bytes");
@@ -125,8 +132,9 @@ TEST_F(RunResultTest, NothingIsReadButAFileThisRunWrote) {
         SetUp();
         RunFacts f = facts("");
         c.make(f);
-        const RunResult r = resultOfRun(f);
+        const RunResult r = resultWithPicture(f);
         EXPECT_TRUE(r.lines.empty()) << c.what;
+        EXPECT_TRUE(r.picturePath.empty()) << c.what;
         EXPECT_FALSE(r.hasPicture) << c.what;
         EXPECT_TRUE(s.imageFilesRead.empty()) << c.what;
         TearDown();

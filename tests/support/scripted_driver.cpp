@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <unistd.h>
+#include <utility>
 
 namespace test {
 
@@ -249,6 +250,36 @@ ImageFile ScriptedDriver::readImageFile(const std::string& path, bool picture) {
     ImageFile f = it->second;
     if (!picture) f.picture = Bitmap{};
     return f;
+}
+
+void ScriptedDriver::readPicture(int request, const std::string& path) {
+    if (holdPictureReads) {
+        picturesWaiting.emplace_back(request, path);
+        return;
+    }
+    picturesRead.push_back(path);
+    auto it = imageFiles.find(path);
+    if (it != imageFiles.end()) {
+        pictureRead(request, it->second);
+        return;
+    }
+    ImageFile none;
+    none.problem = "its format is not read here";
+    pictureRead(request, none);
+}
+
+void ScriptedDriver::cancelPicture(int request) {
+    picturesCancelled.push_back(request);
+    std::erase_if(picturesWaiting, [request](const auto& waiting) { return waiting.first == request; });
+}
+
+ScriptedDriver& ScriptedDriver::finishPictureReads() {
+    return add([this] {
+        const auto waiting = std::exchange(picturesWaiting, {});
+        const bool held = std::exchange(holdPictureReads, false);
+        for (const auto& [request, path] : waiting) readPicture(request, path);
+        holdPictureReads = held;
+    });
 }
 
 std::string uriList(const std::vector<std::string>& paths) {

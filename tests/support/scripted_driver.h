@@ -140,6 +140,16 @@ public:
     // named here is of a format they do not read. Every read is recorded.
     std::map<std::string, win::ImageFile> imageFiles;
     std::vector<std::string> imageFilesRead;
+    // Pictures asked for (readPicture), from the same files, by path; each
+    // read at once, unless holdPictureReads keeps them waiting until a
+    // finishPictureReads() step. The requests dropped unread (cancelPicture).
+    std::vector<std::string> picturesRead;
+    bool holdPictureReads = false;
+    std::vector<std::pair<int, std::string>> picturesWaiting;
+    std::vector<int> picturesCancelled;
+    ScriptedDriver& finishPictureReads();
+    // The screen's work area that workArea() answers.
+    win::RECT screenWorkArea{0, 0, 1024, 768};
     std::vector<std::pair<win::HWND, int>> menusOpened;  // openMenu: the window and the popup's index
     bool followingRuns = false;
     std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
@@ -162,6 +172,9 @@ public:
     void followRuns(bool on) override { followingRuns = on; }
     void setClipboardText(const std::string& text) override { clipboard = text; }
     win::ImageFile readImageFile(const std::string& path, bool picture) override;
+    void readPicture(int request, const std::string& path) override;
+    void cancelPicture(int request) override;
+    win::RECT workArea() override { return screenWorkArea; }
     void openMenu(win::HWND window, int index) override { menusOpened.emplace_back(window, index); }
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;

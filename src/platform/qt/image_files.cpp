@@ -2,6 +2,9 @@
 // beside Qt), for a picture of a converter's result. The file is opened
 // without following a link and without waiting on a device or pipe, its
 // size is checked before a byte is decoded, and its header before its pixels.
+// A picture is decoded on a thread of its own, one at a time, so that a
+// large or slow file holds up neither the windows nor the memory of more
+// than one decode.
 #include "platform/qt/qt_driver.h"
 
 #include <QFile>
@@ -40,9 +43,8 @@ win::Bitmap bitmapOf(const QImage& image) {
     return b;
 }
 
-}  // namespace
-
-win::ImageFile QtDriver::readImageFile(const std::string& path, bool picture) {
+// Reads on any thread: nothing here touches a widget or the layer.
+win::ImageFile readImageFile(const std::string& path, bool picture) {
     win::ImageFile f;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -87,7 +89,6 @@ win::ImageFile QtDriver::readImageFile(const std::string& path, bool picture) {
         if (!f.read) f.problem = "its header does not tell its size";
         return f;
     }
-    QImageReader::setAllocationLimit(static_cast<int>((win::kImagePixelsLimit * 4) >> 20));
     const QSize side(win::kPictureSide, win::kPictureSide);
     if (size.isValid() && (size.width() > side.width() || size.height() > side.height()) &&
         reader.supportsOption(QImageIOHandler::ScaledSize))
@@ -106,4 +107,40 @@ win::ImageFile QtDriver::readImageFile(const std::string& path, bool picture) {
     f.picture = bitmapOf(image);
     f.read = true;
     return f;
+}
+
+}  // namespace
+
+void QtDriver::setImageLimits() {
+    // Set once, before any thread reads: the limit is the readers' global.
+    QImageReader::setAllocationLimit(static_cast<int>((win::kImagePixelsLimit * 4) >> 20));
+    pictureThreads_.setMaxThreadCount(1);
+}
+
+win::ImageFile QtDriver::readImageFile(const std::string& path, bool picture) {
+    return ::readImageFile(path, picture);
+}
+
+void QtDriver::readPicture(int request, const std::string& path) {
+    auto wanted = std::make_shared<std::atomic<bool>>(true);
+    picturesWanted_[request] = wanted;
+    pictureThreads_.start([this, request, path, wanted] {
+        // A console closed while its read waited for the thread is not read for.
+        if (!wanted->load()) return;
+        win::ImageFile read = ::readImageFile(path, true);
+        // Handed back on the driver's thread; dropped with the driver if it goes first.
+        QMetaObject::invokeMethod(
+            this,
+            [this, request, read = std::move(read)]() mutable {
+                if (picturesWanted_.erase(request) != 0) win::pictureRead(request, std::move(read));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void QtDriver::cancelPicture(int request) {
+    auto it = picturesWanted_.find(request);
+    if (it == picturesWanted_.end()) return;
+    it->second->store(false);
+    picturesWanted_.erase(it);
 }

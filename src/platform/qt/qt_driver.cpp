@@ -10,6 +10,7 @@
 #include "platform/win_api.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
@@ -119,9 +121,13 @@ QtDriver::QtDriver() {
     // its text and the original's narrow gap after the indicator.
     if (!dynamic_cast<CompactLabelStyle*>(QApplication::style()))
         QApplication::setStyle(new CompactLabelStyle(QStyleFactory::create(QApplication::style()->name())));
+    setImageLimits();
 }
 
 QtDriver::~QtDriver() {
+    // A picture still being read is waited for; one not begun is not read.
+    pictureThreads_.clear();
+    pictureThreads_.waitForDone();
     qApp->removeEventFilter(this);
     timers_.clear();
     runTimer_.reset();
@@ -784,6 +790,27 @@ void QtDriver::startTimer(win::HWND hwnd, win::UINT id, win::UINT ms) {
 
 void QtDriver::stopTimer(win::HWND hwnd, win::UINT id) {
     timers_.erase({hwnd, id});
+}
+
+win::RECT QtDriver::workArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return Driver::workArea();
+    QRect area = screen->availableGeometry();
+    // The layer places a window's frame at its rectangle's corner, and the
+    // frame is larger than the client area by what the window manager adds.
+    QMargins frame;
+    for (const auto& [hwnd, w] : windows_) {
+        if ((w.kind != Kind::Frame && w.kind != Kind::Dialog) || !w.widget || !w.widget->isVisible()) continue;
+        const QRect outer = w.widget->frameGeometry(), inner = w.widget->geometry();
+        frame.setLeft(std::max(frame.left(), inner.left() - outer.left()));
+        frame.setTop(std::max(frame.top(), inner.top() - outer.top()));
+        frame.setRight(std::max(frame.right(), outer.right() - inner.right()));
+        frame.setBottom(std::max(frame.bottom(), outer.bottom() - inner.bottom()));
+    }
+    area.adjust(0, 0, -(frame.left() + frame.right()), -(frame.top() + frame.bottom()));
+    const auto side = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+    return win::RECT{side(area.left()), side(area.top()), side(area.left() + area.width()),
+                     side(area.top() + area.height())};
 }
 
 void QtDriver::waitForInput() {

@@ -8,8 +8,10 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -59,6 +61,11 @@ public:
     void setClipboardText(const std::string& text) override;
     // Qt's image readers, within the layer's bounds (image_files.cpp).
     win::ImageFile readImageFile(const std::string& path, bool picture) override;
+    void readPicture(int request, const std::string& path) override;
+    void cancelPicture(int request) override;
+    // The primary screen's available area, less the frames the window
+    // manager puts around our windows.
+    win::RECT workArea() override;
     void openMenu(win::HWND window, int index) override;
 
 protected:
@@ -115,4 +122,9 @@ private:
     win::HWND markedFocus_ = 0;  // the window that had the layer's focus at the last change
 
     std::unique_ptr<QTimer> runTimer_;  // polls the runs while any goes on
+
+    void setImageLimits();
+    // Pictures being read, each with whether its answer is still wanted.
+    std::map<int, std::shared_ptr<std::atomic<bool>>> picturesWanted_;
+    QThreadPool pictureThreads_;
 };
