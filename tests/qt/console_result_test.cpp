@@ -7,12 +7,14 @@
 #include <QAccessible>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 
@@ -119,6 +121,10 @@ TEST_F(DriverTest, TheConsoleShowsAFinishedRunsPictureAndABatchsProgress) {
             ASSERT_TRUE(pumpUntil([&] { return consoles().size() == 1 && runEnded(consoles()[0]) &&
                                                control(consoles()[0], console::Picture)->isVisible(); }));
             const HWND console = consoles()[0];
+            // Beside the main dialog it would reach past the screen's edge: it lies whole on it.
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_TRUE(screen.contains(session.widget(console)->frameGeometry()))
+                << session.widget(console)->frameGeometry().right() << " " << screen.right();
             const QString text = qobject_cast<QPlainTextEdit*>(control(console, console::Output))->toPlainText();
             EXPECT_TRUE(text.contains(QString::fromStdString("\nOutput: " + out + ", 300 x 200 pixels, "))) << text.toStdString();
             EXPECT_TRUE(text.contains(QString::fromStdString("\nInput: " + photo + ", 300 x 200 pixels, "))) << text.toStdString();

@@ -5,12 +5,14 @@
 #include "platform/qt/help_viewer.h"
 #include "qt_session.h"
 #include "resources/control_ids.h"
+#include "shell/run_result.h"
 #include "shell/shell.h"
 #include "support/program_resources.h"
 #include "support/stand_ins.h"
 
 #include <QClipboard>
 #include <QFontMetrics>
+#include <QImage>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <set>
@@ -256,4 +259,59 @@ TEST_F(ConsoleWindowTest, AResizedConsoleKeepsItsButtonsInTheCornerAndGivesTheTe
     RECT client{};
     getClientRect(console, client);
     EXPECT_EQ(client.right, before.width() + 120) << "the layer knows its new size";
+}
+
+// A result of 24 megapixels: its picture is read on a thread of the driver's
+// while the console goes on. A console closed before the read ends drops it,
+// the next console's picture still comes, and a read still going on when the
+// driver goes is waited for (the sanitizer build sees any leak or race).
+TEST_F(ConsoleWindowTest, APictureIsReadBesideTheConsoleAndAClosedConsoleDropsItsRead) {
+    const std::string big = (dir_.path() / "big.png").string(), small = (dir_.path() / "small.png").string();
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(big), "PNG", 90));
+    ASSERT_TRUE(image.copy(0, 0, 60, 40).save(QString::fromStdString(small), "PNG"));
+    // Each run writes its output anew, as the converter would.
+    const auto resultOf = [&](const std::string& output) {
+        const std::string converter = dir_.script("writes", "/usr/bin/touch \"$1\"\n");
+        shell::RunFacts facts;
+        facts.output = output;
+        facts.started = std::time(nullptr);
+        std::set<HWND> before;
+        for (HWND h : allWindows()) before.insert(h);
+        shell::openConsole(converter + " " + output, converter, "", facts);
+        for (HWND h : allWindows())
+            if (!before.count(h) && shell::consoleRun(h) != 0) return h;
+        ADD_FAILURE() << "no console opened";
+        return HWND{0};
+    };
+    const auto picture = [&](HWND console) { return session.widget(getDlgItem(console, console::Picture)); };
+    const QString bigLine = QString::fromStdString("\nOutput: " + big + ", 6000 x 4000 pixels, ");
+
+    const HWND first = resultOf(big);
+    ASSERT_TRUE(ended(first));
+    ASSERT_TRUE(until([&] { return shown(first).contains(bigLine); })) << shown(first).toStdString();
+    sendMessage(first, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(closed(first));
+
+    const HWND second = resultOf(small);
+    ASSERT_TRUE(until([&] { return picture(second)->isVisible(); }));
+    EXPECT_EQ(accessibleName(getDlgItem(second, console::Picture)), "small.png");
+
+    const HWND third = resultOf(big);
+    ASSERT_TRUE(ended(third));
+    ASSERT_TRUE(until([&] { return picture(third)->isVisible(); })) << shown(third).toStdString();
+    EXPECT_FALSE(shown(third).contains(QStringLiteral("The picture is not shown")));
+    const win::Bitmap* shownBitmap = bitmapOf(static_cast<HBITMAP>(sendDlgItemMessage(third, console::Picture, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+    ASSERT_NE(shownBitmap, nullptr);
+    EXPECT_EQ(shownBitmap->width, win::kPictureSide) << "read scaled to fit";
+    EXPECT_EQ(shownBitmap->height, win::kPictureSide * 2 / 3);
+
+    // Left reading when the test ends: the driver waits for it as it goes.
+    const HWND fourth = resultOf(big);
+    ASSERT_TRUE(ended(fourth));
+    ASSERT_TRUE(until([&] { return shown(fourth).contains(bigLine); }));
 }
