@@ -26,7 +26,8 @@ std::string policyText() {
                "\"/>\n";
     };
     return "<policymap>\n"
-           "  <policy domain=\"resource\" name=\"temporary-path\" value=\"\"/>\n" +
+           "  <policy domain=\"resource\" name=\"temporary-path\" value=\"\"/>\n"
+           "  <policy domain=\"system\" name=\"max-memory-request\" value=\"" + std::to_string(kMaxRequest) + "\"/>\n" +
            rule("width", kHeaderSide) + rule("height", kHeaderSide) + rule("area", kMaxArea) +
            rule("memory", kMaxMemory) + rule("map", kMaxMap) + rule("disk", kMaxDisk) + "</policymap>\n";
 }
@@ -69,14 +70,16 @@ std::string sizeOverLimits(unsigned long long width, unsigned long long height) 
     return {};
 }
 
-HeaderLimits::HeaderLimits() {
+HeaderLimits::HeaderLimits()
+    : width_(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource)),
+      height_(MagickCore::GetMagickResourceLimit(MagickCore::HeightResource)) {
     Magick::ResourceLimits::width(kHeaderSide);
     Magick::ResourceLimits::height(kHeaderSide);
 }
 
 HeaderLimits::~HeaderLimits() {
-    Magick::ResourceLimits::width(kMaxWidth);
-    Magick::ResourceLimits::height(kMaxHeight);
+    Magick::ResourceLimits::width(width_);
+    Magick::ResourceLimits::height(height_);
 }
 
 std::string libraryReason(const Magick::Exception& e) {

@@ -23,6 +23,9 @@ inline constexpr unsigned long long kMaxMap = 0;
 // Two copies of the largest image (128 megapixels at 8 bytes each, and its
 // colour indexes), as scaling or a palette makes them.
 inline constexpr unsigned long long kMaxDisk = 4ull << 30;
+// The most the library asks for at once: a reader that takes a header's word
+// for the size of its data (a Sun raster's "4 GB") is refused, not indulged.
+inline constexpr unsigned long long kMaxRequest = 1ull << 30;
 
 // Why an image of that size is not converted: "16385 pixels wide is over the
 // 16384 limit", or "" when it is within every limit.
@@ -39,6 +42,9 @@ public:
     ~HeaderLimits();
     HeaderLimits(const HeaderLimits&) = delete;
     HeaderLimits& operator=(const HeaderLimits&) = delete;
+
+private:
+    unsigned long long width_, height_;  // the limits before, set again after
 };
 
 // The library's reason without its program name and source position.

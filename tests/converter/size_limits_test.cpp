@@ -83,4 +83,16 @@ TEST_F(SizeLimits, EveryImageWithinTheLimitsConvertsWhateverThePolicySays) {
     }
 }
 
+// A reader that takes its header's word for the size of its data asks for
+// no more than the converter gives at once (found by the image fuzz target).
+TEST_F(SizeLimits, AHeaderThatAsksForGigabytesIsRefusedAtOnce) {
+    std::ifstream seed(VIVIRO_SOURCE_DIR "/fuzz/corpus/image_fuzz/sun_raster_asking_for_4_gb", std::ios::binary);
+    writeFile("in.ras", std::string(std::istreambuf_iterator<char>(seed), {}));
+    fs::create_directories(path("tmp"));
+    Process p = startKalvine(dir_, {path("in.ras"), path("out.png")}, {"TMPDIR=" + path("tmp")});
+    EXPECT_EQ(p.wait(), 5) << p.err();
+    EXPECT_EQ(p.err(), "kalvine: " + named("in.ras") + ": too large for the converter's limits (memory allocation failed)\n");
+    EXPECT_FALSE(exists("out.png"));
+}
+
 }  // namespace
