@@ -120,7 +120,7 @@ std::string batchOutputProblem(const Request& request, const OutputPlan& plan) {
         for (const std::string& e : plan.extensions)
             if (!ext.empty() && e == ext) return {};
     }
-    return quote(out) + ": no such directory";
+    return quote(out) + (exists(out) ? ": is not a directory" : ": no such directory");
 }
 
 FileResult convertFile(const Request& request, const OutputPlan& plan, const std::string& input) {

@@ -11,7 +11,10 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <numeric>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace kalvine {
 
@@ -124,9 +127,17 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
         }
     };
 
-    auto runRows = [&](int first) {
+    // The rows of each residue belong to one thread; a thread that could not
+    // be started leaves its rows to the first. Every thread takes its rows
+    // in order, so the lowest unfinished row can always go on.
+    std::vector<int> owner(static_cast<std::size_t>(threads));
+    std::iota(owner.begin(), owner.end(), 0);
+    std::atomic<bool> go{false};
+    auto runRows = [&](int me) {
+        while (!go.load()) std::this_thread::yield();
         PixelRows rows(image);
-        for (int y = first; y < h; y += threads) {
+        for (int y = 0; y < h; ++y) {
+            if (owner[std::size_t(y % threads)] != me) continue;
             const MagickCore::PixelPacket* row = rows.row(std::size_t(y));
             const bool backwards = serpentine && (y & 1);
             const int step = backwards ? -1 : 1;
@@ -174,17 +185,25 @@ std::vector<std::uint16_t> diffuseError(const Magick::Image& image, const Neares
     std::vector<std::thread> pool;
     std::exception_ptr failure;
     std::mutex failureLock;
-    auto guarded = [&](int first) {
+    auto guarded = [&](int me) {
         try {
-            runRows(first);
+            runRows(me);
         } catch (...) {
             const std::lock_guard<std::mutex> hold(failureLock);
             if (!failure) failure = std::current_exception();
-            // The rows below must not wait for this one for ever.
-            for (int y = first; y < h; y += threads) publish(y, finished);
+            // The rows below must not wait for this thread's for ever.
+            for (int y = 0; y < h; ++y)
+                if (owner[std::size_t(y % threads)] == me) publish(y, finished);
         }
     };
-    for (int t = 1; t < threads; ++t) pool.emplace_back(guarded, t);
+    for (int t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(guarded, t);
+        } catch (const std::system_error&) {
+            owner[std::size_t(t)] = 0;
+        }
+    }
+    go.store(true);
     guarded(0);
     for (std::thread& t : pool) t.join();
     if (failure) std::rethrow_exception(failure);

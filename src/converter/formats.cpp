@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <fcntl.h>
 #include <thread>
 #include <cstdio>
@@ -224,18 +225,23 @@ void writeImageToFile(Magick::Image& image, int fd, Report& report) {
         std::mutex lock;
         std::condition_variable wake;
         bool writing = true;
-        std::thread writeback([&] {
-            std::unique_lock<std::mutex> hold(lock);
-            while (!wake.wait_for(hold, std::chrono::milliseconds(20), [&] { return !writing; }))
-                ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-        });
+        std::thread writeback;
+        try {
+            writeback = std::thread([&] {
+                std::unique_lock<std::mutex> hold(lock);
+                while (!wake.wait_for(hold, std::chrono::milliseconds(20), [&] { return !writing; }))
+                    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the sync at the end does all the waiting.
+        }
         written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
         {
             const std::lock_guard<std::mutex> hold(lock);
             writing = false;
         }
         wake.notify_one();
-        writeback.join();
+        if (writeback.joinable()) writeback.join();
     }
     MagickCore::DestroyImageInfo(info);
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -56,8 +57,12 @@ void forRowBands(std::size_t rows, const std::function<void(std::size_t, std::si
             }
         }
     };
+    // A thread that cannot be started leaves its bands to the others.
     std::vector<std::thread> pool;
-    for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    try {
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+    } catch (const std::system_error&) {
+    }
     run();
     for (std::thread& t : pool) t.join();
     if (failure) std::rethrow_exception(failure);

@@ -375,6 +375,12 @@ TEST_F(ConverterTest, ABatchIntoAFolderThatIsNotThereIsRefused) {
         EXPECT_FALSE(exists("d/b.gif")) << output;
         EXPECT_FALSE(exists(output)) << output;
     }
+    // A file is no folder either.
+    writeFile("plain", "a file");
+    const Outcome file = kalvine({"--", path("d/*.png"), "@plain", "-g", "-o"});
+    EXPECT_EQ(file.status, 6);
+    EXPECT_EQ(file.err, "kalvine: " + named("plain") + ": is not a directory\n");
+    EXPECT_EQ(readFile("plain"), "a file");
     // An OUTPUT that names the batch's format writes beside the inputs, as before.
     const Outcome beside = kalvine({"--", path("d/*.png"), "@x.gif", "-g"});
     EXPECT_EQ(beside.status, 7) << beside.err;  // d/a.gif exists and -o is not given
