@@ -157,7 +157,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             takeThreadShare();
             if (writesStraightToFile(plan, request)) {
                 PendingOutput pending(output);
-                writeImageToFile(image, pending.fd(), result.report);
+                writeImageToFile(image, plan, pending.fd(), result.report);
                 struct stat st{};
                 if (::fstat(pending.fd(), &st) != 0 || st.st_size == 0)
                     outputFailure(output, "the library wrote nothing");

@@ -263,6 +263,7 @@ Coding windowsBmp(int n) {
     if (n == 1)
         return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks, .depths = kEveryDepth};
     return {.coder = "BMP3",
+            .stream = streamBmp24,
             .prepare = windowsBmpUncompressed,
             .finish = finishBmpMasks,
             .finishWhen = sixteenBits,

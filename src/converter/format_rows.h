@@ -32,6 +32,10 @@ using FinishWhen = bool (*)(const Request& request);
 // A writer of our own, for a format no library writes: the image in, the
 // file's bytes out. May throw Failure.
 using Write = std::string (*)(const Magick::Image& image, const OutputPlan& plan, Report& report);
+// A writer of our own of the coder's very file, straight into the open file,
+// for the images it takes: false, having written nothing, leaves the image
+// to the coder. May throw Failure.
+using Stream = bool (*)(Magick::Image& image, int fd);
 
 // A file a format writes beside its output: named as the output with
 // `extension` in place of its own ("" for the output's name without one).
@@ -49,6 +53,7 @@ using WriteFiles = std::string (*)(const Magick::Image& image, const OutputPlan&
 struct Coding {
     std::string_view coder = {};    // the library's coder ("JPEG", "BMP3")
     Write write = nullptr;          // or our own writer
+    Stream stream = nullptr;        // beside `coder`: its file written faster, where it can be
     WriteFiles writeFiles = nullptr;  // or our own writer of several files
     Prepare prepare = nullptr;      // before writing; null: nothing beyond the common steps
     Finish finish = nullptr;        // null: the bytes written are the file as they are

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <fcntl.h>
@@ -74,6 +75,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()));
     plan.coder = std::string(c.coder);
     plan.write = c.write;
+    plan.stream = c.stream;
     plan.writeFiles = c.writeFiles;
     plan.prepare = c.prepare;
     plan.finish = c.finish;
@@ -198,7 +200,7 @@ bool writesStraightToFile(const OutputPlan& plan, const Request& request) {
     return !plan.write && !plan.writeFiles && (!plan.finish || (plan.finishWhen && !plan.finishWhen(request)));
 }
 
-void writeImageToFile(Magick::Image& image, int fd, Report& report) {
+void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Report& report) {
     // The coder writes into the open file itself: no name is parsed, and no
     // copy of the file is made in memory.
     const int own = ::dup(fd);
@@ -235,13 +237,24 @@ void writeImageToFile(Magick::Image& image, int fd, Report& report) {
         } catch (const std::system_error&) {
             // No thread to be had: the sync at the end does all the waiting.
         }
-        written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+        std::exception_ptr failed;
+        try {
+            written = (plan.stream && plan.stream(image, fd)) ||
+                      MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+        } catch (...) {
+            failed = std::current_exception();
+        }
         {
             const std::lock_guard<std::mutex> hold(lock);
             writing = false;
         }
         wake.notify_one();
         if (writeback.joinable()) writeback.join();
+        if (failed) {
+            MagickCore::DestroyImageInfo(info);
+            std::fclose(file);
+            std::rethrow_exception(failed);
+        }
     }
     MagickCore::DestroyImageInfo(info);
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);

@@ -23,6 +23,7 @@ struct OutputPlan {
     const model::OutputFormat* format = nullptr;  // null when the extension chose the coder
     std::string parameter;               // the parameter code in force
     Write write = nullptr;               // our own writer, in place of the library's coder
+    Stream stream = nullptr;             // our own writer of the coder's file, for the images it takes
     WriteFiles writeFiles = nullptr;     // or our own writer of a format of several files
     Prepare prepare = nullptr;           // the format's settings before writing
     // What is done to the written bytes afterwards. Null: the coder's (or
@@ -63,7 +64,7 @@ bool writesStraightToFile(const OutputPlan& plan, const Request& request);
 // The image's coder (as prepareForWriting set it) writes it into the open
 // file `fd`, which is left open. Throws Failure (status 6) when the file
 // takes no more.
-void writeImageToFile(Magick::Image& image, int fd, Report& report);
+void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Report& report);
 
 // The plan's finishing step on the written bytes, if it has one.
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);

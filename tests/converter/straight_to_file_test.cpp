@@ -64,7 +64,7 @@ TEST(StraightToFile, WritesTheBytesTheCoderGivesInMemory) {
         const std::string path = testimages::temporaryFile(std::string("straight-") + c.output);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
-        writeImageToFile(straight, fd, report);
+        writeImageToFile(straight, p.plan, fd, report);
         ::close(fd);
         ASSERT_FALSE(bytes.empty()) << c.format;
         EXPECT_EQ(fileBytes(path), bytes) << c.output << " " << c.format;
@@ -97,7 +97,7 @@ TEST(StraightToFile, AFileThatTakesNoMoreIsAnOutputError) {
     const int fd = ::open("/dev/full", O_WRONLY);
     ASSERT_GE(fd, 0);
     try {
-        writeImageToFile(image, fd, report);
+        writeImageToFile(image, p.plan, fd, report);
         ADD_FAILURE() << "a full disk went unnoticed";
     } catch (const Failure& f) {
         EXPECT_EQ(f.status(), kExitOutputError);

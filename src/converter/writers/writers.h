@@ -69,6 +69,10 @@ void finishBmpMasks(std::string& bytes, const Magick::Image& image, const Output
 void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                    std::string_view outputName);
 
+// A Windows 3 bitmap of 24 bits a pixel, uncompressed, written into the
+// file from the image's rows; false for any other image (bmp_rows.cpp).
+bool streamBmp24(Magick::Image& image, int fd);
+
 // An X window dump of a true-colour image said to be TrueColor (xwd.cpp).
 void finishXwdVisual(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                      std::string_view outputName);

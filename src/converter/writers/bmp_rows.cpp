@@ -1,0 +1,101 @@
+// A Windows 3 bitmap of 24 bits a pixel written row by row into the file
+// from the image's pixels, through one buffer of a few hundred rows: the
+// library's coder makes the whole file in memory first (a third of the
+// image's pixel cache again) and then writes it in one go.
+#include "converter/writers/writers.h"
+
+#include "converter/failure.h"
+#include "converter/writers/bytes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kalvine {
+namespace {
+
+constexpr std::size_t kBandBytes = 1 << 20;
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Pixels per metre, as the coder writes the image's resolution: per inch
+// unless it is said to be per centimetre.
+std::uint32_t perMetre(const Magick::Image& image, double resolution) {
+    if (image.resolutionUnits() == Magick::PixelsPerCentimeterResolution)
+        return static_cast<std::uint32_t>(100.0 * resolution);
+    return static_cast<std::uint32_t>(100.0 * resolution / 2.54);
+}
+
+std::string header(const Magick::Image& image, std::size_t rowBytes) {
+    const std::size_t width = image.columns(), height = image.rows();
+    const std::size_t pixels = rowBytes * height;
+    std::string h(54, '\0');
+    h[0] = 'B';
+    h[1] = 'M';
+    bytes::putLittle(h, 2, static_cast<std::uint32_t>(h.size() + pixels), 4);
+    bytes::putLittle(h, 10, static_cast<std::uint32_t>(h.size()), 4);
+    bytes::putLittle(h, 14, 40, 4);
+    bytes::putLittle(h, 18, static_cast<std::uint32_t>(width), 4);
+    bytes::putLittle(h, 22, static_cast<std::uint32_t>(height), 4);  // positive: the bottom row first
+    bytes::putLittle(h, 26, 1, 2);
+    bytes::putLittle(h, 28, 24, 2);
+    bytes::putLittle(h, 34, static_cast<std::uint32_t>(pixels), 4);
+    bytes::putLittle(h, 38, perMetre(image, image.constImage()->x_resolution), 4);
+    bytes::putLittle(h, 42, perMetre(image, image.constImage()->y_resolution), 4);
+    return h;
+}
+
+}  // namespace
+
+bool streamBmp24(Magick::Image& image, int fd) {
+    // What the coder would write otherwise: a palette, alpha kept, a
+    // conversion of colour space, 16 bits a pixel, run-length rows.
+    if (image.classType() != Magick::DirectClass || image.matte() ||
+        image.colorSpace() != Magick::sRGBColorspace || image.compressType() != MagickCore::NoCompression ||
+        !image.defineValue("bmp", "subtype").empty() || image.magick() != "BMP3")
+        return false;
+    const std::size_t width = image.columns(), height = image.rows();
+    const std::size_t rowBytes = (width * 3 + 3) / 4 * 4;
+    if (width == 0 || height == 0 || rowBytes * height > 0xFFFFFFFFu - 54) return false;
+
+    const std::string h = header(image, rowBytes);
+    if (!writeAll(fd, h.data(), h.size()))
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno ? errno : ENOSPC));
+    const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / rowBytes);
+    std::vector<char> band(bandRows * rowBytes, '\0');  // the padding stays zero
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    const MagickCore::Image* im = image.constImage();
+    std::size_t y = height;
+    while (y > 0) {
+        const std::size_t rows = std::min(bandRows, y);
+        for (std::size_t i = 0; i < rows; ++i) {
+            --y;
+            if (!MagickCore::ExportImagePixels(im, 0, static_cast<ssize_t>(y), width, 1, "BGR", MagickCore::CharPixel,
+                                               band.data() + i * rowBytes, exception)) {
+                MagickCore::DestroyExceptionInfo(exception);
+                throw Magick::ErrorCache("the image's pixels could not be read");
+            }
+        }
+        if (!writeAll(fd, band.data(), rows * rowBytes)) {
+            const int err = errno;
+            MagickCore::DestroyExceptionInfo(exception);
+            throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err ? err : ENOSPC));
+        }
+    }
+    MagickCore::DestroyExceptionInfo(exception);
+    return true;
+}
+
+}  // namespace kalvine
