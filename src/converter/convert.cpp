@@ -161,6 +161,12 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
                 struct stat st{};
                 if (::fstat(pending.fd(), &st) != 0 || st.st_size == 0)
                     outputFailure(output, "the library wrote nothing");
+                // The disk takes the file's last bytes while the pixels are
+                // let go, so that the sync before the rename has less to wait for.
+                pending.startWriteback();
+                result.width = image.columns();
+                result.height = image.rows();
+                image = Magick::Image();
                 pending.commit(request.overwrite);
                 writtenStraight = true;
             } else {
@@ -186,8 +192,10 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             writeReplacing(output, bytes, request.overwrite);
         }
         result.output = output;
-        result.width = image.columns();
-        result.height = image.rows();
+        if (!writtenStraight) {
+            result.width = image.columns();
+            result.height = image.rows();
+        }
         if (!request.paletteOnly) viewImage(output, request, result.report);
     } catch (const Failure& f) {
         result.status = f.status();

@@ -194,6 +194,11 @@ void PendingOutput::forget() {
     temp_.clear();
 }
 
+void PendingOutput::startWriteback() {
+    // Only a start: the sync in commit() is what makes the file whole.
+    if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void PendingOutput::commit(bool replace) {
     auto fail = [&](int err) {
         throw Failure(kExitOutputError, quote(output_) + ": cannot be written: " + std::strerror(err));

@@ -34,6 +34,8 @@ public:
 
     int fd() const { return fd_; }
     const std::string& path() const { return temp_; }
+    // Has the disk start on what is written, without waiting for it.
+    void startWriteback();
     // Makes the file whole on disk and gives it the output's name; without
     // `replace` an output that exists by then is left alone (Failure, status 4).
     void commit(bool replace);
