@@ -115,12 +115,15 @@ TEST_F(LeftoversTest, ABatchRemovesWhatAKilledWorkerLeftAndPassesASignalOn) {
     }
     ASSERT_EQ(workers.size(), 2u);
     ::kill(workers[0], SIGKILL);
-    // The batch goes on with the other; the killed one's cache is gone.
-    ASSERT_TRUE(eventually([&] { return pixelCaches().size() == 1; }));
+    // The batch goes on with the other. The killed one is reported once its
+    // cache is gone: a signal to the batch before that line would stop it
+    // before it is written.
+    const std::string reported = "the conversion ended abnormally (signal 9)";
+    ASSERT_TRUE(eventually([&] { return p.err().find(reported) != std::string::npos; })) << p.err();
+    EXPECT_EQ(pixelCaches().size(), 1u);
     EXPECT_EQ(::kill(workers[1], 0), 0);
     ::kill(p.pid, SIGTERM);
     EXPECT_EQ(p.wait(), 128 + SIGTERM);
-    EXPECT_NE(p.err().find("the conversion ended abnormally (signal 9)"), std::string::npos) << p.err();
     EXPECT_EQ(everythingIn(dir_ / "tmp"), std::vector<std::string>{});
     EXPECT_EQ(everythingIn(dir_ / "out"), std::vector<std::string>{});
     EXPECT_NE(::kill(workers[1], 0), 0);  // the other worker ended with its batch
