@@ -6,6 +6,7 @@
 
 #include "converter/catalogue.h"
 #include "converter/failure.h"
+#include "converter/indexed_image.h"
 #include "converter/library.h"
 #include "converter/quoted.h"
 
@@ -181,6 +182,11 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
         image.classType() == Magick::PseudoClass)
         image.classType(Magick::DirectClass);
     if (plan.prepare) plan.prepare(image, plan, request, report);
+    // A library coder that holds a palette only quantizes a true-colour image
+    // with a dithering quantizer whose tables take 128 MiB whatever the
+    // image's size; an image with no more colours than the format holds is
+    // given its exact colour map here instead, which the coder writes as it is.
+    if (plan.colours > 2 && !plan.write && !plan.writeFiles) heldAsColourMap(image, plan.colours);
 }
 
 std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace kalvine {
 
@@ -110,6 +111,47 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
     // writes true colour instead.)
     MagickCore::DeleteImageProperty(im, "png:IHDR.color-type-orig");
     MagickCore::DeleteImageProperty(im, "png:IHDR.bit-depth-orig");
+}
+
+bool indexExactly(Magick::Image& image, std::size_t most) {
+    if (image.matte() || image.classType() != Magick::DirectClass || most == 0) return false;
+    const std::size_t w = image.columns(), h = image.rows();
+    const float scale = 255.0f / quantumRange;
+    std::unordered_map<std::uint64_t, std::uint16_t> seen;
+    Palette palette;
+    std::vector<std::uint16_t> indexes;
+    {
+        PixelRows rows(image);
+        for (std::size_t y = 0; y < h; ++y) {
+            const MagickCore::PixelPacket* row = rows.row(y);
+            for (std::size_t x = 0; x < w; ++x) {
+                const MagickCore::PixelPacket& p = row[x];
+                const std::uint64_t key = std::uint64_t(p.red) << 32 | std::uint64_t(p.green) << 16 | p.blue;
+                auto [at, added] = seen.try_emplace(key, std::uint16_t(palette.size()));
+                if (added) {
+                    if (palette.size() == most) return false;
+                    palette.push_back({float(p.red) * scale, float(p.green) * scale, float(p.blue) * scale});
+                }
+                indexes.push_back(at->second);
+            }
+        }
+    }
+    if (palette.empty()) return false;
+    writeIndexed(image, palette, 0, indexes);
+    return true;
+}
+
+bool heldAsColourMap(Magick::Image& image, std::size_t most) {
+    if (image.classType() == Magick::DirectClass && !indexExactly(image, most)) return false;
+    const MagickCore::Image* held = image.constImage();
+    if (held->storage_class != MagickCore::PseudoClass || held->colors > most) return false;
+    // A coder that holds colour turns a grey image to colour first, and with
+    // it to true colour; grey entries are colour entries of equal channels.
+    if (held->colorspace == MagickCore::GRAYColorspace) {
+        image.modifyImage();
+        MagickCore::SetImageColorspace(image.image(), MagickCore::sRGBColorspace);
+    }
+    return true;
 }
 
 Palette colourMap(const Magick::Image& image) {

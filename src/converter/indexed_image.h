@@ -23,6 +23,17 @@ std::vector<std::size_t> countUses(const std::vector<std::uint16_t>& indexes, st
 void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserved,
                   const std::vector<std::uint16_t>& indexes);
 
+// Makes an opaque true-colour image of at most `most` colours a paletted one
+// holding exactly its colours, in the order met; false, and the image left
+// as it was, when it has more colours or any transparency.
+bool indexExactly(Magick::Image& image, std::size_t most);
+
+// Makes the image one that a coder holding only a colour map of `most`
+// entries writes as it is, without quantizing it: a true-colour one as
+// indexExactly does, a grey paletted one marked as colour (its entries are
+// the same); false when it cannot be.
+bool heldAsColourMap(Magick::Image& image, std::size_t most);
+
 // The image's colour map in index order (empty when it has none).
 Palette colourMap(const Magick::Image& image);
 

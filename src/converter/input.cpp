@@ -1,6 +1,7 @@
 #include "converter/input.h"
 
 #include "converter/catalogue.h"
+#include "converter/exr_pixels.h"
 #include "converter/failure.h"
 #include "converter/format_rows.h"
 #include "converter/library.h"
@@ -229,6 +230,8 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         refuse(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
     // The library holds to no limit of pixels in all: the converter does.
     if (const std::string over = sizeOverLimits(image.columns(), image.rows()); !over.empty()) inputFailure(over);
+    if (coder == "EXR")
+        if (const std::string missing = missingExrPixels(bytes); !missing.empty()) inputFailure("damaged: " + missing);
     // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
     // view it: the pixels are turned so, before any scaling, and the file
     // written says it needs no turn. The library reads a Targa stored from the

@@ -2,6 +2,8 @@
 // to turn it comes out upright, its scaling meant for the upright image.
 #include "converter_fixture.h"
 
+#include <algorithm>
+
 using namespace converter_test;
 
 namespace {
@@ -31,6 +33,53 @@ TEST_F(ConverterTest, AJpegCutShortIsDamagedAndWritesNothing) {
     EXPECT_EQ(strayFiles({"whole.jpg", "half.jpg"}), std::vector<std::string>{});
     // The whole file converts.
     EXPECT_EQ(kalvine({"@whole.jpg", "@out.png"}).status, 0);
+}
+
+// Cut to a third, a file is refused in one line and nothing is written: no
+// reader may fill in the part that is missing. (The library's OpenEXR reader
+// fills it silently; the converter reads the pixel data once more to know.)
+// A PSD holds its picture twice, as its layer and as the composite: what is
+// left of it may be a whole picture, which then converts as the whole file does.
+TEST_F(ConverterTest, AFileCutShortInAnyFormatIsRefusedInOneLine) {
+    struct Case {
+        const char* name;
+        const char* coder;   // the library's, writing the whole file
+        const char* damage;  // the one line's end, when known
+        bool mayBeWhole;
+    } cases[] = {
+        {"whole.png", "PNG", nullptr, false},   {"whole.tif", "TIFF", nullptr, false},
+        {"whole.gif", "GIF", nullptr, false},   {"whole.bmp", "BMP", nullptr, false},
+        {"whole.webp", "WEBP", nullptr, false}, {"whole.jp2", "JP2", nullptr, false},
+        {"whole.heic", "HEIC", nullptr, false}, {"whole.psd", "PSD", nullptr, true},
+        {"whole.exr", "EXR", ": damaged: the file ends inside its pixel data\n", false},
+    };
+    makeImage("picture.png", "200x150");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Magick::Image image(path("picture.png"));
+        image.magick(c.coder);
+        image.write(path(c.name));
+        const std::string whole = readFile(c.name);
+        const std::string cut = "cut" + std::string(c.name).substr(5);
+        writeFile(cut, whole.substr(0, whole.size() / 3));
+        ASSERT_EQ(kalvine({"@" + std::string(c.name), "@whole-out.png"}).status, 0);
+        const Outcome o = kalvine({"@" + cut, "@out.png"});
+        if (c.mayBeWhole && o.status == 0) {
+            Magick::Image written(path("out.png"));
+            const Magick::Image expected(path("whole-out.png"));
+            EXPECT_TRUE(written.compare(expected)) << "a part filled in";
+        } else {
+            EXPECT_EQ(o.status, 5) << o.err;
+            EXPECT_TRUE(o.err.starts_with("kalvine: " + named(cut) + ": ")) << o.err;
+            EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+            if (c.damage) {
+                EXPECT_EQ(o.err, "kalvine: " + named(cut) + c.damage);
+            }
+            EXPECT_FALSE(exists("out.png"));
+        }
+        std::filesystem::remove(path("out.png"));
+        std::filesystem::remove(path("whole-out.png"));
+    }
 }
 
 class TurnedPhoto : public ConverterTest {

@@ -6,35 +6,13 @@
 // of red, green and blue, no entry crossing a 512-byte block. Nobody writes
 // them; ImageMagick's CUT reader reads the two together.
 #include "converter/failure.h"
+#include "converter/writers/byte_runs.h"
 #include "converter/writers/bytes.h"
 #include "converter/writers/pixels.h"
 #include "converter/writers/writers.h"
 
 namespace kalvine {
 namespace {
-
-std::string codedRow(const std::uint8_t* row, std::size_t n) {
-    std::string out;
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t run = 1;
-        while (i + run < n && run < 127 && row[i + run] == row[i]) ++run;
-        if (run >= 2) {
-            out.push_back(static_cast<char>(0x80 | run));
-            out.push_back(static_cast<char>(row[i]));
-            i += run;
-            continue;
-        }
-        std::size_t literal = 1;
-        while (i + literal < n && literal < 127 && !(i + literal + 1 < n && row[i + literal] == row[i + literal + 1]))
-            ++literal;
-        out.push_back(static_cast<char>(literal));
-        out.append(reinterpret_cast<const char*>(row + i), literal);
-        i += literal;
-    }
-    out.push_back('\0');
-    return out;
-}
 
 std::string paletteFile(std::vector<std::array<std::uint8_t, 3>> palette) {
     // A palette of one entry is taken for none: it gets a second, unused.
@@ -69,7 +47,9 @@ std::string writeDrHalo(const Magick::Image& image, const OutputPlan&, std::vect
     bytes::appendLittle(out, static_cast<std::uint32_t>(p.height), 2);
     bytes::appendLittle(out, 0, 2);
     for (std::size_t y = 0; y < p.height; ++y) {
-        const std::string row = codedRow(p.indexes.data() + y * p.width, p.width);
+        std::string row;
+        appendByteRuns(row, p.indexes.data() + y * p.width, p.width);
+        row.push_back('\0');  // the row's end
         if (row.size() > 0xffff) throw Failure(kExitOutputError, "a Dr. Halo CUT row is too long");
         bytes::appendLittle(out, static_cast<std::uint32_t>(row.size()), 2);
         out += row;

@@ -4,6 +4,7 @@
 // Nobody writes it; ImageMagick's WPG reader reads it (in the tests only:
 // the converter itself does not read WPG, whose files may carry PostScript).
 #include "converter/failure.h"
+#include "converter/writers/byte_runs.h"
 #include "converter/writers/bytes.h"
 #include "converter/writers/pixels.h"
 #include "converter/writers/writers.h"
@@ -29,28 +30,6 @@ void record(std::string& out, Record type, const std::string& body) {
         bytes::appendLittle(out, static_cast<std::uint32_t>(n & 0xffff), 2);
     }
     out += body;
-}
-
-// A row in runs: 0x80|N and a byte for N alike, N and N bytes as they are (N up to 127).
-void codeRow(std::string& out, const std::uint8_t* row, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-        std::size_t run = 1;
-        while (i + run < n && run < 127 && row[i + run] == row[i]) ++run;
-        if (run >= 2) {
-            out.push_back(static_cast<char>(0x80 | run));
-            out.push_back(static_cast<char>(row[i]));
-            i += run;
-            continue;
-        }
-        std::size_t literal = 1;
-        while (i + literal < n && literal < 127 &&
-               !(i + literal + 1 < n && row[i + literal] == row[i + literal + 1]))
-            ++literal;
-        out.push_back(static_cast<char>(literal));
-        out.append(reinterpret_cast<const char*>(row + i), literal);
-        i += literal;
-    }
 }
 
 }  // namespace
@@ -82,7 +61,7 @@ std::string writeWpg(const Magick::Image& image, const OutputPlan&, Report&) {
     bytes::appendLittle(bitmap, 8, 2);   // bits a pixel
     bytes::appendLittle(bitmap, 75, 2);  // pixels an inch, across and down
     bytes::appendLittle(bitmap, 75, 2);
-    for (std::size_t y = 0; y < p.height; ++y) codeRow(bitmap, p.indexes.data() + y * p.width, p.width);
+    for (std::size_t y = 0; y < p.height; ++y) appendByteRuns(bitmap, p.indexes.data() + y * p.width, p.width);
     record(out, kBitmap, bitmap);
     record(out, kEnd, {});
     return out;
