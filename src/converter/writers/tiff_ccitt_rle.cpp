@@ -1,6 +1,7 @@
 // A TIFF of CCITT modified Huffman run-length coding (compression 2), which
 // the library's TIFF writer cannot be asked for: written through libtiff
-// itself, in memory. One bit a pixel, 0 white as fax has it.
+// itself, in memory. One bit a pixel, 0 white as fax has it. libtiff is
+// loaded when such a file is written, not at every start of the converter.
 #include "converter/failure.h"
 #include "converter/formats.h"
 #include "converter/writers/pixels.h"
@@ -10,9 +11,47 @@
 
 #include <algorithm>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace kalvine {
 namespace {
+
+// The functions of libtiff this writer calls.
+struct Libtiff {
+    decltype(&TIFFSetErrorHandler) setErrorHandler;
+    decltype(&TIFFSetWarningHandler) setWarningHandler;
+    decltype(&TIFFClientOpen) clientOpen;
+    decltype(&TIFFSetField) setField;
+    decltype(&TIFFDefaultStripSize) defaultStripSize;
+    decltype(&TIFFWriteScanline) writeScanline;
+    decltype(&TIFFWriteDirectory) writeDirectory;
+    decltype(&TIFFClose) close;
+};
+
+template <typename F>
+bool find(void* library, const char* name, F& f) {
+    f = reinterpret_cast<F>(::dlsym(library, name));
+    return f != nullptr;
+}
+
+const Libtiff& libtiff() {
+    static const Libtiff* const loaded = []() -> const Libtiff* {
+        // The library's own TIFF coder loads the same one.
+        void* library = ::dlopen(KALVINE_LIBTIFF, RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        static Libtiff t;
+        if (!find(library, "TIFFSetErrorHandler", t.setErrorHandler) ||
+            !find(library, "TIFFSetWarningHandler", t.setWarningHandler) ||
+            !find(library, "TIFFClientOpen", t.clientOpen) || !find(library, "TIFFSetField", t.setField) ||
+            !find(library, "TIFFDefaultStripSize", t.defaultStripSize) ||
+            !find(library, "TIFFWriteScanline", t.writeScanline) ||
+            !find(library, "TIFFWriteDirectory", t.writeDirectory) || !find(library, "TIFFClose", t.close))
+            return nullptr;
+        return &t;
+    }();
+    if (!loaded) throw Failure(kExitFailure, std::string("libtiff (") + KALVINE_LIBTIFF + ") cannot be loaded");
+    return *loaded;
+}
 
 // The file libtiff writes, held in a string.
 struct Memory {
@@ -57,8 +96,8 @@ void keepMessage(const char*, const char* format, va_list arguments) {
     tiffMessage = buffer;
 }
 
-[[noreturn]] void tiffFailure(TIFF* tiff) {
-    if (tiff) TIFFClose(tiff);
+[[noreturn]] void tiffFailure(const Libtiff& t, TIFF* tiff) {
+    if (tiff) t.close(tiff);
     throw Failure(kExitFailure, "libtiff could not write the CCITT RLE image" +
                                     (tiffMessage.empty() ? std::string() : ": " + tiffMessage));
 }
@@ -66,30 +105,32 @@ void keepMessage(const char*, const char* format, va_list arguments) {
 }  // namespace
 
 std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan, Report&) {
+    const Libtiff& t = libtiff();
     const RgbPixels p = rgbPixels(image);
-    const TIFFErrorHandler oldError = TIFFSetErrorHandler(keepMessage);
-    const TIFFErrorHandler oldWarning = TIFFSetWarningHandler(nullptr);
+    const TIFFErrorHandler oldError = t.setErrorHandler(keepMessage);
+    const TIFFErrorHandler oldWarning = t.setWarningHandler(nullptr);
     struct Restore {
+        const Libtiff& t;
         TIFFErrorHandler error, warning;
         ~Restore() {
-            TIFFSetErrorHandler(error);
-            TIFFSetWarningHandler(warning);
+            t.setErrorHandler(error);
+            t.setWarningHandler(warning);
         }
-    } restore{oldError, oldWarning};
+    } restore{t, oldError, oldWarning};
     tiffMessage.clear();
     Memory memory;
-    TIFF* tiff = TIFFClientOpen("kalvine", "w", &memory, readMemory, writeMemory, seekMemory, closeMemory,
+    TIFF* tiff = t.clientOpen("kalvine", "w", &memory, readMemory, writeMemory, seekMemory, closeMemory,
                                 sizeOfMemory, mapNothing, unmapNothing);
-    if (!tiff) tiffFailure(nullptr);
+    if (!tiff) tiffFailure(t, nullptr);
     const auto width = static_cast<uint32_t>(p.width), height = static_cast<uint32_t>(p.height);
     const bool oneStrip = codeNumber(plan.parameter) >= 100;
-    if (!TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width) || !TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height) ||
-        !TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) || !TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) ||
-        !TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTRLE) ||
-        !TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) ||
-        !TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) ||
-        !TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, oneStrip ? height : TIFFDefaultStripSize(tiff, 0)))
-        tiffFailure(tiff);
+    if (!t.setField(tiff, TIFFTAG_IMAGEWIDTH, width) || !t.setField(tiff, TIFFTAG_IMAGELENGTH, height) ||
+        !t.setField(tiff, TIFFTAG_BITSPERSAMPLE, 1) || !t.setField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) ||
+        !t.setField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_CCITTRLE) ||
+        !t.setField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) ||
+        !t.setField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) ||
+        !t.setField(tiff, TIFFTAG_ROWSPERSTRIP, oneStrip ? height : t.defaultStripSize(tiff, 0)))
+        tiffFailure(t, tiff);
     std::vector<unsigned char> row((p.width + 7) / 8);
     for (uint32_t y = 0; y < height; ++y) {
         std::fill(row.begin(), row.end(), 0);
@@ -97,10 +138,10 @@ std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan
             const std::uint8_t* px = &p.rgb[(y * p.width + x) * 3];
             if ((px[0] + px[1] + px[2]) / 3 < 128) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
         }
-        if (TIFFWriteScanline(tiff, row.data(), y, 0) < 0) tiffFailure(tiff);
+        if (t.writeScanline(tiff, row.data(), y, 0) < 0) tiffFailure(t, tiff);
     }
-    if (!TIFFWriteDirectory(tiff)) tiffFailure(tiff);
-    TIFFClose(tiff);
+    if (!t.writeDirectory(tiff)) tiffFailure(t, tiff);
+    t.close(tiff);
     return memory.bytes;
 }
 
