@@ -27,6 +27,7 @@ char g_pending[PATH_MAX];
 volatile sig_atomic_t g_hasPending = 0;
 constexpr std::size_t kMaxWorkers = 4096;
 std::atomic<pid_t> g_workers[kMaxWorkers];
+std::atomic<pid_t> g_program{0};
 pid_t g_batchParent = 0;
 pid_t g_owner = 0;  // the process whose files these are: not a child between its fork and exec
 
@@ -89,6 +90,12 @@ void onEndingSignal(int signal) {
             if (const pid_t pid = w.load(); pid > 0)
                 while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
                 }
+        // A writer program next: it may be writing into the folder.
+        if (const pid_t pid = g_program.load(); pid > 0) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
         if (g_hasPending) ::unlink(g_pending);
         if (g_folder[0]) removeFolderTree(g_folder);
     }
@@ -216,6 +223,53 @@ void PendingOutput::commit(bool replace) {
     forget();
 }
 
+PrivateSubfolder::PrivateSubfolder() {
+    const std::string& run = privateFolder();
+    std::string pattern = run + "/writer-XXXXXX";
+    if (run.empty() || !::mkdtemp(pattern.data()))
+        throw Failure(kExitFailure, "cannot make a private folder: " + std::string(std::strerror(errno)));
+    path_ = pattern;
+}
+
+PrivateSubfolder::~PrivateSubfolder() { removeFolderTree(path_.c_str()); }
+
+void PrivateSubfolder::write(const std::string& name, const std::string& bytes) const {
+    const int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int err = fd < 0 ? errno : 0;
+    std::size_t done = 0;
+    while (err == 0 && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : ENOSPC;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) throw Failure(kExitFailure, "cannot write a private file: " + std::string(std::strerror(err)));
+}
+
+std::string PrivateSubfolder::read(const std::string& name) const {
+    const int fd = ::open(file(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) throw Failure(kExitFailure, name + " was not written");
+    std::string out;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            throw Failure(kExitFailure, name + " cannot be read: " + std::strerror(err));
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+void programStarted(pid_t pid) { g_program.store(pid); }
+void programEnded() { g_program.store(0); }
+
 std::string makeWorkerFolder(std::size_t index) {
     g_batchParent = ::getpid();
     const std::string& parent = privateFolder();
@@ -235,6 +289,7 @@ SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 void becomeWorker(const std::string& folder) {
     g_owner = ::getpid();
     for (auto& w : g_workers) w.store(0);
+    g_program.store(0);
     g_hasPending = 0;
     if (!folder.empty() && copyInto(g_folder, folder)) {
         folderName() = folder;

@@ -44,6 +44,32 @@ private:
     int fd_ = -1;
 };
 
+// A folder of its own inside the run's private folder, for a writer
+// program's files: removed with all it holds when the object goes, and with
+// the run's folder on a signal. Throws Failure (status 1) when it cannot be
+// made, read or written.
+class PrivateSubfolder {
+public:
+    PrivateSubfolder();
+    ~PrivateSubfolder();
+    PrivateSubfolder(const PrivateSubfolder&) = delete;
+    PrivateSubfolder& operator=(const PrivateSubfolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// A writer program, started under SignalsHeld: a signal that ends the run
+// kills it and waits for it before the run's folder is removed, so that it
+// leaves nothing there. programEnded() once it has ended, before it is reaped.
+void programStarted(pid_t pid);
+void programEnded();
+
 // A batch. The parent makes a folder for each worker before it starts it;
 // the worker, once forked (under SignalsHeld), takes that folder as its own,
 // ends with its parent, has no workers of its own, and takes signals again.

@@ -87,6 +87,36 @@ TEST_F(LeftoversTest, ASignalRemovesTheFileBeingWritten) {
     }
 }
 
+// A writer program (gdal_translate writes into a folder of the run's; the
+// netpbm ones get it as TMPDIR) is killed with the run, and what it wrote
+// goes with the run's folder.
+TEST_F(LeftoversTest, ASignalDuringAWriterProgramEndsItAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        const char* format;
+        const char* output;
+    } cases[] = {
+        {"ER Mapper, gdal_translate", "--m", "out.ers"},
+        {"IFF ILBM, ppmtoilbm", "-i", "out.iff"},
+    };
+    makeLargeImage("big.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Process p = start({"@big.png", std::string("@") + c.output, c.format, "-o"});
+        const std::string childrenFile = "/proc/" + std::to_string(p.pid) + "/task/" + std::to_string(p.pid) + "/children";
+        pid_t program = 0;
+        ASSERT_TRUE(eventually([&] {
+            std::ifstream children(childrenFile);
+            return static_cast<bool>(children >> program);
+        })) << p.err();
+        ::kill(p.pid, SIGTERM);
+        EXPECT_EQ(p.wait(), 128 + SIGTERM) << p.err();
+        EXPECT_NE(::kill(program, 0), 0) << "the writer program still runs";
+        EXPECT_EQ(everythingIn(dir_ / "tmp"), std::vector<std::string>{});
+        EXPECT_EQ(strayFiles({"big.png", "tmp", "stdout.txt", "stderr.txt"}), std::vector<std::string>{});
+    }
+}
+
 // What a killed worker leaves: its own hidden file, never another process's.
 TEST_F(LeftoversTest, AKilledWorkersHiddenFileIsRemovedAndNoOther) {
     const pid_t worker = 4242, other = 4243;
