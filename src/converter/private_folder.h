@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace kalvine {
@@ -37,11 +38,20 @@ public:
     // Makes the file whole on disk and gives it the output's name; without
     // `replace` an output that exists by then is left alone (Failure, status 4).
     void commit(bool replace);
+    // The same for an output and the files its format writes beside it, which
+    // land first: until the output has its name, a signal or a failure
+    // removes those that have theirs already, so that none is left alone.
+    void commitWith(const std::vector<PendingOutput*>& besides, bool replace);
 
 private:
-    void forget();
+    void makeWhole();
+    int land(bool replace);  // under held signals: 0 or the rename's errno
+    void release();
+    [[noreturn]] void fail(int err) const;
     std::string output_, temp_;
     int fd_ = -1;
+    int slot_ = -1;         // the clean-up's entry for it
+    bool landed_ = false;   // named as the output, until the output's group lands
 };
 
 // A folder of its own inside the run's private folder, for a writer

@@ -5,6 +5,7 @@
 #include "converter_fixture.h"
 #include "converter_process.h"
 
+#include "converter/failure.h"
 #include "converter/private_folder.h"
 
 #include <fcntl.h>
@@ -115,6 +116,82 @@ TEST_F(LeftoversTest, ASignalDuringAWriterProgramEndsItAndLeavesNothing) {
         EXPECT_EQ(everythingIn(dir_ / "tmp"), std::vector<std::string>{});
         EXPECT_EQ(strayFiles({"big.png", "tmp", "stdout.txt", "stderr.txt"}), std::vector<std::string>{});
     }
+}
+
+// A picture and the palette beside it land together. Stopped while both are
+// hidden, nothing is left; stopped once the palette has its name but the
+// picture could not take its own (an old one is there, no -o), the palette
+// goes too, and the old picture stays as it was.
+TEST_F(LeftoversTest, ASignalLeavesNoFileBesideAnOutputWithoutItsOutput) {
+    struct Case {
+        const char* name;
+        bool commit;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"both hidden", false, {}},
+        {"the palette named, the picture refused", true, {"photo.cut"}},
+    };
+    std::size_t index = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.commit) writeFile("photo.cut", "old picture");
+        const std::string folder = kalvine::makeWorkerFolder(index++);
+        ASSERT_FALSE(folder.empty());
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            kalvine::becomeWorker(folder);
+            kalvine::PendingOutput palette(path("photo.pal"));
+            kalvine::PendingOutput picture(path("photo.cut"));
+            ::write(palette.fd(), "AH", 2);
+            ::write(picture.fd(), "new picture", 11);
+            if (c.commit) {
+                try {
+                    picture.commitWith({&palette}, false);
+                    ::_exit(1);
+                } catch (const kalvine::Failure&) {
+                }
+                if (::access(path("photo.pal").c_str(), F_OK) != 0) ::_exit(2);  // the palette had landed
+            }
+            ::write(ready[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char x;
+        ASSERT_EQ(::read(ready[0], &x, 1), 1);
+        ::close(ready[0]);
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_EQ(strayFiles({"tmp"}), c.left);
+        if (c.commit) {
+            EXPECT_EQ(readFile("photo.cut"), "old picture");
+        }
+        fs::remove(path("photo.cut"));
+    }
+}
+
+// Without a signal, the failure to name the picture removes the palette.
+TEST_F(LeftoversTest, APictureThatCannotTakeItsNameTakesItsPaletteWithIt) {
+    writeFile("photo.cut", "old picture");
+    {
+        kalvine::PendingOutput palette(path("photo.pal"));
+        kalvine::PendingOutput picture(path("photo.cut"));
+        ASSERT_EQ(::write(palette.fd(), "AH", 2), 2);
+        ASSERT_EQ(::write(picture.fd(), "new picture", 11), 11);
+        try {
+            picture.commitWith({&palette}, false);
+            ADD_FAILURE() << "the picture replaced one without -o";
+        } catch (const kalvine::Failure& f) {
+            EXPECT_EQ(f.status(), 4);
+        }
+    }
+    EXPECT_EQ(strayFiles({"tmp", "photo.cut"}), std::vector<std::string>{});
+    EXPECT_EQ(readFile("photo.cut"), "old picture");
+    EXPECT_FALSE(exists("photo.pal"));
 }
 
 // What a killed worker leaves: its own hidden file, never another process's.
