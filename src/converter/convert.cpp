@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,8 +101,9 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
     return withExtension(request.output, usual);
 }
 
-void writeReplacing(const std::string& output, const std::string& bytes, bool replace) {
-    PendingOutput pending(output);
+namespace {
+
+void writeBytes(const PendingOutput& pending, const std::string& output, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(pending.fd(), bytes.data() + done, bytes.size() - done);
@@ -109,7 +111,22 @@ void writeReplacing(const std::string& output, const std::string& bytes, bool re
         if (n <= 0) outputFailure(output, std::string("cannot be written: ") + std::strerror(n < 0 ? errno : ENOSPC));
         done += static_cast<std::size_t>(n);
     }
-    pending.commit(replace);
+}
+
+}  // namespace
+
+void writeReplacing(const std::string& output, const std::string& bytes, bool replace,
+                    const std::vector<std::pair<std::string, std::string>>& besides) {
+    std::vector<std::unique_ptr<PendingOutput>> hidden;
+    std::vector<PendingOutput*> landFirst;
+    for (const auto& [name, content] : besides) {
+        hidden.push_back(std::make_unique<PendingOutput>(name));
+        writeBytes(*hidden.back(), name, content);
+        landFirst.push_back(hidden.back().get());
+    }
+    PendingOutput pending(output);
+    writeBytes(pending, output, bytes);
+    pending.commitWith(landFirst, replace);
 }
 
 std::string batchOutputProblem(const Request& request, const OutputPlan& plan) {
@@ -177,19 +194,17 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         if (!writtenStraight) {
             if (bytes.empty()) outputFailure(output, "the library wrote nothing");
             // The files beside the output are checked as it was, all before any is written.
-            std::vector<std::string> besides;
-            for (const Companion& c : companions) {
+            std::vector<std::pair<std::string, std::string>> besides;
+            for (Companion& c : companions) {
                 const std::string name = companionName(output, c.extension);
                 if (name == output) outputFailure(output, "has no extension to put beside it the file its format also writes");
                 if (isDirectory(name)) outputFailure(output, "the file beside it, " + quote(name) + ", is a directory");
                 if (sameFile(input, name) || name == input)
                     outputFailure(output, "the file beside it, " + quote(name) + ", is the input itself: it is never written over");
                 if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, quote(name) + ": exists; -o replaces it");
-                besides.push_back(name);
+                besides.emplace_back(name, std::move(c.bytes));
             }
-            for (std::size_t i = 0; i < companions.size(); ++i)
-                writeReplacing(besides[i], companions[i].bytes, request.overwrite);
-            writeReplacing(output, bytes, request.overwrite);
+            writeReplacing(output, bytes, request.overwrite, besides);
         }
         result.output = output;
         if (!writtenStraight) {

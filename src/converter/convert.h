@@ -7,6 +7,8 @@
 #include "converter/request.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kalvine {
 
@@ -38,7 +40,9 @@ std::string batchOutputProblem(const Request& request, const OutputPlan& plan);
 
 // The written bytes go to a temporary file beside `output`, then take its
 // name; without `replace` an output that exists by then is left alone
-// (status 4). Throws Failure.
-void writeReplacing(const std::string& output, const std::string& bytes, bool replace);
+// (status 4). Throws Failure. The files its format writes beside it (name
+// and bytes) are written hidden first too, and land with it.
+void writeReplacing(const std::string& output, const std::string& bytes, bool replace,
+                    const std::vector<std::pair<std::string, std::string>>& besides = {});
 
 }  // namespace kalvine

@@ -23,10 +23,14 @@ namespace {
 // What a signal handler may read: plain buffers and lock-free atomics, set
 // before they are needed.
 char g_folder[PATH_MAX];
-char g_pending[PATH_MAX];
-volatile sig_atomic_t g_hasPending = 0;
+// The files a signal removes beside the outputs: each hidden file being
+// written, and a file beside an output that has landed before its output.
+constexpr int kPendingSlots = 8;
+char g_pending[kPendingSlots][PATH_MAX];
+volatile sig_atomic_t g_hasPending[kPendingSlots] = {};
 constexpr std::size_t kMaxWorkers = 4096;
 std::atomic<pid_t> g_workers[kMaxWorkers];
+std::atomic<pid_t> g_program{0};
 pid_t g_batchParent = 0;
 pid_t g_owner = 0;  // the process whose files these are: not a child between its fork and exec
 
@@ -89,7 +93,14 @@ void onEndingSignal(int signal) {
             if (const pid_t pid = w.load(); pid > 0)
                 while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
                 }
-        if (g_hasPending) ::unlink(g_pending);
+        // A writer program next: it may be writing into the folder.
+        if (const pid_t pid = g_program.load(); pid > 0) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        for (int i = 0; i < kPendingSlots; ++i)
+            if (g_hasPending[i]) ::unlink(g_pending[i]);
         if (g_folder[0]) removeFolderTree(g_folder);
     }
     // Then the signal's own ending, so that whoever waits sees it.
@@ -132,9 +143,14 @@ std::string makeFolder() {
     return path;
 }
 
-void setPending(const std::string& temp) {
-    g_hasPending = 0;
-    if (copyInto(g_pending, temp)) g_hasPending = 1;
+// Under held signals.
+int takeSlot(const std::string& name) {
+    for (int i = 0; i < kPendingSlots; ++i)
+        if (!g_hasPending[i] && copyInto(g_pending[i], name)) {
+            g_hasPending[i] = 1;
+            return i;
+        }
+    return -1;
 }
 
 std::string directoryOf(const std::string& path) {
@@ -171,27 +187,26 @@ std::string pendingTemplate(const std::string& output) {
 
 PendingOutput::PendingOutput(const std::string& output) : output_(output), temp_(pendingTemplate(output)) {
     // Made and named for the handler in one step, with no signal between.
-    const sigset_t ending = endingSignals();
-    sigset_t old;
-    ::pthread_sigmask(SIG_BLOCK, &ending, &old);
+    const SignalsHeld held;
     fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
     const int err = errno;
-    if (fd_ >= 0) setPending(temp_);
-    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (fd_ >= 0) slot_ = takeSlot(temp_);
     if (fd_ < 0) throw Failure(kExitOutputError, quote(output) + ": cannot be written: " + std::strerror(err));
 }
 
 PendingOutput::~PendingOutput() {
     if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        forget();
-    }
+    // Not landed: the hidden file; landed without its output: the file as named.
+    if (!temp_.empty()) ::unlink(landed_ ? output_.c_str() : temp_.c_str());
+    const SignalsHeld held;
+    release();
 }
 
-void PendingOutput::forget() {
-    g_hasPending = 0;
+void PendingOutput::release() {
+    if (slot_ >= 0) g_hasPending[slot_] = 0;
+    slot_ = -1;
     temp_.clear();
+    landed_ = false;
 }
 
 void PendingOutput::startWriteback() {
@@ -199,27 +214,103 @@ void PendingOutput::startWriteback() {
     if (fd_ >= 0) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void PendingOutput::commit(bool replace) {
-    auto fail = [&](int err) {
-        throw Failure(kExitOutputError, quote(output_) + ": cannot be written: " + std::strerror(err));
-    };
+void PendingOutput::fail(int err) const {
+    if (err == EEXIST) throw Failure(kExitOutputExists, quote(output_) + ": exists; -o replaces it");
+    throw Failure(kExitOutputError, quote(output_) + ": cannot be written: " + std::strerror(err));
+}
+
+void PendingOutput::makeWhole() {
     // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
     const bool synced = ::fsync(fd_) == 0;
-    int err = errno;
+    const int err = errno;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (!synced || !closed) fail(synced ? errno : err);
-    // Without -o the rename must not replace a file that appeared meanwhile.
-    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, output_.c_str(), replace ? 0 : RENAME_NOREPLACE) != 0) {
-        err = errno;
-        if (err == EEXIST) throw Failure(kExitOutputExists, quote(output_) + ": exists; -o replaces it");
-        fail(err);
-    }
-    forget();
 }
+
+int PendingOutput::land(bool replace) {
+    // Without -o the rename must not replace a file that appeared meanwhile.
+    if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, output_.c_str(), replace ? 0 : RENAME_NOREPLACE) != 0)
+        return errno;
+    landed_ = true;
+    // The clean-up now removes it by its name, until its group has landed.
+    if (slot_ >= 0) {
+        g_hasPending[slot_] = 0;
+        if (copyInto(g_pending[slot_], output_)) g_hasPending[slot_] = 1;
+    }
+    return 0;
+}
+
+void PendingOutput::commit(bool replace) { commitWith({}, replace); }
+
+void PendingOutput::commitWith(const std::vector<PendingOutput*>& besides, bool replace) {
+    for (PendingOutput* b : besides) b->makeWhole();
+    makeWhole();
+    int err = 0;
+    {
+        // The files land, and are kept, with no signal between.
+        const SignalsHeld held;
+        for (PendingOutput* b : besides)
+            if (err == 0) err = b->land(replace);
+        if (err == 0) err = land(replace);
+        if (err == 0) {
+            for (PendingOutput* b : besides) b->release();
+            release();
+        }
+    }
+    // Those that landed go with the failure: their destructors remove them.
+    if (err != 0) fail(err);
+}
+
+PrivateSubfolder::PrivateSubfolder() {
+    const std::string& run = privateFolder();
+    std::string pattern = run + "/writer-XXXXXX";
+    if (run.empty() || !::mkdtemp(pattern.data()))
+        throw Failure(kExitFailure, "cannot make a private folder: " + std::string(std::strerror(errno)));
+    path_ = pattern;
+}
+
+PrivateSubfolder::~PrivateSubfolder() { removeFolderTree(path_.c_str()); }
+
+void PrivateSubfolder::write(const std::string& name, const std::string& bytes) const {
+    const int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int err = fd < 0 ? errno : 0;
+    std::size_t done = 0;
+    while (err == 0 && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : ENOSPC;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) throw Failure(kExitFailure, "cannot write a private file: " + std::string(std::strerror(err)));
+}
+
+std::string PrivateSubfolder::read(const std::string& name) const {
+    const int fd = ::open(file(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) throw Failure(kExitFailure, name + " was not written");
+    std::string out;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            throw Failure(kExitFailure, name + " cannot be read: " + std::strerror(err));
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+void programStarted(pid_t pid) { g_program.store(pid); }
+void programEnded() { g_program.store(0); }
 
 std::string makeWorkerFolder(std::size_t index) {
     g_batchParent = ::getpid();
@@ -240,7 +331,8 @@ SignalsHeld::~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
 void becomeWorker(const std::string& folder) {
     g_owner = ::getpid();
     for (auto& w : g_workers) w.store(0);
-    g_hasPending = 0;
+    g_program.store(0);
+    for (auto& p : g_hasPending) p = 0;
     if (!folder.empty() && copyInto(g_folder, folder)) {
         folderName() = folder;
         ::setenv("MAGICK_TEMPORARY_PATH", folder.c_str(), 1);

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace kalvine {
@@ -39,12 +40,47 @@ public:
     // Makes the file whole on disk and gives it the output's name; without
     // `replace` an output that exists by then is left alone (Failure, status 4).
     void commit(bool replace);
+    // The same for an output and the files its format writes beside it, which
+    // land first: until the output has its name, a signal or a failure
+    // removes those that have theirs already, so that none is left alone.
+    void commitWith(const std::vector<PendingOutput*>& besides, bool replace);
 
 private:
-    void forget();
+    void makeWhole();
+    int land(bool replace);  // under held signals: 0 or the rename's errno
+    void release();
+    [[noreturn]] void fail(int err) const;
     std::string output_, temp_;
     int fd_ = -1;
+    int slot_ = -1;         // the clean-up's entry for it
+    bool landed_ = false;   // named as the output, until the output's group lands
 };
+
+// A folder of its own inside the run's private folder, for a writer
+// program's files: removed with all it holds when the object goes, and with
+// the run's folder on a signal. Throws Failure (status 1) when it cannot be
+// made, read or written.
+class PrivateSubfolder {
+public:
+    PrivateSubfolder();
+    ~PrivateSubfolder();
+    PrivateSubfolder(const PrivateSubfolder&) = delete;
+    PrivateSubfolder& operator=(const PrivateSubfolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// A writer program, started under SignalsHeld: a signal that ends the run
+// kills it and waits for it before the run's folder is removed, so that it
+// leaves nothing there. programEnded() once it has ended, before it is reaped.
+void programStarted(pid_t pid);
+void programEnded();
 
 // A batch. The parent makes a folder for each worker before it starts it;
 // the worker, once forked (under SignalsHeld), takes that folder as its own,

@@ -5,6 +5,7 @@
 #include "converter_fixture.h"
 #include "converter_process.h"
 
+#include "converter/failure.h"
 #include "converter/private_folder.h"
 
 #include <fcntl.h>
@@ -85,6 +86,112 @@ TEST_F(LeftoversTest, ASignalRemovesTheFileBeingWritten) {
         EXPECT_EQ(strayFiles({"tmp"}), std::vector<std::string>{}) << signal;
         EXPECT_FALSE(fs::exists(folder)) << signal;
     }
+}
+
+// A writer program (gdal_translate writes into a folder of the run's; the
+// netpbm ones get it as TMPDIR) is killed with the run, and what it wrote
+// goes with the run's folder.
+TEST_F(LeftoversTest, ASignalDuringAWriterProgramEndsItAndLeavesNothing) {
+    struct Case {
+        const char* name;
+        const char* format;
+        const char* output;
+    } cases[] = {
+        {"ER Mapper, gdal_translate", "--m", "out.ers"},
+        {"IFF ILBM, ppmtoilbm", "-i", "out.iff"},
+    };
+    makeLargeImage("big.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Process p = start({"@big.png", std::string("@") + c.output, c.format, "-o"});
+        const std::string childrenFile = "/proc/" + std::to_string(p.pid) + "/task/" + std::to_string(p.pid) + "/children";
+        pid_t program = 0;
+        ASSERT_TRUE(eventually([&] {
+            std::ifstream children(childrenFile);
+            return static_cast<bool>(children >> program);
+        })) << p.err();
+        ::kill(p.pid, SIGTERM);
+        EXPECT_EQ(p.wait(), 128 + SIGTERM) << p.err();
+        EXPECT_NE(::kill(program, 0), 0) << "the writer program still runs";
+        EXPECT_EQ(everythingIn(dir_ / "tmp"), std::vector<std::string>{});
+        EXPECT_EQ(strayFiles({"big.png", "tmp", "stdout.txt", "stderr.txt"}), std::vector<std::string>{});
+    }
+}
+
+// A picture and the palette beside it land together. Stopped while both are
+// hidden, nothing is left; stopped once the palette has its name but the
+// picture could not take its own (an old one is there, no -o), the palette
+// goes too, and the old picture stays as it was.
+TEST_F(LeftoversTest, ASignalLeavesNoFileBesideAnOutputWithoutItsOutput) {
+    struct Case {
+        const char* name;
+        bool commit;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"both hidden", false, {}},
+        {"the palette named, the picture refused", true, {"photo.cut"}},
+    };
+    std::size_t index = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.commit) writeFile("photo.cut", "old picture");
+        const std::string folder = kalvine::makeWorkerFolder(index++);
+        ASSERT_FALSE(folder.empty());
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            kalvine::becomeWorker(folder);
+            kalvine::PendingOutput palette(path("photo.pal"));
+            kalvine::PendingOutput picture(path("photo.cut"));
+            ::write(palette.fd(), "AH", 2);
+            ::write(picture.fd(), "new picture", 11);
+            if (c.commit) {
+                try {
+                    picture.commitWith({&palette}, false);
+                    ::_exit(1);
+                } catch (const kalvine::Failure&) {
+                }
+                if (::access(path("photo.pal").c_str(), F_OK) != 0) ::_exit(2);  // the palette had landed
+            }
+            ::write(ready[1], "x", 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char x;
+        ASSERT_EQ(::read(ready[0], &x, 1), 1);
+        ::close(ready[0]);
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        EXPECT_EQ(strayFiles({"tmp"}), c.left);
+        if (c.commit) {
+            EXPECT_EQ(readFile("photo.cut"), "old picture");
+        }
+        fs::remove(path("photo.cut"));
+    }
+}
+
+// Without a signal, the failure to name the picture removes the palette.
+TEST_F(LeftoversTest, APictureThatCannotTakeItsNameTakesItsPaletteWithIt) {
+    writeFile("photo.cut", "old picture");
+    {
+        kalvine::PendingOutput palette(path("photo.pal"));
+        kalvine::PendingOutput picture(path("photo.cut"));
+        ASSERT_EQ(::write(palette.fd(), "AH", 2), 2);
+        ASSERT_EQ(::write(picture.fd(), "new picture", 11), 11);
+        try {
+            picture.commitWith({&palette}, false);
+            ADD_FAILURE() << "the picture replaced one without -o";
+        } catch (const kalvine::Failure& f) {
+            EXPECT_EQ(f.status(), 4);
+        }
+    }
+    EXPECT_EQ(strayFiles({"tmp", "photo.cut"}), std::vector<std::string>{});
+    EXPECT_EQ(readFile("photo.cut"), "old picture");
+    EXPECT_FALSE(exists("photo.pal"));
 }
 
 // What a killed worker leaves: its own hidden file, never another process's.

@@ -1,9 +1,10 @@
 // Erdas LAN/GIS and ER Mapper Raster, written by GDAL's gdal_translate (run
-// by its full path, in a private directory of ours, on a PNM of ours), the
+// by its full path, in a folder of the run's private folder, on a PNM of ours), the
 // maintained writer of both in Debian. A program rather than GDAL's library:
 // linking the library would load some hundred libraries at every start of
 // the converter, for two formats.
 #include "converter/failure.h"
+#include "converter/private_folder.h"
 #include "converter/writers/pixels.h"
 #include "converter/writers/program.h"
 #include "converter/writers/writers.h"
@@ -29,7 +30,7 @@ std::string pnmOf(const Magick::Image& image) {
 }
 
 // Runs gdal_translate from our PNM to `name` in the directory, in the driver's format.
-void translate(const PrivateDirectory& dir, const Magick::Image& image, const char* driver, const std::string& name) {
+void translate(const PrivateSubfolder& dir, const Magick::Image& image, const char* driver, const std::string& name) {
     dir.write("in.pnm", pnmOf(image));
     // No side files (.aux.xml) and no configuration of the user's.
     runProgram(kGdalTranslate, {"-q", "-of", driver, dir.file("in.pnm"), dir.file(name)}, "",
@@ -39,13 +40,13 @@ void translate(const PrivateDirectory& dir, const Magick::Image& image, const ch
 }  // namespace
 
 std::string writeErdasLan(const Magick::Image& image, const OutputPlan&, Report&) {
-    PrivateDirectory dir;
+    PrivateSubfolder dir;
     translate(dir, image, "LAN", "out.lan");
     return dir.read("out.lan");
 }
 
 std::string writeErMapper(const Magick::Image& image, const OutputPlan&, std::vector<Companion>& companions, Report&) {
-    PrivateDirectory dir;
+    PrivateSubfolder dir;
     translate(dir, image, "ERS", "out.ers");
     // The raster lies beside its header, named as the header without ".ers".
     companions.push_back({"", dir.read("out")});

@@ -2,12 +2,9 @@
 
 #include "converter/failure.h"
 #include "converter/library.h"
+#include "converter/private_folder.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <csignal>
 #include <cstring>
 #include <poll.h>
@@ -119,6 +116,12 @@ int waitFor(pid_t pid, int seconds) {
             late = true;
         }
     }
+    // Ended, not yet reaped: its pid is still its own while the signal
+    // handler forgets it.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    programEnded();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -139,12 +142,20 @@ std::string runProgram(const std::string& program, const std::vector<std::string
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     std::vector<std::string> settings = environment;
+    if (const std::string& folder = privateFolder(); !folder.empty()) settings.push_back("TMPDIR=" + folder);
     std::vector<char*> envp;
     for (std::string& e : settings) envp.push_back(e.data());
     envp.push_back(nullptr);
-    const pid_t pid = ::fork();
+    pid_t pid;
+    {
+        // Known to the signal handler from the start.
+        const SignalsHeld held;
+        pid = ::fork();
+        if (pid == 0)
+            becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds));
+        if (pid > 0) programStarted(pid);
+    }
     if (pid < 0) fail(program, "cannot be started: " + std::string(std::strerror(errno)));
-    if (pid == 0) becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds));
     const int status = waitFor(pid, seconds);
     const std::string message = messageOf(readAll(err.fd));
     if (status < 0) fail(program, "took longer than " + std::to_string(seconds) + " seconds");
@@ -161,31 +172,6 @@ std::string runWriterProgram(const std::string& program, const std::vector<std::
     std::string written = runProgram(program, arguments, input, {}, seconds);
     if (written.empty()) fail(program, "wrote nothing");
     return written;
-}
-
-PrivateDirectory::PrivateDirectory() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kalvine-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw Failure(kExitFailure, "cannot make a private directory: " + std::string(std::strerror(errno)));
-    path_ = pattern;
-}
-
-PrivateDirectory::~PrivateDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void PrivateDirectory::write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(file(name), std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) throw Failure(kExitFailure, "cannot write a private file: " + std::string(std::strerror(errno)));
-}
-
-std::string PrivateDirectory::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
-    if (!in) throw Failure(kExitFailure, name + " was not written");
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace kalvine

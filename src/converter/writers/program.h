@@ -1,7 +1,7 @@
 // Running a writer that is a program (netpbm's): by its full path, with fixed
 // arguments, never through a shell or PATH; our bytes on its standard input,
 // its standard output kept in an anonymous file of ours, within limits of
-// time, memory and output size.
+// time, memory and output size. A signal that ends the run ends it too.
 #pragma once
 
 #include <string>
@@ -19,27 +19,11 @@ std::string runWriterProgram(const std::string& program, const std::vector<std::
                              const std::string& input, int seconds = kWriterSeconds);
 
 // The same for a program that writes files rather than its standard output:
-// what it wrote there, which may be nothing. `environment` is all it gets.
+// what it wrote there, which may be nothing. `environment` is all it gets,
+// with TMPDIR the run's private folder, so that a signal removes its
+// temporary files too.
 std::string runProgram(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& input, const std::vector<std::string>& environment = {},
                        int seconds = kWriterSeconds);
-
-// A directory of the converter's own (mode 0700, under TMPDIR) for a writer
-// program's files; removed with all it holds when the object goes.
-class PrivateDirectory {
-public:
-    PrivateDirectory();  // throws Failure (status 1)
-    ~PrivateDirectory();
-    PrivateDirectory(const PrivateDirectory&) = delete;
-    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    void write(const std::string& name, const std::string& bytes) const;  // throws Failure (status 1)
-    std::string read(const std::string& name) const;                      // throws Failure (status 1)
-
-private:
-    std::string path_;
-};
 
 }  // namespace kalvine
