@@ -5,6 +5,7 @@
 #include "converter/writers/writers.h"
 
 #include "converter/failure.h"
+#include "converter/parallel_rows.h"
 #include "converter/writers/bytes.h"
 
 #include <algorithm>
@@ -75,26 +76,27 @@ bool streamBmp24(Magick::Image& image, int fd) {
         throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno ? errno : ENOSPC));
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / rowBytes);
     std::vector<char> band(bandRows * rowBytes, '\0');  // the padding stays zero
-    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
-    const MagickCore::Image* im = image.constImage();
-    std::size_t y = height;
+    std::size_t y = height;  // the rows below y are still to be written, from the bottom
     while (y > 0) {
-        const std::size_t rows = std::min(bandRows, y);
-        for (std::size_t i = 0; i < rows; ++i) {
-            --y;
-            if (!MagickCore::ExportImagePixels(im, 0, static_cast<ssize_t>(y), width, 1, "BGR", MagickCore::CharPixel,
-                                               band.data() + i * rowBytes, exception)) {
-                MagickCore::DestroyExceptionInfo(exception);
-                throw Magick::ErrorCache("the image's pixels could not be read");
+        const std::size_t rows = std::min(bandRows, y), top = y - 1;
+        // The band's rows made on the cores, each through a view of its own,
+        // with the library's own rounding of 16 bits to 8.
+        forRowBands(rows, [&](std::size_t begin, std::size_t end) {
+            PixelRows view(image);
+            for (std::size_t i = begin; i < end; ++i) {
+                const MagickCore::PixelPacket* p = view.row(top - i);
+                auto* out = reinterpret_cast<unsigned char*>(band.data() + i * rowBytes);
+                for (std::size_t x = 0; x < width; ++x, out += 3) {
+                    out[0] = MagickCore::ScaleQuantumToChar(p[x].blue);
+                    out[1] = MagickCore::ScaleQuantumToChar(p[x].green);
+                    out[2] = MagickCore::ScaleQuantumToChar(p[x].red);
+                }
             }
-        }
-        if (!writeAll(fd, band.data(), rows * rowBytes)) {
-            const int err = errno;
-            MagickCore::DestroyExceptionInfo(exception);
-            throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err ? err : ENOSPC));
-        }
+        });
+        y -= rows;
+        if (!writeAll(fd, band.data(), rows * rowBytes))
+            throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno ? errno : ENOSPC));
     }
-    MagickCore::DestroyExceptionInfo(exception);
     return true;
 }
 
