@@ -84,6 +84,24 @@ void removeEntries(int dir, int depth) {
     }
 }
 
+// The library's threads go on while a signal is handled and may make another
+// file in the folder meanwhile, which would keep it from being removed: it is
+// moved aside first, so that nothing can be made in it any more.
+void removeFolderOnSignal() {
+    static constexpr char kAside[] = ".ending";
+    char aside[PATH_MAX];
+    const std::size_t n = std::strlen(g_folder);
+    if (n + sizeof kAside <= sizeof aside) {
+        std::memcpy(aside, g_folder, n);
+        std::memcpy(aside + n, kAside, sizeof kAside);
+        if (::rename(g_folder, aside) == 0) {
+            removeFolderTree(aside);
+            return;
+        }
+    }
+    removeFolderTree(g_folder);
+}
+
 void onEndingSignal(int signal) {
     if (::getpid() == g_owner) {
         // The workers first: each removes its own files and ends.
@@ -101,7 +119,7 @@ void onEndingSignal(int signal) {
         }
         for (int i = 0; i < kPendingSlots; ++i)
             if (g_hasPending[i]) ::unlink(g_pending[i]);
-        if (g_folder[0]) removeFolderTree(g_folder);
+        if (g_folder[0]) removeFolderOnSignal();
     }
     // Then the signal's own ending, so that whoever waits sees it.
     struct sigaction fallback{};
