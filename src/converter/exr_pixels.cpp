@@ -6,6 +6,9 @@
 
 #include <dlfcn.h>
 #include <climits>
+#include <cstddef>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace kalvine {
@@ -13,18 +16,34 @@ namespace {
 
 bool withinLimits(unsigned long long width, unsigned long long height) { return sizeOverLimits(width, height).empty(); }
 
+void* openIn(const std::string& directory) {
+    const std::string path = directory + "/" + KALVINE_OPENEXR_MODULE;
+    return ::access(path.c_str(), F_OK) == 0 ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+}
+
 // The module lies beside the converter, installed or built; a program of
 // the build's own that runs the converter's code in itself (a test, a fuzz
-// target) finds it by the search path it is built with.
+// target) finds it in the search path it is built with, the program's own
+// (a bare name given to dlopen would be looked up in the search path of
+// whatever calls it, which a sanitizer's interceptor makes its own).
 void* openModule() {
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
-        std::string path(self, std::size_t(n));
-        path = path.substr(0, path.rfind('/') + 1) + KALVINE_OPENEXR_MODULE;
-        if (::access(path.c_str(), F_OK) == 0) return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        const std::string path(self, std::size_t(n));
+        if (void* module = openIn(path.substr(0, path.rfind('/')))) return module;
     }
-    return ::dlopen(KALVINE_OPENEXR_MODULE, RTLD_NOW | RTLD_LOCAL);
+    void* program = ::dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (!program || ::dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) return nullptr;
+    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+    info->dls_size = size.dls_size;
+    info->dls_cnt = size.dls_cnt;
+    if (::dlinfo(program, RTLD_DI_SERINFO, info) != 0) return nullptr;
+    for (unsigned i = 0; i < info->dls_cnt; ++i)
+        if (void* module = openIn(info->dls_serpath[i].dls_name)) return module;
+    return nullptr;
 }
 
 }  // namespace
