@@ -22,8 +22,9 @@ endfunction()
 viviro_install_symlink(${CMAKE_INSTALL_BINDIR} viviro ../${VIVIRO_PKGDIR}/viviro)
 if(TARGET kalvine)
   install(TARGETS kalvine RUNTIME DESTINATION ${VIVIRO_PKGDIR})
-  # Its check of OpenEXR inputs, loaded from beside it when one is read.
-  install(TARGETS kalvine_openexr LIBRARY DESTINATION ${VIVIRO_PKGDIR})
+  # Its check of OpenEXR inputs, loaded from modules/ beside it when one is
+  # read (in a folder of its own, not one that ldconfig would be run for).
+  install(TARGETS kalvine_openexr LIBRARY DESTINATION ${VIVIRO_PKGDIR}/modules)
   viviro_install_symlink(${VIVIRO_PKGDIR} KALVINE.EXE kalvine)
   viviro_install_symlink(${CMAKE_INSTALL_BINDIR} kalvine ../${VIVIRO_PKGDIR}/kalvine)
 endif()

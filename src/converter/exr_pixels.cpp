@@ -21,7 +21,7 @@ void* openIn(const std::string& directory) {
     return ::access(path.c_str(), F_OK) == 0 ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
 }
 
-// The module lies beside the converter, installed or built; a program of
+// The module lies in modules/ beside the converter, installed or built; a program of
 // the build's own that runs the converter's code in itself (a test, a fuzz
 // target) finds it in the search path it is built with, the program's own
 // (a bare name given to dlopen would be looked up in the search path of
@@ -31,7 +31,7 @@ void* openModule() {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
         const std::string path(self, std::size_t(n));
-        if (void* module = openIn(path.substr(0, path.rfind('/')))) return module;
+        if (void* module = openIn(path.substr(0, path.rfind('/')) + "/modules")) return module;
     }
     void* program = ::dlopen(nullptr, RTLD_NOW);
     Dl_serinfo size{};
