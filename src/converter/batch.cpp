@@ -1,13 +1,14 @@
 // Each file of a batch is converted in a worker process forked from this
-// one, up to one per core, each worker taking one file after another.
-// Threads in one process would share the library's process-wide
-// pixel-memory limit (Debian's policy caps it at 256 MiB), and a dozen
-// photographs at once spill their pixels to disk; processes each get the
-// whole limit and one image's memory. A worker keeps the memory a file freed
-// for the next (faulting a 6 MP pixel cache in costs a fifth of its
-// conversion), and ends after a file the library still holds something of:
-// the next file is then a fresh worker's, as is every file after a worker is
-// killed or crashes.
+// one (no exec), up to one per core this process may run on; a worker takes
+// one file after another, sent each one's index, until none is left. Threads
+// in one process would share the library's process-wide pixel-memory limit
+// (Debian's policy caps it at 256 MiB), and a dozen photographs at once
+// spill their pixels to disk; processes each get the whole limit and one
+// image's memory. A worker keeps the blocks of a file's pixel cache for the
+// next (glibc would give them back, and faulting 48 MB in again costs a
+// sixth of a 6 MP photograph's conversion), and goes on only when the
+// library holds nothing of the last file: else, and after a worker is
+// killed or crashes, the next file is a fresh worker's.
 #include "converter/batch.h"
 
 #include "converter/batch_worker.h"

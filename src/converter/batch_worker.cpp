@@ -231,8 +231,9 @@ Holdings holdingsNow(const std::string& folder) {
 }
 
 bool mayGoOn(const Holdings& before, const Holdings& after) {
-    return after == before &&
-           MagickCore::GetMagickResourceLimit(MagickCore::TimeResource) == (~MagickCore::MagickSizeType(0) >> 1);
+    // The library's MagickResourceInfinity, a macro that names its types unqualified.
+    constexpr MagickCore::MagickSizeType kNoLimit = ~MagickCore::MagickSizeType(0) >> 1;
+    return after == before && MagickCore::GetMagickResourceLimit(MagickCore::TimeResource) == kNoLimit;
 }
 
 void serveFiles(int channel, const Request& request, const OutputPlan& plan, const std::vector<std::string>& inputs,
