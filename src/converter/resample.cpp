@@ -124,7 +124,7 @@ Weights weightsFor(std::size_t from, std::size_t to, const Filter& f) {
 // of weighted pixels holds the colour sums and their weight, as the library's.
 
 float clampToQuantum(float v) { return std::min(std::max(v, 0.0f), kRange); }
-Quantum rounded(float v) { return Quantum(clampToQuantum(v) + 0.5f); }  // the library's rounding
+Quantum rounded(float v) { return Quantum(int(clampToQuantum(v) + 0.5f)); }  // the library's rounding
 
 using Row = std::unique_ptr<float[]>;
 Row rowOf(std::size_t floats) { return std::make_unique_for_overwrite<float[]>(std::max<std::size_t>(floats, 4)); }
@@ -170,7 +170,11 @@ struct Pixels {
     static void finish(const float* row, PixelPacket* q, IndexPacket* k, std::size_t n) {
         if constexpr (!Alpha && !Black) {
             Quantum* out = &q->blue;  // the packets' quanta in the lanes' order
-            for (std::size_t i = 0; i < n * lanes; ++i) out[i] = rounded(row[i]);
+            // rounded() in whole numbers, which the compiler vectorises
+            for (std::size_t i = 0; i < n * lanes; ++i) {
+                const int v = int(row[i] + 0.5f);
+                out[i] = Quantum(std::min(std::max(v, 0), int(QuantumRange)));
+            }
         } else {
             for (std::size_t x = 0; x < n; ++x, row += lanes) {
                 const float g = Alpha ? float(reciprocal(row[3])) : 1.0f;
@@ -206,7 +210,7 @@ void weighed(float* __restrict acc, const T* const* rows, const float* w, std::s
 }
 
 template <class T>
-void weighed(float* acc, const T* const* rows, const float* w, std::size_t k, std::size_t n, bool add) {
+void weighedRows(float* acc, const T* const* rows, const float* w, std::size_t k, std::size_t n, bool add) {
     switch (k) {
     case 1: return weighed<1>(acc, rows, w, n, add);
     case 2: return weighed<2>(acc, rows, w, n, add);
@@ -215,20 +219,59 @@ void weighed(float* acc, const T* const* rows, const float* w, std::size_t k, st
     }
 }
 
+// The loops above and below, made again for the processors of the last ten
+// years (AVX2 and FMA: twice the lanes, a multiply and add in one), and
+// chosen as the program is loaded.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KALVINE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default"), flatten))
+#else
+#define KALVINE_CLONES
+#endif
+
+KALVINE_CLONES void weighed(float* acc, const Quantum* const* rows, const float* w, std::size_t k, std::size_t n,
+                            bool add) {
+    weighedRows(acc, rows, w, k, n, add);
+}
+
+KALVINE_CLONES void weighed(float* acc, const float* const* rows, const float* w, std::size_t k, std::size_t n,
+                            bool add) {
+    weighedRows(acc, rows, w, k, n, add);
+}
+
 // One row through the horizontal filter: each output pixel the weighed sum
 // of its source pixels, lane by lane (K vectors a pixel).
 template <std::size_t K>
-void horizontal(const float* in, float* out, const Weights& w) {
+void acrossRow(const float* in, float* out, const Weights& w) {
     const V4* src = reinterpret_cast<const V4*>(in);
     V4* dst = reinterpret_cast<V4*>(out);
     for (std::size_t x = 0; x < w.first.size(); ++x) {
         const float* c = &w.weight[x * w.taps];
         const V4* s = src + w.first[x] * K;
-        V4 sum[K] = {};
-        for (std::size_t i = 0; i < w.count[x]; ++i)
-            for (std::size_t k = 0; k < K; ++k) sum[k] += c[i] * s[i * K + k];
-        for (std::size_t k = 0; k < K; ++k) dst[x * K + k] = sum[k];
+        // Two sums, of the even and the odd taps, so that each addition
+        // need not wait for the one before.
+        V4 even[K] = {}, odd[K] = {};
+        const std::size_t n = w.count[x];
+        std::size_t i = 0;
+        for (; i + 1 < n; i += 2)
+            for (std::size_t k = 0; k < K; ++k) {
+                even[k] += c[i] * s[i * K + k];
+                odd[k] += c[i + 1] * s[(i + 1) * K + k];
+            }
+        if (i < n)
+            for (std::size_t k = 0; k < K; ++k) even[k] += c[i] * s[i * K + k];
+        for (std::size_t k = 0; k < K; ++k) dst[x * K + k] = even[k] + odd[k];
     }
+}
+
+KALVINE_CLONES void across4(const float* in, float* out, const Weights& w) { acrossRow<1>(in, out, w); }
+KALVINE_CLONES void across8(const float* in, float* out, const Weights& w) { acrossRow<2>(in, out, w); }
+
+template <std::size_t K>
+void horizontal(const float* in, float* out, const Weights& w) {
+    if constexpr (K == 1)
+        across4(in, out, w);
+    else
+        across8(in, out, w);
 }
 
 // ---------------------------------------------------------------- the passes
