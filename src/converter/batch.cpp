@@ -1,108 +1,46 @@
-// Each file of a batch is converted in a process of its own, forked from
-// this one, up to one per core. Threads in one process would share the
-// library's process-wide pixel-memory limit (Debian's policy caps it at
-// 256 MiB), and a dozen photographs at once spill their pixels to disk;
-// processes each get the whole limit and one image's memory.
+// Each file of a batch is converted in a worker process forked from this
+// one (no exec), up to one per core this process may run on; a worker takes
+// one file after another, sent each one's index, until none is left. Threads
+// in one process would share the library's process-wide pixel-memory limit
+// (Debian's policy caps it at 256 MiB), and a dozen photographs at once
+// spill their pixels to disk; processes each get the whole limit and one
+// image's memory. A worker keeps the blocks of a file's pixel cache for the
+// next (glibc would give them back, and faulting 48 MB in again costs a
+// sixth of a 6 MP photograph's conversion), and goes on only when the
+// library holds nothing of the last file: else, and after a worker is
+// killed or crashes, the next file is a fresh worker's.
 #include "converter/batch.h"
 
+#include "converter/batch_worker.h"
 #include "converter/failure.h"
 #include "converter/library.h"
 #include "converter/parallel_rows.h"
 #include "converter/private_folder.h"
 #include "converter/quoted.h"
 
-#include <Magick++.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
 #include <fstream>
+#include <map>
+#include <new>
 #include <numeric>
+#include <optional>
+#include <poll.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <dirent.h>
-#include <fnmatch.h>
-#include <map>
-#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kalvine {
 namespace {
-
-// A result travels from the worker as fields ended by '\0'; a list's items
-// are ended by '\x1f' within their field.
-void putField(std::string& out, const std::string& s) {
-    out += s;
-    out.push_back('\0');
-}
-
-void putList(std::string& out, const std::vector<std::string>& items) {
-    std::string joined;
-    for (const std::string& s : items) joined += s + '\x1f';
-    putField(out, joined);
-}
-
-std::string encode(const FileResult& r) {
-    std::string out;
-    putField(out, std::to_string(r.status));
-    putField(out, r.output);
-    putField(out, r.message);
-    putField(out, r.statistics);
-    putList(out, r.report.done);
-    putList(out, r.report.warnings);
-    putField(out, std::to_string(r.width));
-    putField(out, std::to_string(r.height));
-    putField(out, std::to_string(r.seconds));
-    return out;
-}
-
-bool decode(const std::string& bytes, FileResult& r) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        if (bytes[i] == '\0') {
-            fields.push_back(bytes.substr(start, i - start));
-            start = i + 1;
-        }
-    if (fields.size() != 9) return false;
-    auto list = [](const std::string& s) {
-        std::vector<std::string> items;
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (s[i] == '\x1f') {
-                items.push_back(s.substr(from, i - from));
-                from = i + 1;
-            }
-        return items;
-    };
-    try {
-        r.status = std::stoi(fields[0]);
-        r.output = fields[1];
-        r.message = fields[2];
-        r.statistics = fields[3];
-        r.report.done = list(fields[4]);
-        r.report.warnings = list(fields[5]);
-        r.width = std::stoul(fields[6]);
-        r.height = std::stoul(fields[7]);
-        r.seconds = std::stod(fields[8]);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
-}
-
-void writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
-}
 
 // The resident memory of a running process, in bytes (0 when it is gone).
 unsigned long long residentBytes(pid_t pid) {
@@ -136,11 +74,30 @@ private:
 };
 
 struct Worker {
-    std::size_t index;
-    int fd;
+    int channel;         // the file indexes go out, the reports come back
     std::string folder;  // its temporary files
     std::string received;
+    std::optional<std::size_t> file;  // the file it converts now
+    std::string output;               // that file's output, or its last one's
+    bool told = false;                // told there are no more files
 };
+
+// Workers that ended by themselves after their last file, not waited for
+// while they give their memory back: reaped by the next batch, or by the
+// system once this process has ended.
+std::vector<pid_t>& endingWorkers() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reapEndingWorkers(bool wait) {
+    std::erase_if(endingWorkers(), [&](pid_t pid) {
+        pid_t reaped;
+        while ((reaped = ::waitpid(pid, nullptr, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return reaped != 0;
+    });
+}
 
 }  // namespace
 
@@ -165,6 +122,17 @@ std::vector<std::string> matchPattern(const std::string& pattern) {
     return found;
 }
 
+unsigned usableCores() {
+    // The cores this process may run on (taskset, a container's share), not
+    // all the machine's: a worker more than cores shares one, and its file
+    // ends late.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned long long defaultBatchMemory() {
     const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || page <= 0) return 1ull << 30;
@@ -174,14 +142,15 @@ unsigned long long defaultBatchMemory() {
 std::vector<FileResult> convertAll(const Request& request, const OutputPlan& plan,
                                    const std::vector<std::string>& inputs, const BatchLimits& limits,
                                    const std::function<void(const FileResult&, std::size_t)>& done,
-                                   unsigned* mostAtOnce) {
+                                   BatchCounts* counts) {
     std::vector<FileResult> results(inputs.size());
     const unsigned workers = std::max(1u, std::min<unsigned>(limits.workers, static_cast<unsigned>(inputs.size())));
     const unsigned cores = std::max(1u, limits.cores);
     const unsigned long long memory = limits.memory ? limits.memory : defaultBatchMemory();
-    std::size_t next = 0, count = 0;
-    std::map<pid_t, Worker> running;
-    if (mostAtOnce) *mostAtOnce = 0;
+    BatchCounts seen;
+    std::size_t count = 0;
+    reapEndingWorkers(true);
+    std::map<pid_t, Worker> pool;
 
     // The largest files first: the batch lasts until its last file is done,
     // and a large file started last would keep the others' cores waiting.
@@ -193,62 +162,19 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             if (struct stat st{}; ::stat(inputs[i].c_str(), &st) == 0) size[i] = static_cast<unsigned long long>(st.st_size);
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size[a] > size[b]; });
     }
-    // A worker's memory is known once one has ended; until then each is
+    // A worker's memory is known once one has reported; until then each is
     // counted at the library's own limit of pixel memory and a little more.
     unsigned long long largestWorker = kMaxMemory + (64ull << 20);
     bool largestKnown = false;
+    auto learnPeak = [&](unsigned long long peak) {
+        largestWorker = largestKnown ? std::max(largestWorker, peak) : peak;
+        largestKnown = true;
+    };
     ThreadShare share;
 
     auto finish = [&](std::size_t index, FileResult r) {
         results[index] = std::move(r);
         done(results[index], ++count);
-    };
-    // Each worker's share of the cores: the same for all, by how many will
-    // run at once from now on.
-    auto threadsFor = [&](std::size_t waiting) {
-        const std::size_t atOnce = std::min<std::size_t>(workers, running.size() + waiting);
-        return std::max(1u, cores / static_cast<unsigned>(std::max<std::size_t>(1, atOnce)));
-    };
-    auto start = [&](std::size_t index, std::size_t waiting) {
-        int fds[2];
-        pid_t pid = -1;
-        // One worker gains nothing from a process of its own.
-        std::string folder;
-        share.set(threadsFor(waiting));
-        if (workers > 1 && ::pipe2(fds, O_CLOEXEC) == 0) {
-            folder = makeWorkerFolder(index);
-            SignalsHeld held;
-            pid = ::fork();
-            if (pid == 0) {
-                becomeWorker(folder);
-                ::close(fds[0]);
-                // The library's threads of this worker's share; this process
-                // has started no thread of the library's before the fork.
-                followThreadShare(share.get());
-                writeAll(fds[1], encode(convertFile(request, plan, inputs[index])));
-                ::_exit(0);
-            }
-            ::close(fds[1]);
-            if (pid < 0) ::close(fds[0]);
-            if (pid > 0) workerStarted(pid);
-        }
-        if (pid < 0) {
-            // No process to be had: the file is converted here.
-            finish(index, convertFile(request, plan, inputs[index]));
-            return;
-        }
-        running.emplace(pid, Worker{index, fds[0], folder, {}});
-        if (mostAtOnce) *mostAtOnce = std::max<unsigned>(*mostAtOnce, static_cast<unsigned>(running.size()));
-    };
-    // Room for one more worker within the memory: what the running ones hold
-    // now and the most one has needed.
-    auto roomForOneMore = [&] {
-        if (running.empty()) return true;
-        // A worker just started holds little yet: each counts as the largest
-        // one seen, or as what it holds when that is more.
-        unsigned long long held = 0;
-        for (const auto& [pid, w] : running) held += std::max(residentBytes(pid), largestWorker);
-        return held + largestWorker <= memory;
     };
 
     // Two files of the batch must not end in one output, nor an output replace
@@ -274,62 +200,196 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             finish(i, std::move(r));
         }
     }
-
     std::vector<std::size_t> queue;
     for (std::size_t i : order)
         if (!refused[i]) queue.push_back(i);
-    while (next < queue.size() || !running.empty()) {
-        while (next < queue.size() && running.size() < workers && roomForOneMore()) {
-            const std::size_t index = queue[next++];
-            start(index, queue.size() - next + 1);
+    std::size_t next = 0;
+
+    // One worker gains nothing from a process of its own: the files are
+    // converted here in turn, as they are when no process can be had.
+    bool here = workers == 1;
+    if (here) keepLargeBlocks();
+    unsigned serial = 0;
+
+    auto busy = [&] {
+        return static_cast<std::size_t>(
+            std::count_if(pool.begin(), pool.end(), [](const auto& e) { return e.second.file.has_value(); }));
+    };
+    auto idle = [&]() -> Worker* {
+        for (auto& [pid, w] : pool)
+            if (!w.file && !w.told) return &w;
+        return nullptr;
+    };
+    auto mayStartOne = [&] {
+        const auto taking = std::count_if(pool.begin(), pool.end(), [](const auto& e) { return !e.second.told; });
+        return static_cast<unsigned>(taking) < workers;
+    };
+    // Each worker's share of the cores: the same for all, by how many will
+    // convert at once from now on.
+    auto threadsFor = [&](std::size_t waiting) {
+        const std::size_t atOnce = std::min<std::size_t>(workers, busy() + waiting);
+        return std::max(1u, cores / static_cast<unsigned>(std::max<std::size_t>(1, atOnce)));
+    };
+    // Room within the memory for one more file, given to the idle worker `w`
+    // or to a new one: what every worker holds now (an idle one what it kept),
+    // and, for those converting, at least the most one has needed.
+    auto roomFor = [&](const Worker* w) {
+        if (busy() == 0) return true;
+        unsigned long long held = w ? 0 : largestWorker;
+        for (const auto& [pid, v] : pool) {
+            const unsigned long long resident = residentBytes(pid);
+            held += v.file || &v == w ? std::max(resident, largestWorker) : resident;
         }
-        if (running.empty()) continue;
-        // The files left fit fewer workers than cores: the running ones take
-        // the cores the finished ones left.
-        if (next == queue.size()) share.set(threadsFor(0));
+        return held <= memory;
+    };
+    auto startWorker = [&]() -> Worker* {
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+        const std::string folder = makeWorkerFolder(serial++);
+        pid_t pid = -1;
+        {
+            SignalsHeld held;
+            pid = ::fork();
+            if (pid == 0) {
+                becomeWorker(folder);
+                ::close(ends[0]);
+                for (const auto& [other, w] : pool) ::close(w.channel);
+                // The library's threads of this worker's share; this process
+                // has started no thread of the library's before the fork.
+                followThreadShare(share.get());
+                serveFiles(ends[1], request, plan, inputs, folder);
+            }
+            if (pid > 0) workerStarted(pid);
+        }
+        ::close(ends[1]);
+        if (pid < 0) {
+            ::close(ends[0]);
+            if (!folder.empty()) removeFolderTree(folder.c_str());
+            return nullptr;
+        }
+        ++seen.workersStarted;
+        return &pool.emplace(pid, Worker{ends[0], folder, {}, {}, {}, false}).first->second;
+    };
+    // Gives the waiting files to idle workers and new ones while there is room.
+    auto handOut = [&] {
+        while (next < queue.size()) {
+            if (here) {
+                const std::size_t index = queue[next++];
+                seen.mostAtOnce = 1;
+                finish(index, convertFile(request, plan, inputs[index]));
+                continue;
+            }
+            Worker* w = idle();
+            if (!w && !mayStartOne()) return;
+            if (!roomFor(w)) return;
+            share.set(threadsFor(queue.size() - next));
+            if (!w && !(w = startWorker())) {
+                // No process to be had: the running workers take the files,
+                // or with none, this process does.
+                if (!pool.empty()) return;
+                here = true;
+                keepLargeBlocks();
+                continue;
+            }
+            const std::size_t index = queue[next++];
+            if (!sendFile(w->channel, index)) {
+                // Gone meanwhile: its end is read below; the file is another's.
+                --next;
+                w->told = true;
+                continue;
+            }
+            w->file = index;
+            w->output = outputNameFor(request, plan, inputs[index]);
+            seen.mostAtOnce = std::max(seen.mostAtOnce, static_cast<unsigned>(busy()));
+        }
+    };
+    // The worker has ended (or died): its folder and, if it was killed, what
+    // it left beside its output, are removed before its pid can be another's.
+    auto ended = [&](std::map<pid_t, Worker>::iterator it) {
+        const pid_t pid = it->first;
+        Worker& w = it->second;
+        ::close(w.channel);
+        siginfo_t info{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+        }
+        const bool abnormal = info.si_code != CLD_EXITED || info.si_status != 0;
+        workerEnded(pid, w.folder, w.output, w.file.has_value() || (abnormal && !w.output.empty()));
+        int status = 0;
+        struct rusage usage{};
+        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        }
+        learnPeak(static_cast<unsigned long long>(usage.ru_maxrss) * 1024);
+        if (w.file) {
+            FileResult r;
+            r.input = inputs[*w.file];
+            r.status = kExitFailure;
+            r.message = quote(r.input) + ": the conversion ended abnormally" +
+                        (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "");
+            finish(*w.file, std::move(r));
+        }
+        pool.erase(it);
+    };
+
+    while (next < queue.size() || !pool.empty()) {
+        handOut();
+        if (next == queue.size()) {
+            // No file left for the idle workers; the converting ones take the
+            // cores the finished ones left.
+            for (auto& [pid, w] : pool)
+                if (!w.file && !w.told) {
+                    sendNoMore(w.channel);
+                    w.told = true;
+                }
+            share.set(threadsFor(0));
+        }
+        if (pool.empty()) continue;
         std::vector<pollfd> fds;
-        for (const auto& [pid, w] : running) fds.push_back({w.fd, POLLIN, 0});
-        // A worker held back for memory looks again now and then.
-        const int timeout = next < queue.size() && running.size() < workers ? 100 : -1;
+        for (const auto& [pid, w] : pool) fds.push_back({w.channel, POLLIN, 0});
+        // A file held back for memory looks again now and then.
+        const int timeout = next < queue.size() && (idle() || mayStartOne()) ? 100 : -1;
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
         for (const pollfd& p : fds) {
             if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            auto it = std::find_if(running.begin(), running.end(), [&](const auto& e) { return e.second.fd == p.fd; });
-            char buf[4096];
+            auto it = std::find_if(pool.begin(), pool.end(), [&](const auto& e) { return e.second.channel == p.fd; });
+            Worker& w = it->second;
+            char buf[1 << 16];
             const ssize_t n = ::read(p.fd, buf, sizeof buf);
-            if (n > 0) {
-                it->second.received.append(buf, static_cast<std::size_t>(n));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 && w.told && !w.file) {
+                // Its last file done, it is ending: nothing of it is left to remove.
+                workerEnded(it->first, w.folder, w.output, false);
+                ::close(w.channel);
+                endingWorkers().push_back(it->first);
+                pool.erase(it);
                 continue;
             }
-            if (n < 0 && errno == EINTR) continue;
-            // The worker has finished (or died): take its result, and what it
-            // left if it was killed, before its pid can be another's.
-            ::close(p.fd);
-            FileResult r;
-            r.input = inputs[it->second.index];
-            const bool decoded = decode(it->second.received, r);
-            siginfo_t ended{};
-            while (::waitid(P_PID, static_cast<id_t>(it->first), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+            if (n <= 0) {
+                ended(it);
+                continue;
             }
-            const bool killed = !decoded || ended.si_code != CLD_EXITED || ended.si_status != 0;
-            workerEnded(it->first, it->second.folder, outputNameFor(request, plan, r.input), killed);
-            int status = 0;
-            struct rusage usage{};
-            while (::wait4(it->first, &status, 0, &usage) < 0 && errno == EINTR) {
+            w.received.append(buf, static_cast<std::size_t>(n));
+            WorkerReport report;
+            while (w.file) {
+                const Taken taken = takeReport(w.received, report);
+                if (taken == Taken::none) break;
+                if (taken == Taken::damaged) {
+                    // Not what a worker sends: it is ended, and its file reported so.
+                    ::kill(it->first, SIGKILL);
+                    break;
+                }
+                FileResult r = std::move(report.result);
+                const std::size_t index = *w.file;
+                r.input = inputs[index];
+                learnPeak(report.peak);
+                w.file.reset();
+                // It ends by itself after a file the library holds something of.
+                if (!report.goesOn) w.told = true;
+                finish(index, std::move(r));
             }
-            const unsigned long long peak = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
-            largestWorker = largestKnown ? std::max(largestWorker, peak) : peak;
-            largestKnown = true;
-            if (!decoded) {
-                r.status = kExitFailure;
-                r.message = quote(r.input) + ": the conversion ended abnormally" +
-                            (WIFSIGNALED(status) ? " (signal " + std::to_string(WTERMSIG(status)) + ")" : "");
-            }
-            const std::size_t index = it->second.index;
-            running.erase(it);
-            finish(index, std::move(r));
         }
     }
+    reapEndingWorkers(false);
+    if (counts) *counts = seen;
     return results;
 }
 

@@ -97,7 +97,7 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
         error(err, quote(request.input) + ": no file matches");
         return kExitInputError;
     }
-    const unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned workers = usableCores();
     const std::size_t total = inputs.size();
     std::size_t failed = 0;
     // The report a console follows (model/batch_report.h): its lines' form is kept.

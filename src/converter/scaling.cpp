@@ -1,5 +1,7 @@
 #include "converter/scaling.h"
 
+#include "converter/resample.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -50,9 +52,10 @@ Magick::FilterTypes filterOf(ScaleType f) {
 
 void resizeTo(Magick::Image& image, std::size_t w, std::size_t h, ScaleType f) {
     if (w == image.columns() && h == image.rows()) return;
+    image.filterType(filterOf(f));
+    if (resample(image, w, h, filterOf(f))) return;
     Magick::Geometry g(w, h);
     g.aspect(true);  // exactly this size: the aspect is already worked out
-    image.filterType(filterOf(f));
     image.resize(g);
 }
 

@@ -64,7 +64,7 @@ TEST_F(BatchScheduleTest, WorkersAreHeldBackWithinTheMemoryAndEveryFileIsConvert
     for (const Case& c : cases) {
         fs::remove_all(path("out"));
         fs::create_directory(path("out"));
-        unsigned mostAtOnce = 0;
+        kalvine::BatchCounts counts;
         std::size_t converted = 0;
         kalvine::convertAll(
             r, plan, inputs, {4, 4, c.memory},
@@ -72,7 +72,8 @@ TEST_F(BatchScheduleTest, WorkersAreHeldBackWithinTheMemoryAndEveryFileIsConvert
                 EXPECT_EQ(f.status, 0) << f.message;
                 converted += f.status == 0;
             },
-            &mostAtOnce);
+            &counts);
+        const unsigned mostAtOnce = counts.mostAtOnce;
         EXPECT_EQ(converted, inputs.size()) << c.memory;
         EXPECT_LE(mostAtOnce, c.most) << c.memory;
         if (c.most == 1) EXPECT_EQ(mostAtOnce, 1u);
