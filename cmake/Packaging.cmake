@@ -3,7 +3,8 @@
 # The executable and its help file lie together in lib/viviro, so that the
 # program finds kv.hlp beside itself; bin/viviro links to it. The converter
 # lies beside it, also as KALVINE.EXE (the name Execute starts by default, and
-# looks for in the program's own directory first); bin/kalvine links to it.
+# looks for in the program's own directory first), with its module that reads
+# OpenEXR; bin/kalvine links to it.
 
 set(VIVIRO_APP_ID net.kalvine.Viviro)
 set(VIVIRO_PKGDIR lib/viviro)
@@ -21,6 +22,9 @@ endfunction()
 viviro_install_symlink(${CMAKE_INSTALL_BINDIR} viviro ../${VIVIRO_PKGDIR}/viviro)
 if(TARGET kalvine)
   install(TARGETS kalvine RUNTIME DESTINATION ${VIVIRO_PKGDIR})
+  # Its check of OpenEXR inputs, loaded from modules/ beside it when one is
+  # read (in a folder of its own, not one that ldconfig would be run for).
+  install(TARGETS kalvine_openexr LIBRARY DESTINATION ${VIVIRO_PKGDIR}/modules)
   viviro_install_symlink(${VIVIRO_PKGDIR} KALVINE.EXE kalvine)
   viviro_install_symlink(${CMAKE_INSTALL_BINDIR} kalvine ../${VIVIRO_PKGDIR}/kalvine)
 endif()

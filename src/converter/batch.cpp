@@ -82,6 +82,23 @@ struct Worker {
     bool told = false;                // told there are no more files
 };
 
+// Workers that ended by themselves after their last file, not waited for
+// while they give their memory back: reaped by the next batch, or by the
+// system once this process has ended.
+std::vector<pid_t>& endingWorkers() {
+    static std::vector<pid_t> pids;
+    return pids;
+}
+
+void reapEndingWorkers(bool wait) {
+    std::erase_if(endingWorkers(), [&](pid_t pid) {
+        pid_t reaped;
+        while ((reaped = ::waitpid(pid, nullptr, wait ? 0 : WNOHANG)) < 0 && errno == EINTR) {
+        }
+        return reaped != 0;
+    });
+}
+
 }  // namespace
 
 std::vector<std::string> matchPattern(const std::string& pattern) {
@@ -132,6 +149,7 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
     const unsigned long long memory = limits.memory ? limits.memory : defaultBatchMemory();
     BatchCounts seen;
     std::size_t count = 0;
+    reapEndingWorkers(true);
     std::map<pid_t, Worker> pool;
 
     // The largest files first: the batch lasts until its last file is done,
@@ -337,6 +355,14 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             char buf[1 << 16];
             const ssize_t n = ::read(p.fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 && w.told && !w.file) {
+                // Its last file done, it is ending: nothing of it is left to remove.
+                workerEnded(it->first, w.folder, w.output, false);
+                ::close(w.channel);
+                endingWorkers().push_back(it->first);
+                pool.erase(it);
+                continue;
+            }
             if (n <= 0) {
                 ended(it);
                 continue;
@@ -362,6 +388,7 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
             }
         }
     }
+    reapEndingWorkers(false);
     if (counts) *counts = seen;
     return results;
 }

@@ -69,6 +69,15 @@ bool receiveFile(int channel, std::uint64_t& index) {
     return true;
 }
 
+// The batch hears of the end at once, and whoever reads its output to the
+// end: the channel and the streams would close only once this process's
+// memory is given back, which takes a large worker 10 ms.
+[[noreturn]] void end(int channel) {
+    ::close(channel);
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::close(stream);
+    ::_exit(0);
+}
+
 std::size_t entriesIn(const char* path) {
     DIR* d = ::opendir(path);
     if (!d) return 0;
@@ -242,7 +251,7 @@ void serveFiles(int channel, const Request& request, const OutputPlan& plan, con
     const Holdings before = holdingsNow(folder);
     for (;;) {
         std::uint64_t index = 0;
-        if (!receiveFile(channel, index) || index >= inputs.size()) ::_exit(0);
+        if (!receiveFile(channel, index) || index >= inputs.size()) end(channel);
         // The cores the batch gives each worker by now.
         takeThreadShare();
         WorkerReport report;
@@ -251,7 +260,7 @@ void serveFiles(int channel, const Request& request, const OutputPlan& plan, con
         struct rusage usage{};
         if (::getrusage(RUSAGE_SELF, &usage) == 0) report.peak = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
         writeAll(channel, encodeReport(report));
-        if (!report.goesOn) ::_exit(0);
+        if (!report.goesOn) end(channel);
     }
 }
 

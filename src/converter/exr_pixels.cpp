@@ -1,77 +1,63 @@
 #include "converter/exr_pixels.h"
 
+#include "converter/failure.h"
 #include "converter/library.h"
+#include "converter/modules/openexr_pixels.h"
 
-#include <Iex.h>
-#include <ImfChannelList.h>
-#include <ImfFrameBuffer.h>
-#include <ImfHeader.h>
-#include <ImfIO.h>
-#include <ImfInputFile.h>
-#include <ImfThreading.h>
-
-#include <cstdint>
-#include <cstring>
-#include <memory>
+#include <dlfcn.h>
+#include <climits>
+#include <cstddef>
+#include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace kalvine {
 namespace {
 
-// The file's bytes, already in memory, as OpenEXR reads a stream.
-class Bytes : public Imf::IStream {
-public:
-    explicit Bytes(std::string_view bytes) : Imf::IStream("input"), bytes_(bytes) {}
-    bool read(char c[], int n) override {
-        if (n < 0 || bytes_.size() - at_ < std::size_t(n)) {
-            at_ = bytes_.size();
-            throw IEX_NAMESPACE::InputExc("the file ends inside its pixel data");
-        }
-        std::memcpy(c, bytes_.data() + at_, std::size_t(n));
-        at_ += std::size_t(n);
-        return at_ < bytes_.size();
-    }
-    uint64_t tellg() override { return at_; }
-    void seekg(uint64_t pos) override { at_ = pos < bytes_.size() ? std::size_t(pos) : bytes_.size(); }
+bool withinLimits(unsigned long long width, unsigned long long height) { return sizeOverLimits(width, height).empty(); }
 
-private:
-    std::string_view bytes_;
-    std::size_t at_ = 0;
-};
+void* openIn(const std::string& directory) {
+    const std::string path = directory + "/" + KALVINE_OPENEXR_MODULE;
+    return ::access(path.c_str(), F_OK) == 0 ? ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+}
+
+// The module lies in modules/ beside the converter, installed or built; a program of
+// the build's own that runs the converter's code in itself (a test, a fuzz
+// target) finds it in the search path it is built with, the program's own
+// (a bare name given to dlopen would be looked up in the search path of
+// whatever calls it, which a sanitizer's interceptor makes its own).
+void* openModule() {
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        const std::string path(self, std::size_t(n));
+        if (void* module = openIn(path.substr(0, path.rfind('/')) + "/modules")) return module;
+    }
+    void* program = ::dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (!program || ::dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) return nullptr;
+    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+    info->dls_size = size.dls_size;
+    info->dls_cnt = size.dls_cnt;
+    if (::dlinfo(program, RTLD_DI_SERINFO, info) != 0) return nullptr;
+    for (unsigned i = 0; i < info->dls_cnt; ++i)
+        if (void* module = openIn(info->dls_serpath[i].dls_name)) return module;
+    return nullptr;
+}
 
 }  // namespace
 
 std::string missingExrPixels(std::string_view bytes) {
-    Bytes stream(bytes);
-    std::unique_ptr<Imf::InputFile> file;
-    try {
-        file = std::make_unique<Imf::InputFile>(stream, Imf::globalThreadCount());
-    } catch (const std::exception&) {
-        return {};
-    }
-    try {
-        const Imath::Box2i window = file->header().dataWindow();
-        const long long width = (long long)window.max.x - window.min.x + 1,
-                        height = (long long)window.max.y - window.min.y + 1;
-        const Imf::ChannelList& channels = file->header().channels();
-        if (width <= 0 || height <= 0 || !sizeOverLimits((unsigned long long)width, (unsigned long long)height).empty() ||
-            channels.begin() == channels.end())
-            return {};
-        // One row of one channel, written over for every line: reading the
-        // data is the point, not keeping it.
-        std::vector<float> row(static_cast<std::size_t>(width));
-        Imf::FrameBuffer frame;
-        frame.insert(channels.begin().name(),
-                     Imf::Slice(Imf::FLOAT, reinterpret_cast<char*>(row.data() - window.min.x), sizeof(float), 0));
-        file->setFrameBuffer(frame);
-        file->readPixels(window.min.y, window.max.y);
-    } catch (const std::exception& e) {
-        // Its message names the stream first: 'Error reading pixel data from image file "input". '.
-        const std::string what = e.what();
-        const std::size_t named = what.find("\". ");
-        return named == std::string::npos ? what : what.substr(named + 3);
-    }
-    return {};
+    using Check = decltype(&kalvine_missing_exr_pixels);
+    static const Check check = []() -> Check {
+        void* module = openModule();
+        return module ? reinterpret_cast<Check>(::dlsym(module, KALVINE_MISSING_EXR_PIXELS)) : nullptr;
+    }();
+    // Without it no OpenEXR input is known whole: none is converted.
+    if (!check) throw Failure(kExitFailure, std::string("OpenEXR's check (") + KALVINE_OPENEXR_MODULE + ") cannot be loaded");
+    char reason[512] = "";
+    return check(bytes.data(), bytes.size(), withinLimits, reason, sizeof reason) ? std::string(reason) : std::string();
 }
 
 }  // namespace kalvine

@@ -4,6 +4,7 @@
 #include "converter/exr_pixels.h"
 #include "converter/failure.h"
 #include "converter/format_rows.h"
+#include "converter/input_file.h"
 #include "converter/library.h"
 #include "converter/png_chunks.h"
 #include "converter/private_folder.h"
@@ -15,10 +16,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <utility>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kalvine {
@@ -66,27 +65,6 @@ std::string systemReason(int err) {
 }
 
 [[noreturn]] void inputFailure(const std::string& reason) { throw Failure(kExitInputError, reason); }
-
-// The whole file, in a blob that owns it: the library reads the image from
-// these bytes themselves, with no copy.
-Magick::Blob readFile(const std::string& path) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) inputFailure(systemReason(errno));
-    if (S_ISDIR(st.st_mode)) inputFailure("is a directory");
-    if (!S_ISREG(st.st_mode)) inputFailure("is not a regular file");
-    if (static_cast<unsigned long long>(st.st_size) > kMaxInputBytes)
-        inputFailure("too large: more than " + std::to_string(kMaxInputBytes >> 20) + " MiB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) inputFailure(systemReason(errno));
-    const std::size_t size = static_cast<std::size_t>(st.st_size);
-    Magick::Blob blob;
-    if (size == 0) return blob;
-    char* bytes = new char[size];
-    blob.updateNoCopy(bytes, size, Magick::Blob::NewAllocator);
-    in.read(bytes, static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) inputFailure("cannot be read to its end");
-    return blob;
-}
 
 // What the first bytes say: the library's table of signatures first, then
 // its coders' own checks, whose names are the coders' aliases.
@@ -155,7 +133,7 @@ void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std:
 // What the image's header says of its size, against the limits; "" when it
 // is within them or says nothing. (Only once a reading has failed: the
 // library's PNM reader keeps 4 KiB of every header it reads alone.)
-std::string headerOverLimits(const Magick::Image& image, const Magick::Blob& file) {
+std::string headerOverLimits(const Magick::Image& image, std::string_view file) {
     Magick::Image probe;
     probe.magick(image.magick());
     probe.subImage(0);
@@ -165,7 +143,7 @@ std::string headerOverLimits(const Magick::Image& image, const Magick::Blob& fil
     try {
         const HeaderLimits headers;
         probe.quiet(true);
-        probe.ping(file);
+        readImageBytes(probe, file, true);
     } catch (const Magick::Exception&) {
     }
     return sizeOverLimits(probe.columns(), probe.rows());
@@ -188,31 +166,36 @@ bool readableCoder(std::string_view coder) {
 std::span<const std::string_view> readableCoders() { return kReadable; }
 
 Magick::Image readInput(const std::string& path, const Request& request, Report& report) {
-    Magick::Blob file = readFile(path);
-    std::string_view bytes(static_cast<const char*>(file.data()), file.length());
+    const InputFile file(path);
+    std::string_view bytes = file.bytes();
+    // A file cut short while it was read is refused whatever its rest says.
+    const auto checkWhole = [&] {
+        if (file.cut()) inputFailure("cannot be read to its end");
+    };
     if (bytes.empty()) inputFailure("is empty");
     const std::string coder = chooseCoder(path, bytes, request);
-    if (coder == "PNG")
-        if (const std::string bounded = boundedPng(bytes, report); !bounded.empty()) {
-            file = Magick::Blob(bounded.data(), bounded.size());
-            bytes = std::string_view(static_cast<const char*>(file.data()), file.length());
-        }
+    std::string bounded;
+    if (coder == "PNG") {
+        bounded = boundedPng(bytes, report);
+        if (!bounded.empty()) bytes = bounded;
+    }
     Magick::Image image;
     image.subImage(0);  // the first image of a file that holds several
     image.subRange(1);
     image.magick(coder);
     if (coder == "JPEG")
-        if (const std::string hint = jpegDecodeHint(file, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
+        if (const std::string hint = jpegDecodeHint(bytes, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
     // The library reads within the converter's width and height; when it
     // cannot read an image, its header says whether a limit was why.
     const auto refuse = [&](const std::string& reason) {
+        checkWhole();
         if (!readsFromFileOnly(coder))
-            if (const std::string over = headerOverLimits(image, file); !over.empty()) inputFailure(over);
+            if (const std::string over = headerOverLimits(image, bytes); !over.empty()) inputFailure(over);
         inputFailure(reason);
     };
     try {
         if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
-        else image.read(file);
+        else readImageBytes(image, bytes);
     } catch (const Magick::Warning& w) {
         // A file that ends inside its image reads with a warning and a grey
         // rest: that is a damaged input, not an image to convert.
@@ -232,6 +215,7 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     if (const std::string over = sizeOverLimits(image.columns(), image.rows()); !over.empty()) inputFailure(over);
     if (coder == "EXR")
         if (const std::string missing = missingExrPixels(bytes); !missing.empty()) inputFailure("damaged: " + missing);
+    checkWhole();
     // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
     // view it: the pixels are turned so, before any scaling, and the file
     // written says it needs no turn. The library reads a Targa stored from the

@@ -1,5 +1,7 @@
 #include "converter/shrink_on_load.h"
 
+#include "converter/input_file.h"
+
 namespace kalvine {
 
 namespace {
@@ -8,7 +10,7 @@ bool smoothing(const AxisScale& a) { return a.on && a.type != ScaleType::Nearest
 
 }  // namespace
 
-std::string jpegDecodeHint(const Magick::Blob& file, const Request& r) {
+std::string jpegDecodeHint(std::string_view file, const Request& r) {
     // Nearest-neighbour scaling picks pixels, which the decoder would average.
     const AxisScale& x = r.horizontal;
     const AxisScale& y = r.vertical;
@@ -16,7 +18,7 @@ std::string jpegDecodeHint(const Magick::Blob& file, const Request& r) {
     Magick::Image probe;
     try {
         probe.magick("JPEG");
-        probe.ping(file);
+        readImageBytes(probe, file, true);
     } catch (const Magick::Exception&) {
         return {};  // the reading proper says what is wrong
     }

@@ -12,12 +12,13 @@
 #include <Magick++.h>
 
 #include <string>
+#include <string_view>
 
 namespace kalvine {
 
 // The size to decode the JPEG in `file` at for this request, as the
 // library's "jpeg:size" hint, or "" to decode it whole.
-std::string jpegDecodeHint(const Magick::Blob& file, const Request& request);
+std::string jpegDecodeHint(std::string_view file, const Request& request);
 
 // The image's size in its file: larger than its own when it was decoded smaller.
 Size sizeInFile(const Magick::Image& image);

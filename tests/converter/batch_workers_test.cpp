@@ -52,6 +52,11 @@ protected:
         return r;
     }
 
+    static std::string children() {
+        std::ifstream list("/proc/" + std::to_string(::getpid()) + "/task/" + std::to_string(::getpid()) + "/children");
+        return std::string(std::istreambuf_iterator<char>(list), {});
+    }
+
     // The only child of this process: the batch's one worker.
     static pid_t onlyWorker() {
         std::ifstream children("/proc/" + std::to_string(::getpid()) + "/task/" + std::to_string(::getpid()) +
@@ -95,6 +100,9 @@ TEST_F(BatchWorkersTest, WorkersTakeOneFileAfterAnother) {
         EXPECT_EQ(counts.workersStarted, c.workers) << c.limits.workers << " " << c.limits.memory;
         EXPECT_EQ(std::distance(fs::directory_iterator(path("out")), fs::directory_iterator()), 6);
     }
+    // A batch does not wait while its last workers give their memory back;
+    // the next one reaps them: none is left a zombie.
+    EXPECT_EQ(children(), "");
 }
 
 // Each file of a worker's comes out as it would alone: a library failure, a

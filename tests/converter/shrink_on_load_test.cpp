@@ -76,7 +76,7 @@ TEST(ShrinkOnLoad, TheDecoderScalesOnlyWhereTheFilterKeepsAFactorTwo) {
         {"-Xd100p -Ya75p", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(jpegDecodeHint(file, requestFor(jpeg, c.switches)), c.hint) << c.switches;
+    for (const Case& c : cases) EXPECT_EQ(jpegDecodeHint(std::string_view(static_cast<const char*>(file.data()), file.length()), requestFor(jpeg, c.switches)), c.hint) << c.switches;
 }
 
 TEST(ShrinkOnLoad, GivesTheSizeAndNearlyThePixelsOfTheFullSizePath) {
