@@ -437,7 +437,7 @@ void run(const Job& job, bool acrossFirst) {
 }
 
 // The most a thread's ring of filtered rows may take.
-constexpr std::size_t kRingBytes = std::size_t(32) << 20;
+constexpr std::size_t kRingBytes = std::size_t(16) << 20;
 
 }  // namespace
 
