@@ -118,7 +118,7 @@ Weights weightsFor(std::size_t from, std::size_t to, const Filter& f) {
 
 // ---------------------------------------------------------------- rows of lanes
 //
-// A row being filtered holds each pixel as Lanes floats: blue, green, red,
+// A row being filtered holds each pixel as `lanes` floats: blue, green, red,
 // opacity, and with CMYK the black, padded to eight. With alpha the colours
 // are weighted by it (alpha from 0 to 1 in the opacity's lane), so that a sum
 // of weighted pixels holds the colour sums and their weight, as the library's.
