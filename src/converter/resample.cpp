@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kalvine {
@@ -278,7 +279,15 @@ void horizontal(const float* in, float* out, const Weights& w) {
 
 struct Exception {
     MagickCore::ExceptionInfo* info = MagickCore::AcquireExceptionInfo();
-    ~Exception() { MagickCore::DestroyExceptionInfo(info); }
+    ~Exception() {
+        if (info) MagickCore::DestroyExceptionInfo(info);
+    }
+    // Throws what the library reported, if anything. Magick++'s throwException
+    // destroys the info it throws from, so it is handed over, not kept.
+    void throwReported() {
+        if (info->severity == MagickCore::UndefinedException) return;
+        Magick::throwException(std::exchange(info, nullptr), false);
+    }
 };
 
 struct Views {
@@ -470,7 +479,7 @@ bool resample(Magick::Image& image, std::size_t width, std::size_t height, Magic
             MagickCore::InheritException(exception.info, &to->exception);
             MagickCore::DestroyImage(to);
         }
-        Magick::throwException(exception.info, false);
+        exception.throwReported();
         throw Magick::ErrorResourceLimit("the resized image cannot be made");
     }
     job.to = to;

@@ -191,6 +191,19 @@ TEST(Resample, LeavesToTheLibraryWhatItDoesNotDo) {
     EXPECT_EQ(thin.rows(), 12000u);
 }
 
+TEST(Resample, ThrowsTheLibrarysErrorWhenTheResultCannotBeMade) {
+    // The library refuses an image wider than its limit: that is thrown as its
+    // own error, with each filter, and the image is left as it was.
+    const Magick::MagickSizeType width = Magick::ResourceLimits::width();
+    Magick::ResourceLimits::width(64);
+    for (const Magick::FilterTypes filter : {Magick::PointFilter, Magick::TriangleFilter, Magick::LanczosFilter}) {
+        Magick::Image image = pattern(20, 16);
+        EXPECT_THROW(kalvine::resample(image, 100, 16, filter), Magick::Exception) << filter;
+        EXPECT_EQ(image.columns(), 20u);
+    }
+    Magick::ResourceLimits::width(width);
+}
+
 // Through the command line: a PNG halved by each filter, read back by Pillow,
 // has the library's pixels.
 TEST_F(ConverterTest, HalvesAnImageAsTheLibraryWould) {
