@@ -12,6 +12,7 @@
 #include "converter/batch.h"
 
 #include "converter/batch_worker.h"
+#include "converter/large_blocks.h"
 #include "converter/failure.h"
 #include "converter/library.h"
 #include "converter/parallel_rows.h"

@@ -1,5 +1,7 @@
 #include "converter/batch_worker.h"
 
+#include "converter/large_blocks.h"
+
 #include "converter/parallel_rows.h"
 
 #include <Magick++.h>
@@ -10,8 +12,6 @@
 #include <climits>
 #include <cstdint>
 #include <dirent.h>
-#include <mutex>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -148,85 +148,6 @@ bool sendFile(int channel, std::size_t index) {
 
 void sendNoMore(int channel) { ::shutdown(channel, SHUT_WR); }
 
-namespace {
-
-// The library's large aligned blocks, its pixel caches above all: each is
-// mapped on its own, and kept mapped when the library lets it go, for the
-// next block it fits.
-constexpr std::size_t kLargeBlock = 1u << 20;
-
-struct Block {
-    void* start;
-    std::size_t size;
-    bool inUse;
-};
-
-std::mutex& blocksLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-std::vector<Block>& blocks() {
-    static std::vector<Block> kept;
-    return kept;
-}
-
-void* acquireBlock(const std::size_t size, const std::size_t alignment) {
-    if (size < kLargeBlock) {
-        void* p = nullptr;
-        return ::posix_memalign(&p, std::max(alignment, sizeof(void*)), size) == 0 ? p : nullptr;
-    }
-    const std::lock_guard<std::mutex> hold(blocksLock());
-    std::vector<Block>& kept = blocks();
-    Block* best = nullptr;
-    for (Block& b : kept)
-        if (!b.inUse && b.size >= size && (!best || b.size < best->size)) best = &b;
-    if (best) {
-        best->inUse = true;
-        return best->start;
-    }
-    // None is large enough: the free ones smaller than this are outgrown (a
-    // batch takes its largest files first).
-    std::erase_if(kept, [&](const Block& b) {
-        if (b.inUse || b.size >= size) return false;
-        ::munmap(b.start, b.size);
-        return true;
-    });
-    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const std::size_t mapped = (size + page - 1) / page * page;
-    void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) return nullptr;
-    try {
-        kept.push_back({p, mapped, true});
-    } catch (const std::bad_alloc&) {
-        ::munmap(p, mapped);
-        return nullptr;
-    }
-    return p;
-}
-
-void relinquishBlock(void* p) {
-    if (!p) return;
-    {
-        const std::lock_guard<std::mutex> hold(blocksLock());
-        for (Block& b : blocks())
-            if (b.start == p) {
-                b.inUse = false;
-                return;
-            }
-    }
-    std::free(p);
-}
-
-std::size_t blocksInUse() {
-    const std::lock_guard<std::mutex> hold(blocksLock());
-    return static_cast<std::size_t>(std::count_if(blocks().begin(), blocks().end(), [](const Block& b) { return b.inUse; }));
-}
-
-}  // namespace
-
-void keepLargeBlocks() { MagickCore::SetMagickAlignedMemoryMethods(acquireBlock, relinquishBlock); }
-
 Holdings holdingsNow(const std::string& folder) {
     Holdings h;
     h.memory = MagickCore::GetMagickResource(MagickCore::MemoryResource);
@@ -235,7 +156,7 @@ Holdings holdingsNow(const std::string& folder) {
     h.files = MagickCore::GetMagickResource(MagickCore::FileResource);
     h.descriptors = entriesIn("/proc/self/fd");
     h.folderEmpty = folder.empty() || entriesIn(folder.c_str()) == 0;
-    h.blocks = blocksInUse();
+    h.blocks = largeBlocksInUse();
     return h;
 }
 

@@ -32,11 +32,6 @@ bool sendFile(int channel, std::size_t index);
 // Tells a worker there are no more files: it ends.
 void sendNoMore(int channel);
 
-// glibc gives a block as large as a pixel cache back to the system when it
-// is freed, and the next file faults every page of it in again: from now on
-// the library's large blocks are kept, once let go, for the next that fits.
-void keepLargeBlocks();
-
 // What the library holds for the files being converted, by its own
 // accounting, and what the process has open: the same before a file and
 // after it unless the file left something behind.

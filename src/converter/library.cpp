@@ -1,5 +1,6 @@
 #include "converter/library.h"
 
+#include "converter/large_blocks.h"
 #include "converter/private_folder.h"
 #include "converter/quoted.h"
 
@@ -49,6 +50,7 @@ void initializeLibrary(const char* argv0) {
     std::call_once(once, [argv0] {
         useOwnPolicy();
         Magick::InitializeMagick(argv0);
+        mapLargeBlocks();
         Magick::ResourceLimits::width(kMaxWidth);
         Magick::ResourceLimits::height(kMaxHeight);
         Magick::ResourceLimits::area(kMaxArea);

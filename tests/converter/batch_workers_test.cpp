@@ -6,6 +6,7 @@
 
 #include "converter/batch.h"
 #include "converter/batch_worker.h"
+#include "converter/large_blocks.h"
 #include "converter/failure.h"
 #include "converter/formats.h"
 #include "converter/parser.h"
