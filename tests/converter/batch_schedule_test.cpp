@@ -25,21 +25,13 @@ protected:
         return inputs;
     }
 
-    kalvine::Request request(const std::string& switches) {
-        kalvine::Request r;
-        std::vector<std::string> args{"--", path("in/*.png"), path("out")};
-        std::istringstream words(switches);
-        for (std::string w; words >> w;) args.push_back(w);
-        EXPECT_EQ(kalvine::parseCommandLine(args, r), "");
-        return r;
-    }
 };
 
 }  // namespace
 
 TEST_F(BatchScheduleTest, TheLargestFilesComeFirst) {
     const auto inputs = makeFiles({{"a.png", 20}, {"b.png", 300}, {"c.png", 60}, {"d.png", 150}});
-    const kalvine::Request r = request("-g -o -Q");
+    const kalvine::Request r = batchRequest("-g -o -Q");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
     std::vector<std::string> order;
     // One worker converts in turn, in the order the batch takes the files.
@@ -52,7 +44,7 @@ TEST_F(BatchScheduleTest, TheLargestFilesComeFirst) {
 
 TEST_F(BatchScheduleTest, WorkersAreHeldBackWithinTheMemoryAndEveryFileIsConverted) {
     const auto inputs = makeFiles({{"a.png", 200}, {"b.png", 200}, {"c.png", 200}, {"d.png", 200}, {"e.png", 200}});
-    const kalvine::Request r = request("-g -o -Q");
+    const kalvine::Request r = batchRequest("-g -o -Q");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
     struct Case {
         unsigned long long memory;
@@ -87,7 +79,7 @@ TEST_F(BatchScheduleTest, WorkersWithSeveralThreadsEachGiveWhatOneThreadGives) {
     // own threads in forked processes: the same files as the batch's one
     // worker makes in this process.
     const auto inputs = makeFiles({{"a.png", 320}, {"b.png", 240}});
-    const kalvine::Request r = request("-g -o -Q -8 -c64 0 -d1 0 -Xd150p -Yd150p");
+    const kalvine::Request r = batchRequest("-g -o -Q -8 -c64 0 -d1 0 -Xd150p -Yd150p");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
     kalvine::convertAll(r, plan, inputs, {2, 8, 0}, [&](const kalvine::FileResult& f, std::size_t) {
         EXPECT_EQ(f.status, 0) << f.message;

@@ -44,15 +44,6 @@ protected:
         return found;
     }
 
-    kalvine::Request request(const std::string& switches) {
-        kalvine::Request r;
-        std::vector<std::string> args{"--", path("in/*.png"), path("out")};
-        std::istringstream words(switches);
-        for (std::string w; words >> w;) args.push_back(w);
-        EXPECT_EQ(kalvine::parseCommandLine(args, r), "");
-        return r;
-    }
-
     static std::string children() {
         std::ifstream list("/proc/" + std::to_string(::getpid()) + "/task/" + std::to_string(::getpid()) + "/children");
         return std::string(std::istreambuf_iterator<char>(list), {});
@@ -75,7 +66,7 @@ constexpr kalvine::BatchLimits kOneAtATime{2, 2, 1};
 
 TEST_F(BatchWorkersTest, WorkersTakeOneFileAfterAnother) {
     for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"}) makeImage(std::string("in/") + name, "60x40");
-    const kalvine::Request r = request("-g -o -Q");
+    const kalvine::Request r = batchRequest("-g -o -Q");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
     struct Case {
         kalvine::BatchLimits limits;
@@ -115,7 +106,7 @@ TEST_F(BatchWorkersTest, AFileThatFailsLeavesTheNextFilesOfItsWorkerAlone) {
     writeFile("in/cut.png", pngbytes::png(400, 300, "", 120));  // its last rows missing
     const std::string whole = readFile("in/big.png");
     writeFile("in/damaged.png", whole.substr(0, 8) + std::string(whole.size() / 2, 'x'));
-    const kalvine::Request r = request("-g -o -Q -8 -c16 0 -d1 0");
+    const kalvine::Request r = batchRequest("-g -o -Q -8 -c16 0 -d1 0");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
 
     std::vector<int> statuses;  // in the order the worker took the files
@@ -146,7 +137,7 @@ TEST_F(BatchWorkersTest, AFileThatFailsLeavesTheNextFilesOfItsWorkerAlone) {
 // each file has a worker of its own.
 TEST_F(BatchWorkersTest, UnderATimeLimitEachFileHasAFreshWorker) {
     for (const char* name : {"a.png", "b.png", "c.png"}) makeImage(std::string("in/") + name, "60x40");
-    const kalvine::Request r = request("-g -o -Q");
+    const kalvine::Request r = batchRequest("-g -o -Q");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
     const MagickCore::MagickSizeType before = MagickCore::GetMagickResourceLimit(MagickCore::TimeResource);
     ASSERT_EQ(MagickCore::SetMagickResourceLimit(MagickCore::TimeResource, 3600), MagickCore::MagickTrue);
@@ -165,7 +156,7 @@ TEST_F(BatchWorkersTest, AKilledWorkerCostsOnlyItsFileAndAFreshOneTakesTheRest) 
     // 6000 x 6000: its pixel cache lies on disk, in the worker's folder.
     Magick::Image(Magick::Geometry(6000, 6000), Magick::Color("#3080c0")).write(path("in/big.png"));
     for (const char* name : {"a.png", "b.png", "c.png"}) makeImage(std::string("in/") + name, "60x40");
-    const kalvine::Request r = request("-g -o -Q");
+    const kalvine::Request r = batchRequest("-g -o -Q");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
     const std::string folder = kalvine::privateFolder();
     ASSERT_FALSE(folder.empty());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "converter/library.h"
+#include "converter/parser.h"
 #include "converter/run.h"
 
 #include <Magick++.h>
@@ -93,6 +94,16 @@ protected:
             if (std::find(expected.begin(), expected.end(), n) == expected.end()) stray.push_back(n);
         }
         return stray;
+    }
+
+    // The request of a batch of the PNGs in in/ to out/ with these switches.
+    kalvine::Request batchRequest(const std::string& switches) {
+        kalvine::Request r;
+        std::vector<std::string> args{"--", path("in/*.png"), path("out")};
+        std::istringstream words(switches);
+        for (std::string w; words >> w;) args.push_back(w);
+        EXPECT_EQ(kalvine::parseCommandLine(args, r), "");
+        return r;
     }
 
     Magick::Image readBack(const std::string& name) const {
