@@ -6,6 +6,7 @@
 // would feel.
 //
 //   bench_console_freeze [megabytes [seconds]]      (default 50 and 24)
+#include "event_loop_lateness.h"
 #include "platform/module_resources.h"
 #include "platform/program_runs.h"
 #include "platform/qt/qt_driver.h"
@@ -14,8 +15,6 @@
 #include "shell/shell.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -55,37 +54,21 @@ Freeze measure(const std::string& converter) {
     const win::HWND output = win::getDlgItem(console, 1180);
 
     Freeze result;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        result.longestMs = std::max(result.longestMs, (now - last) / 1e6 - 10.0);
-        last = now;
-    });
-    tick.start();
+    LatenessMeter meter;
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < bound) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        win::MSG msg;
-        while (win::peekMessage(msg, true)) {
-            if (shell::isConsoleMessage(msg)) continue;
-            win::translateMessage(msg);
-            win::dispatchMessage(msg);
-        }
+        pumpLoops();
         const win::WindowInfo* info = win::windowInfo(output);
         if (info && info->text.ends_with("finished (exit status 0)")) {
             result.ended = true;
             break;
         }
     }
-    result.seconds = clock.nsecsElapsed() / 1e9;
+    result.seconds = meter.seconds();
     // Shown: the last layout of it is part of the figure too.
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
+    meter.stop();
+    result.longestMs = meter.longestMs();
     if (const win::ProgramRun* run = win::programRun(shell::consoleRun(console))) std::remove(run->logPath.c_str());
     win::sendMessage(console, win::WM_CLOSE, 0, 0);
     QCoreApplication::processEvents();

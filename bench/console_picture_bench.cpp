@@ -7,6 +7,7 @@
 // round are told.
 //
 //   bench_console_picture [rounds]      (default 5)
+#include "event_loop_lateness.h"
 #include "platform/module_resources.h"
 #include "platform/program_runs.h"
 #include "platform/qt/qt_driver.h"
@@ -17,9 +18,7 @@
 #include "shell/shell.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -45,17 +44,6 @@ struct Freeze {
     bool shown = false;
 };
 
-// Lets Qt's loop and the program's go on once, as the program's own loop does.
-void pump() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    win::MSG msg;
-    while (win::peekMessage(msg, true)) {
-        if (shell::isConsoleMessage(msg)) continue;
-        win::translateMessage(msg);
-        win::dispatchMessage(msg);
-    }
-}
-
 Freeze measure(const std::string& converter, const std::string& output) {
     shell::RunFacts facts;
     facts.output = output;
@@ -77,33 +65,23 @@ Freeze measure(const std::string& converter, const std::string& output) {
         win::pollProgramRuns();
         ::usleep(1000);
     }
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.nsecsElapsed();
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        result.longestMs = std::max(result.longestMs, (now - last) / 1e6 - 10.0);
-        last = now;
-    });
-    tick.start();
+    LatenessMeter meter;
     while (std::chrono::steady_clock::now() < bound) {
         win::pollProgramRuns();  // the run's end reaches the console here; the read starts
-        pump();
+        pumpLoops();
         const win::WindowInfo* info = win::windowInfo(picture);
         if (info != nullptr && info->visible) {
             result.shown = true;
             break;
         }
     }
-    result.seconds = clock.nsecsElapsed() / 1e9;
-    for (int i = 0; i < 10; ++i) pump();  // the picture's first paint belongs to the figure too
-    tick.stop();
+    result.seconds = meter.seconds();
+    for (int i = 0; i < 10; ++i) pumpLoops();  // the picture's first paint belongs to the figure too
+    meter.stop();
+    result.longestMs = meter.longestMs();
     if (const win::ProgramRun* run = win::programRun(shell::consoleRun(console))) std::remove(run->logPath.c_str());
     win::sendMessage(console, win::WM_CLOSE, 0, 0);
-    pump();
+    pumpLoops();
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "converter/large_blocks.h"
 
 #include "converter/parallel_rows.h"
+#include "converter/whole_io.h"
 
 #include <Magick++.h>
 
@@ -44,16 +45,6 @@ std::vector<std::string> listOf(const std::string& s) {
             from = i + 1;
         }
     return items;
-}
-
-void writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 // The next file's index; false when the batch has no more (or is gone).
@@ -180,7 +171,7 @@ void serveFiles(int channel, const Request& request, const OutputPlan& plan, con
         report.goesOn = mayGoOn(before, holdingsNow(folder));
         struct rusage usage{};
         if (::getrusage(RUSAGE_SELF, &usage) == 0) report.peak = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
-        writeAll(channel, encodeReport(report));
+        (void)writeAll(channel, encodeReport(report));  // a batch that is gone hears nothing
         if (!report.goesOn) end(channel);
     }
 }

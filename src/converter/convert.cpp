@@ -9,6 +9,7 @@
 #include "converter/private_folder.h"
 #include "converter/quoted.h"
 #include "converter/shrink_on_load.h"
+#include "converter/whole_io.h"
 
 #include <cctype>
 #include <cerrno>
@@ -104,13 +105,7 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
 namespace {
 
 void writeBytes(const PendingOutput& pending, const std::string& output, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(pending.fd(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) outputFailure(output, std::string("cannot be written: ") + std::strerror(n < 0 ? errno : ENOSPC));
-        done += static_cast<std::size_t>(n);
-    }
+    if (!writeAll(pending.fd(), bytes)) outputFailure(output, std::string("cannot be written: ") + std::strerror(errno));
 }
 
 }  // namespace

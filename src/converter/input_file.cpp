@@ -3,6 +3,7 @@
 #include "converter/failure.h"
 #include "converter/input.h"
 #include "converter/library.h"
+#include "converter/whole_io.h"
 
 #include <magick/MagickCore.h>
 
@@ -165,14 +166,7 @@ InputFile::InputFile(const std::string& path) {
         }
     }
     owned_.reset(new char[size]);
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, owned_.get() + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got != size) inputFailure("cannot be read to its end");
+    if (readUpTo(fd, owned_.get(), size) != size) inputFailure("cannot be read to its end");
     bytes_ = std::string_view(owned_.get(), size);
 }
 

@@ -2,6 +2,7 @@
 
 #include "converter/failure.h"
 #include "converter/quoted.h"
+#include "converter/whole_io.h"
 
 #include <atomic>
 #include <cerrno>
@@ -296,13 +297,7 @@ PrivateSubfolder::~PrivateSubfolder() { removeFolderTree(path_.c_str()); }
 void PrivateSubfolder::write(const std::string& name, const std::string& bytes) const {
     const int fd = ::open(file(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     int err = fd < 0 ? errno : 0;
-    std::size_t done = 0;
-    while (err == 0 && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) err = n < 0 ? errno : ENOSPC;
-        else done += static_cast<std::size_t>(n);
-    }
+    if (err == 0 && !writeAll(fd, bytes)) err = errno;
     if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
     if (err != 0) throw Failure(kExitFailure, "cannot write a private file: " + std::string(std::strerror(err)));
 }

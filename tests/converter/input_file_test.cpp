@@ -27,10 +27,8 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string write(const std::string& name, std::size_t size, mode_t mode) {
-        std::string bytes(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(1 + i % 251);
         const std::string p = (dir_ / name).string();
-        std::ofstream(p, std::ios::binary) << bytes;
+        std::ofstream(p, std::ios::binary) << content(size);
         ::chmod(p.c_str(), mode);
         return p;
     }

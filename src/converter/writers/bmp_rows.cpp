@@ -6,6 +6,7 @@
 
 #include "converter/failure.h"
 #include "converter/parallel_rows.h"
+#include "converter/whole_io.h"
 #include "converter/writers/bytes.h"
 
 #include <algorithm>
@@ -19,17 +20,6 @@ namespace kalvine {
 namespace {
 
 constexpr std::size_t kBandBytes = 1 << 20;
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
 
 // Pixels per metre, as the coder writes the image's resolution: per inch
 // unless it is said to be per centimetre.
@@ -72,7 +62,7 @@ bool streamBmp24(Magick::Image& image, int fd) {
     if (width == 0 || height == 0 || rowBytes * height > 0xFFFFFFFFu - 54) return false;
 
     const std::string h = header(image, rowBytes);
-    if (!writeAll(fd, h.data(), h.size()))
+    if (!writeAll(fd, std::string_view(h.data(), h.size())))
         throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno ? errno : ENOSPC));
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / rowBytes);
     std::vector<char> band(bandRows * rowBytes, '\0');  // the padding stays zero
@@ -94,7 +84,7 @@ bool streamBmp24(Magick::Image& image, int fd) {
             }
         });
         y -= rows;
-        if (!writeAll(fd, band.data(), rows * rowBytes))
+        if (!writeAll(fd, std::string_view(band.data(), rows * rowBytes)))
             throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno ? errno : ENOSPC));
     }
     return true;

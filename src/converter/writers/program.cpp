@@ -3,6 +3,7 @@
 #include "converter/failure.h"
 #include "converter/library.h"
 #include "converter/private_folder.h"
+#include "converter/whole_io.h"
 
 #include <cerrno>
 #include <csignal>
@@ -42,29 +43,14 @@ struct AnonymousFile {
     AnonymousFile& operator=(const AnonymousFile&) = delete;
 };
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return ::lseek(fd, 0, SEEK_SET) == 0;
-}
+// The program reads its input from the start.
+bool give(int fd, const std::string& bytes) { return writeAll(fd, bytes) && ::lseek(fd, 0, SEEK_SET) == 0; }
 
 std::string readAll(int fd) {
     struct stat st{};
     if (::fstat(fd, &st) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return {};
     std::string out(static_cast<std::size_t>(st.st_size), '\0');
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    out.resize(done);
+    out.resize(readUpTo(fd, out.data(), out.size()));
     return out;
 }
 
@@ -134,7 +120,7 @@ std::string runProgram(const std::string& program, const std::vector<std::string
                        const std::string& input, const std::vector<std::string>& environment, int seconds) {
     if (::access(program.c_str(), X_OK) != 0) fail(program, "cannot be run: " + std::string(std::strerror(errno)));
     AnonymousFile in("kalvine-in"), out("kalvine-out"), err("kalvine-err");
-    if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !writeAll(in.fd, input))
+    if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !give(in.fd, input))
         fail(program, "cannot be given its input: " + std::string(std::strerror(errno)));
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
