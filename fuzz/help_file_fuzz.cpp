@@ -3,7 +3,7 @@
 // with their bodies parse to the same topics. A topic is shown as plain text
 // exactly when it is past the Markdown limits, and its plain text is its
 // body's lines, each in pieces of at most the line limit.
-#include "platform/help_file.h"
+#include "platform/os/help_file.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,11 +5,11 @@
 // chosen by the input's own bytes. It must never crash, leak or misbehave,
 // end with a status that is not one of its own, print a line that is not
 // one line, or leave a file behind.
-#include "converter/catalogue.h"
-#include "converter/formats.h"
-#include "converter/library.h"
-#include "converter/private_folder.h"
+#include "converter/command/catalogue.h"
+#include "converter/formats/formats.h"
 #include "converter/run.h"
+#include "converter/system/library.h"
+#include "converter/system/private_folder.h"
 
 #include <Magick++.h>
 

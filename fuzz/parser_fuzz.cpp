@@ -1,8 +1,8 @@
 // The converter's parser with random command lines: never reads or writes
 // outside its buffers (ASan), every failure is one line, and every line it
 // accepts holds only numbers within their switches' ranges.
-#include "converter/parser.h"
-#include "platform/program_start.h"
+#include "converter/command/parser.h"
+#include "platform/os/program_start.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -9,7 +9,7 @@
 //    byte of the file survives.
 // A UTF-8 byte-order mark before the first line is no part of it: it stays
 // where it was, and the rest of the text is held to the rules above.
-#include "platform/profile.h"
+#include "platform/os/profile.h"
 
 #include <cstdint>
 #include <cstdlib>

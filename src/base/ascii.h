@@ -17,6 +17,15 @@ inline std::string upperCase(std::string_view s) {
     return out;
 }
 
+inline std::string lowerCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = asciiLower(c);
+    return out;
+}
+
+inline bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+inline bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+
 inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

@@ -2,8 +2,8 @@
 // list of formats, drawn from the catalogue.
 #include "converter/help_screens.h"
 
-#include "converter/catalogue.h"
-#include "converter/formats.h"
+#include "converter/command/catalogue.h"
+#include "converter/formats/formats.h"
 
 #include <array>
 #include <string_view>

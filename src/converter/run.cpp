@@ -1,13 +1,13 @@
 #include "converter/run.h"
 
-#include "converter/batch.h"
-#include "converter/catalogue.h"
-#include "converter/failure.h"
+#include "converter/batch/batch.h"
+#include "converter/command/catalogue.h"
+#include "converter/command/parser.h"
 #include "converter/help_screens.h"
-#include "converter/library.h"
-#include "converter/palette_output.h"
-#include "converter/parser.h"
-#include "converter/quoted.h"
+#include "converter/pipeline/palette_output.h"
+#include "converter/system/failure.h"
+#include "converter/system/library.h"
+#include "converter/system/quoted.h"
 #include "model/batch_report.h"
 
 #include <cstdio>

@@ -1,13 +1,14 @@
 #include "platform/program_runs.h"
 
 #include "platform/driver.h"
-#include "platform/output_text.h"
-#include "platform/program_start.h"
 #include "platform/layer_state.h"
-#include "platform/log_keeper.h"
+#include "platform/os/log_keeper.h"
+#include "platform/os/output_text.h"
+#include "platform/os/program_start.h"
 #include "platform/win_api.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -458,6 +459,30 @@ void releaseProgramRun(int id) {
     if (run->pid > 0 && !run->reaped) orphans().push_back(run->pid);
     if (run->keeper > 0) orphans().push_back(run->keeper);
     updateFollowing();
+}
+
+// The directory of the running program, with its final '/'; empty when unknown.
+std::string programDirectory() {
+    std::array<char, 4096> buf{};
+    int n = getModuleFileName(0, buf.data(), static_cast<int>(buf.size()));
+    std::string path(buf.data(), static_cast<std::size_t>(n > 0 ? n : 0));
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string resolveProgram(const std::string& name) { return resolveProgram(name, programDirectory()); }
+
+UINT winExec(std::string_view commandLine, int /*show*/) {
+    RunRequest request;
+    request.argv = splitCommandLine(commandLine);
+    request.commandLine = std::string(commandLine);
+    // Started and forgotten: no window shows the run, which is still reaped.
+    const int id = startProgramRun(request);
+    const ProgramRun* run = programRun(id);
+    const bool started = run != nullptr && run->end != RunEnd::NotStarted;
+    releaseProgramRun(id);
+    // Above 31 is success, as the original answered; 2 is "file not found".
+    return started ? 33 : 2;
 }
 
 }  // namespace win

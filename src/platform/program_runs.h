@@ -98,6 +98,10 @@ void stopProgramRun(int id);
 // goes on (and is still reaped).
 void releaseProgramRun(int id);
 
+// Where a program name leads, looked up beside this program first, then
+// along PATH; empty when there is no such program.
+std::string resolveProgram(const std::string& name);
+
 // The directory the logs go to.
 std::string programRunLogDirectory();
 

@@ -1,7 +1,7 @@
 // String resources: the program's string table.
 #include "base/utf8.h"
-#include "platform/win_api.h"
 #include "platform/module_resources.h"
+#include "platform/win_api.h"
 
 namespace win {
 

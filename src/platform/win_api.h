@@ -7,6 +7,7 @@
 // of every window; a driver (see driver.h) shows it and feeds it user input.
 #pragma once
 
+#include "platform/os/profile.h"
 #include "platform/win_types.h"
 
 #include <string>
@@ -189,11 +190,6 @@ HICON loadIcon(HINSTANCE inst, WORD id);
 int getModuleFileName(HINSTANCE inst, char* buffer, int size);   // length copied
 
 // ---- private profile files ----
-// A file named without a directory lies in the per-user configuration
-// directory ($XDG_CONFIG_HOME, else ~/.config).
-int getPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                            char* buffer, int size, std::string_view fileName);
-bool writePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
-                               std::string_view fileName);
+// getPrivateProfileString and writePrivateProfileString: platform/os/profile.h.
 
 }  // namespace win

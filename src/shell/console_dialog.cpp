@@ -4,8 +4,8 @@
 // Several may be open at once, and none holds up the other dialogs.
 #include "controls/context_help.h"
 #include "model/batch_report.h"
+#include "platform/os/program_start.h"
 #include "platform/program_runs.h"
-#include "platform/program_start.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"

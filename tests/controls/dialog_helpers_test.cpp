@@ -1,8 +1,8 @@
 // The dialog helpers, used on the controls of a real dialog (the General
 // options dialog: lists 1029 and 1031, both disabled when it opens).
-#include "resources/control_ids.h"
 #include "controls/dialog_helpers.h"
 #include "platform/win_api.h"
+#include "resources/control_ids.h"
 #include "resources/string_ids.h"
 #include "support/scripted_driver.h"
 

@@ -1,9 +1,9 @@
 // The spin button on a small dialog of the test's own, whose procedure
 // records every step request it receives, with the virtual clock's time.
 #include "controls/spin_button.h"
+#include "platform/resource_table.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
-#include "platform/resource_table.h"
 #include "support/program_resources.h"
 #include "support/scripted_driver.h"
 

@@ -2,9 +2,9 @@
 // held back within a memory budget, and workers sharing the cores.
 #include "converter_fixture.h"
 
-#include "converter/batch.h"
-#include "converter/formats.h"
-#include "converter/parser.h"
+#include "converter/batch/batch.h"
+#include "converter/command/parser.h"
+#include "converter/formats/formats.h"
 
 using namespace converter_test;
 

@@ -4,14 +4,14 @@
 #include "converter_process.h"
 #include "png_bytes.h"
 
-#include "converter/batch.h"
-#include "converter/batch_worker.h"
-#include "converter/large_blocks.h"
-#include "converter/failure.h"
-#include "converter/formats.h"
-#include "converter/parser.h"
-#include "converter/private_folder.h"
-#include "converter/quoted.h"
+#include "converter/batch/batch.h"
+#include "converter/batch/batch_worker.h"
+#include "converter/command/parser.h"
+#include "converter/formats/formats.h"
+#include "converter/system/failure.h"
+#include "converter/system/large_blocks.h"
+#include "converter/system/private_folder.h"
+#include "converter/system/quoted.h"
 
 #include <magick/MagickCore.h>
 

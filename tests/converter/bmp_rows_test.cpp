@@ -1,9 +1,9 @@
 // The 24-bit Windows 3 bitmap written row by row into the file is the very
 // file the library's coder makes in memory; every other image is left to
 // the coder.
-#include "converter/formats.h"
-#include "converter/parser.h"
-#include "converter/writers/writers.h"
+#include "converter/command/parser.h"
+#include "converter/formats/formats.h"
+#include "converter/formats/writers/writers.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The byte-run coding of CUT and WPG rows: what a few rows code to, and
 // random rows read back through a decoder of the coding as its readers read it.
-#include "converter/writers/byte_runs.h"
+#include "converter/formats/writers/byte_runs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The colour corrections done before scaling, read back pixel by pixel.
-#include "converter/colour_corrections.h"
-#include "converter/true_colour.h"
+#include "converter/image/colour_corrections.h"
+#include "converter/image/true_colour.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Colour mapping on many threads: the nearest entry found by several threads
 // at once, error diffusion in a wavefront of rows, and the palette refined
 // for nearest mapping.
-#include "converter/error_diffusion.h"
-#include "converter/indexed_image.h"
-#include "converter/nearest_colour.h"
-#include "converter/ordered_dither.h"
-#include "converter/palette.h"
+#include "converter/image/error_diffusion.h"
+#include "converter/image/indexed_image.h"
+#include "converter/image/nearest_colour.h"
+#include "converter/image/ordered_dither.h"
+#include "converter/image/palette.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // on small images made with the library.
 #pragma once
 
-#include "converter/library.h"
-#include "converter/parser.h"
+#include "converter/command/parser.h"
 #include "converter/run.h"
+#include "converter/system/library.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Error diffusion and ordered dithering onto small palettes.
-#include "converter/error_diffusion.h"
-#include "converter/ordered_dither.h"
+#include "converter/image/error_diffusion.h"
+#include "converter/image/ordered_dither.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // for reading and writing, and the one rule for a name's extension.
 #include "converter_fixture.h"
 
-#include "converter/catalogue.h"
-#include "converter/format_rows.h"
-#include "converter/input.h"
+#include "converter/command/catalogue.h"
+#include "converter/formats/format_rows.h"
+#include "converter/formats/input.h"
 
 #include <map>
 #include <set>

@@ -4,8 +4,8 @@
 // their message and make no file.
 #include "converter_fixture.h"
 
-#include "converter/catalogue.h"
-#include "converter/formats.h"
+#include "converter/command/catalogue.h"
+#include "converter/formats/formats.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 // change it, read otherwise; a mapped file its owner cuts short meanwhile
 // reads as zeros past the cut and is known cut, instead of killing the
 // converter with SIGBUS.
-#include "converter/failure.h"
-#include "converter/input_file.h"
+#include "converter/formats/input_file.h"
+#include "converter/system/failure.h"
 
 #include <gtest/gtest.h>
 

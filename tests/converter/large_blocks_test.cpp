@@ -1,8 +1,8 @@
 // The library's large blocks: an image's pixels there with all their pages
 // when the library has them, on one thread or several, and every block given
 // back when let go (a batch's worker keeps them: batch_workers_test.cpp).
-#include "converter/large_blocks.h"
-#include "converter/library.h"
+#include "converter/system/large_blocks.h"
+#include "converter/system/library.h"
 
 #include <Magick++.h>
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "converter_fixture.h"
 #include "converter_process.h"
 
-#include "converter/failure.h"
-#include "converter/private_folder.h"
+#include "converter/system/failure.h"
+#include "converter/system/private_folder.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -3,7 +3,7 @@
 // of its own in a batch report, nor reach the terminal as an escape.
 #include "converter_fixture.h"
 
-#include "converter/quoted.h"
+#include "converter/system/quoted.h"
 #include "model/batch_report.h"
 
 using namespace converter_test;

@@ -5,8 +5,8 @@
 #include "outside_readers.h"
 #include "test_images.h"
 
-#include "converter/failure.h"
-#include "converter/writers/program.h"
+#include "converter/formats/writers/program.h"
+#include "converter/system/failure.h"
 
 using namespace converter_test;
 

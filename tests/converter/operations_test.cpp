@@ -1,7 +1,7 @@
 // The Colour, Scaling and Viewing switches of a parsed request carried out in
 // the converter's order: corrections, scaling, reduction, write, view.
-#include "converter/indexed_image.h"
-#include "converter/operations.h"
+#include "converter/image/indexed_image.h"
+#include "converter/pipeline/operations.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Palettes chosen, given and ordered, and the paletted image they make.
-#include "converter/colour_reduction.h"
-#include "converter/indexed_image.h"
-#include "converter/nearest_colour.h"
-#include "converter/palette.h"
+#include "converter/image/colour_reduction.h"
+#include "converter/image/indexed_image.h"
+#include "converter/image/nearest_colour.h"
+#include "converter/image/palette.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

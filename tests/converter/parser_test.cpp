@@ -2,15 +2,15 @@
 // model's worked cases, split at blanks as Execute splits it, parses to the
 // operations its switches name; a line it cannot read is refused with one
 // message that names the token.
-#include "converter/catalogue.h"
-#include "converter/parser.h"
+#include "converter/command/catalogue.h"
+#include "converter/command/parser.h"
 #include "model/colour_options.h"
 #include "model/composer.h"
 #include "model/general_options.h"
 #include "model/output_options.h"
 #include "model/scaling_options.h"
 #include "model/viewing_options.h"
-#include "platform/program_start.h"
+#include "platform/os/program_start.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "model/output_options.h"
 #include "model/scaling_options.h"
 #include "model/viewing_options.h"
-#include "platform/program_start.h"
+#include "platform/os/program_start.h"
 
 #include <set>
 

@@ -1,7 +1,7 @@
 // The image types the desktop entry names: those of the coders the converter
 // reads, as the desktop's shared MIME database names them.
-#include "converter/input.h"
-#include "converter/reader_types.h"
+#include "converter/formats/input.h"
+#include "converter/formats/reader_types.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The README's table of formats says what the converter does: each format
 // written or not as its row says, the parameter codes not written listed,
 // and the reason of each refusal given as the converter gives it.
-#include "converter/catalogue.h"
-#include "converter/formats.h"
+#include "converter/command/catalogue.h"
+#include "converter/formats/formats.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ struct TableRow {
 };
 
 std::map<std::string, TableRow> readmeTable() {
-    std::ifstream in(VIVIRO_SOURCE_DIR "/README.md");
+    std::ifstream in(VIVIRO_SOURCE_DIR "/docs/converter.md");
     std::map<std::string, TableRow> rows;
     const std::regex row(R"(^\| `(-[^`]+)` \| [^|]+ \| (yes|no) \| [^|]* \| ([^|]*) \| (.*) \|$)");
     for (std::string line; std::getline(in, line);) {

@@ -1,7 +1,7 @@
 // The converter's own resize against the library's: the same pixels, to a
 // small fraction of an 8-bit level, for each filter, each way of scaling and
 // each kind of image; the same attributes; and through the command line.
-#include "converter/resample.h"
+#include "converter/image/resample.h"
 #include "converter_fixture.h"
 #include "outside_readers.h"
 #include "test_images.h"

@@ -1,6 +1,6 @@
 // The scaling step: sizes from each unit, aspect, flip and mirror, the page
 // offset and the resolution written into the file.
-#include "converter/scaling.h"
+#include "converter/image/scaling.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

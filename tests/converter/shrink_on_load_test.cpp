@@ -1,10 +1,10 @@
 // A JPEG scaled down a lot is decoded smaller by its decoder, leaving at
 // least a factor two to the scaling's filter; the result stays that of the
 // full-size path.
-#include "converter/input.h"
-#include "converter/operations.h"
-#include "converter/parser.h"
-#include "converter/shrink_on_load.h"
+#include "converter/command/parser.h"
+#include "converter/formats/input.h"
+#include "converter/formats/shrink_on_load.h"
+#include "converter/pipeline/operations.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

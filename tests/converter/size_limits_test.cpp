@@ -5,7 +5,7 @@
 #include "converter_fixture.h"
 #include "converter_process.h"
 
-#include "converter/library.h"
+#include "converter/system/library.h"
 #include "png_bytes.h"
 
 using namespace converter_test;

@@ -1,8 +1,8 @@
 // The library's coders write straight into the output's file: the same bytes
 // as through memory, and only where no step after the coder needs them.
-#include "converter/failure.h"
-#include "converter/formats.h"
-#include "converter/parser.h"
+#include "converter/command/parser.h"
+#include "converter/formats/formats.h"
+#include "converter/system/failure.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "test_images.h"
 
-#include "converter/library.h"
+#include "converter/system/library.h"
 
 #include <cmath>
 #include <cstdlib>

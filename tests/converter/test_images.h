@@ -2,7 +2,7 @@
 // pixels back on the 0..255 scale.
 #pragma once
 
-#include "converter/palette.h"
+#include "converter/image/palette.h"
 
 #include <Magick++.h>
 

@@ -5,8 +5,8 @@
 #include "converter_process.h"
 #include "test_images.h"
 
-#include "converter/input.h"
-#include "converter/png_chunks.h"
+#include "converter/formats/input.h"
+#include "converter/formats/png_chunks.h"
 #include "png_bytes.h"
 
 using namespace converter_test;

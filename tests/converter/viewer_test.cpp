@@ -1,5 +1,5 @@
 // What the view window shows, and a conversion that goes on without a display.
-#include "converter/viewer.h"
+#include "converter/image/viewer.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // top, whose text begins with it.
 #pragma once
 
-#include "resources/string_table.h"
 #include "resources/string_ids.h"
+#include "resources/string_table.h"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
 // The help file: topics by number, titles and Markdown bodies; malformed or
 // unreadable files give nothing.
-#include "platform/help_file.h"
+#include "platform/os/help_file.h"
 
 #include <gtest/gtest.h>
 

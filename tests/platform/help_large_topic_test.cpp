@@ -1,7 +1,7 @@
 // Help topics of any size within the reader's limit: a table of 100,000 rows
 // is read whole, and what the viewer cannot lay out at once as Markdown is
 // shown as plain text, its overlong lines broken.
-#include "platform/help_file.h"
+#include "platform/os/help_file.h"
 
 #include <gtest/gtest.h>
 

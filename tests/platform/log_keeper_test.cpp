@@ -1,7 +1,7 @@
 // The log keeper: the head as it came, the drop line once there is more,
 // and only the last part of the rest, from a line start when one is near.
 // Small head and tail sizes show each case in a few bytes.
-#include "platform/log_keeper.h"
+#include "platform/os/log_keeper.h"
 #include "support/files.h"
 
 #include <gtest/gtest.h>

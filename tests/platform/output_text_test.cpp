@@ -1,6 +1,6 @@
 // A program's output made valid UTF-8 for its console, piece by piece as it
 // is read.
-#include "platform/output_text.h"
+#include "platform/os/output_text.h"
 
 #include <gtest/gtest.h>
 

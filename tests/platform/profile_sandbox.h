@@ -2,7 +2,7 @@
 // and the real writer back at the end.
 #pragma once
 
-#include "platform/profile.h"
+#include "platform/os/profile.h"
 #include "platform/win_api.h"
 #include "support/files.h"
 

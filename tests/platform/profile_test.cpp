@@ -1,6 +1,6 @@
 // Settings files: lookup and update of the text, the file functions, and
 // what happens when the file cannot be read or written.
-#include "platform/profile.h"
+#include "platform/os/profile.h"
 #include "platform/win_api.h"
 #include "support/files.h"
 

@@ -1,8 +1,8 @@
 // Starting the converter: split at blanks, executed directly (never through a
 // shell), in a session of its own, and a failure to start told with its reason.
 #include "platform/driver.h"
+#include "platform/os/program_start.h"
 #include "platform/program_runs.h"
-#include "platform/program_start.h"
 #include "platform/win_api.h"
 #include "support/files.h"
 

@@ -2,8 +2,8 @@
 // reaches it, for testing the layer without the program.
 #pragma once
 
-#include "platform/win_api.h"
 #include "platform/resource_table.h"
+#include "platform/win_api.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>

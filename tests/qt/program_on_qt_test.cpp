@@ -1,8 +1,8 @@
 // The whole program on the Qt driver: the main road from the menu to the
 // command line, help on F1, and the way out.
-#include "resources/control_ids.h"
 #include "platform/qt/help_viewer.h"
 #include "qt_session.h"
+#include "resources/control_ids.h"
 #include "shell/shell.h"
 #include "support/files.h"
 #include "support/scripted_driver.h"

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "platform/qt/qt_driver.h"
-#include "platform/win_api.h"
 #include "platform/resource_table.h"
+#include "platform/win_api.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

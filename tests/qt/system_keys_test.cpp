@@ -2,10 +2,10 @@
 // never an edit, a mnemonic acts once (the layer's, never also Qt's own
 // shortcut), Alt+Down still drops a list down, and Alt+F4 closes a dialog and
 // the main window with no window manager (the offscreen platform has none).
+#include "platform/qt/help_viewer.h"
 #include "program_road.h"
 #include "qt_session.h"
 #include "resources/control_ids.h"
-#include "platform/qt/help_viewer.h"
 #include "shell/shell.h"
 
 #include <QAbstractItemView>

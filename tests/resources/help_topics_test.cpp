@@ -2,7 +2,7 @@
 // the viewer for has a topic, the contents page reaches every topic, no link
 // leads nowhere, and each output format's topic describes that format.
 #include "model/output_options.h"
-#include "platform/help_file.h"
+#include "platform/os/help_file.h"
 #include "resources/string_table.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Execute shows each run in a console: the command line, the converter's
 // output as it comes, and how it ended; Stop, Copy, Close, Esc and F1. The
 // converters are small stand-in scripts that really run.
-#include "platform/log_keeper.h"
+#include "platform/os/log_keeper.h"
 #include "platform/program_runs.h"
 #include "resources/control_ids.h"
 #include "resources/help_contexts.h"

@@ -1,7 +1,7 @@
 // The program's main road through the main command dialog.
-#include "resources/control_ids.h"
 #include "model/composer.h"
 #include "model/general_options.h"
+#include "resources/control_ids.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The converter path dialog and the settings file.
-#include "resources/control_ids.h"
 #include "model/composer.h"
+#include "resources/control_ids.h"
 #include "support/files.h"
 #include "support/scripted_driver.h"
 

@@ -2,7 +2,7 @@
 // each time the program waits for input, with timers on a virtual clock.
 #include "support/scripted_driver.h"
 
-#include "platform/program_start.h"
+#include "platform/os/program_start.h"
 #include "resources/control_ids.h"
 #include "shell/shell.h"
 

@@ -1,6 +1,6 @@
 #include "platform/qt/help_viewer.h"
 
-#include "platform/help_file.h"
+#include "platform/os/help_file.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,0 +1,52 @@
+// Batches: the input pattern of "--", and converting its matches over the
+// machine's cores.
+#pragma once
+
+#include "converter/pipeline/convert.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kalvine {
+
+// The regular files that the pattern's last part matches, without regard to
+// case (*.GIF finds photo.gif), in the directory its other parts name, sorted.
+std::vector<std::string> matchPattern(const std::string& pattern);
+
+// How a batch spreads over the machine.
+struct BatchLimits {
+    unsigned workers = 1;  // files converted at once, at most
+    unsigned cores = 1;    // the threads shared by the workers
+    // The resident memory of all workers together (what an idle one keeps
+    // too) that a file given to a worker must leave room within; it waits
+    // until there is room (one file is always converted). 0: half the
+    // machine's memory.
+    unsigned long long memory = 0;
+};
+
+// What a batch did, for the tests.
+struct BatchCounts {
+    unsigned mostAtOnce = 0;      // the most files converted at once
+    unsigned workersStarted = 0;  // worker processes forked
+};
+
+// Converts every file, the largest first (the batch lasts as long as its
+// last file), with up to `limits.workers` at once, each in a worker process
+// that takes one file after another (one worker converts in this process).
+// Each worker uses the library's threads of its share of the cores, a larger
+// share as the others finish and leave fewer files than cores. `done` is
+// called for each result as it comes, one call at a time, with the count so
+// far.
+std::vector<FileResult> convertAll(const Request& request, const OutputPlan& plan,
+                                   const std::vector<std::string>& inputs, const BatchLimits& limits,
+                                   const std::function<void(const FileResult&, std::size_t count)>& done,
+                                   BatchCounts* counts = nullptr);
+
+// The cores this process may run on, at least 1.
+unsigned usableCores();
+
+// Half the machine's memory, in bytes.
+unsigned long long defaultBatchMemory();
+
+}  // namespace kalvine

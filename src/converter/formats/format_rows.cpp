@@ -1,0 +1,460 @@
+#include "converter/formats/format_rows.h"
+
+#include "base/ascii.h"
+#include "converter/formats/formats.h"
+#include "converter/formats/writers/writers.h"
+#include "converter/image/true_colour.h"
+#include "converter/system/failure.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+namespace kalvine {
+namespace {
+
+// Why the formats that are not written are not: nothing in Debian writes
+// them, and nothing reads them that a writer of ours could be proven against.
+constexpr std::string_view kNoWriterNoReader = "nothing in Debian writes or reads it";
+// SPOT: netpbm's spottopgm is the only reader here, and the layout it reads
+// is documented nowhere here (it runs on without end on a guessed one).
+constexpr std::string_view kSpot = "its one reader here documents no layout to prove a writer against";
+// HP RTL: netpbm writes and reads PaintJet PCL, not the RTL variants of the
+// list (planar, Group III, on-the-fly).
+constexpr std::string_view kRtl = "nothing in Debian writes or reads its RTL variants";
+
+// ---- Settings made before the coder -------------------------------------
+
+void bilevel(Magick::Image& image, std::string_view why, Report& report) {
+    if (image.type() != Magick::BilevelType) {
+        image.type(Magick::BilevelType);
+        report.warn(std::string(why) + " holds black and white only: the image was made black and white");
+    }
+}
+
+void uncompressed(Magick::Image& image, const OutputPlan&, const Request&, Report&) {
+    image.compressType(MagickCore::NoCompression);  // not whatever the input had
+}
+
+void iconSize(Magick::Image& image, const OutputPlan&, const Request&, Report&) {
+    if (image.columns() > 256 || image.rows() > 256)
+        throw Failure(kExitOutputError, "an icon is at most 256x256 pixels; this image is " +
+                                            std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
+}
+
+void jpegSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const unsigned quality = request.jpegQuality != 0 ? request.jpegQuality : 75;
+    if (request.warnings) report.warn("JPEG is lossy: written at quality " + std::to_string(quality));
+    image.quality(quality);
+    image.defineValue("jpeg", "optimize-coding", plan.parameter == "h" ? "true" : "false");
+}
+
+void pdfSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    static constexpr std::array kCompression = {MagickCore::NoCompression,  MagickCore::RLECompression,
+                                                MagickCore::LZWCompression, MagickCore::FaxCompression,
+                                                MagickCore::Group4Compression, MagickCore::JPEGCompression,
+                                                MagickCore::JPEGCompression, MagickCore::JPEGCompression};
+    const int n = std::clamp(codeNumber(plan.parameter), 0, 7);
+    if (request.warnings && n >= 5) report.warn("JPEG compression in the PDF is lossy");
+    image.compressType(kCompression[static_cast<std::size_t>(n)]);
+    if (n == 3 || n == 4) bilevel(image, "CCITT fax compression", report);
+    if (n >= 5) image.quality(n == 5 ? 25 : n == 6 ? 50 : 90);
+}
+
+// The code's units the compression, its hundreds "with one strip".
+void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const int n = codeNumber(plan.parameter);
+    switch (n % 100) {
+    case 0: image.compressType(MagickCore::NoCompression); break;
+    case 1: image.compressType(MagickCore::LZWCompression); break;
+    case 2: image.compressType(MagickCore::RLECompression); break;  // PackBits in TIFF
+    case 3: image.compressType(MagickCore::FaxCompression); bilevel(image, "Group III fax", report); break;
+    case 4: image.compressType(MagickCore::Group4Compression); bilevel(image, "Group IV fax", report); break;
+    default: break;
+    }
+    if (n >= 100) image.defineValue("tiff", "rows-per-strip", std::to_string(image.rows()));
+    // A palette with an alpha sample beside it is a TIFF that libtiff's own
+    // tools and most readers refuse; colour and alpha they all read.
+    if (image.classType() == Magick::PseudoClass && image.matte()) {
+        image.classType(Magick::DirectClass);
+        if (request.warnings) report.warn("a paletted TIFF holds no transparency: written as RGB with alpha");
+    }
+}
+
+void ccittRleBilevel(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    bilevel(image, "CCITT RLE", report);
+}
+
+// The code's units the compression, its tens landscape; its hundreds
+// (LaserJet 4) ask for nothing the writer does differently.
+void pclSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+    const int n = codeNumber(plan.parameter);
+    // The library's names for PCL's modes: none 0, RLE the TIFF (PackBits) mode 2, any other delta row 3.
+    // Run-length mode 1 is coded from the uncompressed rows afterwards (pcl_rle.cpp).
+    image.compressType(n % 10 == 0 || n % 10 == 1 ? MagickCore::NoCompression
+                       : n % 10 == 2 ? MagickCore::RLECompression
+                                     : MagickCore::UndefinedCompression);
+    if ((n / 10) % 10 == 1) {
+        // The raster is turned so that it prints across the page.
+        image.rotate(90);
+        report.did("turned for landscape");
+    }
+}
+
+void sgiRle(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    image.compressType(MagickCore::RLECompression);
+    if (image.depth() > 8) {
+        // The SGI writer compresses one byte per sample only.
+        image.depth(8);
+        report.warn("RLE is written with 8 bits per sample: the image's 16 were reduced");
+    }
+}
+
+void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    image.compressType(codeNumber(plan.parameter) % 10 == 1 ? MagickCore::RLECompression : MagickCore::NoCompression);
+    // The library's coder writes the rows from the top; the header must say so.
+    image.orientation(Magick::TopLeftOrientation);
+    // At 5 bits a sample the coder writes Targa's 16 bits a pixel, whose colour is 5-5-5.
+    if (request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16) {
+        if (request.paletteMode == PaletteMode::Bits16) {
+            setTrueColourDepth(image, 15);  // green's 6 bits to the nearest of 5
+            if (request.warnings)
+                report.warn("Targa's 16 bits a pixel are 5-5-5: green keeps 5 of the 6 bits -16 gives it");
+        }
+        image.depth(5);
+    }
+}
+
+// The Windows 3 header's writer keeps 24 bits of an image with alpha; the
+// later header holds the 32.
+void windowsBmpDepth(Magick::Image& image, const Request& request) {
+    if (request.paletteMode == PaletteMode::Bits32) image.magick("BMP");
+}
+
+void windowsBmpUncompressed(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    uncompressed(image, plan, request, report);
+    windowsBmpDepth(image, request);
+}
+
+// The library's coder writes the palette's indexes uncompressed; they are
+// run-length coded afterwards (finishBmpRle8), as RLE8 whatever their number.
+void windowsBmpRle(Magick::Image& image, const OutputPlan&, const Request& request, Report& report) {
+    image.compressType(MagickCore::NoCompression);
+    if (image.classType() != Magick::PseudoClass) {
+        const std::size_t colours = image.totalColors();
+        if (colours <= 256)
+            image.classType(Magick::PseudoClass);  // the palette of its own colours, none lost
+        else if (request.warnings)
+            report.warn("RLE is written for images of at most 256 colours only: this one has " +
+                        std::to_string(colours) + ", so it is written uncompressed");
+    }
+    windowsBmpDepth(image, request);
+}
+
+// The masks of 16 bits a pixel are the only thing added to an uncompressed bitmap.
+bool sixteenBits(const Request& request) {
+    return request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16;
+}
+
+void finishBmpRleOrMasks(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                         std::string_view outputName) {
+    finishBmpRle8(bytes, image, plan, outputName);
+    finishBmpMasks(bytes, image, plan, outputName);
+}
+
+// A MacPaint file is one 576x720 page: pbmtomacp centres a smaller image on
+// it and keeps the top left of a larger one.
+void macPaintPage(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
+    if (image.columns() > 576 || image.rows() > 720)
+        report.warn("MacPaint holds a page of 576x720 pixels: the image was cut to it");
+}
+
+void atMost256Colours(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+    if (image.totalColors() <= 256) return;
+    image.quantizeColors(256);
+    image.quantizeDither(false);
+    image.quantize();
+    report.did("colours reduced to 256 for " + plan.name);
+}
+
+// ---- Each format's codes --------------------------------------------------
+
+Coding notWritten(std::string_view why) { return Coding{.refusal = why}; }
+
+constexpr Coding coder(std::string_view name, unsigned colours = 0, std::string_view depths = {}) {
+    return Coding{.coder = name, .colours = colours, .depths = depths};
+}
+
+// The true-colour depths a format's file is written at (see Coding::depths).
+constexpr std::string_view kNoDepth = {}, kDepth24 = "24", kDepths24And32 = "24 32", kEveryDepth = "15 16 24 32";
+
+Coding pdf(int n) {
+    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
+    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32};
+}
+
+Coding eps(int n) {
+    switch (n % 10) {
+    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // no preview
+    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24};  // a device-independent preview
+    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // a TIFF preview added afterwards
+    default: return notWritten("no such preview");
+    }
+}
+
+// GIF87a has no transparent colour (it came with GIF89a's extensions).
+void gif87Transparency(Magick::Image& image, const OutputPlan&, const Request& request, Report& report) {
+    if (request.warnings && image.matte() && !image.isOpaque())
+        report.warn("GIF87a holds no transparency: the transparent pixels are written in their colour (GIF89a, -g1, "
+                    "keeps it)");
+}
+
+Coding gif(int n) {
+    if (n == 1) return coder("GIF", 256);
+    return {.coder = "GIF87", .prepare = gif87Transparency, .colours = 256};
+}
+
+Coding pcl(int n) {
+    return {.coder = "PCL", .prepare = pclSettings, .finish = n % 10 == 1 ? finishPclRunLength : nullptr,
+            .depths = kDepth24};
+}
+
+Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24}; }
+
+Coding pict(int n) {
+    if (n == 1) return {.coder = "PICT", .finish = finishPictMacBinary, .depths = kDepth24};
+    return coder("PICT", 0, kDepth24);
+}
+
+Coding os2Bmp(int n) {
+    // OS/2 1.x bitmaps have no compression; the 2.x form that has is read
+    // three ways here (Pillow reads it, ImageMagick takes its palette for
+    // 1.x's, netpbm refuses it), so none is written that readers disagree on.
+    if (n == 1) return notWritten("OS/2 1.x has no RLE, and the readers here disagree on 2.x's");
+    return {.coder = "BMP2", .prepare = uncompressed, .depths = kDepth24};
+}
+
+Coding pcx(int n) {
+    if (n == 1) return {.coder = "DCX", .depths = kDepth24, .extension = "dcx"};
+    if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
+    return coder("PCX", 0, kDepth24);
+}
+
+Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed, .depths = kDepths24And32}; }
+
+Coding sun(int n) {
+    return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr, .depths = kDepths24And32};
+}
+
+Coding tiff(int n) {
+    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel};
+    const bool fax = n % 100 == 3 || n % 100 == 4;
+    return {.coder = "TIFF", .prepare = tiffSettings, .depths = fax ? std::string_view() : kDepths24And32};
+}
+
+Coding targa(int n) {
+    return {.coder = "TGA",
+            .prepare = targaSettings,
+            .finish = n < 10 ? finishTargaFooter : nullptr,
+            .depths = kEveryDepth};
+}
+
+Coding windowsBmp(int n) {
+    if (n == 10) return {.coder = "ICO", .prepare = iconSize, .depths = "32", .extension = "ico"};
+    if (n == 1)
+        return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks, .depths = kEveryDepth};
+    return {.coder = "BMP3",
+            .stream = streamBmp24,
+            .prepare = windowsBmpUncompressed,
+            .finish = finishBmpMasks,
+            .finishWhen = sixteenBits,
+            .depths = kEveryDepth};
+}
+
+Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName, .depths = kDepth24}; }
+
+Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual, .depths = kDepth24}; }
+
+// netpbm's programs write these from the PNM the library writes.
+Coding ilbm(int) { return {.coder = "PPM", .finish = throughNetpbm<kPpmToIlbm>, .depths = kDepth24}; }
+
+Coding macPaint(int n) {
+    return {.coder = "PBM",
+            .prepare = macPaintPage,
+            .finish = n == 1 ? macPaintInMacBinary : throughNetpbm<kPbmToMacp>,
+            .colours = 2};
+}
+
+Coding gem(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToGem>, .colours = 2}; }
+
+Coding sunIcon(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToSunIcon>, .colours = 2}; }
+
+Coding utahRle(int) { return {.coder = "PPM", .finish = throughNetpbm<kPnmToRle>, .depths = kDepth24}; }
+
+Coding puzzle(int) {
+    return {.coder = "PPM", .prepare = atMost256Colours, .finish = throughNetpbm<kPpmToPuzz>, .colours = 256};
+}
+
+Coding qrt(int) { return {.write = writeQrt, .depths = kDepth24}; }
+
+Coding imgSoftwareSet(int) { return {.write = writeImgSoftwareSet, .prepare = atMost256Colours, .colours = 256}; }
+
+Coding erdasLan(int) { return {.write = writeErdasLan, .depths = kDepth24}; }
+
+Coding erMapper(int) { return {.writeFiles = writeErMapper, .finish = finishErMapperName, .depths = kDepth24}; }
+
+Coding pds(int) { return {.write = writePds, .depths = kDepth24}; }
+
+Coding wordPerfect(int) { return {.write = writeWpg, .prepare = atMost256Colours, .colours = 256}; }
+
+Coding drHalo(int) { return {.writeFiles = writeDrHalo, .prepare = atMost256Colours, .colours = 256}; }
+
+Coding icon(int) { return {.coder = "ICO", .prepare = iconSize, .depths = "32"}; }
+
+// PNG's writer picks a palette whenever the colours fit one: a depth asked is
+// written through its coders of that form.
+void pngDepth(Magick::Image& image, const OutputPlan&, const Request& request, Report&) {
+    switch (request.paletteMode) {
+    case PaletteMode::Bits15:
+    case PaletteMode::Bits16:
+    case PaletteMode::Bits24: image.magick("PNG24"); break;
+    case PaletteMode::Bits32: image.magick("PNG32"); break;
+    default: break;
+    }
+}
+
+Coding png(int) { return {.coder = "PNG", .prepare = pngDepth, .depths = kDepths24And32}; }
+
+template <const char* Coder, unsigned Colours = 0, const std::string_view* Depths = &kNoDepth>
+Coding plain(int) {
+    return coder(Coder, Colours, *Depths);
+}
+
+constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
+               kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
+               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
+
+// ---- The rows ---------------------------------------------------------------
+
+// In the catalogue's order, but for the Windows bitmap, which comes before
+// the OS/2 one: the first row that lists an extension is the one it names.
+// The formats outside the catalogue, named by extension only, follow.
+constexpr std::array kRows = {
+    FormatRow{"--A", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--d", "pdf", "", pdf, {}},
+    FormatRow{" -M", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--a", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--R", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -B", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--l", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--c", "cal cals ct1", "CALS", plain<kCals, 2>, {}},
+    FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--C", "cut", "CUT", drHalo, {}},
+    FormatRow{" -e", "eps epsf epsi", "", eps, {}},
+    FormatRow{"--m", "ers", "", erMapper, {}},
+    FormatRow{"--e", "lan gis", "", erdasLan, {}},
+    FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
+    FormatRow{"--f", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--g", "img gem", "", gem, {}},
+    FormatRow{" -g", "gif", "GIF", gif, {}},
+    FormatRow{"--G", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--h", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -P", "pcl", "", pcl, {}},
+    FormatRow{"--r", "", "", nullptr, kRtl},
+    FormatRow{"--H", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--j", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -l", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -r", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--i", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -i", "iff ilbm lbm", "", ilbm, {}},
+    FormatRow{"--Q", "ims", "", imgSoftwareSet, {}},
+    FormatRow{"--J", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -j", "jpg jpeg jpe jfif", "JPEG", jpeg, {}},
+    FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -m", "pct pict pic", "PICT", pict, {}},
+    FormatRow{"--t", "mac pntg", "MAC", macPaint, {}},
+    FormatRow{"--M", "mtv", "MTV", plain<kMtv, 0, &kDepth24>, {}},
+    FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image"},
+    FormatRow{" -w", "bmp", "BMP", windowsBmp, {}},
+    FormatRow{" -O", "bmp", "BMP", os2Bmp, {}},
+    FormatRow{" -A", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -p", "pcx", "PCX", pcx, {}},
+    FormatRow{"--p", "pds", "", pds, {}},
+    FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
+    FormatRow{"--U", "puz", "", puzzle, {}},
+    FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--D", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--T", "qrt", "", qrt, {}},
+    FormatRow{" -R", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--s", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},
+    FormatRow{"--S", "", "", nullptr, kSpot},
+    FormatRow{" -K", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--N", "icon", "", sunIcon, {}},
+    FormatRow{" -s", "ras sun", "SUN", sun, {}},
+    FormatRow{" -t", "tif tiff", "TIFF", tiff, {}},
+    FormatRow{" -a", "tga", "TGA", targa, {}},
+    FormatRow{"--u", "rle", "RLE", utahRle, {}},
+    FormatRow{" -T", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -W", "wpg", "", wordPerfect, {}},
+    FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
+    FormatRow{"--x", "xpm", "XPM", xpm, {}},
+    FormatRow{"--w", "xwd", "XWD", xwd, {}},
+    FormatRow{"", "png", "PNG", png, {}},
+    FormatRow{"", "ppm", "PPM", plain<kPpm, 0, &kDepth24>, {}},
+    FormatRow{"", "pgm", "PGM", plain<kPgm>, {}},
+    FormatRow{"", "pnm", "PNM", plain<kPnm, 0, &kDepth24>, {}},
+    FormatRow{"", "pam", "PAM", plain<kPam, 0, &kDepths24And32>, {}},
+    FormatRow{"", "ico", "ICO", icon, {}},
+    FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
+    FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32>, {}},
+    FormatRow{"", "heic heif", "HEIC", plain<kHeic, 0, &kDepth24>, {}},
+    FormatRow{"", "avif", "HEIC", plain<kAvif, 0, &kDepths24And32>, {}},
+    FormatRow{"", "jp2", "JP2", plain<kJp2, 0, &kDepths24And32>, {}},
+};
+
+bool lists(std::string_view words, std::string_view word) {
+    while (!words.empty()) {
+        const std::size_t blank = words.find(' ');
+        if (words.substr(0, blank) == word) return true;
+        if (blank == std::string_view::npos) break;
+        words.remove_prefix(blank + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::span<const FormatRow> formatRows() { return kRows; }
+
+const FormatRow* rowForSwitch(std::string_view switchText) {
+    if (switchText.empty()) return nullptr;
+    for (const FormatRow& r : kRows)
+        if (r.switchText == switchText) return &r;
+    return nullptr;
+}
+
+const FormatRow* rowForExtension(std::string_view extension) {
+    if (extension.empty()) return nullptr;
+    for (const FormatRow& r : kRows)
+        if (lists(r.extensions, extension)) return &r;
+    return nullptr;
+}
+
+std::string extensionOf(std::string_view name) {
+    std::string ext = std::filesystem::path(name).extension().string();
+    if (!ext.empty()) ext.erase(0, 1);
+    // ASCII only: the C library's tolower would follow the locale.
+    return base::lowerCase(ext);
+}
+
+int codeNumber(std::string_view code) {
+    int v = 0;
+    for (char c : code)
+        if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    return v;
+}
+
+}  // namespace kalvine

@@ -1,0 +1,282 @@
+// Debian's ImageMagick policy refuses the coder names "EPS" and "PDF"
+// outright, for reading and writing, because reading them runs Ghostscript.
+// Writing them runs nothing: the rows write them through the same writers'
+// other names ("EPSF", "EPSI", "EPDF"), and they are never read (input.cpp).
+#include "converter/formats/formats.h"
+
+#include "converter/command/catalogue.h"
+#include "converter/image/indexed_image.h"
+#include "converter/system/failure.h"
+#include "converter/system/library.h"
+#include "converter/system/quoted.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <fcntl.h>
+#include <thread>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+#include <sstream>
+
+namespace kalvine {
+namespace {
+
+std::vector<std::string> words(std::string_view s) {
+    std::vector<std::string> out;
+    std::istringstream in{std::string(s)};
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+[[noreturn]] void notWritten(std::string_view name) {
+    // The name may be an output name's extension, as the user typed it.
+    throw Failure(kExitFormatNotWritten, printable(name) + ": this converter does not write this format");
+}
+
+// The parameter's entry text without the list's default mark, for messages.
+std::string entryName(const model::OutputFormat& format, std::string_view code) {
+    for (const ParameterEntry& e : parameterEntries(format))
+        if (e.code == code) {
+            std::string t(e.text);
+            t.erase(std::remove(t.begin(), t.end(), '*'), t.end());
+            return std::string(formatName(format)) + ", " + t;
+        }
+    return std::string(formatName(format));
+}
+
+bool written(const Coding& c) { return !c.coder.empty() || c.write != nullptr || c.writeFiles != nullptr; }
+
+// The plan of a row for a parameter code (the format's default when "").
+OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, const std::string& parameter) {
+    OutputPlan plan;
+    plan.format = format;
+    plan.parameter = parameter;
+    if (!row.coding) notWritten(format ? std::string(formatName(*format)) : upper(words(row.extensions).front()));
+    const Coding c = row.coding(codeNumber(parameter));
+    if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()));
+    plan.coder = std::string(c.coder);
+    plan.write = c.write;
+    plan.stream = c.stream;
+    plan.writeFiles = c.writeFiles;
+    plan.prepare = c.prepare;
+    plan.finish = c.finish;
+    plan.finishWhen = c.finishWhen;
+    plan.colours = c.colours;
+    plan.depths = c.depths;
+    plan.extensions = words(row.extensions);
+    if (!c.extension.empty()) plan.extensions.insert(plan.extensions.begin(), std::string(c.extension));
+    plan.name = format ? std::string(formatName(*format)) : lower(c.coder);
+    return plan;
+}
+
+bool codeWritten(const model::OutputFormat& format, std::string_view code) {
+    const FormatRow* row = rowForSwitch(format.switchText);
+    return row && row->coding && written(row->coding(codeNumber(code)));
+}
+
+// With --W: the colours the format loses of this image.
+void colourWarning(Magick::Image& image, const OutputPlan& plan, Report& report) {
+    if (plan.colours == 0) return;
+    const std::size_t colours = image.totalColors();
+    if (colours > plan.colours)
+        report.warn(plan.name + " holds " +
+                    (plan.colours == 2 ? std::string("black and white only")
+                                       : std::to_string(plan.colours) + " colours at most") +
+                    ": the image's " + std::to_string(colours) + " colours are reduced");
+}
+
+// A true-colour depth the format does not hold: the progress line does not
+// claim it, and --W says what is written instead.
+void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report) {
+    const PaletteMode mode = request.paletteMode;
+    const char* bits = mode == PaletteMode::Bits15   ? "15"
+                       : mode == PaletteMode::Bits16 ? "16"
+                       : mode == PaletteMode::Bits24 ? "24"
+                       : mode == PaletteMode::Bits32 ? "32"
+                                                     : nullptr;
+    if (!bits) return;
+    for (const std::string& d : words(plan.depths))
+        if (d == bits) return;
+    // Written instead: black and white, a palette, or the nearest depth it holds above the one asked.
+    std::string instead;
+    const auto depths = words(plan.depths);
+    if (plan.colours == 2) {
+        instead = ": written in black and white";
+    } else if (plan.colours != 0) {
+        instead = ": written with " + std::to_string(plan.colours) + " colours at most";
+    } else if (!depths.empty()) {
+        std::string at = depths.back();
+        for (const std::string& d : depths)
+            if (std::stoi(d) > std::stoi(bits)) {
+                at = d;
+                break;
+            }
+        instead = ": written at " + at + " bits a pixel" + (std::string(bits) == "32" ? ", without alpha" : "");
+    }
+    report.done.erase(std::remove(report.done.begin(), report.done.end(), std::string(bits) + " bits"),
+                      report.done.end());
+    if (request.warnings) report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
+}
+
+}  // namespace
+
+bool formatWritten(const model::OutputFormat& format) { return codeWritten(format, defaultParameterCode(format)); }
+
+bool parameterWritten(const model::OutputFormat& format, std::string_view code) { return codeWritten(format, code); }
+
+std::string refusalOf(const model::OutputFormat& format, std::string_view code) {
+    const FormatRow* row = rowForSwitch(format.switchText);
+    if (!row) return "not in the table of formats";
+    if (!row->coding) return std::string(row->refusal);
+    const Coding c = row->coding(codeNumber(code.empty() ? defaultParameterCode(format) : code));
+    return written(c) ? std::string() : std::string(c.refusal);
+}
+
+OutputPlan planOutput(const Request& request, std::string_view outputName) {
+    if (request.format) {
+        const FormatRow* row = rowForSwitch(request.format->switchText);
+        if (!row) notWritten(formatName(*request.format));
+        return planFor(*row, request.format, request.formatParameter);
+    }
+    const std::string ext = extensionOf(outputName);
+    if (ext.empty())
+        throw Failure(kExitUsage, outputName.empty() ? "no output format: give a format switch or an output name"
+                                                     : "no output format: give a format switch, or an extension to " +
+                                                           quote(outputName));
+    const FormatRow* row = rowForExtension(ext);
+    if (!row) notWritten(upper(ext));
+    const model::OutputFormat* format = findFormat(row->switchText);
+    return planFor(*row, format, format ? defaultParameterCode(*format) : std::string());
+}
+
+void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    if (!plan.coder.empty()) image.magick(plan.coder);
+    if (request.warnings) colourWarning(image, plan, report);
+    depthNotHeld(plan, request, report);
+    // A true-colour depth asked for: the writers pick a palette for an image
+    // held as one (posterizing to 15 or 16 bits makes it so), so it is held
+    // as direct colour again.
+    const PaletteMode mode = request.paletteMode;
+    if ((mode == PaletteMode::Bits15 || mode == PaletteMode::Bits16 || mode == PaletteMode::Bits24 ||
+         mode == PaletteMode::Bits32) &&
+        image.classType() == Magick::PseudoClass)
+        image.classType(Magick::DirectClass);
+    if (plan.prepare) plan.prepare(image, plan, request, report);
+    // A library coder that holds a palette only quantizes a true-colour image
+    // with a dithering quantizer whose tables take 128 MiB whatever the
+    // image's size; an image with no more colours than the format holds is
+    // given its exact colour map here instead, which the coder writes as it is.
+    if (plan.colours > 2 && !plan.write && !plan.writeFiles) heldAsColourMap(image, plan.colours);
+}
+
+std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report,
+                       std::vector<Companion>& companions) {
+    if (plan.writeFiles) return plan.writeFiles(image, plan, companions, report);
+    if (plan.write) return plan.write(image, plan, report);
+    Magick::Blob blob;
+    try {
+        image.write(&blob);
+    } catch (const Magick::Warning& w) {
+        report.warn("while writing: " + libraryReason(w));
+    }
+    return std::string(static_cast<const char*>(blob.data()), blob.length());
+}
+
+bool writesStraightToFile(const OutputPlan& plan, const Request& request) {
+    return !plan.write && !plan.writeFiles && (!plan.finish || (plan.finishWhen && !plan.finishWhen(request)));
+}
+
+void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Report& report) {
+    // The coder writes into the open file itself: no name is parsed, and no
+    // copy of the file is made in memory.
+    const int own = ::dup(fd);
+    FILE* file = own < 0 ? nullptr : ::fdopen(own, "wb");
+    if (!file) {
+        if (own >= 0) ::close(own);
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+    }
+    image.modifyImage();
+    MagickCore::Image* im = image.image();
+    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
+    MagickCore::SetImageInfoFile(info, file);
+    // The coder is the one the plan's settings gave the image, named as the
+    // library's own blob writing names it.
+    const std::string coder = im->magick;
+    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+    MagickCore::ClearMagickException(&im->exception);
+    bool written = false;
+    {
+        // The disk starts on what is written while the coder goes on, so
+        // that the file's sync at the end has little left to wait for.
+        std::mutex lock;
+        std::condition_variable wake;
+        bool writing = true;
+        std::thread writeback;
+        try {
+            writeback = std::thread([&] {
+                std::unique_lock<std::mutex> hold(lock);
+                while (!wake.wait_for(hold, std::chrono::milliseconds(20), [&] { return !writing; }))
+                    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            });
+        } catch (const std::system_error&) {
+            // No thread to be had: the sync at the end does all the waiting.
+        }
+        std::exception_ptr failed;
+        try {
+            written = (plan.stream && plan.stream(image, fd)) ||
+                      MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            writing = false;
+        }
+        wake.notify_one();
+        if (writeback.joinable()) writeback.join();
+        if (failed) {
+            MagickCore::DestroyImageInfo(info);
+            std::fclose(file);
+            std::rethrow_exception(failed);
+        }
+    }
+    MagickCore::DestroyImageInfo(info);
+    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int err = errno;
+    std::fclose(file);
+    try {
+        Magick::throwException(&im->exception, image.quiet());
+    } catch (const Magick::Warning& w) {
+        report.warn("while writing: " + libraryReason(w));
+    }
+    if (!written) throw Magick::ErrorCoder("the library could not write the image");
+    if (!flushed) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
+}
+
+void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName) {
+    if (plan.finish) plan.finish(bytes, image, plan, outputName);
+}
+
+}  // namespace kalvine

@@ -1,0 +1,113 @@
+// What the rows of format_rows.cpp do beyond a library coder: the finishing
+// steps on the written bytes, and the writers of our own.
+#pragma once
+
+#include "converter/formats/output_plan.h"
+
+#include <Magick++.h>
+
+#include <string>
+#include <string_view>
+
+namespace kalvine {
+
+// The EPS newline, showpage and TIFF preview variants (eps.cpp).
+void finishEps(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
+
+// A file in MacBinary II: its data fork after the 128-byte header that names
+// it, its type and its creator (macbinary.cpp).
+std::string macBinary(const std::string& dataFork, std::string_view name, const char* type, const char* creator);
+
+// A MacPaint file in MacBinary II (macbinary.cpp).
+void finishMacPaintMacBinary(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                             std::string_view outputName);
+
+// A PICT in MacBinary II (macbinary.cpp).
+void finishPictMacBinary(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                         std::string_view outputName);
+
+// The Targa 2.0 footer (targa.cpp).
+void finishTargaFooter(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                       std::string_view outputName);
+
+// The library's standard Sun raster turned into its run-length coded form
+// (sun_rle.cpp).
+void finishSunRle(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
+
+// A writer that is one of netpbm's programs: it reads the PNM the library
+// wrote and writes the format (netpbm.cpp). The program is run by its full
+// path with at most one fixed argument.
+struct NetpbmWriter {
+    const char* program;
+    const char* argument;  // null: none
+};
+inline constexpr NetpbmWriter kPpmToIlbm{"/usr/bin/ppmtoilbm", nullptr};
+inline constexpr NetpbmWriter kPbmToMacp{"/usr/bin/pbmtomacp", nullptr};
+inline constexpr NetpbmWriter kPbmToGem{"/usr/bin/pbmtogem", nullptr};
+inline constexpr NetpbmWriter kPbmToSunIcon{"/usr/bin/pbmtosunicon", nullptr};
+inline constexpr NetpbmWriter kPnmToRle{"/usr/bin/pnmtorle", nullptr};
+inline constexpr NetpbmWriter kPpmToPuzz{"/usr/bin/ppmtopuzz", nullptr};
+
+void runNetpbm(const NetpbmWriter& writer, std::string& bytes);
+
+template <const NetpbmWriter& Writer>
+void throughNetpbm(std::string& bytes, const Magick::Image&, const OutputPlan&, std::string_view) {
+    runNetpbm(Writer, bytes);
+}
+
+// MacPaint through pbmtomacp, then in MacBinary II.
+void macPaintInMacBinary(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                         std::string_view outputName);
+
+// A 16-bit Windows 3 bitmap's colour masks: 5-6-5 written after the header,
+// 5-5-5 as the plain 16-bit form (bmp.cpp).
+void finishBmpMasks(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                    std::string_view outputName);
+
+// An uncompressed bitmap of at most 256 colours RLE8-encoded, rows of exactly
+// the image's width; one of more colours keeps its form (bmp.cpp).
+void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                   std::string_view outputName);
+
+// A Windows 3 bitmap of 24 bits a pixel, uncompressed, written into the
+// file from the image's rows; false for any other image (bmp_rows.cpp).
+bool streamBmp24(Magick::Image& image, int fd);
+
+// An X window dump of a true-colour image said to be TrueColor (xwd.cpp).
+void finishXwdVisual(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                     std::string_view outputName);
+
+// An X pixmap of every colour of the image, and its name from the output's (xpm.cpp).
+std::string writeXpm(const Magick::Image& image, const OutputPlan& plan, Report& report);
+void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                   std::string_view outputName);
+
+// A PDF of one page whose image is CCITT Group 3 data (pdf_fax.cpp).
+std::string writePdfGroup3(const Magick::Image& image, const OutputPlan& plan, Report& report);
+
+// PCL raster rows in run-length mode 1, coded from the library's uncompressed
+// rows (pcl_rle.cpp).
+void finishPclRunLength(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                        std::string_view outputName);
+
+// Writers of our own for formats nobody writes, each proven against the
+// reader its file names.
+std::string writeQrt(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeImgSoftwareSet(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writePds(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeWpg(const Magick::Image& image, const OutputPlan& plan, Report& report);
+// A TIFF of CCITT RLE (compression 2), through libtiff (tiff_ccitt_rle.cpp).
+std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan, Report& report);
+// Dr. Halo's CUT, and its palette beside it (dr_halo.cpp).
+std::string writeDrHalo(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
+                        Report& report);
+
+// Erdas LAN/GIS and ER Mapper Raster (its header, and its raster beside it),
+// through GDAL's gdal_translate (gdal.cpp).
+std::string writeErdasLan(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeErMapper(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
+                          Report& report);
+void finishErMapperName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                        std::string_view outputName);
+
+}  // namespace kalvine

@@ -1,0 +1,97 @@
+#include "converter/image/colour_reduction.h"
+
+#include "converter/image/error_diffusion.h"
+#include "converter/image/indexed_image.h"
+#include "converter/image/ordered_dither.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace kalvine {
+
+void correctPaletteGamma(Palette& palette, double gamma) {
+    const auto encode = [&](float v) {
+        return float(255.0 * std::pow(std::clamp(v, 0.0f, 255.0f) / 255.0, 1.0 / gamma));
+    };
+    for (Rgb& c : palette) c = {encode(c.r), encode(c.g), encode(c.b)};
+}
+
+namespace {
+
+bool dithered(const Dither& d) { return d.on && d.type != DitherType::None; }
+
+Palette choosePalette(const Magick::Image& image, const Reduction& plan, unsigned room) {
+    switch (plan.choice) {
+    case PaletteChoice::BlackAndWhite: return blackAndWhitePalette();
+    case PaletteChoice::Ega: return egaPalette();
+    case PaletteChoice::Uniform: return uniformPalette(room);
+    case PaletteChoice::Given: {
+        Palette p = plan.given;
+        if (p.size() > room) p.resize(room);
+        return p;
+    }
+    case PaletteChoice::FromImage:
+        if (plan.selection.on) return medianCutPalette(image, room, plan.selection.selection);
+        return quantizedPalette(image, room, dithered(plan.dither) ? PaletteUse::Dithering : PaletteUse::Nearest);
+    }
+    return {};
+}
+
+std::vector<std::uint16_t> mapPixels(const Magick::Image& image, const NearestColour& nearest, const Dither& d) {
+    const auto diffuse = [&](DiffusionKernel k) {
+        return diffuseError(image, nearest, k, d.serpentine, d.perturbation);
+    };
+    if (d.on) switch (d.type) {
+        case DitherType::None: break;
+        case DitherType::FloydSteinberg: return diffuse(DiffusionKernel::FloydSteinberg);
+        case DitherType::Stucki: return diffuse(DiffusionKernel::Stucki);
+        case DitherType::JarvisJudiceNinke: return diffuse(DiffusionKernel::JarvisJudiceNinke);
+        case DitherType::StevensonArce: return diffuse(DiffusionKernel::StevensonArce);
+        case DitherType::SierraLite: return diffuse(DiffusionKernel::SierraLite);
+        case DitherType::Halftone: return orderedDither(image, nearest, DitherMatrix::Halftone);
+        case DitherType::Bayer: return orderedDither(image, nearest, DitherMatrix::Bayer);
+        case DitherType::Halftone2: return orderedDither(image, nearest, DitherMatrix::Halftone2);
+        }
+    return nearestIndexes(image, nearest);
+}
+
+}  // namespace
+
+void reduceToPalette(Magick::Image& image, const Reduction& plan) {
+    readAsRgb(image);
+    // A paletted file holds 256 entries at most; a count asks for fewer.
+    constexpr unsigned most = 256;
+    const bool counted = plan.choice == PaletteChoice::FromImage || plan.choice == PaletteChoice::Uniform;
+    const unsigned total = counted ? std::min(plan.colours, most) : most;
+    if (plan.reserved >= total)
+        throw std::invalid_argument("reserving " + std::to_string(plan.reserved) + " of " + std::to_string(total) +
+                                    " colours leaves none for the image");
+    Palette palette = choosePalette(image, plan, total - plan.reserved);
+    if (palette.empty()) throw std::invalid_argument("no colours to reduce to");
+    if (plan.reserved + palette.size() > most)
+        throw std::invalid_argument("reserving " + std::to_string(plan.reserved) +
+                                    " colours leaves too few for a palette of " + std::to_string(palette.size()));
+
+    const NearestColour nearest(palette);
+    std::vector<std::uint16_t> indexes = mapPixels(image, nearest, plan.dither);
+
+    const PaletteSelection& s = plan.selection;
+    if (s.on && (s.sort != PaletteSort::None || s.swap != IndexSwap::None)) {
+        const std::vector<std::size_t> order =
+            paletteOrder(palette, countUses(indexes, palette.size()), s.sort, s.swap);
+        std::vector<std::uint16_t> newIndex(palette.size());
+        Palette sorted(palette.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            sorted[i] = palette[order[i]];
+            newIndex[order[i]] = std::uint16_t(i);
+        }
+        for (std::uint16_t& i : indexes) i = newIndex[i];
+        palette = std::move(sorted);
+    }
+    if (plan.paletteGamma > 0) correctPaletteGamma(palette, plan.paletteGamma);
+    writeIndexed(image, palette, plan.reserved, indexes);
+}
+
+}  // namespace kalvine

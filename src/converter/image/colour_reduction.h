@@ -1,0 +1,34 @@
+// Colour reduction and dithering, after scaling: a palette is chosen or
+// given, each pixel mapped to an entry (nearest, error diffusion or ordered
+// dither), the entries ordered, and the image written back as a paletted one
+// with any reserved entries free at the start of its colour map.
+#pragma once
+
+#include "converter/command/request.h"
+#include "converter/image/palette.h"
+
+#include <Magick++.h>
+
+namespace kalvine {
+
+enum class PaletteChoice { FromImage, BlackAndWhite, Ega, Uniform, Given };
+
+struct Reduction {
+    PaletteChoice choice = PaletteChoice::FromImage;
+    unsigned colours = 256;  // entries of the colour map, reserved ones included
+    unsigned reserved = 0;
+    Palette given;  // for PaletteChoice::Given
+    Dither dither;
+    // On: the colours come from a median cut with the selection's pick, and
+    // are sorted and swapped; off: the library's quantizer picks them.
+    PaletteSelection selection;
+    double paletteGamma = 0;  // 0: none
+};
+
+// Throws std::invalid_argument when the reserved entries leave no room.
+void reduceToPalette(Magick::Image& image, const Reduction& plan);
+
+// Each entry encoded for a display of this gamma.
+void correctPaletteGamma(Palette& palette, double gamma);
+
+}  // namespace kalvine

@@ -1,0 +1,242 @@
+// The Colour, Scaling and Viewing switches of a request, carried out in the
+// converter's one order of operations.
+#include "converter/pipeline/operations.h"
+
+#include "converter/formats/input.h"
+#include "converter/formats/shrink_on_load.h"
+#include "converter/image/colour_corrections.h"
+#include "converter/image/colour_reduction.h"
+#include "converter/image/error_diffusion.h"
+#include "converter/image/scaling.h"
+#include "converter/image/true_colour.h"
+#include "converter/image/viewer.h"
+#include "converter/system/library.h"
+#include "converter/system/quoted.h"
+
+#include <stdexcept>
+
+namespace kalvine {
+
+namespace {
+
+double tenths(unsigned t) { return double(t) / 10.0; }
+
+std::string gammaText(unsigned t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); }
+
+// A file named by -f or -F, read as any input is: only by the coders the
+// converter reads, whatever -= says about the image itself.
+Magick::Image readMappingImage(const std::string& file, const char* sw, Report& report) {
+    try {
+        return readInput(file, Request{}, report);
+    } catch (const Failure& f) {
+        throw Failure(kExitInputError, std::string(sw) + " " + quote(file) + ": " + f.what());
+    } catch (const Magick::Exception& e) {
+        throw Failure(kExitInputError, std::string(sw) + " " + quote(file) + ": " + libraryReason(e));
+    }
+}
+
+const char* ditherName(DitherType t) {
+    switch (t) {
+    case DitherType::None: return "none";
+    case DitherType::FloydSteinberg: return diffusionKernel(DiffusionKernel::FloydSteinberg).name;
+    case DitherType::Stucki: return diffusionKernel(DiffusionKernel::Stucki).name;
+    case DitherType::JarvisJudiceNinke: return diffusionKernel(DiffusionKernel::JarvisJudiceNinke).name;
+    case DitherType::StevensonArce: return diffusionKernel(DiffusionKernel::StevensonArce).name;
+    case DitherType::SierraLite: return diffusionKernel(DiffusionKernel::SierraLite).name;
+    case DitherType::Halftone: return "halftone";
+    case DitherType::Bayer: return "Bayer";
+    case DitherType::Halftone2: return "halftone 2";
+    }
+    return "";
+}
+
+}  // namespace
+
+void correctColours(Magick::Image& image, const Request& r, Report& report) {
+    if (r.blackAndWhite) {
+        makeBlackAndWhite(image);
+        report.did("black and white");
+    }
+    if (r.negate) {
+        negate(image);
+        report.did("negated");
+    }
+    if (r.inputGammaTenths) {
+        if (*r.inputGammaTenths == 0) {
+            report.warn("Gi0.0: a gamma of 0 has no effect");
+        } else {
+            correctInputGamma(image, tenths(*r.inputGammaTenths));
+            report.did("input gamma " + gammaText(*r.inputGammaTenths));
+        }
+    }
+    if (r.outputGammaTenths) {
+        if (*r.outputGammaTenths == 0) {
+            report.warn("Go0.0: a gamma of 0 has no effect");
+        } else {
+            correctOutputGamma(image, tenths(*r.outputGammaTenths));
+            report.did("output gamma " + gammaText(*r.outputGammaTenths));
+        }
+    }
+    if (r.stretch != Stretch::None) {
+        stretch(image, r.stretch);
+        report.did(r.stretch == Stretch::Linearize ? "histogram linearized" : "histogram stretched");
+    }
+    if (r.mapping == ColourMapping::FalseColour) {
+        const Palette ramp = falseColourRamp(readMappingImage(r.mappingFile, "-F", report));
+        falseColour(image, ramp);
+        report.did("false colour");
+    }
+    if (!r.undercolourFile.empty())
+        report.warn("-C " + quote(r.undercolourFile) +
+                    ": undercolour removal has no effect: no data file format is defined for it");
+}
+
+void scaleImage(Magick::Image& image, const Request& r, Report& report) {
+    const Warn warn = [&](const std::string& w) { report.warn(w); };
+    if (r.horizontal.on || r.vertical.on) {
+        // A size beyond the limits is refused before any pixel is made.
+        const Size from = sizeInFile(image);
+        const Size to = scaledSize(from, resolutionOf(image), r.horizontal, r.vertical, r.preserveAspect);
+        if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea)
+            throw Failure(kExitUsage, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
+                                          " goes beyond the converter's limits (" + std::to_string(kMaxWidth) +
+                                          " pixels wide or high, " + std::to_string(kMaxArea >> 20) + " megapixels)");
+        scale(image, r.horizontal, r.vertical, r.preserveAspect, warn, from);
+        report.did("scaled to " + std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
+    } else if (r.preserveAspect) {
+        report.warn("-+: no scaling is asked for, so the aspect ratio is left as it is");
+    }
+    if (r.flip) {
+        flip(image);
+        report.did("flipped");
+    }
+    if (r.mirror) {
+        mirror(image);
+        report.did("mirrored");
+    }
+    if (r.imageOffsetGiven) {
+        offsetOnPage(image, r.imageOffsetX, r.imageOffsetY, warn);
+        report.did("offset on its page");
+    }
+    if (r.pixelAspectPercent != 0) {
+        setPixelAspect(image, r.pixelAspectPercent);
+        report.did("pixel aspect " + std::to_string(r.pixelAspectPercent) + "%");
+    }
+    if (r.dpiX != 0 || r.dpiY != 0) {
+        setResolution(image, r.dpiX != 0 ? r.dpiX : r.dpiY, r.dpiY != 0 ? r.dpiY : r.dpiX);
+        report.did("resolution " + std::to_string(r.dpiX) + "x" + std::to_string(r.dpiY) + " dpi");
+    }
+}
+
+void reduceColours(Magick::Image& image, const Request& r, Report& report) {
+    const PaletteMode mode = r.paletteMode;
+    const bool matchPalette = r.mapping == ColourMapping::MatchPalette;
+    const bool reduce = mode == PaletteMode::Paletted || mode == PaletteMode::Ega || mode == PaletteMode::Uniform ||
+                        r.colourCount != 0 || matchPalette || r.blackAndWhite ||
+                        (r.dither.on && r.dither.type != DitherType::None) || r.paletteSelection.on;
+    if (reduce) {
+        Reduction plan;
+        plan.colours = r.colourCount != 0 ? r.colourCount : 256;
+        plan.reserved = r.reservedColours;
+        plan.dither = r.dither;
+        plan.selection = r.paletteSelection;
+        if (r.paletteGammaTenths && *r.paletteGammaTenths > 0) plan.paletteGamma = tenths(*r.paletteGammaTenths);
+        if (matchPalette) {
+            plan.choice = PaletteChoice::Given;
+            plan.given = paletteOfImage(readMappingImage(r.mappingFile, "-f", report), 256);
+            if (plan.given.size() + r.reservedColours > 256 && r.reservedColours < 256)
+                report.warn("-f " + quote(r.mappingFile) + ": " + std::to_string(r.reservedColours) +
+                            " reserved entries leave room for the first " + std::to_string(256 - r.reservedColours) +
+                            " of its " + std::to_string(plan.given.size()) + " colours");
+            if (mode == PaletteMode::Ega || mode == PaletteMode::Uniform)
+                report.warn(std::string(mode == PaletteMode::Ega ? "-E" : "-u") + ": no effect: -f gives the palette");
+        } else if (mode == PaletteMode::Ega) {
+            plan.choice = PaletteChoice::Ega;
+        } else if (mode == PaletteMode::Uniform) {
+            plan.choice = PaletteChoice::Uniform;
+        } else if (r.blackAndWhite && r.colourCount == 0) {
+            plan.choice = PaletteChoice::BlackAndWhite;
+        }
+        const bool fixed = plan.choice == PaletteChoice::Given || plan.choice == PaletteChoice::Ega;
+        if (fixed && r.colourCount != 0)
+            report.warn("-c" + std::to_string(r.colourCount) + ": the colour count has no effect on a given palette");
+        if (plan.choice != PaletteChoice::FromImage && r.paletteSelection.on &&
+            r.paletteSelection.selection != BoxSelection::Mean)
+            report.warn("-z: the selection type has no effect on a given palette");
+        try {
+            reduceToPalette(image, plan);
+        } catch (const std::invalid_argument& e) {
+            throw Failure(kExitUsage, std::string("-c: ") + e.what());
+        }
+        report.did(std::to_string(image.colorMapSize()) + " colours");
+        if (plan.choice == PaletteChoice::Uniform && image.colorMapSize() < plan.colours)
+            report.warn("-u: a uniform grid of " + std::to_string(image.colorMapSize() - plan.reserved) +
+                        " colours is the largest that fits the " + std::to_string(plan.colours - plan.reserved) +
+                        " asked");
+        if (r.dither.on && r.dither.type != DitherType::None)
+            report.did(std::string("dithered (") + ditherName(r.dither.type) +
+                       (r.dither.serpentine ? ", serpentine" : "") + ")");
+        if (plan.paletteGamma > 0) report.did("palette gamma " + gammaText(*r.paletteGammaTenths));
+    } else if (r.paletteGammaTenths && *r.paletteGammaTenths > 0) {
+        // An image read with a palette keeps it: its entries are corrected.
+        if (image.classType() == Magick::PseudoClass) {
+            image.gamma(tenths(*r.paletteGammaTenths));
+            report.did("palette gamma " + gammaText(*r.paletteGammaTenths));
+        } else {
+            report.warn("Gp" + gammaText(*r.paletteGammaTenths) + ": no effect: the image has no palette");
+        }
+    }
+    if (r.paletteGammaTenths && *r.paletteGammaTenths == 0) report.warn("Gp0.0: a gamma of 0 has no effect");
+
+    switch (mode) {
+    case PaletteMode::Bits15:
+    case PaletteMode::Bits16:
+    case PaletteMode::Bits24:
+    case PaletteMode::Bits32: {
+        const unsigned bits = mode == PaletteMode::Bits15   ? 15
+                              : mode == PaletteMode::Bits16 ? 16
+                              : mode == PaletteMode::Bits24 ? 24
+                                                            : 32;
+        setTrueColourDepth(image, bits);
+        report.did(std::to_string(bits) + " bits");
+        break;
+    }
+    default: break;
+    }
+}
+
+void viewImage(const std::string& writtenFile, const Request& r, Report& report) {
+    if (r.viewMode == ViewMode::None) {
+        if (r.viewOffsetGiven) report.warn("-_: the view offset has no effect without a view switch");
+        return;
+    }
+    ViewRequest view;
+    view.mode = r.viewMode;
+    view.width = r.viewWidth != 0 ? r.viewWidth : 640;
+    view.offset = r.viewOffsetGiven;
+    view.x = r.viewOffsetX, view.y = r.viewOffsetY;
+    // Without a display the written file is not even read back.
+    if (std::string why = whyNoDisplay(); !why.empty()) {
+        report.warn("the image was written but not viewed: " + why);
+        return;
+    }
+    Magick::Image written;
+    try {
+        Report reading;
+        written = readInput(writtenFile, Request{}, reading);
+        written.fileName(writtenFile);  // the window's title names it
+    } catch (const Failure& f) {
+        report.warn(std::string("the image was written but cannot be viewed: ") + f.what());
+        return;
+    } catch (const Magick::Exception& e) {
+        report.warn("the image was written but cannot be viewed: " + libraryReason(e));
+        return;
+    }
+    const std::string why = showImage(viewCopy(written, view), view);
+    if (why.empty())
+        report.did("viewed");
+    else
+        report.warn("the image was written but not viewed: " + why);
+}
+
+}  // namespace kalvine
