@@ -1,4 +1,4 @@
-// The README's table of formats says what the converter does: each format
+// The table of formats in docs/converter.md says what the converter does: each format
 // written or not as its row says, the parameter codes not written listed,
 // and the reason of each refusal given as the converter gives it.
 #include "converter/command/catalogue.h"
@@ -17,7 +17,7 @@ struct TableRow {
     std::string written, notWritten, how;
 };
 
-std::map<std::string, TableRow> readmeTable() {
+std::map<std::string, TableRow> docsTable() {
     std::ifstream in(VIVIRO_SOURCE_DIR "/docs/converter.md");
     std::map<std::string, TableRow> rows;
     const std::regex row(R"(^\| `(-[^`]+)` \| [^|]+ \| (yes|no) \| [^|]* \| ([^|]*) \| (.*) \|$)");
@@ -34,8 +34,8 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-TEST(ReadmeFormats, TheTableIsTrue) {
-    const auto table = readmeTable();
+TEST(FormatsTableDoc, TheTableIsTrue) {
+    const auto table = docsTable();
     ASSERT_EQ(table.size(), model::outputFormats().size());
     for (const model::OutputFormat& f : model::outputFormats()) {
         const std::string sw(kalvine::formatSwitch(f));
