@@ -249,7 +249,8 @@ Coding sun(int n) {
 Coding tiff(int n) {
     if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel};
     const bool fax = n % 100 == 3 || n % 100 == 4;
-    return {.coder = "TIFF", .prepare = tiffSettings, .depths = fax ? std::string_view() : kDepths24And32};
+    return {.coder = "TIFF", .stream = streamTiffOnCores, .prepare = tiffSettings,
+            .depths = fax ? std::string_view() : kDepths24And32};
 }
 
 Coding targa(int n) {
@@ -323,7 +324,7 @@ void pngDepth(Magick::Image& image, const OutputPlan&, const Request& request, R
     }
 }
 
-Coding png(int) { return {.coder = "PNG", .prepare = pngDepth, .depths = kDepths24And32}; }
+Coding png(int) { return {.coder = "PNG", .stream = streamPngOnCores, .prepare = pngDepth, .depths = kDepths24And32}; }
 
 template <const char* Coder, unsigned Colours = 0, const std::string_view* Depths = &kNoDepth>
 Coding plain(int) {

@@ -73,6 +73,18 @@ void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputP
 // file from the image's rows; false for any other image (bmp_rows.cpp).
 bool streamBmp24(Magick::Image& image, int fd);
 
+// The PNG coder's very file but for its compressed image data, made on every
+// core the conversion may use, written into the file; false, the file left
+// empty, where the coder had better write it itself: one core, a quality that
+// asks for another compression, an interlaced image (png_parallel.cpp).
+bool streamPngOnCores(Magick::Image& image, int fd);
+
+// The TIFF coder's very LZW file, its strips compressed on every core the
+// conversion may use, written into the file; false, having written nothing,
+// where the coder had better write it itself: one core, another compression,
+// a kind of image or a directory it does not know (tiff_parallel.cpp).
+bool streamTiffOnCores(Magick::Image& image, int fd);
+
 // An X window dump of a true-colour image said to be TrueColor (xwd.cpp).
 void finishXwdVisual(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                      std::string_view outputName);
