@@ -12,7 +12,7 @@ from dataclasses import dataclass
 from typing import Callable, Tuple
 
 from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter,
-                    pdfimages_encoding, qpdf_check, starts, tiff)
+                    pdfimages_encoding, pngcheck, qpdf_check, starts, tiff)
 
 
 @dataclass(frozen=True)
@@ -135,7 +135,9 @@ CASES = [
     row("tiff_packbits_one_strip", "-t102", "tall", "tifftopnm tiff2rgba pillow",
         tiff(compression="PackBits", strips=1)),
     # (A fax's black-and-white rows fill the writer's usual strip only past the converter's size limits.)
-    row("tiff_lzw_strips", "-t1", "tall", "tifftopnm", tiff(compression="LZW", strips=range(2, 10000))),
+    # Strips compressed on several cores: the last shorter than the others; rows of 33,000 bytes.
+    row("tiff_lzw_strips", "-t1", "tall", "tifftopnm tiff2rgba pillow", tiff(compression="LZW", strips=range(2, 10000))),
+    row("tiff_lzw_wide", "-t1", "wide", "tifftopnm tiff2rgba pillow", tiff(compression="LZW")),
     row("tiff_group3_one_strip", "-t103", "bilevel", "tifftopnm tiff2rgba pillow",
         tiff(compression="CCITT Group 3", strips=1)),
     row("tiff_group4_one_strip", "-t104", "bilevel", "tifftopnm tiff2rgba pillow",
@@ -219,7 +221,10 @@ CASES = [
     row("palette_bmp", "-L", "twelve", "bmptopnm pillow", output="out.bmp", reduction="palette"),
 
     # Formats outside the catalogue, chosen by the output name's extension.
-    row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), output="out.png"),
+    row("png", "", "photo", "pillow pngtopam", starts(b"\x89PNG\r\n\x1a\n"), pngcheck(), output="out.png"),
+    # Image data compressed in bands on several cores and joined as one stream.
+    row("png_bands", "", "tall", "pillow pngtopam", pngcheck(), output="out.png"),
+    row("png_bands_of_long_rows", "", "wide", "pillow pngtopam", pngcheck(), output="out.png"),
     row("png_24_of_paletted", "-24", "twelve", "pillow pngtopam", field(25, "B", 2), output="out.png"),
     row("png_32_of_paletted", "-32", "twelve", "pillow pngtopam", field(25, "B", 6), output="out.png"),
     row("png_transparent", "", "transparent", "pillow pngtopam", starts(b"\x89PNG"), output="out.png",
