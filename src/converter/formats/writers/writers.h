@@ -6,6 +6,8 @@
 
 #include <Magick++.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -84,6 +86,39 @@ bool streamPngOnCores(Magick::Image& image, int fd);
 // where the coder had better write it itself: one core, another compression,
 // a kind of image or a directory it does not know (tiff_parallel.cpp).
 bool streamTiffOnCores(Magick::Image& image, int fd);
+
+// A small image that stands in for `image` (read or only pinged): its
+// properties, profiles and settings, and pixels of its kind, grey or colour
+// (jpeg_rows.cpp). Set up for writing as the image would be, it tells the
+// JPEG coder's choices.
+Magick::Image jpegStandIn(const Magick::Image& image, bool grey);
+
+// A JPEG written into the open file from rows of 8-bit samples (grey, or
+// red, green and blue), as the library's JPEG coder writes the image that
+// `standIn` stands for (jpeg_rows.cpp). Throws Failure.
+class JpegRowWriter {
+public:
+    JpegRowWriter(Magick::Image& standIn, std::size_t width, std::size_t height, unsigned channels, int fd);
+    ~JpegRowWriter();
+    JpegRowWriter(const JpegRowWriter&) = delete;
+    JpegRowWriter& operator=(const JpegRowWriter&) = delete;
+
+    // False where the coder's file is not one this writer makes (its
+    // tables, its kind of coding): then nothing is written.
+    bool ready() const { return ready_; }
+    void write(const unsigned char* row);  // the next row
+    void finish();
+    // Every row written was grey: the coder would have written a grey JPEG.
+    bool allGrey() const { return allGrey_; }
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+    std::size_t width_;
+    unsigned channels_;
+    bool ready_ = false, allGrey_ = true;
+};
 
 // An X window dump of a true-colour image said to be TrueColor (xwd.cpp).
 void finishXwdVisual(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
