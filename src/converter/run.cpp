@@ -64,6 +64,7 @@ void tell(const Request& request, const FileResult& r, const std::string& prefix
 void requestWarnings(const Request& request, std::ostream& err) {
     if (!request.warnings) return;
     auto warn = [&](const char* what) { err << kProgram << ": warning: " << what << "\n"; };
+    for (const std::string& replaced : request.replacedSwitches) warn(replaced.c_str());
     if (request.conserveMemory) warn("-$ has no effect: memory is always used sparingly");
     if (request.inputTypeGiven && request.inputType.empty()) warn("-= without an input type has no effect");
     if (request.paletteOnly && request.format) warn("-L writes a palette: the format switch has no effect");
