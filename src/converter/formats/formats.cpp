@@ -21,6 +21,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
 
@@ -136,6 +137,16 @@ void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report
     report.done.erase(std::remove(report.done.begin(), report.done.end(), std::string(bits) + " bits"),
                       report.done.end());
     if (request.warnings) report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
+}
+
+// Why a file that failed a write earlier takes no more: one byte more is
+// offered at its end (and taken back), and the system says why not.
+int whyNoMore(int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (::pwrite(fd, "", 1, st.st_size) != 1) return errno != 0 ? errno : EIO;
+    if (::ftruncate(fd, st.st_size) != 0) return errno;
+    return EIO;
 }
 
 }  // namespace
@@ -263,16 +274,21 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         }
     }
     MagickCore::DestroyImageInfo(info);
+    errno = 0;
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int err = errno;
     std::fclose(file);
+    // A file that takes no more (a full disk) is the output's failure, whatever the coder made of it.
+    if (!flushed) {
+        MagickCore::ClearMagickException(&im->exception);
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err != 0 ? err : whyNoMore(fd)));
+    }
     try {
         Magick::throwException(&im->exception, image.quiet());
     } catch (const Magick::Warning& w) {
         report.warn("while writing: " + libraryReason(w));
     }
     if (!written) throw Magick::ErrorCoder("the library could not write the image");
-    if (!flushed) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
 }
 
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName) {

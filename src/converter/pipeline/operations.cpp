@@ -98,7 +98,7 @@ void scaleImage(Magick::Image& image, const Request& r, Report& report) {
         const Size from = sizeInFile(image);
         const Size to = scaledSize(from, resolutionOf(image), r.horizontal, r.vertical, r.preserveAspect);
         if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea)
-            throw Failure(kExitUsage, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
+            throw Failure(kExitInputError, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
                                           " goes beyond the converter's limits (" + std::to_string(kMaxWidth) +
                                           " pixels wide or high, " + std::to_string(kMaxArea >> 20) + " megapixels)");
         scale(image, r.horizontal, r.vertical, r.preserveAspect, warn, from);

@@ -46,6 +46,7 @@ public:
     void commitWith(const std::vector<PendingOutput*>& besides, bool replace);
 
 private:
+    void keepOwnership();  // of the file it replaces, or a new file's
     void makeWhole();
     int land(bool replace);  // under held signals: 0 or the rename's errno
     void release();

@@ -207,7 +207,7 @@ TEST(Operations, ScalingBeyondTheLimitsIsRefusedBeforeAnyPixelIsMade) {
             scaleImage(image, r, report);
             ADD_FAILURE() << c.x.size << "/" << c.y.size << " was scaled";
         } catch (const Failure& f) {
-            EXPECT_EQ(f.status(), kExitUsage);
+            EXPECT_EQ(f.status(), kExitInputError);
             EXPECT_NE(std::string(f.what()).find("limits"), std::string::npos);
         }
         EXPECT_EQ(image.columns(), 8u);
