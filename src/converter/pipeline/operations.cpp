@@ -144,15 +144,17 @@ void correctColours(Magick::Image& image, const Request& r, Report& report) {
 
 void scaleImage(Magick::Image& image, const Request& r, Report& report) {
     const Warn warn = [&](const std::string& w) { report.warn(w); };
+    // Inches and centimetres at the resolution the file is given.
+    const Resolution dpi = resolutionForSizes(image, r);
     if (r.horizontal.on || r.vertical.on) {
         // A size beyond the limits is refused before any pixel is made.
         const Size from = sizeInFile(image);
-        const Size to = scaledSize(from, resolutionOf(image), r.horizontal, r.vertical, r.preserveAspect);
+        const Size to = scaledSize(from, dpi, r.horizontal, r.vertical, r.preserveAspect);
         if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea)
             throw Failure(kExitInputError, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
                                           " goes beyond the converter's limits (" + std::to_string(kMaxWidth) +
                                           " pixels wide or high, " + std::to_string(kMaxArea >> 20) + " megapixels)");
-        scale(image, r.horizontal, r.vertical, r.preserveAspect, warn, from);
+        scale(image, r.horizontal, r.vertical, r.preserveAspect, dpi, warn, from);
         report.did("scaled to " + std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
     } else if (r.preserveAspect) {
         report.warn("-+: no scaling is asked for, so the aspect ratio is left as it is");
@@ -166,7 +168,7 @@ void scaleImage(Magick::Image& image, const Request& r, Report& report) {
         report.did("mirrored");
     }
     if (r.imageOffsetGiven) {
-        offsetOnPage(image, r.imageOffsetX, r.imageOffsetY, warn);
+        offsetOnPage(image, r.imageOffsetX, r.imageOffsetY, dpi, warn);
         report.did("offset on its page");
     }
     if (r.pixelAspectPercent != 0) {
