@@ -187,17 +187,20 @@ constexpr Coding coder(std::string_view name, unsigned colours = 0, std::string_
 
 // The true-colour depths a format's file is written at (see Coding::depths).
 constexpr std::string_view kNoDepth = {}, kDepth24 = "24", kDepths24And32 = "24 32", kEveryDepth = "15 16 24 32";
+// What a file holds of the image's place and shape (see Coding::fields).
+constexpr std::string_view kResolution = "resolution", kEveryField = "offset resolution";
 
 Coding pdf(int n) {
-    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
-    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32};
+    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings, .fields = kResolution};
+    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32,
+            .fields = kResolution};
 }
 
 Coding eps(int n) {
     switch (n % 10) {
-    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // no preview
-    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24};  // a device-independent preview
-    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // a TIFF preview added afterwards
+    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // no preview
+    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a device-independent preview
+    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a TIFF preview added afterwards
     default: return notWritten("no such preview");
     }
 }
@@ -209,21 +212,33 @@ void gif87Transparency(Magick::Image& image, const OutputPlan&, const Request& r
                     "keeps it)");
 }
 
+// GIF89a's logical screen has a byte for a pixel's aspect, from a quarter
+// to four times as wide as high; the coder writes it 0 (none given).
+bool gifAspectAsked(const Request& request) { return request.pixelAspectPercent != 0; }
+
+void gif89Aspect(Magick::Image&, const OutputPlan&, const Request& request, Report& report) {
+    if (request.warnings && request.pixelAspectPercent != 0 && request.pixelAspectPercent < 25)
+        report.warn("GIF89a holds a pixel aspect of 25% at least: D" + std::to_string(request.pixelAspectPercent) +
+                    " is written as 25%");
+}
+
 Coding gif(int n) {
-    if (n == 1) return coder("GIF", 256);
-    return {.coder = "GIF87", .prepare = gif87Transparency, .colours = 256};
+    if (n == 1)
+        return {.coder = "GIF", .prepare = gif89Aspect, .finish = finishGifAspect, .finishWhen = gifAspectAsked,
+                .colours = 256, .fields = "offset aspect"};
+    return {.coder = "GIF87", .prepare = gif87Transparency, .colours = 256, .fields = "offset"};
 }
 
 Coding pcl(int n) {
     return {.coder = "PCL", .prepare = pclSettings, .finish = n % 10 == 1 ? finishPclRunLength : nullptr,
-            .depths = kDepth24};
+            .depths = kDepth24, .fields = "dpi"};
 }
 
-Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24}; }
+Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24, .fields = kResolution}; }
 
 Coding pict(int n) {
-    if (n == 1) return {.coder = "PICT", .finish = finishPictMacBinary, .depths = kDepth24};
-    return coder("PICT", 0, kDepth24);
+    return {.coder = "PICT", .finish = n == 1 ? finishPictMacBinary : nullptr, .depths = kDepth24,
+            .fields = kResolution};
 }
 
 Coding os2Bmp(int n) {
@@ -235,9 +250,9 @@ Coding os2Bmp(int n) {
 }
 
 Coding pcx(int n) {
-    if (n == 1) return {.coder = "DCX", .depths = kDepth24, .extension = "dcx"};
+    if (n == 1) return {.coder = "DCX", .depths = kDepth24, .fields = kResolution, .extension = "dcx"};
     if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
-    return coder("PCX", 0, kDepth24);
+    return {.coder = "PCX", .depths = kDepth24, .fields = kResolution};
 }
 
 Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed, .depths = kDepths24And32}; }
@@ -247,9 +262,10 @@ Coding sun(int n) {
 }
 
 Coding tiff(int n) {
-    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel};
+    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel, .fields = kEveryField};
     const bool fax = n % 100 == 3 || n % 100 == 4;
-    return {.coder = "TIFF", .prepare = tiffSettings, .depths = fax ? std::string_view() : kDepths24And32};
+    return {.coder = "TIFF", .prepare = tiffSettings, .depths = fax ? std::string_view() : kDepths24And32,
+            .fields = kEveryField};
 }
 
 Coding targa(int n) {
@@ -262,13 +278,15 @@ Coding targa(int n) {
 Coding windowsBmp(int n) {
     if (n == 10) return {.coder = "ICO", .prepare = iconSize, .depths = "32", .extension = "ico"};
     if (n == 1)
-        return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks, .depths = kEveryDepth};
+        return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks, .depths = kEveryDepth,
+                .fields = kResolution};
     return {.coder = "BMP3",
             .stream = streamBmp24,
             .prepare = windowsBmpUncompressed,
             .finish = finishBmpMasks,
             .finishWhen = sixteenBits,
-            .depths = kEveryDepth};
+            .depths = kEveryDepth,
+            .fields = kResolution};
 }
 
 Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName, .depths = kDepth24}; }
@@ -323,16 +341,43 @@ void pngDepth(Magick::Image& image, const OutputPlan&, const Request& request, R
     }
 }
 
-Coding png(int) { return {.coder = "PNG", .prepare = pngDepth, .depths = kDepths24And32}; }
+// The coder leaves out the standard offset chunk, and writes its own order
+// of the colours used: the order -z asks and the reserved entries are put
+// back afterwards (finishPng).
+bool pngFinishAsked(const Request& request) {
+    return request.imageOffsetGiven || request.paletteSelection.on || request.reservedColours != 0;
+}
+
+void pngSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    pngDepth(image, plan, request, report);
+    const bool ordered = request.paletteSelection.on || request.reservedColours != 0;
+    if (!ordered || image.classType() != Magick::PseudoClass) return;
+    if (image.matte() && !image.isOpaque()) {
+        if (request.warnings)
+            report.warn("PNG's palette is written in the coder's order, the colours used only, for a transparent "
+                        "image: the order of -z and the reserved entries are not kept");
+        return;
+    }
+    notePngColourMap(image, request.reservedColours);
+}
+
+Coding png(int) {
+    return {.coder = "PNG", .prepare = pngSettings, .finish = finishPng, .finishWhen = pngFinishAsked,
+            .depths = kDepths24And32, .fields = kEveryField};
+}
+
+Coding cals(int) { return {.coder = "CALS", .colours = 2, .fields = "dpi"}; }
+
+Coding dcx(int) { return pcx(1); }
 
 template <const char* Coder, unsigned Colours = 0, const std::string_view* Depths = &kNoDepth>
 Coding plain(int) {
     return coder(Coder, Colours, *Depths);
 }
 
-constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
+constexpr char kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
                kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
+               kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -347,7 +392,7 @@ constexpr std::array kRows = {
     FormatRow{"--R", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -B", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--l", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--c", "cal cals ct1", "CALS", plain<kCals, 2>, {}},
+    FormatRow{"--c", "cal cals ct1", "CALS", cals, {}},
     FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--C", "cut", "CUT", drHalo, {}},
@@ -408,7 +453,7 @@ constexpr std::array kRows = {
     FormatRow{"", "pnm", "PNM", plain<kPnm, 0, &kDepth24>, {}},
     FormatRow{"", "pam", "PAM", plain<kPam, 0, &kDepths24And32>, {}},
     FormatRow{"", "ico", "ICO", icon, {}},
-    FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
+    FormatRow{"", "dcx", "DCX", dcx, {}},
     FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32>, {}},
     FormatRow{"", "heic heif", "HEIC", plain<kHeic, 0, &kDepth24>, {}},
     FormatRow{"", "avif", "HEIC", plain<kAvif, 0, &kDepths24And32>, {}},

@@ -30,6 +30,11 @@ struct Coding {
     // The true-colour depths (-15, -16, -24, -32) the file is written at as
     // asked, blank-separated ("24 32"); --W says so of any other asked.
     std::string_view depths = {};
+    // What the file holds of the image's place and shape, blank-separated:
+    // "offset" (its place on a page), "resolution" (across and down apart,
+    // and so a pixel's aspect), "dpi" (one for both), "aspect" (a pixel's
+    // only); --W says so of -_ and D where it holds none.
+    std::string_view fields = {};
     std::string_view extension = {};  // the usual extension when it is not the row's first
     std::string_view refusal = {};  // why a code that is not written is not
 };

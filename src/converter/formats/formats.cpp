@@ -84,6 +84,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.finishWhen = c.finishWhen;
     plan.colours = c.colours;
     plan.depths = c.depths;
+    plan.fields = c.fields;
     plan.extensions = words(row.extensions);
     if (!c.extension.empty()) plan.extensions.insert(plan.extensions.begin(), std::string(c.extension));
     plan.name = format ? std::string(formatName(*format)) : lower(c.coder);
@@ -149,6 +150,41 @@ int whyNoMore(int fd) {
     return EIO;
 }
 
+void dropDone(Report& report, std::string_view prefix) {
+    std::erase_if(report.done, [&](const std::string& d) { return d.starts_with(prefix); });
+}
+
+// An offset or a D whose field the file lacks: the progress line does not
+// claim it, --W says so, and no part of it reaches the file (the page offset
+// is taken back, which some coders would write half of).
+void fieldsNotHeld(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const std::vector<std::string> fields = words(plan.fields);
+    const auto holds = [&](std::string_view f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
+    const auto warn = [&](const std::string& w) {
+        if (request.warnings) report.warn(plan.name + " holds no " + w);
+    };
+    if (request.imageOffsetGiven && !holds("offset")) {
+        dropDone(report, "offset on its page");
+        image.page(Magick::Geometry(image.columns(), image.rows()));
+        warn("offset on a page: -_ (the image offset) has no effect on the file");
+    }
+    if (request.dpiX != 0 || request.dpiY != 0) {
+        const std::string d = "D" + std::to_string(request.dpiX) + " " + std::to_string(request.dpiY);
+        if (holds("dpi") && request.dpiX != request.dpiY) {
+            if (request.warnings)
+                report.warn(plan.name + " holds one resolution for both axes: " + d + " is written as " +
+                            std::to_string(request.dpiX) + " dpi");
+        } else if (!holds("resolution") && !holds("dpi")) {
+            dropDone(report, "resolution ");
+            warn("resolution: " + d + " has no effect on the file");
+        }
+    }
+    if (request.pixelAspectPercent != 0 && !holds("resolution") && !holds("aspect")) {
+        dropDone(report, "pixel aspect");
+        warn("pixel aspect: D" + std::to_string(request.pixelAspectPercent) + " has no effect on the file");
+    }
+}
+
 }  // namespace
 
 bool formatWritten(const model::OutputFormat& format) { return codeWritten(format, defaultParameterCode(format)); }
@@ -184,6 +220,7 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
     if (!plan.coder.empty()) image.magick(plan.coder);
     if (request.warnings) colourWarning(image, plan, report);
     depthNotHeld(plan, request, report);
+    fieldsNotHeld(image, plan, request, report);
     // A true-colour depth asked for: the writers pick a palette for an image
     // held as one (posterizing to 15 or 16 bits makes it so), so it is held
     // as direct colour again.

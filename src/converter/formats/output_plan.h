@@ -63,6 +63,7 @@ struct OutputPlan {
     FinishWhen finishWhen = nullptr;     // null: `finish` has work for every request
     unsigned colours = 0;                // the most colours the format holds; 0: any number
     std::string_view depths;             // the true-colour depths written as asked ("24 32")
+    std::string_view fields;             // what it holds of the image's place and shape ("offset resolution")
 };
 
 // The number a parameter code stands for: "10" is 10, "h" and "" are 0.
