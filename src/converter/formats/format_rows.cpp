@@ -162,13 +162,15 @@ void macPaintPage(Magick::Image& image, const OutputPlan&, const Request&, Repor
         report.warn("MacPaint holds a page of 576x720 pixels: the image was cut to it");
 }
 
-void atMost256Colours(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
-    if (image.totalColors() <= 256) return;
-    image.quantizeColors(256);
+template <unsigned Most>
+void atMostColours(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+    if (image.totalColors() <= Most) return;
+    image.quantizeColors(Most);
     image.quantizeDither(false);
     image.quantize();
-    report.did("colours reduced to 256 for " + plan.name);
+    report.did("colours reduced to " + std::to_string(Most) + " for " + plan.name);
 }
+constexpr auto atMost256Colours = atMostColours<256>;
 
 // ---- Each format's codes --------------------------------------------------
 
@@ -285,7 +287,16 @@ Coding windowsBmp(int n) {
             .alpha = "32"};
 }
 
-Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName, .depths = kDepth24, .alpha = "true palette"}; }
+// The library reads an XPM of at most 65536 colours (its colour map's
+// size); netpbm, Qt and gdk-pixbuf read any number.
+Coding xpm(int) {
+    return {.write = writeXpm,
+            .prepare = atMostColours<65536>,
+            .finish = finishXpmName,
+            .colours = 65536,
+            .depths = kDepth24,
+            .alpha = "true palette"};
+}
 
 Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual, .depths = kDepth24}; }
 
