@@ -31,7 +31,7 @@ struct BatchCounts {
     unsigned workersStarted = 0;  // worker processes forked
 };
 
-// Converts every file, the largest first (the batch lasts as long as its
+// Converts every file (the batch scheduler, batch_scheduler.cpp), the largest first (the batch lasts as long as its
 // last file), with up to `limits.workers` at once, each in a worker process
 // that takes one file after another (one worker converts in this process).
 // Each worker uses the library's threads of its share of the cores, a larger

@@ -405,7 +405,7 @@ constexpr std::array kRows = {
     FormatRow{"", "png", "PNG", png, {}},
     FormatRow{"", "ppm", "PPM", plain<kPpm, 0, &kDepth24>, {}},
     FormatRow{"", "pgm", "PGM", plain<kPgm>, {}},
-    FormatRow{"", "pnm", "PNM", plain<kPnm, 0, &kDepth24>, {}},
+    FormatRow{"", "pnm", "PPM", plain<kPnm, 0, &kDepth24>, {}},
     FormatRow{"", "pam", "PAM", plain<kPam, 0, &kDepths24And32>, {}},
     FormatRow{"", "ico", "ICO", icon, {}},
     FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
@@ -415,17 +415,22 @@ constexpr std::array kRows = {
     FormatRow{"", "jp2", "JP2", plain<kJp2, 0, &kDepths24And32>, {}},
 };
 
-bool lists(std::string_view words, std::string_view word) {
-    while (!words.empty()) {
-        const std::size_t blank = words.find(' ');
-        if (words.substr(0, blank) == word) return true;
-        if (blank == std::string_view::npos) break;
-        words.remove_prefix(blank + 1);
+}  // namespace
+
+std::vector<std::string_view> wordsOf(std::string_view field) {
+    std::vector<std::string_view> words;
+    while (!field.empty()) {
+        const std::size_t blank = field.find(' ');
+        if (blank != 0) words.push_back(field.substr(0, blank));
+        field.remove_prefix(blank == std::string_view::npos ? field.size() : blank + 1);
     }
-    return false;
+    return words;
 }
 
-}  // namespace
+bool listsWord(std::string_view field, std::string_view word) {
+    const std::vector<std::string_view> words = wordsOf(field);
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
 
 std::span<const FormatRow> formatRows() { return kRows; }
 
@@ -439,7 +444,7 @@ const FormatRow* rowForSwitch(std::string_view switchText) {
 const FormatRow* rowForExtension(std::string_view extension) {
     if (extension.empty()) return nullptr;
     for (const FormatRow& r : kRows)
-        if (lists(r.extensions, extension)) return &r;
+        if (listsWord(r.extensions, extension)) return &r;
     return nullptr;
 }
 

@@ -37,7 +37,7 @@ struct Coding {
 struct FormatRow {
     std::string_view switchText;  // the catalogue's switch (" -j", "--A"); "" for a format named by extension only
     std::string_view extensions;  // blank-separated, lower case, the usual one first
-    std::string_view reader;      // the library's reader for a file of these extensions; "": none
+    std::string_view reader;      // the reading row's coder for a file of these extensions; "": none
     Coding (*coding)(int code);   // the code's number ("h" and "" count 0); null: the format is not written
     std::string_view refusal;     // why the format is not written, when it is not
 };
@@ -53,5 +53,8 @@ const FormatRow* rowForExtension(std::string_view extension);
 // name's last component has none (".profile" has none, nor "name.").
 std::string extensionOf(std::string_view name);
 
+// The blank-separated words of a row's field, and whether it lists a word.
+std::vector<std::string_view> wordsOf(std::string_view field);
+bool listsWord(std::string_view field, std::string_view word);
 
 }  // namespace kalvine
