@@ -177,8 +177,16 @@ bool readFromRing(Run& run, std::size_t budget) {
     }
     const int logError = run.logFailureShown ? 0 : share.logError.load(std::memory_order_acquire);
     const uint64_t logEnd = logError != 0 ? share.logLacksFrom.load(std::memory_order_relaxed) : 0;
+    const auto sayWhereTheLogEnds = [&] {
+        if (logError == 0 || run.logFailureShown || run.ringRead < logEnd) return;
+        run.logFailureShown = true;
+        run.shown.logCut = true;
+        addNote(run, "the log " + run.shown.logPath + " could not be written from here on: " + std::strerror(logError));
+        changed = true;
+    };
+    sayWhereTheLogEnds();
     uint64_t upTo = std::min<uint64_t>(written, run.ringRead + budget);
-    if (logError != 0 && logEnd > run.ringRead) upTo = std::min(upTo, logEnd);
+    if (!run.logFailureShown && logError != 0) upTo = std::min(upTo, logEnd);
     if (upTo > run.ringRead) {
         std::string bytes;
         const uint64_t from = readRing(share, run.ringRead, static_cast<std::size_t>(upTo - run.ringRead), bytes);
@@ -187,12 +195,7 @@ bool readFromRing(Run& run, std::size_t budget) {
         addOutput(run, bytes, false);
         changed = true;
     }
-    if (logError != 0 && run.ringRead >= logEnd) {
-        run.logFailureShown = true;
-        run.shown.logCut = true;
-        addNote(run, "the log " + run.shown.logPath + " could not be written from here on: " + std::strerror(logError));
-        changed = true;
-    }
+    sayWhereTheLogEnds();
     return changed;
 }
 
