@@ -77,7 +77,10 @@ Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a
 failed conversion leaves no partial file; it is never written over its input.
 Limits: 16384 pixels wide or high, 128 megapixels, an input file of 256 MiB.
-Pixels past 256 MiB of memory spill to disk, up to 4 GiB per conversion.
+Pixels stay in memory up to 4 GiB, or what the memory this process may use
+leaves (its cgroup's limit, a Slurm job's memory, the memory available;
+KALVINE_MEMORY=2G lowers it); past that they spill to disk, up to 4 GiB per
+conversion, and --W says so.
 PostScript, PDF, PCL, SVG, MVG, MSL, text, WordPerfect and other inputs whose
 readers run programs or read other files are never read, -= included.
 )",

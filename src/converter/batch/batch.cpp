@@ -1,13 +1,13 @@
 // Batches: the input pattern's matches, and what the machine gives them.
 #include "converter/batch/batch.h"
 
+#include "converter/system/memory_budget.h"
+#include "converter/system/usable_cores.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <fnmatch.h>
-#include <sched.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace kalvine {
 
@@ -32,21 +32,11 @@ std::vector<std::string> matchPattern(const std::string& pattern) {
     return found;
 }
 
-unsigned usableCores() {
-    // The cores this process may run on (taskset, a container's share), not
-    // all the machine's: a worker more than cores shares one, and its file
-    // ends late.
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-unsigned long long defaultBatchMemory() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || page <= 0) return 1ull << 30;
-    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page) / 2;
+BatchLimits machineLimits() {
+    const unsigned cores = usableCores();
+    const unsigned long long budget = batchBudgetFor(memoryRoom());
+    const unsigned byMemory = static_cast<unsigned>(std::min<unsigned long long>(cores, budget / (64ull << 20)));
+    return BatchLimits{std::max(1u, byMemory), cores, budget};
 }
 
 }  // namespace kalvine

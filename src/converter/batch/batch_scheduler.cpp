@@ -15,6 +15,7 @@
 #include "converter/system/failure.h"
 #include "converter/system/large_blocks.h"
 #include "converter/system/library.h"
+#include "converter/system/memory_budget.h"
 #include "converter/system/parallel_rows.h"
 #include "converter/system/private_folder.h"
 #include "converter/system/quoted.h"
@@ -111,7 +112,7 @@ public:
           results_(inputs.size()),
           workers_(std::max(1u, std::min<unsigned>(limits.workers, static_cast<unsigned>(inputs.size())))),
           cores_(std::max(1u, limits.cores)),
-          memory_(limits.memory ? limits.memory : defaultBatchMemory()),
+          memory_(limits.memory ? limits.memory : batchBudgetFor(memoryRoom())),
           here_(workers_ == 1) {}
 
     std::vector<FileResult> run(BatchCounts* counts);
@@ -155,8 +156,9 @@ private:
     std::vector<std::size_t> queue_;  // the files to convert, in their order
     std::size_t next_ = 0;            // the next of them to hand out
     // A worker's memory is known once one has reported; until then each is
-    // counted at the library's own limit of pixel memory and a little more.
-    unsigned long long largestWorker_ = kMaxMemory + (64ull << 20);
+    // counted at a photograph's 256 MiB of pixels and a little more, or at
+    // its share of the budget when that is less.
+    unsigned long long largestWorker_ = std::min<unsigned long long>((256ull << 20) + (64ull << 20), memory_ / workers_);
     bool largestKnown_ = false;
     ThreadShare share_;
     // One worker gains nothing from a process of its own: the files are
