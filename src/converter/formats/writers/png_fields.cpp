@@ -5,7 +5,6 @@
 // reserved entries would be lost).
 #include "converter/formats/writers/bytes.h"
 #include "converter/formats/writers/writers.h"
-#include "converter/image/indexed_image.h"
 
 #include <zlib.h>
 
@@ -77,13 +76,16 @@ void addOffset(std::vector<Chunk>& chunks, const Magick::Image& image) {
 
 constexpr const char* kColourMapNote = "kalvine:colour-map";
 
-std::uint32_t keyOf(const Magick::PixelPacket& p) {
-    return std::uint32_t(MagickCore::ScaleQuantumToChar(p.red)) << 16 |
-           std::uint32_t(MagickCore::ScaleQuantumToChar(p.green)) << 8 | MagickCore::ScaleQuantumToChar(p.blue);
+// A colour and its opacity on 8-bit levels: red, green, blue, alpha.
+std::uint32_t keyOf(const Magick::PixelPacket& p, bool matte) {
+    return std::uint32_t(MagickCore::ScaleQuantumToChar(p.red)) << 24 |
+           std::uint32_t(MagickCore::ScaleQuantumToChar(p.green)) << 16 |
+           std::uint32_t(MagickCore::ScaleQuantumToChar(p.blue)) << 8 |
+           (matte ? 255u - MagickCore::ScaleQuantumToChar(p.opacity) : 255u);
 }
 
-// The colour map noted before the coder wrote the image: its entries on
-// 8-bit levels, and how many of the first are reserved.
+// The colour map noted before the coder wrote the image: its entries (and
+// their opacity) on 8-bit levels, and how many of the first are reserved.
 struct NotedMap {
     std::vector<std::uint32_t> entries;
     std::size_t reserved = 0;
@@ -98,26 +100,27 @@ std::optional<NotedMap> notedMap(const Magick::Image& image) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    for (++at; at + 6 <= note.size(); at += 6) map.entries.push_back(std::uint32_t(std::stoul(note.substr(at, 6), nullptr, 16)));
+    for (++at; at + 8 <= note.size(); at += 8) map.entries.push_back(std::uint32_t(std::stoul(note.substr(at, 8), nullptr, 16)));
     if (map.entries.empty() || map.entries.size() > 256 || map.reserved >= map.entries.size()) return std::nullopt;
     return map;
 }
 
-// Each pixel's entry of the noted map, found by its colour (the coder keeps
-// the colours, not the indexes), as PNG rows of `depth` bits, each after its
+// Each pixel's entry of the noted map, found by its colour and opacity (the
+// coder keeps those, not the indexes), as PNG rows of `depth` bits, each after its
 // filter byte (none); nothing when a pixel's colour is not in the map.
 std::optional<std::string> indexRows(const Magick::Image& image, const NotedMap& map, int depth) {
     std::unordered_map<std::uint32_t, unsigned> index;
     // The palette's own entries first: a reserved entry (black) is never a pixel's.
     for (std::size_t i = map.entries.size(); i-- > map.reserved;) index[map.entries[i]] = unsigned(i);
     const std::size_t w = image.columns(), h = image.rows();
+    const bool matte = image.matte();
     const std::size_t rowBytes = (w * std::size_t(depth) + 7) / 8;
     std::string rows((rowBytes + 1) * h, '\0');
     for (std::size_t y = 0; y < h; ++y) {
         const Magick::PixelPacket* row = image.getConstPixels(0, ssize_t(y), w, 1);
         auto* out = reinterpret_cast<unsigned char*>(&rows[y * (rowBytes + 1) + 1]);
         for (std::size_t x = 0; x < w; ++x) {
-            const auto found = index.find(keyOf(row[x]));
+            const auto found = index.find(keyOf(row[x], matte));
             if (found == index.end()) return std::nullopt;
             const std::size_t bit = x * std::size_t(depth);
             out[bit / 8] = static_cast<unsigned char>(out[bit / 8] | (found->second << (8 - depth - bit % 8)));
@@ -141,14 +144,19 @@ void keepColourMap(std::vector<Chunk>& chunks, const Magick::Image& image) {
                     static_cast<uLong>(rows->size()), Z_DEFAULT_COMPRESSION) != Z_OK)
         return;
     packed.resize(packedSize);
-    std::string palette;
-    for (std::uint32_t e : map->entries) bytes::appendBig(palette, e, 3);
+    std::string palette, transparency;
+    for (std::uint32_t e : map->entries) {
+        bytes::appendBig(palette, e >> 8, 3);
+        transparency.push_back(static_cast<char>(e & 0xFF));
+    }
+    // tRNS ends at the last entry that is not opaque; none when all are.
+    while (!transparency.empty() && static_cast<unsigned char>(transparency.back()) == 255) transparency.pop_back();
     // The background colour, where the colour map holds it.
     std::string background;
     const Magick::ColorRGB bg = image.backgroundColor();
-    const std::uint32_t bgKey = std::uint32_t(std::lround(bg.red() * 255.0)) << 16 |
-                                std::uint32_t(std::lround(bg.green() * 255.0)) << 8 |
-                                std::uint32_t(std::lround(bg.blue() * 255.0));
+    const std::uint32_t bgKey = std::uint32_t(std::lround(bg.red() * 255.0)) << 24 |
+                                std::uint32_t(std::lround(bg.green() * 255.0)) << 16 |
+                                std::uint32_t(std::lround(bg.blue() * 255.0)) << 8 | 255u;
     for (std::size_t i = map->reserved; i < entries && background.empty(); ++i)
         if (map->entries[i] == bgKey) background.push_back(static_cast<char>(i));
 
@@ -170,6 +178,7 @@ void keepColourMap(std::vector<Chunk>& chunks, const Magick::Image& image) {
     header[9] = 3;   // colour type: a palette
     header[12] = 0;  // not interlaced: the rows are written in order
     std::vector<Chunk> added{{"PLTE", palette}};
+    if (!transparency.empty()) added.push_back({"tRNS", transparency});
     if (!background.empty()) added.push_back({"bKGD", background});
     added.push_back({"IDAT", packed});
     kept.insert(kept.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
@@ -179,11 +188,14 @@ void keepColourMap(std::vector<Chunk>& chunks, const Magick::Image& image) {
 }  // namespace
 
 void notePngColourMap(Magick::Image& image, unsigned reserved) {
+    const MagickCore::Image* im = image.constImage();
     std::string note = std::to_string(reserved) + " ";
-    char hex[8];
-    for (const Rgb& c : colourMap(image)) {
-        std::snprintf(hex, sizeof hex, "%02x%02x%02x", unsigned(std::lround(c.r)), unsigned(std::lround(c.g)),
-                      unsigned(std::lround(c.b)));
+    char hex[12];
+    for (std::size_t i = 0; i < im->colors; ++i) {
+        const MagickCore::PixelPacket& c = im->colormap[i];
+        std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", MagickCore::ScaleQuantumToChar(c.red),
+                      MagickCore::ScaleQuantumToChar(c.green), MagickCore::ScaleQuantumToChar(c.blue),
+                      image.matte() ? 255u - MagickCore::ScaleQuantumToChar(c.opacity) : 255u);
         note += hex;
     }
     image.artifact(kColourMapNote, note);
