@@ -10,6 +10,7 @@
 #include "converter/image/true_colour.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
+#include "converter/system/private_folder.h"
 #include "converter/system/quoted.h"
 
 #include <algorithm>
@@ -200,6 +201,13 @@ int whyNoMore(int fd) {
     return EIO;
 }
 
+// A coder that failed may have failed writing a file of its own in the
+// private folder for want of room: then the output cannot be written.
+void throwIfNoRoom() {
+    if (const int err = privateFolderFull())
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
+}
+
 void dropDone(Report& report, std::string_view prefix) {
     std::erase_if(report.done, [&](const std::string& d) { return d.starts_with(prefix); });
 }
@@ -302,6 +310,9 @@ std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& rep
         image.write(&blob);
     } catch (const Magick::Warning& w) {
         report.warn("while writing: " + libraryReason(w));
+    } catch (const Magick::Exception&) {
+        throwIfNoRoom();
+        throw;
     }
     return std::string(static_cast<const char*>(blob.data()), blob.length());
 }
@@ -378,10 +389,13 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
     }
     try {
         Magick::throwException(&im->exception, image.quiet());
+        if (!written) throw Magick::ErrorCoder("the library could not write the image");
     } catch (const Magick::Warning& w) {
         report.warn("while writing: " + libraryReason(w));
+    } catch (const Magick::Exception&) {
+        throwIfNoRoom();
+        throw;
     }
-    if (!written) throw Magick::ErrorCoder("the library could not write the image");
 }
 
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName) {

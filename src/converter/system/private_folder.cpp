@@ -346,6 +346,19 @@ std::string PrivateSubfolder::read(const std::string& name) const {
     return out;
 }
 
+int privateFolderFull() {
+    const std::string& run = privateFolder();
+    if (run.empty()) return 0;
+    std::string probe = run + "/room-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return noRoom(errno) ? errno : 0;
+    ::unlink(probe.c_str());
+    const std::string block(64 * 1024, '\0');
+    const int err = writeAll(fd, block) ? 0 : errno;
+    ::close(fd);
+    return noRoom(err) ? err : 0;
+}
+
 void programStarted(pid_t pid) { g_program.store(pid); }
 void programEnded() { g_program.store(0); }
 

@@ -77,6 +77,11 @@ private:
     std::string path_;
 };
 
+// Why the run's private folder takes no more, or 0 when it takes a block of
+// 64 KiB: a coder that failed writing its own file there may have failed for
+// want of room (a full disk, a quota, a size limit).
+int privateFolderFull();
+
 // A writer program, started under SignalsHeld: a signal that ends the run
 // kills it and waits for it before the run's folder is removed, so that it
 // leaves nothing there. programEnded() once it has ended, before it is reaped.
