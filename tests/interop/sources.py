@@ -1,7 +1,13 @@
 """The images the cases convert, made here so that the test owns every pixel:
 70 x 45 (an odd width, so rows need padding; no two rows alike, so a file
 written upside down or shifted cannot pass). "portrait" is the photo as a
-camera stores it turned, with the EXIF orientation that turns it upright."""
+camera stores it turned, with the EXIF orientation that turns it upright.
+
+Each of the three plain sources (photo, twelve, bilevel) comes in three more
+kinds, named KIND_SOURCE: "transparent" (a hole of wholly transparent pixels
+that keep a colour of their own, which a format without transparency shows),
+"grey" (its grey levels, stored as a grey file), and "frames" (an animated
+GIF, or for the photo a TIFF of two pages, whose first frame is the source)."""
 from PIL import Image
 
 WIDTH, HEIGHT = 70, 45
@@ -45,14 +51,24 @@ def bilevel():
     return im
 
 
+HOLE = (20, 15, 50, 30)  # left, top, right, bottom of the transparent hole
+HOLE_COLOUR = (1, 2, 3)
+
+
+def with_hole(im, colour=None):
+    """The image with the hole wholly transparent; its pixels keep `colour`, or their own."""
+    im = im.convert("RGBA")
+    px = im.load()
+    left, top, right, bottom = HOLE
+    for y in range(top, bottom):
+        for x in range(left, right):
+            px[x, y] = (colour or px[x, y][:3]) + (0,)
+    return im
+
+
 def transparent():
     """The twelve colours with a transparent hole: written as a GIF, a palette with one transparent entry."""
-    im = twelve().convert("RGBA")
-    px = im.load()
-    for y in range(15, 30):
-        for x in range(20, 50):
-            px[x, y] = (0, 0, 0, 0)
-    return im
+    return with_hole(twelve(), HOLE_COLOUR)
 
 
 def tall():
@@ -64,10 +80,44 @@ def tall():
 
 
 SOURCES = {"tall": tall, "photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent, "portrait": photo}
+PLAIN = {"photo": photo, "twelve": twelve, "bilevel": bilevel}
+KINDS = ("transparent", "grey", "frames")
+
+
+def second_frame(im):
+    """A frame unlike the first: its colours turned round."""
+    return Image.eval(im.convert("RGB"), lambda v: 255 - v)
+
+
+def _write_kind(kind, base, directory):
+    im = PLAIN[base]()
+    if kind == "transparent" and base == "twelve":
+        return write("transparent", directory)
+    if kind == "transparent":
+        path = "%s/transparent_%s.png" % (directory, base)
+        im = with_hole(im)
+        im.save(path)
+        return path, im
+    if kind == "grey":
+        path = "%s/grey_%s.png" % (directory, base)
+        im = im.convert("1" if base == "bilevel" else "L")
+        im.save(path)
+        return path, im
+    if base == "photo":
+        path = directory + "/frames_photo.tif"
+        im.save(path, save_all=True, append_images=[second_frame(im)])
+        return path, im
+    path = "%s/frames_%s.gif" % (directory, base)
+    im.save(path, save_all=True, append_images=[second_frame(im)], duration=100, loop=0)
+    return path, im
 
 
 def write(name, directory):
-    """Writes the source into `directory`; gives its path and its pixels."""
+    """Writes the source into `directory`; gives its path and its pixels (the
+    first frame's, for a source of several)."""
+    kind, _, base = name.partition("_")
+    if kind in KINDS and base in PLAIN:
+        return _write_kind(kind, base, directory)
     im = SOURCES[name]()
     if name == "transparent":
         # A palette of the twelve and one more entry for the hole, marked transparent.

@@ -114,6 +114,9 @@ void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request& 
     if (request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16) {
         if (request.paletteMode == PaletteMode::Bits16)
             report.warn("Targa's 16 bits a pixel are 5-5-5: green has 5 bits, as with -15, not the 6 of -16");
+        // The attribute bit set for an opaque pixel: readers that take it for
+        // transparency (Qt's) whatever the header says show the image.
+        if (!image.matte()) image.matte(true);
         image.depth(5);
     }
 }
