@@ -6,7 +6,8 @@ the row's colour reduction), and what the file must claim of its parameter.
 Reductions: "exact" (every pixel as in the source), "lossy" (JPEG: a PSNR
 floor), "bits15" and "bits16" (the bits a 5-5-5 or 5-6-5 pixel keeps), "alpha" (as exact, and
 transparent where the source is), "palette" (-L: one row, the source's
-colours once each).
+colours once each), "size" (the size alone: what is read has no colours to
+compare with).
 
 Every row of a plain source (photo, twelve, bilevel) stands for three more,
 made by `kinds`: the same switches on a transparent, a grey and a
@@ -46,9 +47,9 @@ class Case:
 
 
 def row(name, switches, source, decoders, *checks, reduction="exact", output="out", turned=0, besides=(),
-        alpha=False, alpha_decoders=None, skip=None):
+        alpha=False, alpha_decoders=None, skip=None, warns=()):
     return Case(name, switches, source, tuple(decoders.split()), checks, reduction, output, turned, tuple(besides),
-                alpha, tuple(alpha_decoders.split()) if alpha_decoders is not None else None,
+                alpha, tuple(alpha_decoders.split()) if alpha_decoders is not None else None, warns=tuple(warns),
                 skip=tuple((kind, tuple(names.split())) for kind, names in (skip or {}).items()))
 
 
@@ -278,3 +279,18 @@ CASES = [
     row("jp2", "", "photo", "pillow ffmpeg", starts(b"\x00\x00\x00\x0cjP  \r\n\x87\n"), output="out.jp2", alpha=True),
 ]
 CASES += [kind for case in list(CASES) for kind in kinds(case)]
+
+# What is read comes in whole: files of other writers and of the converter's own, read back as PNG.
+LOST_ON_READ = [
+    row("read_sun_rle_of_ffmpeg", "", "sun_rle_of_ffmpeg", "pillow pngtopam", output="out.png"),
+    row("read_sun_rle_of_kalvine", "", "sun_rle_of_kalvine", "pillow pngtopam", output="out.png"),
+    row("read_cut_with_its_palette", "", "cut_with_palette", "pillow pngtopam", output="out.png"),
+    row("read_cut_without_its_palette", "", "cut_without_palette", "pillow", output="out.png", reduction="size",
+        warns=["no .pal file beside it: its indexes are read as grey levels"]),
+    row("read_utah_rle_of_one_pixel", "", "utah_rle_one_pixel", "pillow pngtopam", output="out.png"),
+    row("read_icon_of_three_sizes", "", "icon_of_three_sizes", "pillow pngtopam", output="out.png",
+        warns=["holds 3 images: the largest, 70x45, is converted"]),
+    row("read_animated_gif", "", "frames_twelve", "pillow pngtopam", output="out.png", warns=[REST_LEFT]),
+    row("read_multipage_tiff", "", "frames_photo", "pillow pngtopam", output="out.png", warns=[REST_LEFT]),
+]
+CASES += LOST_ON_READ

@@ -66,6 +66,8 @@ def differences(decoded, source, reduction, alpha=None):
         return _palette(decoded, source)
     if decoded.size != source.size:
         return ["size %dx%d, the source's is %dx%d" % (decoded.size + source.size)]
+    if reduction == "size":
+        return []
     if alpha:
         want_mask, got_mask = transparent_mask(source), transparent_mask(decoded)
         if alpha == "lost":

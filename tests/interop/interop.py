@@ -22,7 +22,7 @@ def run_case(kalvine, case):
     import decoders
     import sources
     with tempfile.TemporaryDirectory(prefix="kalvine-interop-") as tmp:
-        source_path, source = sources.write(case.source, tmp)
+        source_path, source = sources.write(case.source, tmp, kalvine)
         if case.turned:
             source = source.rotate(-case.turned, expand=True)
         argv = [kalvine, source_path, os.path.join(tmp, case.output)] + case.switches.split() + ["-Q", "--W"]

@@ -8,6 +8,11 @@ kinds, named KIND_SOURCE: "transparent" (a hole of wholly transparent pixels
 that keep a colour of their own, which a format without transparency shows),
 "grey" (its grey levels, stored as a grey file), and "frames" (an animated
 GIF, or for the photo a TIFF of two pages, whose first frame is the source)."""
+import io
+import os
+import struct
+import subprocess
+
 from PIL import Image
 
 WIDTH, HEIGHT = 70, 45
@@ -112,9 +117,65 @@ def _write_kind(kind, base, directory):
     return path, im
 
 
-def write(name, directory):
+def _run(argv):
+    subprocess.run(argv, check=True, capture_output=True, timeout=60)
+
+
+def _icon_of_sizes(path):
+    """An icon of three sizes, the largest (the photo itself) neither first
+    nor last: each entry a PNG, as icons since Windows Vista hold them."""
+    entries = [photo().resize((16, 16)), photo(), photo().resize((32, 32))]
+    blobs = []
+    for im in entries:
+        out = io.BytesIO()
+        im.convert("RGBA").save(out, "PNG")
+        blobs.append(out.getvalue())
+    data = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for im, blob in zip(entries, blobs):
+        data += struct.pack("<BBBBHHII", im.size[0] % 256, im.size[1] % 256, 0, 0, 1, 32, len(blob), offset)
+        offset += len(blob)
+    with open(path, "wb") as f:
+        f.write(data + b"".join(blobs))
+    return path, photo()
+
+
+def _read_source(name, directory, kalvine):
+    """The files of the read faults: a format written by another program, or
+    by the converter itself, with the image it must read back as."""
+    if name == "icon_of_three_sizes":
+        return _icon_of_sizes(directory + "/sizes.ico")
+    if name == "utah_rle_one_pixel":
+        im = photo().crop((4, 3, 5, 4))  # one red pixel
+        im.save(directory + "/pixel.png")
+        _run([kalvine, directory + "/pixel.png", directory + "/pixel.rle", "--u", "-Q"])
+        os.remove(directory + "/pixel.png")
+        return directory + "/pixel.rle", im
+    im = PLAIN["twelve" if name.startswith("cut") else "photo"]()
+    im.save(directory + "/made.png")
+    if name == "sun_rle_of_ffmpeg":
+        _run(["/usr/bin/ffmpeg", "-v", "error", "-nostdin", "-i", directory + "/made.png", "-rle", "1",
+              directory + "/made.ras"])
+    elif name == "sun_rle_of_kalvine":
+        _run([kalvine, directory + "/made.png", directory + "/made.ras", "-s1", "-Q"])
+    else:
+        _run([kalvine, directory + "/made.png", directory + "/made.cut", "--C", "-Q"])
+        if name == "cut_without_palette":
+            os.remove(directory + "/made.pal")
+    os.remove(directory + "/made.png")
+    return directory + ("/made.cut" if name.startswith("cut") else "/made.ras"), im
+
+
+READ_SOURCES = ("sun_rle_of_ffmpeg", "sun_rle_of_kalvine", "cut_with_palette", "cut_without_palette",
+                "utah_rle_one_pixel", "icon_of_three_sizes")
+
+
+def write(name, directory, kalvine=None):
     """Writes the source into `directory`; gives its path and its pixels (the
-    first frame's, for a source of several)."""
+    first frame's, for a source of several). The read faults' sources are
+    made by other programs, or by the converter `kalvine` itself."""
+    if name in READ_SOURCES:
+        return _read_source(name, directory, kalvine)
     kind, _, base = name.partition("_")
     if kind in KINDS and base in PLAIN:
         return _write_kind(kind, base, directory)
