@@ -274,8 +274,10 @@ CASES = [
     row("dcx_by_extension", "", "photo", "pillow gm", starts(b"\xb1\x68\xde\x3a"), output="out.dcx"),
     row("webp", "", "photo", "pillow ffmpeg gm qt sdl", starts(b"RIFF"), contains(rb"^RIFF....WEBPVP8"), output="out.webp",
         reduction="lossy", alpha=True),
-    row("heic", "", "photo", "heif-convert gm", contains(rb"^....ftypheic"), output="out.heic", reduction="lossy"),
-    row("avif", "", "photo", "heif-convert ffmpeg gm", contains(rb"^....ftypavif"), output="out.avif", reduction="lossy"),
+    row("heic", "", "photo", "heif-convert gm", contains(rb"^....ftypheic"), output="out.heic", reduction="lossy",
+        alpha=True, alpha_decoders="heif-convert"),
+    row("avif", "", "photo", "heif-convert ffmpeg gm", contains(rb"^....ftypavif"), output="out.avif", reduction="lossy",
+        alpha=True, alpha_decoders="heif-convert"),
     row("jp2", "", "photo", "pillow ffmpeg", starts(b"\x00\x00\x00\x0cjP  \r\n\x87\n"), output="out.jp2", alpha=True),
 ]
 CASES += [kind for case in list(CASES) for kind in kinds(case)]
@@ -292,5 +294,9 @@ LOST_ON_READ = [
         warns=["holds 3 images: the largest, 70x45, is converted"]),
     row("read_animated_gif", "", "frames_twelve", "pillow pngtopam", output="out.png", warns=[REST_LEFT]),
     row("read_multipage_tiff", "", "frames_photo", "pillow pngtopam", output="out.png", warns=[REST_LEFT]),
+    replace(row("read_heic_with_alpha_of_libheif", "", "heic_with_alpha_of_libheif", "pillow pngtopam",
+                output="out.png", reduction="lossy"), transparency="kept"),
+    replace(row("read_avif_with_alpha_of_libheif", "", "avif_with_alpha_of_libheif", "pillow pngtopam",
+                output="out.png", reduction="lossy"), transparency="kept"),
 ]
 CASES += LOST_ON_READ

@@ -145,6 +145,15 @@ def _read_source(name, directory, kalvine):
     by the converter itself, with the image it must read back as."""
     if name == "icon_of_three_sizes":
         return _icon_of_sizes(directory + "/sizes.ico")
+    if name.endswith("_with_alpha_of_libheif"):
+        # libheif's own encoder, from a PNG with a transparent hole.
+        im = with_hole(photo())
+        im.save(directory + "/made.png")
+        path = directory + ("/made.avif" if name.startswith("avif") else "/made.heic")
+        _run(["/usr/bin/heif-enc", "-q", "90"] + (["-A"] if name.startswith("avif") else []) +
+             [directory + "/made.png", "-o", path])
+        os.remove(directory + "/made.png")
+        return path, im
     if name == "utah_rle_one_pixel":
         im = photo().crop((4, 3, 5, 4))  # one red pixel
         im.save(directory + "/pixel.png")
@@ -167,7 +176,8 @@ def _read_source(name, directory, kalvine):
 
 
 READ_SOURCES = ("sun_rle_of_ffmpeg", "sun_rle_of_kalvine", "cut_with_palette", "cut_without_palette",
-                "utah_rle_one_pixel", "icon_of_three_sizes")
+                "utah_rle_one_pixel", "icon_of_three_sizes", "heic_with_alpha_of_libheif",
+                "avif_with_alpha_of_libheif")
 
 
 def write(name, directory, kalvine=None):

@@ -350,6 +350,11 @@ void pngDepth(Magick::Image& image, const OutputPlan&, const Request& request, R
     }
 }
 
+// 8 bits a sample, with the alpha plane where the image has transparency.
+Coding heic(int) { return {.write = writeHeic, .depths = kDepths24And32, .alpha = "true palette 32"}; }
+
+Coding avif(int) { return {.write = writeAvif, .depths = kDepths24And32, .alpha = "true palette 32"}; }
+
 Coding png(int) { return {.coder = "PNG", .prepare = pngDepth, .depths = kDepths24And32, .alpha = "true palette 32"}; }
 
 // The forms that hold transparency (see Coding::alpha).
@@ -365,7 +370,7 @@ Coding plain(int) {
 
 constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
                kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
+               kDcx[] = "DCX", kWebp[] = "WEBP", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -443,8 +448,8 @@ constexpr std::array kRows = {
     FormatRow{"", "ico", "ICO", icon, {}},
     FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
     FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32, &kEveryAlpha>, {}},
-    FormatRow{"", "heic heif", "HEIC", plain<kHeic, 0, &kDepth24>, {}},
-    FormatRow{"", "avif", "HEIC", plain<kAvif, 0, &kDepths24And32>, {}},
+    FormatRow{"", "heic heif", "HEIC", heic, {}},
+    FormatRow{"", "avif", "HEIC", avif, {}},
     FormatRow{"", "jp2", "JP2", plain<kJp2, 0, &kDepths24And32, &kEveryAlpha>, {}},
 };
 

@@ -89,7 +89,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.alpha = c.alpha;
     plan.extensions = words(row.extensions);
     if (!c.extension.empty()) plan.extensions.insert(plan.extensions.begin(), std::string(c.extension));
-    plan.name = format ? std::string(formatName(*format)) : lower(c.coder);
+    plan.name = format ? std::string(formatName(*format)) : c.coder.empty() ? plan.extensions.front() : lower(c.coder);
     return plan;
 }
 
