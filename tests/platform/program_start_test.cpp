@@ -102,47 +102,6 @@ public:
 
 }  // namespace
 
-TEST(SplitCommandLine, SplitsAtRunsOfBlanksWithoutQuoting) {
-    struct Case {
-        const char* line;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"KALVINE.EXE", {"KALVINE.EXE"}},
-        {"KALVINE.EXE in.gif out.jpg -j32", {"KALVINE.EXE", "in.gif", "out.jpg", "-j32"}},
-        {"  KALVINE.EXE \t in.gif\t\tout.jpg  ", {"KALVINE.EXE", "in.gif", "out.jpg"}},
-        {"k \"a b\" 'c d'", {"k", "\"a", "b\"", "'c", "d'"}},
-        {"k a;b $(x) |y", {"k", "a;b", "$(x)", "|y"}},
-        {"", {}},
-        {" \t ", {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.expected) << "[" << c.line << "]";
-}
-
-TEST(SplitCommandLine, TakesTheProgramWholeWhenTheLineBeginsWithIt) {
-    struct Case {
-        const char* line;
-        const char* program;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"/home/u/my dir/kv in.gif out.jpg -j32", "/home/u/my dir/kv", {"/home/u/my dir/kv", "in.gif", "out.jpg", "-j32"}},
-        {"/home/u/my dir/kv", "/home/u/my dir/kv", {"/home/u/my dir/kv"}},
-        {"  /a b/kv\tin.gif", "/a b/kv", {"/a b/kv", "in.gif"}},
-        // Blanks around the path are no part of it.
-        {"/a b/kv in.gif", "  /a b/kv ", {"/a b/kv", "in.gif"}},
-        // File names and options are still split at blanks.
-        {"/a b/kv my photo.gif -o", "/a b/kv", {"/a b/kv", "my", "photo.gif", "-o"}},
-        // Only the whole path counts, not a longer name it begins.
-        {"/a b/kvx in.gif", "/a b/kv", {"/a", "b/kvx", "in.gif"}},
-        {"KALVINE.EXE in.gif", "", {"KALVINE.EXE", "in.gif"}},
-        {"other in.gif", "/a b/kv", {"other", "in.gif"}},
-        {"", "/a b/kv", {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(splitCommandLine(c.line, c.program), c.expected) << "[" << c.line << "] [" << c.program << "]";
-}
-
 TEST_F(StandIn, ArgumentsArriveAsLiteralTextAndNoShellRunsThem) {
     const std::string pwned = (dir / "pwned").string();
     const std::vector<std::string> argv = {

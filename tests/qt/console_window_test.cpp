@@ -58,7 +58,7 @@ protected:
     HWND execute(const std::string& converter) {
         std::set<HWND> before;
         for (HWND h : allWindows()) before.insert(h);
-        shell::openConsole(converter + " IN.GIF", converter, "IN.GIF");
+        shell::openConsole(converter + " IN.GIF", {converter, "IN.GIF"}, "IN.GIF");
         for (HWND h : allWindows())
             if (!before.count(h) && shell::consoleRun(h) != 0) return h;
         ADD_FAILURE() << "no console opened";
@@ -282,7 +282,7 @@ TEST_F(ConsoleWindowTest, APictureIsReadBesideTheConsoleAndAClosedConsoleDropsIt
         facts.started = std::time(nullptr);
         std::set<HWND> before;
         for (HWND h : allWindows()) before.insert(h);
-        shell::openConsole(converter + " " + output, converter, "", facts);
+        shell::openConsole(converter + " " + output, {converter, output}, "", facts);
         for (HWND h : allWindows())
             if (!before.count(h) && shell::consoleRun(h) != 0) return h;
         ADD_FAILURE() << "no console opened";
