@@ -189,14 +189,17 @@ TEST(WinExec, SplitsTheLineAndAsksTheDriverAndKeepsNoRun) {
     setDriver(&rec);
     // Held back by the driver: what would have run, and "file not found".
     rec.answer = false;
-    EXPECT_EQ(winExec("  KALVINE.EXE in.gif\tout.jpg  -j32", SW_SHOW), 2);
+    EXPECT_EQ(winExec("  KALVINE.EXE \"in 1.gif\"\tout.jpg  -j32", SW_SHOW), 2);
     ASSERT_EQ(rec.started.size(), 1u);
-    EXPECT_EQ(rec.started[0].argv, (std::vector<std::string>{"KALVINE.EXE", "in.gif", "out.jpg", "-j32"}));
+    EXPECT_EQ(rec.started[0].argv, (std::vector<std::string>{"KALVINE.EXE", "in 1.gif", "out.jpg", "", "-j32"}));
     EXPECT_TRUE(programRunIds().empty()) << "started and forgotten";
 
     rec.answer = true;
     EXPECT_EQ(winExec("/missing/KALVINE.EXE", SW_SHOW), 2);
     EXPECT_TRUE(programRunIds().empty());
+    // A quote left open runs nothing, not even a start the driver is asked about.
+    EXPECT_EQ(winExec("KALVINE.EXE \"in.gif", SW_SHOW), 2);
+    EXPECT_EQ(rec.started.size(), 2u);
     setDriver(nullptr);
 }
 
@@ -231,6 +234,7 @@ TEST_F(StandIn, ARunStartsTheProgramForRealUnlessTheDriverHoldsItBack) {
     request.argv = {(dir / "missing").string()};
     const ProgramRun* missing = programRun(startProgramRun(request));
     ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(closingLine(*missing), "could not be started: no such file");
+    EXPECT_EQ(closingLine(*missing), "could not be started: " + (dir / "missing").string() + ": no such file");
+    EXPECT_TRUE(missing->programUnusable);
     setDriver(nullptr);
 }

@@ -174,7 +174,7 @@ TEST_F(ConsoleWindowTest, CopyEscapeF1AndClose) {
         << session.helpViewer()->shownText().left(80).toStdString();
     QTest::mouseClick(button(console, console::Stop), Qt::LeftButton);
     ASSERT_TRUE(ended(console));
-    ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("stopped by signal 15")); }));
+    ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("stopped with Stop (SIGTERM, terminated)")); }));
     QTest::mouseClick(button(console, console::Copy), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return QGuiApplication::clipboard()->text() == shown(console); }));
     const int runId = shell::consoleRun(console);
