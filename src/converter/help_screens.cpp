@@ -1,10 +1,13 @@
-// Every help screen of the converter, in one table. Topics 2 and 3 add the
-// list of formats, drawn from the catalogue.
+// Every help screen of the converter, in one table. Topic 1 adds the list of
+// formats read, drawn from the reading rows; topics 2 and 3 the list of
+// formats written, drawn from the catalogue.
 #include "converter/help_screens.h"
 
 #include "converter/command/catalogue.h"
 #include "converter/formats/formats.h"
+#include "converter/formats/reading_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -74,7 +77,10 @@ Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a
 failed conversion leaves no partial file; it is never written over its input.
 Limits: 16384 pixels wide or high, 128 megapixels, an input file of 256 MiB.
-Pixels past 256 MiB of memory spill to disk, up to 4 GiB per conversion.
+Pixels stay in memory up to 4 GiB, or what the memory this process may use
+leaves (its cgroup's limit, a Slurm job's memory, the memory available;
+KALVINE_MEMORY=2G lowers it); past that they spill to disk, up to 4 GiB per
+conversion, and --W says so.
 PostScript, PDF, PCL, SVG, MVG, MSL, text, WordPerfect and other inputs whose
 readers run programs or read other files are never read, -= included.
 )",
@@ -183,11 +189,35 @@ std::string formatLines(bool secondHalf) {
     return out;
 }
 
+// One line per format read: its name, the extensions that name a file of no
+// signature, and the -= codes that ask for it.
+std::string readingLines() {
+    std::string out = "\nFormats read, known by their first bytes (those marked \"by name\" have no\n"
+                      "signature: by their extension, or by -=):\n";
+    for (const ReadingRow& r : readingRows()) {
+        std::string line = "  " + std::string(r.name);
+        std::string tail;
+        if (!r.bySignature) {
+            tail += "by name";
+            const std::string extensions = extensionsReadBy(r);
+            for (std::string_view ext : wordsOf(extensions)) tail += " ." + std::string(ext);
+        }
+        for (std::string_view code : wordsOf(r.inputTypes)) tail += (tail.empty() ? "-=" : "  -=") + std::string(code);
+        if (!tail.empty()) {
+            line.resize(std::max<std::size_t>(line.size() + 2, 36), ' ');
+            line += tail;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string helpScreen(unsigned topic) {
     if (topic >= kHelpTopics) topic = 0;
     std::string text(kScreens[topic]);
+    if (topic == 1) text += readingLines();
     if (topic == 2 || topic == 3) text += formatLines(topic == 3);
     return text;
 }

@@ -8,6 +8,7 @@
 #include "converter/pipeline/palette_output.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
+#include "converter/system/memory_budget.h"
 #include "converter/system/quoted.h"
 #include "model/batch_report.h"
 
@@ -66,6 +67,7 @@ void requestWarnings(const Request& request, std::ostream& err) {
     if (!request.warnings) return;
     auto warn = [&](const char* what) { err << kProgram << ": warning: " << what << "\n"; };
     if (request.conserveMemory) warn("-$ has no effect: memory is always used sparingly");
+    if (const std::string memory = memoryVariableProblem(processEnvironment()); !memory.empty()) warn(memory.c_str());
     if (request.inputTypeGiven && request.inputType.empty()) warn("-= without an input type has no effect");
     if (request.paletteOnly && request.format) warn("-L writes a palette: the format switch has no effect");
     if (request.paletteOnly)
@@ -102,12 +104,11 @@ int runRequest(const Request& given, std::ostream& out, std::ostream& err) {
         error(err, quote(request.input) + ": no file matches");
         return kExitInputError;
     }
-    const unsigned workers = usableCores();
     const std::size_t total = inputs.size();
     std::size_t failed = 0;
     // The report a console follows (model/batch_report.h): its lines' form is kept.
     if (!request.quiet) out << model::batchCount(0, total) << model::batchFound(total, quote(request.input)) << std::endl;
-    convertAll(request, plan, inputs, BatchLimits{workers, workers, 0}, [&](const FileResult& r, std::size_t count) {
+    convertAll(request, plan, inputs, machineLimits(), [&](const FileResult& r, std::size_t count) {
         if (r.status != kExitOk) ++failed;
         tell(request, r, model::batchCount(count, total), out, err);
         out.flush();  // each line as its file is done, for a console to follow

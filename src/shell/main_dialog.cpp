@@ -188,13 +188,13 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             chooseHelpContext(help::main::Dialog);
             return TRUE;
         case main::InputFile:
-            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, main::InputFile, model::commandRecord.inputFileName);
+            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE) storeField(dialog, main::InputFile, model::commandRecord.inputFileName);
             return TRUE;
         case main::OutputFile:
-            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, main::OutputFile, model::commandRecord.outputFileName);
+            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE) storeField(dialog, main::OutputFile, model::commandRecord.outputFileName);
             return TRUE;
         case main::AdditionalOptions:
-            if (HIWORD(lParam) == EN_UPDATE) storeField(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions);
+            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE) storeField(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions);
             return TRUE;
         case main::BrowseInput:
             helpContext = help::main::InputFile;

@@ -10,7 +10,7 @@
 #include "converter/image/error_diffusion.h"
 #include "converter/image/palette_files.h"
 #include "converter/image/scaling.h"
-#include "converter/image/true_colour.h"
+#include "converter/image/indexed_image.h"
 #include "converter/image/viewer.h"
 #include "converter/system/library.h"
 #include "converter/system/quoted.h"
@@ -147,10 +147,10 @@ void scaleImage(Magick::Image& image, const Request& r, Report& report) {
 void reduceColours(Magick::Image& image, const Request& r, Report& report) {
     const PaletteMode mode = r.paletteMode;
     const bool matchPalette = r.mapping == ColourMapping::MatchPalette;
-    const bool reduce = mode == PaletteMode::Paletted || mode == PaletteMode::Ega || mode == PaletteMode::Uniform ||
-                        r.colourCount != 0 || matchPalette || r.blackAndWhite ||
-                        (r.dither.on && r.dither.type != DitherType::None) || r.paletteSelection.on;
-    if (reduce) {
+    if (reducesColours(r)) {
+        if (partlyTransparent(image))
+            report.warn("a palette holds whole transparency only: the partly transparent pixels were made opaque or "
+                        "transparent");
         Reduction plan;
         plan.colours = r.colourCount != 0 ? r.colourCount : 256;
         plan.reserved = r.reservedColours;
@@ -209,21 +209,8 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
     }
     if (r.paletteGammaTenths && *r.paletteGammaTenths == 0) report.warn("Gp0.0: a gamma of 0 has no effect");
 
-    switch (mode) {
-    case PaletteMode::Bits15:
-    case PaletteMode::Bits16:
-    case PaletteMode::Bits24:
-    case PaletteMode::Bits32: {
-        const unsigned bits = mode == PaletteMode::Bits15   ? 15
-                              : mode == PaletteMode::Bits16 ? 16
-                              : mode == PaletteMode::Bits24 ? 24
-                                                            : 32;
-        setTrueColourDepth(image, bits);
-        report.did(std::to_string(bits) + " bits");
-        break;
-    }
-    default: break;
-    }
+    // The true-colour depths (-15, -16, -24, -32) come last, as the format's
+    // writer is prepared: it knows whether its file holds them.
 }
 
 void viewImage(const std::string& writtenFile, const Request& r, Report& report) {

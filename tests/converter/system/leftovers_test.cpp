@@ -23,8 +23,8 @@ protected:
         fs::create_directory(path("tmp"));
     }
 
-    // 6000 x 6000: more pixels than the converter keeps in memory, so its
-    // pixel cache lies on disk, in its temporary folder.
+    // 6000 x 6000: more pixels than a converter that may use 256 MiB keeps
+    // in memory (start()), so its pixel cache lies on disk, in its temporary folder.
     void makeLargeImage(const std::string& name) {
         Magick::Image image(Magick::Geometry(6000, 6000), Magick::Color("#3080c0"));
         image.write(path(name));
@@ -40,7 +40,7 @@ protected:
     Process start(const std::vector<std::string>& args) {
         std::vector<std::string> all;
         for (const std::string& a : args) all.push_back(a.starts_with("@") ? path(a.substr(1)) : a);
-        return startKalvine(dir_, all, {"TMPDIR=" + path("tmp")});
+        return startKalvine(dir_, all, {"TMPDIR=" + path("tmp"), "KALVINE_MEMORY=256M"});
     }
 };
 
