@@ -150,10 +150,11 @@ void placeControlsNow(const Console& c) {
     placeControls(c, client.right - client.left, client.bottom - client.top);
 }
 
-// A batch's progress bar and count, once the converter reports a batch.
-// The bar's range is the files found, scaled when there are more than a
-// position holds.
+// A batch's progress bar and count, once the converter reports a batch: a
+// run with Wildcard on, whatever another run's output may hold. The bar's
+// range is the files found, scaled when there are more than a position holds.
 void showProgress(Console& c, const ProgramRun& run) {
+    if (!c.facts.wildcard) return;
     const std::uint64_t unread = run.appended - c.progressRead;
     const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(unread, run.output.size()));
     c.progress.take(std::string_view(run.output).substr(run.output.size() - take));
@@ -244,9 +245,10 @@ void showRun(Console& c) {
     }
     showProgress(c, *run);
     if (ended && !c.resultShown) showResult(c, *run);
-    // Stop is there for a run that goes on, and is pressed once.
+    // Stop is there while anything of the run goes on (what the converter
+    // started, too), and is pressed once.
     HWND stop = getDlgItem(c.dialog, console::Stop);
-    const bool canStop = !ended && !run->stopping;
+    const bool canStop = (!ended || run->groupLives) && !run->stopping;
     if (!canStop && getFocus() == stop) setFocus(getDlgItem(c.dialog, console::Close));
     enableWindow(stop, canStop);
 }

@@ -32,6 +32,10 @@ inline const StandIn kEndingStandIns[] = {
     // off at the end) among valid ones.
     {"latin1", "printf 'caf\\351 \\377\\376 na\\303\\257ve \\342\\202'\n",
      "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD na\xC3\xAFve \xEF\xBF\xBD", "finished (exit status 0)"},
+    // Control characters, a NUL among them, shown as escapes; a carriage
+    // return ends a line, CR LF too.
+    {"controls", "printf 'before\\0after\\n'\nprintf 'a\\033[1mb\\r\\nc\\rd\\177\\302\\205\\n'\n",
+     "before\\x00after\na\\x1b[1mb\nc\nd\\x7f\\u0085\n", "finished (exit status 0)"},
 };
 
 // Runs that go on until Stop.
