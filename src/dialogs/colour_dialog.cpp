@@ -1,4 +1,5 @@
 // The Colour options dialog: its procedure, spin steps, Browse and help.
+#include "base/command_line.h"
 #include "controls/context_help.h"
 #include "controls/file_request.h"
 #include "controls/spin_button.h"
@@ -115,7 +116,7 @@ void chooseImageFile(HWND dialog, int16_t buttonId) {
 
     prepareImageFileRequest(dialog, "Filename of image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
     // The record is not touched: OK reads the edit.
-    if (getOpenFileName(fileRequest)) setWindowText(target, fileNameBuffer);
+    if (getOpenFileName(fileRequest)) setWindowText(target, base::fieldTextOf(fileNameBuffer));
 }
 
 BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
