@@ -65,10 +65,12 @@ Exit status:
   -=NN   read the input as input type NN (the General dialog's list), whatever
          its name and content say
   --     before INPUT: INPUT is a pattern, matched without regard to case
-         (*.GIF finds photo.gif); every match is converted, several at once,
-         into OUTPUT when it is a directory, or beside its input when OUTPUT
-         is left out or only names the format by its extension (*.gif); any
-         other OUTPUT is refused as a directory that is not there. One file
+         (*.GIF finds photo.gif), or several in a group, DIR/{a.png,b 2.jpg},
+         where a name is exactly that file; every match is converted, several
+         at once, into OUTPUT when it is a directory, into DIR for DIR/*.EXT,
+         or beside its input when OUTPUT is left out or only names the format
+         by its extension (*.gif); any other OUTPUT, and the DIR of DIR/*.EXT,
+         is refused as a directory that is not there. One file
          failing does not stop the others; a closing line counts the results.
          A file whose output another file of the batch also makes, or that
          would replace another input of the batch, is refused.

@@ -4,8 +4,7 @@ decoders that read the file back (each must give the source's pixels after
 the row's colour reduction), and what the file must claim of its parameter.
 
 Reductions: "exact" (every pixel as in the source), "lossy" (JPEG: a PSNR
-floor), "bits15" and "bits16" (the bits a 5-5-5 or 5-6-5 pixel keeps),
-"bits16as15" (5-6-5, then a file's 5-5-5), "alpha" (as exact, and
+floor), "bits15" and "bits16" (the bits a 5-5-5 or 5-6-5 pixel keeps), "alpha" (as exact, and
 transparent where the source is), "palette" (-L: one row, the source's
 colours once each)."""
 from dataclasses import dataclass
@@ -83,7 +82,7 @@ CASES = [
     row("targa_rle_no_footer", "-a11", "photo", "tgatoppm pillow", field(2, "B", 10),
         ends(b"TRUEVISION-XFILE.\x00", False)),
     row("targa_15", "-a0 -15", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits15"),
-    row("targa_16", "-a1 -16", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits16as15"),
+    row("targa_16", "-a1 -16", "photo", "tgatoppm pillow", field(16, "B", 16), reduction="bits15"),
     row("targa_paletted", "-a0 -8", "twelve", "tgatoppm pillow", field(1, "B", 1), field(2, "B", 1)),
 
     # A photo stored turned, with its EXIF orientation: written upright, the tag saying so or gone.

@@ -13,9 +13,6 @@ def expected_pixel(reduction):
         return lambda p: (round(p[0] * 31 / 255), round(p[1] * 31 / 255), round(p[2] * 31 / 255))
     if reduction == "bits16":
         return lambda p: (round(p[0] * 31 / 255), round(p[1] * 63 / 255), round(p[2] * 31 / 255))
-    if reduction == "bits16as15":
-        # 5-6-5, then the file's 5-5-5 (Targa's 16 bits a pixel): green to the nearest of 5 bits from its 6.
-        return lambda p: (round(p[0] * 31 / 255), round(round(p[1] * 63 / 255) * 31 / 63), round(p[2] * 31 / 255))
     if reduction == "alpha":
         # A transparent pixel's colour is not defined: only that it is transparent counts.
         return lambda p: (0, 0, 0, 0) if p[3] == 0 else p
@@ -24,7 +21,7 @@ def expected_pixel(reduction):
 
 def decoded_pixel(reduction):
     """The same tuple of a decoded pixel: the bits a reduced depth keeps."""
-    if reduction in ("bits15", "bits16as15"):
+    if reduction == "bits15":
         return lambda p: (p[0] >> 3, p[1] >> 3, p[2] >> 3)
     if reduction == "bits16":
         return lambda p: (p[0] >> 3, p[1] >> 2, p[2] >> 3)

@@ -30,6 +30,13 @@ struct Coding {
     // The true-colour depths (-15, -16, -24, -32) the file is written at as
     // asked, blank-separated ("24 32"); --W says so of any other asked.
     std::string_view depths = {};
+    // Its 16 bits a pixel are 5-5-5 (Targa's): -16 gives -15's pixels.
+    bool sixteenAsFifteen = false;
+    // The forms in which its file holds transparency, blank-separated:
+    // "true" (true colour, no depth asked), "palette" (a colour map with a
+    // transparent entry), and the depths "15", "16", "32". In any other
+    // form the transparent pixels are written in their colour, and --W says so.
+    std::string_view alpha = {};
     std::string_view extension = {};  // the usual extension when it is not the row's first
     std::string_view refusal = {};  // why a code that is not written is not
 };

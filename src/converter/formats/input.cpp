@@ -8,10 +8,15 @@
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
 #include "converter/system/private_folder.h"
+#include "converter/system/whole_io.h"
 
 #include <magick/MagickCore.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
 #include <cstring>
 #include <cstdlib>
 #include <unistd.h>
@@ -64,20 +69,69 @@ const ReadingRow& chooseRow(const std::string& path, std::string_view bytes, con
 // A coder that must have a file (the ART reader misreads the end of an
 // in-memory copy) gets a private file of the converter's own naming, never
 // the user's name (which the library would parse for coder prefixes and
-// frame ranges).
-void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std::string_view bytes) {
+// frame ranges); the file its reader takes beside it, if any, lies beside
+// that one under the extension the reader looks for.
+void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std::string_view bytes,
+                            std::string_view beside, const std::string& besideBytes) {
     const std::string& folder = privateFolder();
     std::string path = (folder.empty() ? std::string("/tmp") : folder) + "/copy-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0) inputFailure("cannot make a private copy: " + systemReason(errno));
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
     struct Remove {
-        std::string p;
-        ~Remove() { ::unlink(p.c_str()); }
-    } remove{path};
+        std::vector<std::string> paths;
+        ~Remove() {
+            for (const std::string& p : paths) ::unlink(p.c_str());
+        }
+    } remove{{path}};
+    bool written = writeAll(fd, bytes);
+    ::close(fd);
+    if (written && !beside.empty() && !besideBytes.empty()) {
+        const std::string besidePath = path + "." + std::string(beside);
+        const int other = ::open(besidePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (other < 0) inputFailure("cannot make a private copy: " + systemReason(errno));
+        remove.paths.push_back(besidePath);
+        written = writeAll(other, besideBytes);
+        ::close(other);
+    }
     if (!written) inputFailure("cannot make a private copy");
     image.read(coder + ":" + path);
+}
+
+// The file the format keeps beside the input: the input's name with the
+// extension in place of its own, in lower or upper case; "" when there is none.
+std::string besideFile(const std::string& input, std::string_view extension) {
+    const std::string base = input.substr(0, input.size() - (extensionOf(input).empty() ? 0 : extensionOf(input).size() + 1));
+    for (const std::string& ext : {std::string(extension), base::upperCase(extension)}) {
+        const std::string name = base + "." + ext;
+        struct stat st{};
+        if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return name;
+    }
+    return {};
+}
+
+// Which image of a file of several is read, and how many it holds: the
+// library reads the headers of all (no pixels) to count them and their sizes.
+struct FrameChoice {
+    std::size_t index = 0, count = 1;
+};
+
+FrameChoice chooseFrame(const ReadingRow& row, std::string_view bytes) {
+    FrameChoice choice;
+    if (row.frames == Frames::One) return choice;
+    MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
+    std::snprintf(info->magick, sizeof info->magick, "%s", std::string(row.coder).c_str());
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::Image* list = MagickCore::PingBlob(info, bytes.data(), bytes.size(), exception);
+    std::size_t largest = 0, i = 0;
+    for (const MagickCore::Image* im = list; im; im = im->next, ++i) {
+        const std::size_t area = std::size_t(im->columns) * im->rows;
+        if (row.frames == Frames::Largest && area > largest) largest = area, choice.index = i;
+    }
+    if (i > 0) choice.count = i;
+    if (list) MagickCore::DestroyImageList(list);
+    MagickCore::DestroyExceptionInfo(exception);
+    MagickCore::DestroyImageInfo(info);
+    return choice;
 }
 
 // What the image's header says of its size, against the limits; "" when it
@@ -111,10 +165,20 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     if (bytes.empty()) inputFailure("is empty");
     const ReadingRow& row = chooseRow(path, bytes, request);
     const std::string coder(row.coder);
+    const FrameChoice frame = chooseFrame(row, bytes);
     Magick::Image image;
-    image.subImage(0);  // the first image of a file that holds several
-    image.subRange(1);
+    // One image of a file that holds several: the first is read alone; the
+    // coder of several sizes (the icon's) reads them all, and one is kept.
+    image.subImage(0);
+    image.subRange(row.frames == Frames::Largest ? 0 : 1);
     image.magick(coder);
+    std::string besideBytes;
+    if (!row.beside.empty()) {
+        if (const std::string name = besideFile(path, row.beside); !name.empty())
+            besideBytes = std::string(InputFile(name).bytes());
+        else
+            report.warn("no ." + std::string(row.beside) + " file beside it: " + std::string(row.withoutBeside));
+    }
     std::string replaced;
     if (row.before) {
         replaced = row.before(bytes, image, request, report);
@@ -129,8 +193,8 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         inputFailure(reason);
     };
     try {
-        if (row.fromFileOnly) readThroughPrivateCopy(image, coder, bytes);
-        else readImageBytes(image, bytes);
+        if (row.fromFileOnly) readThroughPrivateCopy(image, coder, bytes, row.beside, besideBytes);
+        else readImageBytes(image, bytes, false, frame.index);
     } catch (const Magick::Warning& w) {
         // A file that ends inside its image reads with a warning and a grey
         // rest: that is a damaged input, not an image to convert.
@@ -148,7 +212,13 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         refuse(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
     // The library holds to no limit of pixels in all: the converter does.
     if (const std::string over = sizeOverLimits(image.columns(), image.rows()); !over.empty()) inputFailure(over);
-    if (row.after) row.after(image, bytes, report);
+    if (row.after) row.after(image, file.bytes(), report);
+    if (frame.count > 1)
+        report.warn("holds " + std::to_string(frame.count) + " images: " +
+                    (row.frames == Frames::Largest ? "the largest, " + std::to_string(image.columns()) + "x" +
+                                                         std::to_string(image.rows()) + ", is"
+                                                   : std::string("only the first is")) +
+                    " converted");
     checkWhole();
     // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
     // view it: the pixels are turned so, before any scaling, and the file

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <utility>
 
 namespace kalvine {
 namespace {
@@ -28,44 +30,103 @@ void exrPixelsWhole(Magick::Image&, std::string_view bytes, Report&) {
         throw Failure(kExitInputError, "damaged: " + missing);
 }
 
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+    if (bytes.size() < at + 4) return 0;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+}
+
+// The library reads a run-length coded (type 2) Sun raster of true colour
+// with red and blue swapped: its bytes are blue, green, red, as in the
+// standard type 1.
+void sunRunLengthColours(Magick::Image& image, std::string_view bytes, Report&) {
+    if (bigEndian32(bytes, 20) != 2 || bigEndian32(bytes, 12) < 24) return;
+    image.modifyImage();
+    image.classType(Magick::DirectClass);
+    const std::size_t w = image.columns(), h = image.rows();
+    for (std::size_t y = 0; y < h; ++y) {
+        Magick::PixelPacket* row = image.getPixels(0, ssize_t(y), w, 1);
+        for (std::size_t x = 0; x < w; ++x) std::swap(row[x].red, row[x].blue);
+        image.syncPixels();
+    }
+}
+
+std::uint16_t littleEndian16(std::string_view bytes, std::size_t at) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data()) + at;
+    return std::uint16_t(b[0] | b[1] << 8);
+}
+
+// The library's Utah RLE reader bounds a run by four bytes a pixel, which
+// refuses an image of one pixel: its header is given as two pixels wide,
+// and the image read is cut back to the one.
+bool onePixelRle(std::string_view bytes) {
+    return bytes.size() >= 10 && littleEndian16(bytes, 6) == 1 && littleEndian16(bytes, 8) == 1;
+}
+
+std::string rleOnePixelWidened(std::string_view bytes, Magick::Image&, const Request&, Report&) {
+    if (!onePixelRle(bytes)) return {};
+    std::string widened(bytes);
+    widened[6] = 2;
+    return widened;
+}
+
+void rleOnePixelCut(Magick::Image& image, std::string_view bytes, Report&) {
+    if (onePixelRle(bytes) && image.columns() == 2) image.crop(Magick::Geometry(1, 1, 0, 0));
+    image.page(Magick::Geometry(0, 0));
+}
+
 // ---- The rows -------------------------------------------------------------------
 
 constexpr std::array kRows = {
-    ReadingRow{"ART", "First Publisher ART", "", false, "46", "", true},
-    ReadingRow{"BMP", "Windows or OS/2 bitmap", "BMP2 BMP3", true, "12 55", "image/bmp"},
-    ReadingRow{"CALS", "CALS raster", "CAL", true, "41", ""},
-    ReadingRow{"CUT", "Dr. Halo CUT", "", false, "45", ""},
-    ReadingRow{"DCX", "DCX (PCX pages)", "", true, "", ""},
-    ReadingRow{"GIF", "GIF", "GIF87", true, "1", "image/gif"},
-    ReadingRow{"ICO", "Windows icon", "", false, "", "image/vnd.microsoft.icon"},
-    ReadingRow{"JPEG", "JPEG/JFIF", "JPE", true, "2", "image/jpeg", false, jpegShrunkOnLoad},
-    ReadingRow{"MAC", "MacPaint", "", false, "49", "image/x-macpaint"},
-    ReadingRow{"MTV", "MTV ray tracer", "", false, "17", ""},
-    ReadingRow{"PAM", "Portable arbitrary map (PAM)", "", true, "", ""},
-    ReadingRow{"PBM", "Portable bitmap (PBM)", "", true, "13", "image/x-portable-bitmap"},
-    ReadingRow{"PCX", "PCX", "", true, "9", "image/vnd.zbrush.pcx"},
-    ReadingRow{"PGM", "Portable graymap (PGM)", "", true, "", "image/x-portable-graymap"},
-    ReadingRow{"PICT", "Macintosh PICT/PICT2", "PCT", true, "10", "image/x-pict"},
-    ReadingRow{"PNG", "PNG", "APNG", true, "", "image/png", false, pngChunksBounded},
+    ReadingRow{.coder = "ART", .name = "First Publisher ART", .bySignature = false, .inputTypes = "46",
+               .fromFileOnly = true},
+    ReadingRow{.coder = "BMP", .name = "Windows or OS/2 bitmap", .names = "BMP2 BMP3", .inputTypes = "12 55",
+               .mimeTypes = "image/bmp"},
+    ReadingRow{.coder = "CALS", .name = "CALS raster", .names = "CAL", .inputTypes = "41"},
+    ReadingRow{.coder = "CUT", .name = "Dr. Halo CUT (and its .pal)", .bySignature = false, .inputTypes = "45",
+               .fromFileOnly = true, .beside = "pal", .withoutBeside = "its indexes are read as grey levels"},
+    ReadingRow{.coder = "DCX", .name = "DCX (PCX pages)", .frames = Frames::First},
+    ReadingRow{.coder = "GIF", .name = "GIF", .names = "GIF87", .inputTypes = "1", .mimeTypes = "image/gif",
+               .frames = Frames::First},
+    ReadingRow{.coder = "ICO", .name = "Windows icon (its largest size)", .bySignature = false,
+               .mimeTypes = "image/vnd.microsoft.icon", .frames = Frames::Largest},
+    ReadingRow{.coder = "JPEG", .name = "JPEG/JFIF", .names = "JPE", .inputTypes = "2", .mimeTypes = "image/jpeg",
+               .before = jpegShrunkOnLoad},
+    ReadingRow{.coder = "MAC", .name = "MacPaint", .bySignature = false, .inputTypes = "49",
+               .mimeTypes = "image/x-macpaint"},
+    ReadingRow{.coder = "MTV", .name = "MTV ray tracer", .bySignature = false, .inputTypes = "17"},
+    ReadingRow{.coder = "PAM", .name = "Portable arbitrary map (PAM)", .frames = Frames::First},
+    ReadingRow{.coder = "PBM", .name = "Portable bitmap (PBM)", .inputTypes = "13",
+               .mimeTypes = "image/x-portable-bitmap", .frames = Frames::First},
+    ReadingRow{.coder = "PCX", .name = "PCX", .inputTypes = "9", .mimeTypes = "image/vnd.zbrush.pcx"},
+    ReadingRow{.coder = "PGM", .name = "Portable graymap (PGM)", .mimeTypes = "image/x-portable-graymap",
+               .frames = Frames::First},
+    ReadingRow{.coder = "PICT", .name = "Macintosh PICT/PICT2", .names = "PCT", .inputTypes = "10",
+               .mimeTypes = "image/x-pict"},
+    ReadingRow{.coder = "PNG", .name = "PNG", .names = "APNG", .mimeTypes = "image/png", .before = pngChunksBounded},
     // The PNM coder reads every portable map; the library names its files PPM, PGM, PBM or PAM.
-    ReadingRow{"PPM", "Portable pixmap (PPM, PNM)", "PNM", true, "", "image/x-portable-pixmap image/x-portable-anymap"},
-    ReadingRow{"RLE", "Utah Raster Toolkit (RLE)", "", true, "23", ""},
-    ReadingRow{"SGI", "Silicon Graphics Image (SGI)", "", true, "11", "image/x-sgi"},
-    ReadingRow{"SUN", "Sun raster", "RAS", true, "8", "image/x-sun-raster"},
-    ReadingRow{"TGA", "Targa", "", false, "6", "image/x-tga"},
-    ReadingRow{"TIFF", "TIFF", "", true, "4", "image/tiff"},
-    ReadingRow{"WEBP", "WebP", "", true, "", "image/webp"},
-    ReadingRow{"XBM", "X bitmap (XBM)", "", true, "35", "image/x-xbitmap"},
-    ReadingRow{"XPM", "X pixmap (XPM)", "", true, "47", "image/x-xpixmap"},
-    ReadingRow{"XWD", "X window dump (XWD)", "", true, "33", "image/x-xwindowdump"},
+    ReadingRow{.coder = "PPM", .name = "Portable pixmap (PPM, PNM)", .names = "PNM",
+               .mimeTypes = "image/x-portable-pixmap image/x-portable-anymap", .frames = Frames::First},
+    ReadingRow{.coder = "RLE", .name = "Utah Raster Toolkit (RLE)", .inputTypes = "23", .before = rleOnePixelWidened,
+               .after = rleOnePixelCut},
+    ReadingRow{.coder = "SGI", .name = "Silicon Graphics Image (SGI)", .inputTypes = "11", .mimeTypes = "image/x-sgi"},
+    ReadingRow{.coder = "SUN", .name = "Sun raster", .names = "RAS", .inputTypes = "8",
+               .mimeTypes = "image/x-sun-raster", .after = sunRunLengthColours},
+    ReadingRow{.coder = "TGA", .name = "Targa", .bySignature = false, .inputTypes = "6", .mimeTypes = "image/x-tga"},
+    ReadingRow{.coder = "TIFF", .name = "TIFF (its first page)", .inputTypes = "4", .mimeTypes = "image/tiff",
+               .frames = Frames::First},
+    ReadingRow{.coder = "WEBP", .name = "WebP", .mimeTypes = "image/webp", .frames = Frames::First},
+    ReadingRow{.coder = "XBM", .name = "X bitmap (XBM)", .inputTypes = "35", .mimeTypes = "image/x-xbitmap"},
+    ReadingRow{.coder = "XPM", .name = "X pixmap (XPM)", .inputTypes = "47", .mimeTypes = "image/x-xpixmap"},
+    ReadingRow{.coder = "XWD", .name = "X window dump (XWD)", .inputTypes = "33", .mimeTypes = "image/x-xwindowdump"},
     // The images of phones and editors today. The HEIC coder reads HEIF and AVIF alike.
-    ReadingRow{"HEIC", "HEIF/HEIC and AVIF", "AVIF", true, "", "image/heif image/avif"},
-    ReadingRow{"JP2", "JPEG 2000", "", true, "", "image/jp2"},
-    ReadingRow{"J2K", "JPEG 2000 code stream", "", true, "", "image/x-jp2-codestream"},
+    ReadingRow{.coder = "HEIC", .name = "HEIF/HEIC and AVIF", .names = "AVIF", .mimeTypes = "image/heif image/avif"},
+    ReadingRow{.coder = "JP2", .name = "JPEG 2000", .mimeTypes = "image/jp2"},
+    ReadingRow{.coder = "J2K", .name = "JPEG 2000 code stream", .mimeTypes = "image/x-jp2-codestream"},
     // The first image the coder reads is the file's composite.
-    ReadingRow{"PSD", "Photoshop (its composite)", "", true, "", "image/vnd.adobe.photoshop"},
-    ReadingRow{"XCF", "GIMP XCF", "", true, "", "image/x-xcf"},
-    ReadingRow{"EXR", "OpenEXR", "", true, "", "image/x-exr", false, nullptr, exrPixelsWhole},
+    ReadingRow{.coder = "PSD", .name = "Photoshop (its composite)", .mimeTypes = "image/vnd.adobe.photoshop"},
+    ReadingRow{.coder = "XCF", .name = "GIMP XCF", .mimeTypes = "image/x-xcf"},
+    ReadingRow{.coder = "EXR", .name = "OpenEXR", .mimeTypes = "image/x-exr", .after = exrPixelsWhole},
 };
 
 }  // namespace

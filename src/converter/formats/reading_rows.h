@@ -28,25 +28,40 @@ namespace kalvine {
 // the file's own), and the hints set on the image it reads into.
 using BeforeReading = std::string (*)(std::string_view bytes, Magick::Image& image, const Request& request,
                                       Report& report);
-// After the coder: checks and mends on the image read from `bytes`. May throw Failure.
+// After the coder: checks and mends on the image read from the file's
+// `bytes` (its own, whatever the coder was given). May throw Failure.
 using AfterReading = void (*)(Magick::Image& image, std::string_view bytes, Report& report);
 
+// Which image of a file that holds several is converted; --W says when there were more.
+enum class Frames {
+    One,      // the coder's first image is the picture (a Photoshop file's composite)
+    First,    // the first of several pages or frames
+    Largest,  // the largest of several sizes (an icon's)
+};
+
 struct ReadingRow {
-    std::string_view coder;       // the library's coder that reads it ("PNG")
-    std::string_view name;        // what the help screen calls it
+    std::string_view coder = {};  // the library's coder that reads it ("PNG")
+    std::string_view name = {};   // what the help screen calls it
     // The names, besides `coder`, that the library's signature checks give
     // its files (blank-separated).
-    std::string_view names;
+    std::string_view names = {};
     // Whether the library knows its files by their first bytes; without a
     // signature, the file's extension or -= names the format.
-    bool bySignature;
-    std::string_view inputTypes;  // the -= codes read by this row, blank-separated
-    std::string_view mimeTypes;   // as the desktop's shared MIME database names them; "" where it names none
+    bool bySignature = true;
+    std::string_view inputTypes = {};  // the -= codes read by this row, blank-separated
+    std::string_view mimeTypes = {};   // as the desktop's shared MIME database names them; "" where it names none
     // The coder misreads a copy in memory: it is given a private file of the
     // converter's own naming instead, never the user's name.
     bool fromFileOnly = false;
+    // The extension of a second file the coder reads beside the first ("pal"
+    // for Dr. Halo's palette): the one beside the input, in either case, is
+    // copied beside the private file; --W says when there is none, and what
+    // is read without it.
+    std::string_view beside = {};
+    std::string_view withoutBeside = {};
     BeforeReading before = nullptr;
     AfterReading after = nullptr;
+    Frames frames = Frames::One;
 };
 
 std::span<const ReadingRow> readingRows();

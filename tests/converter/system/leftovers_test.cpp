@@ -50,7 +50,7 @@ protected:
 
 TEST_F(LeftoversTest, ASignalRemovesThePixelCacheAndEndsWithTheSignal) {
     makeLargeImage("big.png");
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
         Process p = startSpilling({"@big.png", "@out.gif", "-g", "-o"});
         ASSERT_TRUE(eventually([&] { return !pixelCaches().empty(); })) << signal;
         ::kill(p.pid, signal);
@@ -63,7 +63,7 @@ TEST_F(LeftoversTest, ASignalRemovesThePixelCacheAndEndsWithTheSignal) {
 // The hidden file beside the output lives while the output is written; the
 // worker here is stopped while it holds one, with a pixel cache of its own.
 TEST_F(LeftoversTest, ASignalRemovesTheFileBeingWritten) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGRTMIN}) {
         const std::string folder = kalvine::makeWorkerFolder(90 + std::size_t(signal));
         ASSERT_FALSE(folder.empty());
         int ready[2];
