@@ -135,4 +135,12 @@ struct Request {
     std::vector<std::string> arguments;
 };
 
+// Whether the request reduces the image to a palette (after scaling).
+inline bool reducesColours(const Request& r) {
+    const PaletteMode mode = r.paletteMode;
+    return mode == PaletteMode::Paletted || mode == PaletteMode::Ega || mode == PaletteMode::Uniform ||
+           r.colourCount != 0 || r.mapping == ColourMapping::MatchPalette || r.blackAndWhite ||
+           (r.dither.on && r.dither.type != DitherType::None) || r.paletteSelection.on;
+}
+
 }  // namespace kalvine

@@ -5,7 +5,9 @@
 #include "converter/formats/formats.h"
 
 #include "converter/command/catalogue.h"
+#include "converter/formats/format_rows.h"
 #include "converter/image/indexed_image.h"
+#include "converter/image/true_colour.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
 #include "converter/system/quoted.h"
@@ -83,9 +85,11 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.finishWhen = c.finishWhen;
     plan.colours = c.colours;
     plan.depths = c.depths;
+    plan.sixteenAsFifteen = c.sixteenAsFifteen;
+    plan.alpha = c.alpha;
     plan.extensions = words(row.extensions);
     if (!c.extension.empty()) plan.extensions.insert(plan.extensions.begin(), std::string(c.extension));
-    plan.name = format ? std::string(formatName(*format)) : lower(c.coder);
+    plan.name = format ? std::string(formatName(*format)) : c.coder.empty() ? plan.extensions.front() : lower(c.coder);
     return plan;
 }
 
@@ -138,6 +142,52 @@ void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report
     if (request.warnings) report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
 }
 
+// The true-colour depth asked, in bits; 0 for none.
+unsigned bitsAsked(const Request& request) {
+    switch (request.paletteMode) {
+    case PaletteMode::Bits15: return 15;
+    case PaletteMode::Bits16: return 16;
+    case PaletteMode::Bits24: return 24;
+    case PaletteMode::Bits32: return 32;
+    default: return 0;
+    }
+}
+
+// The form the image is written in, as Coding::alpha names it.
+std::string formWritten(const Magick::Image& image, const Request& request) {
+    if (const unsigned bits = bitsAsked(request)) return std::to_string(bits);
+    return image.classType() == Magick::PseudoClass ? "palette" : "true";
+}
+
+std::string formName(std::string_view form) {
+    if (form == "true") return "true colour";
+    if (form == "palette") return "a palette";
+    return "-" + std::string(form);
+}
+
+// Transparency is kept where the format's file holds it in the form written:
+// a palette the request did not ask for gives way to true colour where only
+// that holds it. Elsewhere the transparent pixels are written in their colour
+// and --W says so, and where the format holds it in another form.
+void transparencyKeptOrTold(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    if (!image.matte() || image.isOpaque()) return;
+    std::string form = formWritten(image, request);
+    if (form == "palette" && !listsWord(plan.alpha, form) && listsWord(plan.alpha, "true") && !reducesColours(request)) {
+        image.classType(Magick::DirectClass);
+        form = "true";
+    }
+    if (listsWord(plan.alpha, form)) return;
+    image.matte(false);
+    std::string kept;
+    for (std::string_view f : wordsOf(plan.alpha)) kept += (kept.empty() ? "" : ", ") + formName(f);
+    const std::string which = plan.format && !plan.parameter.empty()
+                                  ? " (" + std::string(formatSwitch(*plan.format)) + plan.parameter + ")"
+                                  : std::string();
+    report.warn(plan.name + which + " holds no transparency" + (kept.empty() ? "" : " in " + formName(form)) +
+                ": the transparent pixels are written in their colour" +
+                (kept.empty() ? "" : " (it holds it in " + kept + ")"));
+}
+
 }  // namespace
 
 bool formatWritten(const model::OutputFormat& format) { return codeWritten(format, defaultParameterCode(format)); }
@@ -171,6 +221,12 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
 
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     if (!plan.coder.empty()) image.magick(plan.coder);
+    // The true-colour depth asked, on every channel's levels; depthNotHeld
+    // takes back the claim where the file does not hold it.
+    if (const unsigned bits = bitsAsked(request)) {
+        setTrueColourDepth(image, bits == 16 && plan.sixteenAsFifteen ? 15 : bits);
+        report.did(std::to_string(bits) + " bits");
+    }
     if (request.warnings) colourWarning(image, plan, report);
     depthNotHeld(plan, request, report);
     // A true-colour depth asked for: the writers pick a palette for an image
@@ -181,6 +237,7 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
          mode == PaletteMode::Bits32) &&
         image.classType() == Magick::PseudoClass)
         image.classType(Magick::DirectClass);
+    transparencyKeptOrTold(image, plan, request, report);
     if (plan.prepare) plan.prepare(image, plan, request, report);
     // A library coder that holds a palette only quantizes a true-colour image
     // with a dithering quantizer whose tables take 128 MiB whatever the

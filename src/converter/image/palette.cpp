@@ -147,8 +147,8 @@ Palette quantizedPalette(const Magick::Image& image, unsigned count, PaletteUse 
     const std::size_t enough = std::size_t(1) << (nearest ? 18 : 19);
     if (pixels > enough) {
         const double f = std::sqrt(double(enough) / double(pixels));
-        Magick::Geometry g(std::max<std::size_t>(1, std::size_t(sample.columns() * f)),
-                           std::max<std::size_t>(1, std::size_t(sample.rows() * f)));
+        Magick::Geometry g(std::max<std::size_t>(1, std::size_t(double(sample.columns()) * f)),
+                           std::max<std::size_t>(1, std::size_t(double(sample.rows()) * f)));
         g.aspect(true);
         sample.sample(g);
     }

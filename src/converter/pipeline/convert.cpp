@@ -75,6 +75,15 @@ std::string statisticsOf(const Magick::Image& image, const std::string& coder) {
            " bits per sample, " + std::to_string(i.totalColors()) + " colours, " + coder;
 }
 
+// Pixels past the process's pixel memory go to disk, which --W tells once.
+void noteSpill(Report& report) {
+    const std::string spill = spillWarning();
+    if (spill.empty()) return;
+    for (const std::string& w : report.warnings)
+        if (w.starts_with("its pixels went to disk")) return;
+    report.warn(spill);
+}
+
 [[noreturn]] void outputFailure(const std::string& output, const std::string& reason) {
     throw Failure(kExitOutputError, quote(output) + ": " + reason);
 }
@@ -147,6 +156,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             throw Failure(kExitOutputExists, quote(output) + ": exists; -o replaces it");
 
         Magick::Image image = readInput(input, request, result.report);
+        noteSpill(result.report);
         const std::string inputCoder = image.magick();
         if (request.showStatistics) result.statistics = quote(input) + ": " + statisticsOf(image, inputCoder);
 
@@ -161,8 +171,10 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             takeThreadShare();
             correctColours(image, request, result.report);
             scaleImage(image, request, result.report);
+            noteSpill(result.report);
             takeThreadShare();
             reduceColours(image, request, result.report);
+            noteSpill(result.report);
             prepareForWriting(image, plan, request, result.report);
             takeThreadShare();
             if (writesStraightToFile(plan, request)) {

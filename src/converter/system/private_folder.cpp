@@ -40,13 +40,19 @@ std::string& folderName() {
     return name;
 }
 
-// The signals whose default action ends the process.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXCPU, SIGXFSZ};
+// The signals whose default action ends the process and that come from
+// outside it (the real-time ones too): each removes what the process made.
+// Not the faults of the process itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGABRT, SIGSYS, SIGTRAP), after which nothing it holds is to be trusted,
+// nor SIGKILL, which nothing catches.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGXCPU,  SIGXFSZ, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR, SIGSTKFLT};
 
 sigset_t endingSignals() {
     sigset_t set;
     sigemptyset(&set);
     for (int s : kEndingSignals) sigaddset(&set, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
     return set;
 }
 
@@ -138,7 +144,8 @@ void installHandlers() {
     struct sigaction action{};
     action.sa_handler = onEndingSignal;
     action.sa_mask = endingSignals();
-    for (int s : kEndingSignals) {
+    for (int s = 1; s < NSIG; ++s) {
+        if (!sigismember(&action.sa_mask, s)) continue;
         struct sigaction old{};
         // A signal ignored by whoever started us stays ignored (nohup).
         if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

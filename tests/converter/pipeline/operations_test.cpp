@@ -1,6 +1,7 @@
 // The Colour, Scaling and Viewing switches of a parsed request carried out in
 // the converter's order: corrections, scaling, reduction, write, view.
 #include "converter/image/indexed_image.h"
+#include "converter/formats/formats.h"
 #include "converter/pipeline/operations.h"
 #include "test_images.h"
 
@@ -162,6 +163,7 @@ TEST(Operations, ReservingEveryColourIsAUsageError) {
     }
 }
 
+// The depth is the writer's last step before the file: it knows whether the file holds it.
 TEST(Operations, TrueColourModesAfterAReduction) {
     Request r;
     r.paletteMode = PaletteMode::Bits24;
@@ -169,6 +171,8 @@ TEST(Operations, TrueColourModesAfterAReduction) {
     Magick::Image image = testimages::colourful(16, 16);
     Report report;
     beforeWrite(image, r, report);
+    EXPECT_FALSE(mentions(report.done, "24 bits"));
+    prepareForWriting(image, planOutput(r, "out.png"), r, report);
     EXPECT_EQ(image.classType(), Magick::DirectClass);
     EXPECT_LE(testimages::colours(image).size(), 4u);
     EXPECT_TRUE(mentions(report.done, "24 bits"));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -69,8 +70,13 @@ std::string messageOf(const std::string& errors) {
 }
 
 // In the child, between fork and exec: only calls that are safe there.
+// It dies with the converter, even one killed outright, which has no chance
+// to kill it (the signal comes when the thread that started it ends, which
+// waits for it); the limits and the signal both go over the exec.
 [[noreturn]] void becomeProgram(const char* path, char* const argv[], char* const environment[], int in, int out,
-                                int err, rlim_t seconds) {
+                                int err, rlim_t seconds, pid_t converter) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != converter) ::_exit(127);  // it died before the signal was asked for
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -136,9 +142,11 @@ std::string runProgram(const std::string& program, const std::vector<std::string
     {
         // Known to the signal handler from the start.
         const SignalsHeld held;
+        const pid_t converter = ::getpid();
         pid = ::fork();
         if (pid == 0)
-            becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds));
+            becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds),
+                          converter);
         if (pid > 0) programStarted(pid);
     }
     if (pid < 0) fail(program, "cannot be started: " + std::string(std::strerror(errno)));
