@@ -23,7 +23,7 @@ public:
         tick_.setInterval(10);
         QObject::connect(&tick_, &QTimer::timeout, [this] {
             const qint64 now = clock_.nsecsElapsed();
-            longestMs_ = std::max(longestMs_, (now - last_) / 1e6 - 10.0);
+            longestMs_ = std::max(longestMs_, double(now - last_) / 1e6 - 10.0);
             last_ = now;
         });
         tick_.start();
@@ -33,7 +33,7 @@ public:
 
     void stop() { tick_.stop(); }
     double longestMs() const { return longestMs_; }
-    double seconds() const { return clock_.nsecsElapsed() / 1e9; }  // since the meter started
+    double seconds() const { return double(clock_.nsecsElapsed()) / 1e9; }  // since the meter started
 
 private:
     QElapsedTimer clock_;

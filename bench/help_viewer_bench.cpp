@@ -39,16 +39,16 @@ Figures viewer(const std::string& file) {
     viewer.showTopic(file, 7);
     QApplication::processEvents();  // painted once
     Figures f;
-    f.shownMs = clock.nsecsElapsed() / 1e6;
+    f.shownMs = double(clock.nsecsElapsed()) / 1e6;
     double last = f.shownMs;
     f.longestMs = f.shownMs;
     while (viewer.loading()) {
         QApplication::processEvents();
-        const double now = clock.nsecsElapsed() / 1e6;
+        const double now = double(clock.nsecsElapsed()) / 1e6;
         f.longestMs = std::max(f.longestMs, now - last);
         last = now;
     }
-    f.wholeMs = clock.nsecsElapsed() / 1e6;
+    f.wholeMs = double(clock.nsecsElapsed()) / 1e6;
     return f;
 }
 
@@ -62,7 +62,7 @@ double floorEdit(const std::string& text) {
     clock.start();
     edit.setPlainText(QString::fromStdString(text));
     QApplication::processEvents();
-    return clock.nsecsElapsed() / 1e6;
+    return double(clock.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // the image types the converter reads, so a file manager offers the program
 // for exactly those ("Open with"):
 //   make_desktop_entry TEMPLATE OUTPUT
-#include "converter/formats/reader_types.h"
+#include "converter/formats/reading_rows.h"
 
 #include <fstream>
 #include <iostream>

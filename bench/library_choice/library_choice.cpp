@@ -160,7 +160,7 @@ using Clock = std::chrono::steady_clock;
 double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 // Runs one case REPETITIONS times (after one untimed run) and prints its median

@@ -1,10 +1,13 @@
-// Every help screen of the converter, in one table. Topics 2 and 3 add the
-// list of formats, drawn from the catalogue.
+// Every help screen of the converter, in one table. Topic 1 adds the list of
+// formats read, drawn from the reading rows; topics 2 and 3 the list of
+// formats written, drawn from the catalogue.
 #include "converter/help_screens.h"
 
 #include "converter/command/catalogue.h"
 #include "converter/formats/formats.h"
+#include "converter/formats/reading_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -62,10 +65,12 @@ Exit status:
   -=NN   read the input as input type NN (the General dialog's list), whatever
          its name and content say
   --     before INPUT: INPUT is a pattern, matched without regard to case
-         (*.GIF finds photo.gif); every match is converted, several at once,
-         into OUTPUT when it is a directory, or beside its input when OUTPUT
-         is left out or only names the format by its extension (*.gif); any
-         other OUTPUT is refused as a directory that is not there. One file
+         (*.GIF finds photo.gif), or several in a group, DIR/{a.png,b 2.jpg},
+         where a name is exactly that file; every match is converted, several
+         at once, into OUTPUT when it is a directory, into DIR for DIR/*.EXT,
+         or beside its input when OUTPUT is left out or only names the format
+         by its extension (*.gif); any other OUTPUT, and the DIR of DIR/*.EXT,
+         is refused as a directory that is not there. One file
          failing does not stop the others; a closing line counts the results.
          A file whose output another file of the batch also makes, or that
          would replace another input of the batch, is refused.
@@ -74,7 +79,12 @@ Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a
 failed conversion leaves no partial file; it is never written over its input.
 Limits: 16384 pixels wide or high, 128 megapixels, an input file of 256 MiB.
-Pixels past 256 MiB of memory spill to disk, up to 4 GiB per conversion.
+Pixels stay in memory up to 4 GiB, or what the memory this process may use
+leaves (its cgroup's limit, a Slurm job's memory, the memory available;
+KALVINE_MEMORY=2G lowers it); past that they spill to disk, up to 4 GiB per
+conversion, and --W says so. A file whose header says it needs more memory
+than that is refused (exit status 5); a batch runs at once only the files
+whose costs, from their headers, fit the memory together.
 PostScript, PDF, PCL, SVG, MVG, MSL, text, WordPerfect and other inputs whose
 readers run programs or read other files are never read, -= included.
 )",
@@ -113,14 +123,22 @@ format" and exit status 3, and no file is made.
   -f FILE      match the palette of FILE     -F FILE   false colour from FILE
   -C FILE      undercolour removal
 
-Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette: that of
--f, -E or -u (as many colours as -c asks where a grid gives them; --W says
-when fewer), else the image's own colours (-8, -c; a median cut with the
-box's mean, median or corner when -z is given); -b alone gives black and
-white. Each pixel takes its nearest entry, or is dithered with -d; -z sorts
-and swaps the entries, R entries stay free at the start of the colour map,
-and Gp corrects the entries. -15 -16 -24 -32 come last. -C has no effect: no
-data file format is defined for it (--W says so).
+Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette. The
+colour map holds N entries at most (256 without -c), whatever the palette:
+its first R are reserved (left black, used by no pixel) and the palette's
+colours take the other N - R. The palette is that of -f, -E or -u (a fixed
+one cut to its first N - R colours, --W says so; -u as many as a grid gives,
+--W says when fewer), else the image's own colours (-8, -c; a median cut
+with the box's mean, median or corner when -z is given): N - R of them where
+the image has them, greys too; --W says when it has fewer. -b makes the
+image grey: alone black and white, with -c that many greys, with -u evenly
+spaced greys, with -E or -f the palette's greys. Each pixel takes its nearest
+entry, or is dithered with -d (serpentine and P act on the diffusions 1 to 5
+only; --W says so of an ordered dither); -z sorts and swaps the entries, and
+Gp corrects them. -15 -16 -24 -32 come last. Every paletted file keeps the
+colour map as it is. Of two switches of a kind (-8 and -24, -f and -F) the
+later holds; --W names the earlier. -C has no effect: no data file format is
+defined for it (--W says so).
 )",
     // 5
     R"(Scaling switches
@@ -135,10 +153,12 @@ data file format is defined for it (--W says so).
   DNN          pixel aspect ratio in percent (1 to 100)
   DX Y         resolution in dots per inch (1 to 9999 each)
 
-Inches, centimetres and offsets are taken at the image's resolution (72 dpi
-when it states none; --W says so). With -+ an axis not given follows the
-other, and two axes fit the image within both. DNN writes a horizontal
-resolution 100/NN times the vertical one.
+Inches, centimetres and offsets are taken at the resolution the file is
+given: D's, else the image's (72 dpi when it states none; --W says so). With
+-+ an axis not given follows the other, and two axes fit the image within
+both. DNN writes a horizontal resolution 100/NN times the vertical one (GIF89a
+its aspect byte). A format with no field for the offset, the resolution or
+the pixel aspect does not write it, and --W says so.
 )",
     // 6
     R"(Display switches
@@ -183,11 +203,35 @@ std::string formatLines(bool secondHalf) {
     return out;
 }
 
+// One line per format read: its name, the extensions that name a file of no
+// signature, and the -= codes that ask for it.
+std::string readingLines() {
+    std::string out = "\nFormats read, known by their first bytes (those marked \"by name\" have no\n"
+                      "signature: by their extension, or by -=):\n";
+    for (const ReadingRow& r : readingRows()) {
+        std::string line = "  " + std::string(r.name);
+        std::string tail;
+        if (!r.bySignature) {
+            tail += "by name";
+            const std::string extensions = extensionsReadBy(r);
+            for (std::string_view ext : wordsOf(extensions)) tail += " ." + std::string(ext);
+        }
+        for (std::string_view code : wordsOf(r.inputTypes)) tail += (tail.empty() ? "-=" : "  -=") + std::string(code);
+        if (!tail.empty()) {
+            line.resize(std::max<std::size_t>(line.size() + 2, 36), ' ');
+            line += tail;
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string helpScreen(unsigned topic) {
     if (topic >= kHelpTopics) topic = 0;
     std::string text(kScreens[topic]);
+    if (topic == 1) text += readingLines();
     if (topic == 2 || topic == 3) text += formatLines(topic == 3);
     return text;
 }

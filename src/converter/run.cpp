@@ -1,12 +1,15 @@
 #include "converter/run.h"
 
 #include "converter/batch/batch.h"
+#include "converter/batch/batch_names.h"
+#include "converter/batch/file_costs.h"
 #include "converter/command/catalogue.h"
 #include "converter/command/parser.h"
 #include "converter/help_screens.h"
 #include "converter/pipeline/palette_output.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
+#include "converter/system/memory_budget.h"
 #include "converter/system/quoted.h"
 #include "model/batch_report.h"
 
@@ -64,7 +67,9 @@ void tell(const Request& request, const FileResult& r, const std::string& prefix
 void requestWarnings(const Request& request, std::ostream& err) {
     if (!request.warnings) return;
     auto warn = [&](const char* what) { err << kProgram << ": warning: " << what << "\n"; };
+    for (const std::string& replaced : request.replacedSwitches) warn(replaced.c_str());
     if (request.conserveMemory) warn("-$ has no effect: memory is always used sparingly");
+    if (const std::string memory = memoryVariableProblem(processEnvironment()); !memory.empty()) warn(memory.c_str());
     if (request.inputTypeGiven && request.inputType.empty()) warn("-= without an input type has no effect");
     if (request.paletteOnly && request.format) warn("-L writes a palette: the format switch has no effect");
     if (request.paletteOnly)
@@ -72,18 +77,25 @@ void requestWarnings(const Request& request, std::ostream& err) {
             err << kProgram << ": warning: -L writes a palette: " << s << " has no effect on it\n";
 }
 
-int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
-    requestWarnings(request, err);
+int runRequest(const Request& given, std::ostream& out, std::ostream& err) {
+    requestWarnings(given, err);
     OutputPlan plan;
+    std::vector<std::string> inputs;
     try {
         // Before any file is read: a format that is not written makes nothing.
-        plan = request.paletteOnly ? planPalette(request, request.output) : planOutput(request, request.output);
+        plan = given.paletteOnly ? planPalette(given, given.output) : planOutput(given, given.output);
+        if (given.wildcard) inputs = batchInputs(given.input);
     } catch (const Failure& f) {
         error(err, f.what());
         return f.status();
     }
+    // "DIR/*.EXT" has named the format by its extension; the files go into DIR.
+    Request request = given;
+    request.output = outputFolderOf(given.output);
     if (!request.wildcard) {
-        const FileResult r = convertFile(request, plan, request.input);
+        const MemoryEstimate cost = estimateMemory(request.input, request, plan, pixelMemory());
+        const std::optional<FileResult> refused = refusedForMemory(request.input, cost, memoryRoom());
+        const FileResult r = refused ? *refused : convertFile(request, plan, request.input);
         tell(request, r, "", out, err);
         return r.status;
     }
@@ -92,17 +104,15 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
         error(err, problem);
         return kExitOutputError;
     }
-    const std::vector<std::string> inputs = matchPattern(request.input);
     if (inputs.empty()) {
         error(err, quote(request.input) + ": no file matches");
         return kExitInputError;
     }
-    const unsigned workers = usableCores();
     const std::size_t total = inputs.size();
     std::size_t failed = 0;
     // The report a console follows (model/batch_report.h): its lines' form is kept.
     if (!request.quiet) out << model::batchCount(0, total) << model::batchFound(total, quote(request.input)) << std::endl;
-    convertAll(request, plan, inputs, BatchLimits{workers, workers, 0}, [&](const FileResult& r, std::size_t count) {
+    convertAll(request, plan, inputs, machineLimits(), [&](const FileResult& r, std::size_t count) {
         if (r.status != kExitOk) ++failed;
         tell(request, r, model::batchCount(count, total), out, err);
         out.flush();  // each line as its file is done, for a console to follow

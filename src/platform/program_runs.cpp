@@ -1,9 +1,12 @@
 #include "platform/program_runs.h"
 
+#include "base/command_line.h"
+
 #include "platform/driver.h"
 #include "platform/layer_state.h"
 #include "platform/os/log_keeper.h"
 #include "platform/os/output_text.h"
+#include "platform/os/process_group.h"
 #include "platform/os/program_start.h"
 #include "platform/win_api.h"
 
@@ -21,6 +24,7 @@
 #include <optional>
 #include <pwd.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,21 +42,28 @@ constexpr std::size_t kReadBudget = 64 * 1024;
 
 struct Run {
     ProgramRun shown;
-    int logFd = -1;          // the log, for reading
-    off_t offset = 0;        // how far it is read
-    std::string pending;     // a UTF-8 sequence cut off by the last read
+    LogShare* share = nullptr;   // the keeper's ring, from which the output is shown
+    uint64_t ringRead = 0;       // how much of the output was taken from it
+    bool lineStartWanted = false;  // after a skip: what is shown next starts at a line
+    std::string pending;         // a UTF-8 sequence cut off by the last read
+    bool afterReturn = false;    // the last character shown was a carriage return
     std::size_t lineLength = 0;  // of the output's last line, so far
+    bool logFailureShown = false;
+    // The pipe's reading end, kept so that the output goes on should the
+    // keeper end early; then it is read here.
+    int outputFd = -1;
+    bool keeperLost = false;
     HWND window = 0;         // told of each change
     UINT message = 0;
     pid_t pid = -1;          // the program, until it is reaped
     pid_t keeper = -1;       // its log keeper, until it is reaped
-    LogShare* share = nullptr;
-    uint64_t seenMoves = 0;  // the keeper's moves of the tail, as last seen
-    off_t headEnd = 0;       // where the log's head ends and its drop line begins
-    off_t tailStart = 0;     // where its tail begins, after the drop line
-    std::optional<int> waitStatus;  // the program's, once reaped
+    std::optional<int> waitStatus;  // the program's, once it ended
+    // It ended; its zombie is kept until nothing of its process group runs,
+    // so that its number, which is the group's, is no other's meanwhile.
+    bool exited = false;
     bool reaped = false;
-    Clock::time_point reapedAt{};
+    Clock::time_point exitedAt{};
+    Clock::time_point groupSeenAt{};
     Clock::time_point stopAt{};
     bool killed = false;
 };
@@ -60,15 +71,23 @@ struct Run {
 // How long a run that ended waits for the rest of its output: its keeper
 // goes on while something the program started still holds the output.
 constexpr auto kKeeperGrace = std::chrono::seconds(2);
+// How often the processes a program left behind are looked for.
+constexpr auto kGroupLook = std::chrono::milliseconds(500);
 
 std::map<int, std::unique_ptr<Run>>& runs() {
     static std::map<int, std::unique_ptr<Run>> all;
     return all;
 }
-// Programs whose console was closed while they ran, still to be reaped.
-std::vector<pid_t>& orphans() {
-    static std::vector<pid_t> pids;
-    return pids;
+// Programs whose console was closed while they ran, still to be reaped; and
+// the output of one whose keeper ended early, read and let go so that the
+// program is not held up (or ended by SIGPIPE).
+struct Orphan {
+    pid_t pid = -1;
+    int drainFd = -1;
+};
+std::vector<Orphan>& orphans() {
+    static std::vector<Orphan> all;
+    return all;
 }
 int nextId = 1;
 bool following = false;
@@ -85,68 +104,22 @@ void tell(const Run& run) {
     if (!layer::messageQueued(run.window, run.message, id)) postMessage(run.window, run.message, 0, id);
 }
 
+bool followed(const Run& run) { return run.shown.end == RunEnd::Running || run.shown.groupLives; }
+
 // Follows while anything runs or waits to be reaped; tells the driver when
 // that changes.
 void updateFollowing() {
     bool any = !orphans().empty();
     for (const auto& [id, run] : runs())
-        if (run->shown.end == RunEnd::Running) any = true;
+        if (followed(*run)) any = true;
     if (any == following) return;
     following = any;
     driver().followRuns(any);
 }
 
-// Reads at most `budget` bytes of what the log gained; true when the shown
-// output changed. More than the window keeps is skipped unread, and so is
-// the keeper's drop line; when the keeper moved the tail, what was read of
-// it is no longer where it was, and the window starts again from the end.
-bool readOutput(Run& run, std::size_t budget) {
-    if (run.logFd < 0) return false;
-    const uint64_t moves = run.share != nullptr ? run.share->moves.load() : 0;
-    if (moves & 1) return false;  // moving just now: next time
-    struct stat st {};
-    if (::fstat(run.logFd, &st) != 0) return false;
+// Shown text at the end of the output, held to the window's limits.
+void addShown(Run& run, std::string_view text) {
     ProgramRun& shown = run.shown;
-    bool skipped = false;
-    auto skipTo = [&](off_t to) {
-        // Never into the drop line.
-        run.offset = to > run.headEnd && to < run.tailStart ? run.tailStart : to;
-        run.pending.clear();
-        shown.output.clear();
-        run.lineLength = 0;
-        shown.dropped = true;
-        ++shown.generation;
-        skipped = true;
-    };
-    if (moves != run.seenMoves) {
-        run.seenMoves = moves;
-        if (run.offset > run.tailStart)
-            skipTo(std::max(run.tailStart, st.st_size - static_cast<off_t>(kConsoleTextLimit)));
-    }
-    if (run.offset >= run.headEnd && run.offset < run.tailStart) {
-        if (st.st_size < run.tailStart) return skipped;  // the drop line is not whole yet
-        run.offset = run.tailStart;
-    }
-    if (st.st_size <= run.offset) return skipped;
-    if (static_cast<std::size_t>(st.st_size - run.offset) > kConsoleTextLimit)
-        skipTo(st.st_size - static_cast<off_t>(kConsoleTextLimit));
-    // The head is read up to the drop line, never across it.
-    const off_t end = run.offset < run.headEnd ? std::min<off_t>(st.st_size, run.headEnd) : st.st_size;
-    if (end <= run.offset) return skipped;
-    std::string buf(std::min(budget, static_cast<std::size_t>(end - run.offset)), '\0');
-    ssize_t n;
-    do {
-        n = ::pread(run.logFd, buf.data(), buf.size(), run.offset);
-    } while (n < 0 && errno == EINTR);
-    if (n <= 0) return skipped;
-    // Moved while it was read: what was read may be of either place.
-    if (run.share != nullptr && run.share->moves.load() != moves) return skipped;
-    run.offset += n;
-    std::string_view bytes(buf.data(), static_cast<std::size_t>(n));
-    // After a skip the text starts at the next line, or at least at a character.
-    if (skipped) bytes.remove_prefix(lineCutPoint(bytes, 0));
-    std::string text;
-    appendValidUtf8(text, run.pending, bytes, false);
     const std::size_t before = shown.output.size();
     appendBrokenLines(shown.output, run.lineLength, text, kShownLineLimit);
     shown.appended += shown.output.size() - before;
@@ -158,22 +131,142 @@ bool readOutput(Run& run, std::size_t budget) {
         shown.dropped = true;
         ++shown.generation;
     }
-    return true;
 }
 
-// The run ended: what is left of its log is read and the log closed. No
-// wait status when it was reaped elsewhere and how it ended is not known.
-void finish(Run& run, std::optional<int> waitStatus) {
-    while (readOutput(run, kReadBudget)) {
+// The program's bytes as text to show: valid UTF-8, its control characters
+// made visible.
+void addOutput(Run& run, std::string_view bytes, bool final) {
+    // After a skip the text starts at the next line, or at least at a character.
+    if (run.lineStartWanted && !bytes.empty()) {
+        bytes.remove_prefix(lineCutPoint(bytes, 0));
+        run.lineStartWanted = false;
     }
-    std::string rest;
-    appendValidUtf8(rest, run.pending, {}, true);
-    const std::size_t before = run.shown.output.size();
-    appendBrokenLines(run.shown.output, run.lineLength, rest, kShownLineLimit);
-    run.shown.appended += run.shown.output.size() - before;
-    if (run.logFd >= 0) ::close(run.logFd);
-    run.logFd = -1;
-    run.pid = -1;
+    std::string text, visible;
+    appendValidUtf8(text, run.pending, bytes, final);
+    appendVisibleControls(visible, run.afterReturn, text);
+    addShown(run, visible);
+}
+
+// A word of ours among the output, on a line of its own.
+void addNote(Run& run, const std::string& note) {
+    if (run.lineLength > 0) addShown(run, "\n");
+    addShown(run, "(" + note + ")\n");
+}
+
+// More came than the window keeps: it starts again at `from`.
+void skipTo(Run& run, uint64_t from) {
+    run.ringRead = from;
+    run.pending.clear();
+    run.afterReturn = false;
+    run.lineLength = 0;
+    run.lineStartWanted = true;
+    run.shown.output.clear();
+    run.shown.dropped = true;
+    ++run.shown.generation;
+}
+
+// Reads at most `budget` bytes of what the keeper put in the ring; true when
+// the shown output changed. More than the ring holds is skipped unread. Where
+// the log could not be written on, that is said among the output.
+bool readFromRing(Run& run, std::size_t budget) {
+    if (run.share == nullptr) return false;
+    const LogShare& share = *run.share;
+    const uint64_t written = share.written.load(std::memory_order_acquire);
+    bool changed = false;
+    if (written - run.ringRead > kOutputRing) {
+        skipTo(run, written - kOutputRing);
+        changed = true;
+    }
+    const int logError = run.logFailureShown ? 0 : share.logError.load(std::memory_order_acquire);
+    const uint64_t logEnd = logError != 0 ? share.logLacksFrom.load(std::memory_order_relaxed) : 0;
+    const auto sayWhereTheLogEnds = [&] {
+        if (logError == 0 || run.logFailureShown || run.ringRead < logEnd) return;
+        run.logFailureShown = true;
+        run.shown.logCut = true;
+        addNote(run, "the log " + run.shown.logPath + " could not be written from here on: " + std::strerror(logError));
+        changed = true;
+    };
+    sayWhereTheLogEnds();
+    uint64_t upTo = std::min<uint64_t>(written, run.ringRead + budget);
+    if (!run.logFailureShown && logError != 0) upTo = std::min(upTo, logEnd);
+    if (upTo > run.ringRead) {
+        std::string bytes;
+        const uint64_t from = readRing(share, run.ringRead, static_cast<std::size_t>(upTo - run.ringRead), bytes);
+        if (from != run.ringRead) skipTo(run, from);  // written over while it was read
+        run.ringRead = from + bytes.size();
+        addOutput(run, bytes, false);
+        changed = true;
+    }
+    sayWhereTheLogEnds();
+    return changed;
+}
+
+// Once the keeper has ended early, the output is read here, as it comes.
+bool readFromPipe(Run& run, std::size_t budget) {
+    if (run.outputFd < 0) return false;
+    bool changed = false;
+    char buf[16 * 1024];
+    while (budget > 0) {
+        pollfd ready{run.outputFd, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0) break;
+        const ssize_t n = ::read(run.outputFd, buf, std::min(budget, sizeof buf));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {  // every writer is gone
+            ::close(run.outputFd);
+            run.outputFd = -1;
+            break;
+        }
+        addOutput(run, std::string_view(buf, static_cast<std::size_t>(n)), false);
+        budget -= static_cast<std::size_t>(n);
+        changed = true;
+    }
+    return changed;
+}
+
+bool readOutput(Run& run, std::size_t budget) {
+    bool changed = readFromRing(run, budget);
+    if (run.keeperLost) changed = readFromPipe(run, budget) || changed;
+    return changed;
+}
+
+// The keeper ended before the output did: what it put in the ring is
+// shown, then what it left in the pipe and all that comes after.
+void keeperEnded(Run& run, int status) {
+    while (readFromRing(run, kReadBudget)) {
+    }
+    run.keeperLost = true;
+    run.shown.logCut = true;
+    const std::string how = WIFSIGNALED(status) ? "by signal " + std::to_string(WTERMSIG(status))
+                                                : "with status " + std::to_string(WEXITSTATUS(status));
+    addNote(run, "the log keeper ended " + how +
+                     (run.shown.logPath.empty() || run.logFailureShown
+                          ? std::string()
+                          : ": what follows is not in the log " + run.shown.logPath));
+}
+
+// The wait status of a program that ended, from waitid's account of it.
+int waitStatusOf(const siginfo_t& info) {
+    switch (info.si_code) {
+    case CLD_EXITED:
+        return (info.si_status & 0xFF) << 8;
+    case CLD_DUMPED:
+        return (info.si_status & 0x7F) | 0x80;
+    default:
+        return info.si_status & 0x7F;
+    }
+}
+
+// The run ended: what is left of its output is read and the ring let go.
+// No wait status when it was reaped elsewhere and how it ended is not known.
+void finish(Run& run, std::optional<int> waitStatus) {
+    while (readFromRing(run, kReadBudget)) {
+    }
+    // What the program left in the pipe, and a little more should something
+    // it started still write there; that goes on unread.
+    if (run.keeperLost) readFromPipe(run, kConsoleTextLimit);
+    addOutput(run, {}, true);
+    if (run.outputFd >= 0) ::close(run.outputFd);
+    run.outputFd = -1;
     releaseLogShare(run.share);
     run.share = nullptr;
     if (waitStatus && WIFSIGNALED(*waitStatus)) {
@@ -188,6 +281,12 @@ void finish(Run& run, std::optional<int> waitStatus) {
 void notStarted(Run& run, std::string reason) {
     run.shown.end = RunEnd::NotStarted;
     run.shown.reason = std::move(reason);
+}
+
+// The program itself cannot be started: the reason names its path.
+void programUnusable(Run& run, const std::string& path, const std::string& reason) {
+    notStarted(run, path + ": " + reason);
+    run.shown.programUnusable = true;
 }
 
 // The newest logs stay, at most kLogsKept and kLogFolderLimit bytes of
@@ -273,50 +372,76 @@ void start(Run& run) {
     const std::vector<std::string>& argv = run.shown.request.argv;
     if (argv.empty() || argv[0].empty()) return notStarted(run, "the command line is empty");
     const std::string path = resolveProgram(argv[0]);
-    if (path.empty()) return notStarted(run, "no such file in the program's directory or along PATH");
+    if (path.empty()) return programUnusable(run, argv[0], "no such file in the program's directory or along PATH");
 
+    // Without a log the run goes on all the same, and its console says so.
     std::string logPath;
-    int logFd = makeLog(logPath);
-    if (logFd < 0)
-        return notStarted(run, "its log cannot be made in " + programRunLogDirectory() + ": " + std::strerror(errno));
-    // The log begins with the line as started, so it tells what it holds.
-    writeAll(logFd, run.shown.request.commandLine + "\n");
-    run.offset = ::lseek(logFd, 0, SEEK_END);
-    run.headEnd = run.offset + static_cast<off_t>(kLogHead);
-    run.tailStart = run.headEnd + static_cast<off_t>(kDropLineLength);
-    run.logFd = ::open(logPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int logFd = makeLog(logPath);
+    if (logFd < 0) {
+        run.shown.logProblem = "it cannot be made in " + programRunLogDirectory() + ": " + std::strerror(errno);
+        logPath.clear();
+    } else {
+        // The log begins with the line as started, so it tells what it holds.
+        writeAll(logFd, run.shown.request.commandLine + "\n");
+    }
     int output[2] = {-1, -1};
-    int err = run.logFd < 0 ? errno : ::pipe2(output, O_CLOEXEC) != 0 ? errno : 0;
+    int err = ::pipe2(output, O_CLOEXEC) != 0 ? errno : 0;
     LogKeeper keeper;
     if (err == 0) {
         keeper = startLogKeeper(output[0], logFd, kLogHead, kLogTail);
         err = keeper.error;
     }
-    ::close(logFd);
-    if (output[0] >= 0) ::close(output[0]);
+    if (logFd >= 0) ::close(logFd);
     if (err != 0) {
-        if (output[1] >= 0) ::close(output[1]);
-        if (run.logFd >= 0) ::close(run.logFd);
-        run.logFd = -1;
-        ::unlink(logPath.c_str());
+        for (int fd : output)
+            if (fd >= 0) ::close(fd);
+        if (!logPath.empty()) ::unlink(logPath.c_str());
         return notStarted(run, "its log cannot be kept: " + std::string(std::strerror(err)));
     }
     StartedProgram started = startWithOutput(path, argv, output[1]);
     ::close(output[1]);
     if (started.error != 0) {
         // The keeper sees the end of the output at once and ends.
+        ::close(output[0]);
         while (::waitpid(keeper.pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         releaseLogShare(keeper.share);
-        ::close(run.logFd);
-        run.logFd = -1;
-        ::unlink(logPath.c_str());  // nothing ran, nothing to keep
-        return notStarted(run, startFailureReason(started.error));
+        if (!logPath.empty()) ::unlink(logPath.c_str());  // nothing ran, nothing to keep
+        return programUnusable(run, path, startFailureReason(started.error));
     }
     run.pid = started.pid;
     run.keeper = keeper.pid;
     run.share = keeper.share;
+    run.outputFd = output[0];
     run.shown.logPath = logPath;
+}
+
+// The signal by its name and what it means: "SIGSEGV, segmentation fault".
+std::string signalName(int signal) {
+    const char* abbreviation = ::sigabbrev_np(signal);
+    const char* description = ::sigdescr_np(signal);
+    std::string name = abbreviation != nullptr ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+    if (description != nullptr && description[0] != '\0') {
+        std::string said = description;
+        if (said.size() > 1 && said[0] >= 'A' && said[0] <= 'Z' && !(said[1] >= 'A' && said[1] <= 'Z'))
+            said[0] = static_cast<char>(said[0] - 'A' + 'a');
+        name += ", " + said;
+    }
+    return name;
+}
+
+// How a run a signal ended is told: a fault of the program's own is a
+// crash, whoever asked for the stop; Stop's own signals are the user's; any
+// other came from outside (the out-of-memory killer's SIGKILL, a kill).
+std::string signalLine(const ProgramRun& run) {
+    const std::string name = signalName(run.status);
+    switch (run.status) {
+    case SIGSEGV: case SIGBUS: case SIGILL: case SIGFPE: case SIGABRT: case SIGSYS: case SIGTRAP:
+        return "crashed (" + name + ")";
+    default:
+        if (run.stopping && (run.status == SIGTERM || run.status == SIGKILL)) return "stopped with Stop (" + name + ")";
+        return "ended by a signal from outside (" + name + ")";
+    }
 }
 
 }  // namespace
@@ -373,7 +498,7 @@ std::string closingLine(const ProgramRun& run) {
         return run.status < 0 ? "finished (exit status unknown)"
                               : "finished (exit status " + std::to_string(run.status) + ")";
     case RunEnd::Signalled:
-        return "stopped by signal " + std::to_string(run.status);
+        return signalLine(run);
     case RunEnd::NotStarted:
         return "could not be started: " + run.reason;
     }
@@ -382,70 +507,162 @@ std::string closingLine(const ProgramRun& run) {
 
 std::string consoleHead(const ProgramRun& run) {
     std::string head = run.request.commandLine + "\n";
-    if (run.dropped) head += "(earlier output is not shown here; the log " + run.logPath + " has more of it)\n";
+    if (!run.logProblem.empty()) head += "(no log is kept of this run: " + run.logProblem + ")\n";
+    if (run.dropped)
+        head += run.logPath.empty() || run.logCut
+                    ? "(earlier output is not shown here)\n"
+                    : "(earlier output is not shown here; the log " + run.logPath + " has more of it)\n";
     return head;
 }
+
+namespace {
+
+// What the program left running when it ended, on a line after the closing one.
+std::string leftRunningLine(const ProgramRun& run) {
+    return run.leftRunning ? "\n(processes it started run on: Stop ends them)" : "";
+}
+
+}  // namespace
 
 std::string consoleTail(const ProgramRun& run) {
     std::string closing = closingLine(run);
     if (closing.empty()) return {};
-    return (run.output.empty() || run.output.back() == '\n' ? "" : "\n") + closing;
+    return (run.output.empty() || run.output.back() == '\n' ? "" : "\n") + closing + leftRunningLine(run);
 }
 
 std::string consoleText(const ProgramRun& run) { return consoleHead(run) + run.output + consoleTail(run); }
 
+namespace {
+
+// Whether the program ended: its end is taken, its zombie left for now.
+void seeProgramEnd(Run& run) {
+    if (run.exited) return;
+    siginfo_t info{};
+    const int r = ::waitid(P_PID, static_cast<id_t>(run.pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (r == 0 && info.si_pid == run.pid) {
+        run.exited = true;
+        run.exitedAt = Clock::now();
+        run.waitStatus = waitStatusOf(info);
+    } else if (r < 0 && errno == ECHILD) {
+        // Reaped elsewhere: how it ended is not known, nor what it left.
+        run.exited = run.reaped = true;
+        run.exitedAt = Clock::now();
+    }
+}
+
+// Once the program has ended, whether what it started still runs; when
+// nothing does, its zombie goes. True when that changed.
+bool followGroup(Run& run) {
+    if (!run.exited || run.reaped) return false;
+    const auto now = Clock::now();
+    if (run.groupSeenAt != Clock::time_point{} && now - run.groupSeenAt < kGroupLook) return false;
+    run.groupSeenAt = now;
+    const bool lives = groupHasRunningProcess(run.pid);
+    const bool changed = lives != run.shown.groupLives;
+    run.shown.groupLives = lives;
+    if (!lives) {
+        while (::waitpid(run.pid, nullptr, WNOHANG) < 0 && errno == EINTR) {
+        }
+        run.reaped = true;
+    }
+    return changed;
+}
+
+// Stop sends SIGKILL after its grace to whatever of the run still runs.
+void escalateStop(Run& run) {
+    if (!run.shown.stopping || run.killed || run.reaped) return;
+    if (Clock::now() - run.stopAt < std::chrono::milliseconds(kStopGraceMs)) return;
+    run.killed = true;
+    if (::kill(-run.pid, SIGKILL) != 0 && !run.exited) ::kill(run.pid, SIGKILL);
+}
+
+// Whether the keeper ended, and ended early (killed, or failed): then the
+// output is read here. True when that changed the output.
+bool followKeeper(Run& run) {
+    if (run.keeper <= 0) return false;
+    int status = 0;
+    const pid_t r = ::waitpid(run.keeper, &status, WNOHANG);
+    if (r == 0 || (r < 0 && errno != ECHILD)) return false;
+    run.keeper = -1;
+    if (r > 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        keeperEnded(run, status);
+        return true;
+    }
+    // It read the output to its end: nothing more comes.
+    if (run.outputFd >= 0) ::close(run.outputFd);
+    run.outputFd = -1;
+    return false;
+}
+
+// A released run's output, read and let go; false once it has ended.
+bool drain(int fd) {
+    char buf[16 * 1024];
+    for (std::size_t budget = kReadBudget; budget > 0; budget -= std::min(budget, sizeof buf)) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0) return true;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0 || (n < 0 && errno != EINTR)) return false;
+    }
+    return true;
+}
+
+void followOrphans() {
+    std::vector<Orphan>& waiting = orphans();
+    for (Orphan& o : waiting)
+        if (o.drainFd >= 0 && !drain(o.drainFd)) {
+            ::close(o.drainFd);
+            o.drainFd = -1;
+        }
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [](const Orphan& o) {
+                                     int st = 0;
+                                     const pid_t r = ::waitpid(o.pid, &st, WNOHANG);
+                                     if (r != o.pid && !(r < 0 && errno == ECHILD)) return false;
+                                     if (o.drainFd >= 0) ::close(o.drainFd);
+                                     return true;
+                                 }),
+                  waiting.end());
+}
+
+}  // namespace
+
 void pollProgramRuns() {
     for (int id : programRunIds()) {
         Run* run = findRun(id);
-        if (run == nullptr || run->shown.end != RunEnd::Running) continue;
-        bool changed = readOutput(*run, kReadBudget);
-        if (!run->reaped) {
-            int waitStatus = 0;
-            pid_t r = ::waitpid(run->pid, &waitStatus, WNOHANG);
-            if (r == run->pid || (r < 0 && errno == ECHILD)) {
-                // Reaped elsewhere: how it ended is not known.
-                run->reaped = true;
-                run->reapedAt = Clock::now();
-                if (r == run->pid) run->waitStatus = waitStatus;
-            } else if (run->shown.stopping && !run->killed &&
-                       Clock::now() - run->stopAt >= std::chrono::milliseconds(kStopGraceMs)) {
-                run->killed = true;
-                if (::kill(-run->pid, SIGKILL) != 0) ::kill(run->pid, SIGKILL);
-            }
+        if (run == nullptr || !followed(*run)) continue;
+        bool changed = false;
+        const bool running = run->shown.end == RunEnd::Running;
+        if (running) {
+            changed = followKeeper(*run);
+            changed = readOutput(*run, kReadBudget) || changed;
+            seeProgramEnd(*run);
         }
-        if (run->keeper > 0) {
-            pid_t r = ::waitpid(run->keeper, nullptr, WNOHANG);
-            if (r == run->keeper || (r < 0 && errno == ECHILD)) run->keeper = -1;
-        }
-        // Ended once the program is reaped and its keeper has written all,
+        changed = followGroup(*run) || changed;
+        escalateStop(*run);
+        // Ended once the program has ended and its keeper has written all,
         // or has had its time (what still holds the output goes on in the log).
-        if (run->reaped && (run->keeper < 0 || Clock::now() - run->reapedAt >= kKeeperGrace)) {
-            if (run->keeper > 0) orphans().push_back(run->keeper);
+        if (running && run->exited && (run->keeper < 0 || Clock::now() - run->exitedAt >= kKeeperGrace)) {
+            if (run->keeper > 0) orphans().push_back(Orphan{run->keeper, -1});
             run->keeper = -1;
             finish(*run, run->waitStatus);
+            run->shown.leftRunning = run->shown.groupLives;
             changed = true;
         }
         if (changed) tell(*run);
     }
-    std::vector<pid_t>& waiting = orphans();
-    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                 [](pid_t pid) {
-                                     int st = 0;
-                                     pid_t r = ::waitpid(pid, &st, WNOHANG);
-                                     return r == pid || (r < 0 && errno == ECHILD);
-                                 }),
-                  waiting.end());
+    followOrphans();
     updateFollowing();
 }
 
 void stopProgramRun(int id) {
     Run* run = findRun(id);
-    if (run == nullptr || run->shown.end != RunEnd::Running || run->shown.stopping) return;
+    if (run == nullptr || !followed(*run) || run->shown.stopping) return;
     run->shown.stopping = true;
     run->stopAt = Clock::now();
-    // The program leads its own process group: whatever it started goes too.
-    // Once reaped, its number may be another's: it is left alone.
-    if (!run->reaped && ::kill(-run->pid, SIGTERM) != 0) ::kill(run->pid, SIGTERM);
+    // The program leads its own process group: whatever it started goes too,
+    // also once the program itself has ended. Its zombie keeps the group's
+    // number its own until then; once reaped, the number is left alone.
+    if (!run->reaped && ::kill(-run->pid, SIGTERM) != 0 && !run->exited) ::kill(run->pid, SIGTERM);
     tell(*run);
 }
 
@@ -454,10 +671,17 @@ void releaseProgramRun(int id) {
     if (it == runs().end()) return;
     std::unique_ptr<Run> run = std::move(it->second);
     runs().erase(it);
-    if (run->logFd >= 0) ::close(run->logFd);
     releaseLogShare(run->share);
-    if (run->pid > 0 && !run->reaped) orphans().push_back(run->pid);
-    if (run->keeper > 0) orphans().push_back(run->keeper);
+    // Where the keeper ended early the output is still read, or the program
+    // would be held up, or ended by SIGPIPE.
+    int drainFd = run->keeperLost ? run->outputFd : -1;
+    if (drainFd < 0 && run->outputFd >= 0) ::close(run->outputFd);
+    if (run->pid > 0 && !run->reaped) {
+        orphans().push_back(Orphan{run->pid, drainFd});
+    } else if (drainFd >= 0) {
+        ::close(drainFd);
+    }
+    if (run->keeper > 0) orphans().push_back(Orphan{run->keeper, -1});
     updateFollowing();
 }
 
@@ -473,8 +697,10 @@ std::string programDirectory() {
 std::string resolveProgram(const std::string& name) { return resolveProgram(name, programDirectory()); }
 
 UINT winExec(std::string_view commandLine, int /*show*/) {
+    const base::SplitLine split = base::splitCommandLine(commandLine);
+    if (split.unbalanced) return 2;  // nothing to run: "file not found", as for a name that leads nowhere
     RunRequest request;
-    request.argv = splitCommandLine(commandLine);
+    request.argv = split.arguments;
     request.commandLine = std::string(commandLine);
     // Started and forgotten: no window shows the run, which is still reaped.
     const int id = startProgramRun(request);

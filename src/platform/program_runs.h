@@ -6,11 +6,15 @@
 // of its own, which writes them to a log file under $XDG_STATE_HOME/viviro
 // (else ~/.local/state/viviro): the first few MiB as they came, then the last
 // few, with a line saying how much was dropped between them. The console
-// follows the log. The program and its keeper run in sessions of their own
-// and are reaped here while this program runs; they outlive us, and so does
-// the log. Following never blocks: the driver calls pollProgramRuns() from
-// its event loop while followRuns(true) holds, and each run that changed is
-// told to its window by a posted message.
+// shows what the keeper read, from memory they share: all of the output,
+// also where the log could not be written or cannot be made at all (the run
+// goes on without it). Should the keeper end early, the output is read here.
+// The program and its keeper run in sessions of their own and are reaped
+// here while this program runs; they outlive us, and so does the log. A run
+// is followed until nothing of its process group runs any more, so that Stop
+// reaches what the program left behind. Following never blocks: the driver
+// calls pollProgramRuns() from its event loop while followRuns(true) holds,
+// and each run that changed is told to its window by a posted message.
 #pragma once
 
 #include "platform/win_types.h"
@@ -51,9 +55,13 @@ constexpr unsigned kStopGraceMs = 3000;
 struct ProgramRun {
     int id = 0;
     RunRequest request;
-    std::string logPath;     // empty when it could not be started
-    // The output shown: valid UTF-8, at most kConsoleTextLimit bytes, no
-    // line longer than kShownLineLimit bytes.
+    std::string logPath;     // empty when it could not be started, or no log is kept
+    std::string logProblem;  // why no log is kept ("it cannot be made in DIR: REASON")
+    bool logCut = false;     // the log lacks output shown here (it could not be written on, its keeper ended)
+    // The output shown: valid UTF-8 with its control characters made
+    // visible, at most kConsoleTextLimit bytes, no line longer than
+    // kShownLineLimit bytes; with a line of ours, in parentheses, where the
+    // log could not be written on or its keeper ended.
     std::string output;
     bool dropped = false;    // earlier output is no longer in `output`
     // Changes whenever `output` lost text at its front (or was replaced), so
@@ -66,7 +74,12 @@ struct ProgramRun {
     RunEnd end = RunEnd::Running;
     int status = 0;          // Exited: the exit status (-1 unknown); Signalled: the signal
     std::string reason;      // NotStarted: why
+    bool programUnusable = false;  // NotStarted because of the program's path (the reason names it)
     bool stopping = false;   // Stop was pressed
+    // Processes of its process group run (that it started) although the
+    // program itself has ended; and whether they did when it ended.
+    bool groupLives = false;
+    bool leftRunning = false;
 };
 
 // Starts the run; returns its id. A program that cannot be started gets a
@@ -84,7 +97,9 @@ std::vector<int> programRunIds();
 // the line break that puts it on a line of its own (empty while it runs).
 std::string consoleHead(const ProgramRun& run);
 std::string consoleTail(const ProgramRun& run);
-// "finished (exit status N)", "stopped by signal N", "could not be
+// "finished (exit status N)"; "crashed (SIGSEGV, segmentation fault)" for
+// a fault of the program's own, "stopped with Stop (SIGTERM, terminated)",
+// "ended by a signal from outside (SIGKILL, killed)"; "could not be
 // started: REASON"; empty while it runs.
 std::string closingLine(const ProgramRun& run);
 std::string consoleText(const ProgramRun& run);
@@ -92,7 +107,8 @@ std::string consoleText(const ProgramRun& run);
 // Reads what the runs wrote since the last call (a bounded amount each) and
 // sees which ended; tells the window of each run that changed.
 void pollProgramRuns();
-// Stop: SIGTERM to the run's process group, SIGKILL after kStopGraceMs.
+// Stop: SIGTERM to the run's process group, SIGKILL after kStopGraceMs;
+// while the program runs, or what it started does (groupLives).
 void stopProgramRun(int id);
 // Nothing shows the run any more: it is forgotten. A program still running
 // goes on (and is still reaped).

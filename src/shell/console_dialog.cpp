@@ -4,7 +4,6 @@
 // Several may be open at once, and none holds up the other dialogs.
 #include "controls/context_help.h"
 #include "model/batch_report.h"
-#include "platform/os/program_start.h"
 #include "platform/program_runs.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
@@ -151,10 +150,11 @@ void placeControlsNow(const Console& c) {
     placeControls(c, client.right - client.left, client.bottom - client.top);
 }
 
-// A batch's progress bar and count, once the converter reports a batch.
-// The bar's range is the files found, scaled when there are more than a
-// position holds.
+// A batch's progress bar and count, once the converter reports a batch: a
+// run with Wildcard on, whatever another run's output may hold. The bar's
+// range is the files found, scaled when there are more than a position holds.
 void showProgress(Console& c, const ProgramRun& run) {
+    if (!c.facts.wildcard) return;
     const std::uint64_t unread = run.appended - c.progressRead;
     const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(unread, run.output.size()));
     c.progress.take(std::string_view(run.output).substr(run.output.size() - take));
@@ -189,6 +189,11 @@ void appendResultLines(Console& c, std::size_t from) {
 // that is read, which may take a while; the console goes on meanwhile.
 void showResult(Console& c, const ProgramRun& run) {
     c.resultShown = true;
+    if (run.end == RunEnd::NotStarted && run.programUnusable) {
+        c.result.lines = {"The converter's path is set in Configure > Kalvine Path."};
+        appendResultLines(c, 0);
+        return;
+    }
     if (run.end != RunEnd::Exited || run.status != 0) return;
     c.facts.report = run.output;
     c.result = resultOfRun(c.facts);
@@ -240,9 +245,10 @@ void showRun(Console& c) {
     }
     showProgress(c, *run);
     if (ended && !c.resultShown) showResult(c, *run);
-    // Stop is there for a run that goes on, and is pressed once.
+    // Stop is there while anything of the run goes on (what the converter
+    // started, too), and is pressed once.
     HWND stop = getDlgItem(c.dialog, console::Stop);
-    const bool canStop = !ended && !run->stopping;
+    const bool canStop = (!ended || run->groupLives) && !run->stopping;
     if (!canStop && getFocus() == stop) setFocus(getDlgItem(c.dialog, console::Close));
     enableWindow(stop, canStop);
 }
@@ -305,11 +311,11 @@ HWND topLevelWindowOf(HWND window) {
 
 }  // namespace
 
-void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
+void openConsole(std::string_view commandLine, std::vector<std::string> arguments, std::string_view subject,
                  const RunFacts& facts) {
     Opening opening;
     opening.facts = facts;
-    opening.request.argv = splitCommandLine(commandLine, converterPath);
+    opening.request.argv = std::move(arguments);
     opening.request.commandLine = std::string(commandLine);
     opening.caption = fileNameOf(opening.request.argv.empty() ? std::string() : opening.request.argv[0]);
     if (!subject.empty()) opening.caption += " - " + std::string(subject);

@@ -66,7 +66,7 @@ ScriptedDriver* clock = nullptr;
 BOOL SPINTESTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_INITDIALOG:
-            for (int16_t id : {100, 600, 400, 500, 999}) placeSpinButtons(dialog, id);
+            for (int16_t id : std::initializer_list<int16_t>{100, 600, 400, 500, 999}) placeSpinButtons(dialog, id);
             return TRUE;
         case SPN_STEP:
             notes.push_back({wParam, lParam, clock->now()});

@@ -82,11 +82,40 @@ TEST(OutputText, LongLinesAreBrokenAtTheLimitAndCharactersStayWhole) {
         {"a character wider than what is left of a line", {"a\xF0\x9F\x98\x80" "b"}, 4, "a\n\xF0\x9F\x98\x80\nb"},
         {"a limit below one character still moves on", {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80"}, 2,
          "\xF0\x9F\x98\x80\n\xF0\x9F\x98\x80"},
+        {"after the last blank that fits", {"ab cdef gh"}, 6, "ab \ncdef \ngh"},
+        {"a tab is a blank", {"ab\tcdef"}, 4, "ab\t\ncdef"},
+        {"a blank of an earlier piece is not gone back to", {"ab ", "cdefg"}, 4, "ab c\ndefg"},
+        {"a blank right after the limit: the word after it stays whole", {"abcd efgh"}, 4, "abcd\n \nefgh"},
     };
     for (const Case& c : cases) {
         std::string out;
         std::size_t lineLength = 0;
         for (const std::string& piece : c.pieces) appendBrokenLines(out, lineLength, piece, c.limit);
+        EXPECT_EQ(out, c.expected) << c.what;
+    }
+}
+
+TEST(OutputText, ControlCharactersAreShownAsEscapesAndAReturnEndsALine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"tabs and line ends stay", {"a\tb\nc"}, "a\tb\nc"},
+        {"a NUL", {std::string("a\0b", 3)}, "a\\x00b"},
+        {"the escape of a colour", {"\x1B[31mred"}, "\\x1b[31mred"},
+        {"DEL and a C1 control", {"\x7F\xC2\x85\xC2\xA0"}, "\\x7f\\u0085\xC2\xA0"},
+        {"CR LF is one line end", {"a\r\nb"}, "a\nb"},
+        {"a lone CR ends a line", {"50%\r60%\r"}, "50%\n60%\n"},
+        {"CR and LF in two pieces", {"a\r", "\nb"}, "a\nb"},
+        {"CR, then text", {"a\r", "b\n"}, "a\nb\n"},
+        {"two line ends after a CR: one is kept", {"a\r\n\nb"}, "a\n\nb"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        bool afterReturn = false;
+        for (const std::string& piece : c.pieces) appendVisibleControls(out, afterReturn, piece);
         EXPECT_EQ(out, c.expected) << c.what;
     }
 }

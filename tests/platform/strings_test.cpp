@@ -12,7 +12,7 @@ using namespace win;
 
 TEST(LoadString, CopiesTheTableTextCutToTheBuffer) {
     test::handOverProgramResources();
-    for (UINT id : {1, 62, 203, 267, 291, 302, 311}) {
+    for (UINT id : std::initializer_list<UINT>{1, 62, 203, 267, 291, 302, 311}) {
         const char* text = res::stringTableText(id);
         ASSERT_NE(text, nullptr) << id;
         const std::string full = text;
@@ -30,7 +30,7 @@ TEST(LoadString, CopiesTheTableTextCutToTheBuffer) {
 
 TEST(LoadString, MissingIdsAndEmptyBuffersGiveNothing) {
     test::handOverProgramResources();
-    for (UINT id : {0, 312, 9999}) {
+    for (UINT id : std::initializer_list<UINT>{0, 312, 9999}) {
         char buf[8] = "junk";
         EXPECT_EQ(loadString(test::kProgramInstance, id, buf, sizeof buf), 0) << id;
         EXPECT_STREQ(buf, "") << id;

@@ -210,7 +210,7 @@ TEST(ConsoleResult, ARunThatFailedOrWasStoppedShowsNoResult) {
         {"a stand-in that fails", dir.script("fails", "echo \"$1 -> $2: 16x12, 0.01 s\"\nexit 1\n"),
          "finished (exit status 1)"},
         {"a stand-in killed", dir.script("killed", "echo \"$1 -> $2: 16x12, 0.01 s\"\nkill -KILL $$\n"),
-         "stopped by signal 9"},
+         "ended by a signal from outside (SIGKILL, killed)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -268,6 +268,7 @@ TEST(ConsoleResult, AStoppedBatchShowsHowFarItGot) {
                                      "while :; do sleep 1; done\n"));
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
+    s.menu(menu::RunConverter).click(main::GeneralOptions).click(general::Wildcard).click(IDOK);
     execute(s, "*.gif", "")
         .waitForConsoleText(0, "started\n")
         .expect([&] {
@@ -283,6 +284,35 @@ TEST(ConsoleResult, AStoppedBatchShowsHowFarItGot) {
         });
     s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
+}
+
+// The bar is a batch's: a run with Wildcard off shows none, whatever its
+// output holds that looks like a batch's report.
+TEST(ConsoleResult, OnlyAWildcardRunShowsABar) {
+    test::StandInDir dir;
+    useConverter(dir.script("report", "echo '[0/2] 2 files match *.gif'\necho '[1/2] a.gif -> a.bmp: 1x1, 0.01 s'\n"
+                                      "echo '[2/2] b.gif -> b.bmp: 1x1, 0.01 s'\n"));
+    for (const bool wildcard : {false, true}) {
+        SCOPED_TRACE(wildcard ? "Wildcard on" : "Wildcard off");
+        ScriptedDriver s;
+        s.setReallyStartPrograms(true);
+        s.menu(menu::RunConverter).click(main::GeneralOptions);
+        if (wildcard) s.click(general::Wildcard);
+        s.click(IDOK);
+        execute(s, "in.gif", "out.bmp").waitForRuns().expect([&] {
+            ASSERT_EQ(s.consoles.size(), 1u);
+            EXPECT_EQ(control(s, 0, console::Progress).visible, wildcard);
+            EXPECT_EQ(control(s, 0, console::FilesLabel).visible, wildcard);
+            EXPECT_EQ(control(s, 0, console::FilesCount).visible, wildcard);
+            if (wildcard) {
+                EXPECT_EQ(control(s, 0, console::FilesCount).text, "2 of 2");
+            }
+        });
+        // Unticked again for the next run; the options live as long as the process.
+        if (wildcard) s.click(main::GeneralOptions).click(general::Wildcard).click(IDOK);
+        s.click(IDCANCEL).menu(menu::Exit);
+        EXPECT_EQ(test::runProgram(s), 0);
+    }
 }
 
 }  // namespace

@@ -20,10 +20,14 @@ struct BatchLimits {
     unsigned cores = 1;    // the threads shared by the workers
     // The resident memory of all workers together (what an idle one keeps
     // too) that a file given to a worker must leave room within; it waits
-    // until there is room (one file is always converted). 0: half the
-    // machine's memory.
+    // until there is room (one file is always converted). 0: the budget the
+    // memory this process may use gives (memory_budget.h).
     unsigned long long memory = 0;
 };
+
+// What the machine gives a batch: a worker a core this process may run on,
+// no more than its memory budget holds at 64 MiB each, and that budget.
+BatchLimits machineLimits();
 
 // What a batch did, for the tests.
 struct BatchCounts {
@@ -31,7 +35,7 @@ struct BatchCounts {
     unsigned workersStarted = 0;  // worker processes forked
 };
 
-// Converts every file, the largest first (the batch lasts as long as its
+// Converts every file (the batch scheduler, batch_scheduler.cpp), the largest first (the batch lasts as long as its
 // last file), with up to `limits.workers` at once, each in a worker process
 // that takes one file after another (one worker converts in this process).
 // Each worker uses the library's threads of its share of the cores, a larger
@@ -42,11 +46,5 @@ std::vector<FileResult> convertAll(const Request& request, const OutputPlan& pla
                                    const std::vector<std::string>& inputs, const BatchLimits& limits,
                                    const std::function<void(const FileResult&, std::size_t count)>& done,
                                    BatchCounts* counts = nullptr);
-
-// The cores this process may run on, at least 1.
-unsigned usableCores();
-
-// Half the machine's memory, in bytes.
-unsigned long long defaultBatchMemory();
 
 }  // namespace kalvine

@@ -12,23 +12,51 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kalvine {
 namespace {
 
 using std::string_view;
 
-// The tokens after the one being read, for the switches of two or more parts.
+// The tokens after the one being read, for the switches of two or more
+// parts. An empty argument (two blanks in a row on the line Execute split)
+// is no switch and no name: it is passed over, except where it stands for
+// an empty code in its place (-z's selection and swap).
 class Cursor {
 public:
-    explicit Cursor(std::span<const std::string> args) : args_(args) {}
+    explicit Cursor(std::span<const std::string> args) : args_(args) { skipEmpty(); }
     bool atEnd() const { return next_ >= args_.size(); }
     const std::string& peek() const { return args_[next_]; }
-    const std::string& take() { return args_[next_++]; }
+    const std::string& take() {
+        const std::string& t = args_[next_++];
+        skipEmpty();
+        return t;
+    }
+    // The very next argument, an empty one too; null at the end.
+    const std::string* peekInPlace() const { return last_ < args_.size() ? &args_[last_] : nullptr; }
+    void takeInPlace() {
+        next_ = ++last_;
+        skipEmpty();
+    }
+    std::size_t position() const { return next_; }
+    // The arguments taken since `from`, as written ("-c16 4"), the empty ones left out.
+    std::string since(std::size_t from) const {
+        std::string text;
+        for (std::size_t i = from; i < last_; ++i)
+            if (!args_[i].empty()) text += (text.empty() ? "" : " ") + args_[i];
+        return text;
+    }
 
 private:
+    void skipEmpty() {
+        last_ = next_;
+        while (next_ < args_.size() && args_[next_].empty()) ++next_;
+    }
     std::span<const std::string> args_;
-    std::size_t next_ = 0;
+    std::size_t next_ = 0;  // the next argument that is not empty
+    std::size_t last_ = 0;  // the one right after the last taken
 };
 
 bool allDigits(string_view s) {
@@ -85,6 +113,7 @@ std::string palette(Request& r, string_view token, string_view rest, Cursor&) {
 
 std::string helpScreen(Request& r, string_view token, string_view rest, Cursor&) {
     r.help = true;
+    r.helpTopic.reset();
     if (rest.empty()) return {};
     unsigned topic = 0;
     if (auto e = readNumber(token, rest, "the help topic", 0, 7, topic); !e.empty()) return e;
@@ -94,6 +123,7 @@ std::string helpScreen(Request& r, string_view token, string_view rest, Cursor&)
 
 std::string inputType(Request& r, string_view token, string_view rest, Cursor&) {
     r.inputTypeGiven = true;
+    r.inputType.clear();
     if (rest.empty()) return {};
     if (!findInputType(rest)) return quote(token) + ": unknown input type " + quote(rest);
     r.inputType = std::string(rest);
@@ -140,14 +170,20 @@ std::string dither(Request& r, string_view token, string_view rest, Cursor& next
 template <std::optional<unsigned> Request::*Gamma>
 std::string gamma(Request& r, string_view token, string_view rest, Cursor&) {
     const auto tenths = gammaTenths(rest);
+    // A gamma is a digit, a point and a digit: the form first, then the range.
+    const bool form = rest.size() == 3 && allDigits(rest.substr(0, 1)) && rest[1] == '.' && allDigits(rest.substr(2));
+    if (!form) return quote(token) + ": a gamma is written as a digit, a point and a digit (as " +
+                      std::string(token.substr(0, 2)) + "2.2)";
     if (!tenths) return quote(token) + ": a gamma must be 0.0 to 4.0";
     r.*Gamma = tenths;
     return {};
 }
 
-// -zS L W. The composer always writes both blanks, but blanks collapse when
-// the line is split, so an empty selection or swap code leaves fewer tokens:
-// the numbers that follow are taken in order, selection first.
+// -zS L W. The composer always writes both blanks, also around an empty
+// code, and Execute keeps an empty argument in its place ("-z0", "", "2":
+// the default selection, swap 2). A line split elsewhere may leave the
+// empty codes out: the digits that follow are taken in order, selection
+// first, and a 3 can only be a swap code.
 std::string paletteSelection(Request& r, string_view token, string_view rest, Cursor& next) {
     PaletteSelection s;
     s.on = true;
@@ -156,18 +192,31 @@ std::string paletteSelection(Request& r, string_view token, string_view rest, Cu
         if (auto e = readNumber(token, rest, "the palette sort", 0, 4, v); !e.empty()) return e;
         s.sort = static_cast<PaletteSort>(v);
     }
-    auto single = [&](unsigned high) -> std::optional<unsigned> {
-        if (next.atEnd() || next.peek().size() != 1 || !allDigits(next.peek())) return std::nullopt;
-        const unsigned value = static_cast<unsigned>(next.peek()[0] - '0');
-        if (value > high) return std::nullopt;
-        next.take();
-        return value;
+    // The next code: nothing, an empty one (the list's default), or a digit up to `high`.
+    enum class Code { None, Empty, Digit };
+    auto code = [&](unsigned high, unsigned& value) {
+        const std::string* t = next.peekInPlace();
+        if (t == nullptr) return Code::None;
+        if (t->empty()) {
+            next.takeInPlace();
+            return Code::Empty;
+        }
+        if (t->size() != 1 || !allDigits(*t) || static_cast<unsigned>((*t)[0] - '0') > high) return Code::None;
+        value = static_cast<unsigned>((*t)[0] - '0');
+        next.takeInPlace();
+        return Code::Digit;
     };
-    if (auto selection = single(2)) {
-        s.selection = static_cast<BoxSelection>(*selection);
-        if (auto swap = single(3)) s.swap = static_cast<IndexSwap>(*swap);
-    } else if (auto swap = single(3)) {
-        s.swap = static_cast<IndexSwap>(*swap);  // only a swap code (3) can stand alone here
+    unsigned selection = 0, swap = 0;
+    switch (code(2, selection)) {
+    case Code::Digit:
+        s.selection = static_cast<BoxSelection>(selection);
+        [[fallthrough]];
+    case Code::Empty:
+        if (code(3, swap) == Code::Digit) s.swap = static_cast<IndexSwap>(swap);
+        break;
+    case Code::None:
+        if (code(3, swap) == Code::Digit) s.swap = static_cast<IndexSwap>(swap);  // only a 3 comes here
+        break;
     }
     r.paletteSelection = s;
     return {};
@@ -392,6 +441,39 @@ std::string readSwitch(Request& r, const std::string& token, Cursor& next) {
     return "unexpected argument " + quote(token);
 }
 
+// What a switch sets: switches of one kind set the same thing (the palette
+// or depth, the mapping, the view), each other switch its own, so that the
+// later of two takes the earlier one's place.
+string_view kindOf(string_view token) {
+    static constexpr std::pair<string_view, string_view> kShared[] = {
+        {"-15", "palette"}, {"-16", "palette"}, {"-24", "palette"}, {"-32", "palette"}, {"-8", "palette"},
+        {"-E", "palette"},  {"-u", "palette"},  {"-f", "mapping"},  {"-F", "mapping"},  {"-v", "view"},
+        {"-V", "view"},     {"--v", "view"},    {"--V", "view"},
+    };
+    const Switch* s = findSwitch(token);
+    if (!s) return "format";
+    // -_ is the image offset with units, the view offset without.
+    if (s->prefix == "-_") return allDigits(token.substr(2)) ? "view offset" : "image offset";
+    for (const auto& [prefix, kind] : kShared)
+        if (prefix == s->prefix) return kind;
+    return s->prefix;
+}
+
+// A switch given after another of its kind: the earlier one is noted for
+// --W, unless the two are written alike.
+void noteReplaced(Request& r, string_view kind, std::string written,
+                  std::vector<std::pair<string_view, std::string>>& given) {
+    for (auto& [k, earlier] : given)
+        if (k == kind) {
+            if (earlier != written)
+                r.replacedSwitches.push_back(quote(earlier) + " has no effect: " + quote(written) +
+                                             ", given after it, takes its place");
+            earlier = std::move(written);
+            return;
+        }
+    given.emplace_back(kind, std::move(written));
+}
+
 // A token that stands where a file name may stand is a name, unless it is a
 // switch: it begins with '-', or it is a whole gamma or D switch ("Gi2.2",
 // "D75"), which the composer writes right after the names when no output
@@ -410,22 +492,24 @@ bool isName(const std::string& token) {
 std::string parseCommandLine(std::span<const std::string> args, Request& request) {
     request = Request{};
     request.arguments.assign(args.begin(), args.end());
-    std::size_t i = 0;
-    if (i < args.size() && args[i] == "--") {
+    Cursor next(args);
+    if (!next.atEnd() && next.peek() == "--") {
         request.wildcard = true;
-        ++i;
+        next.take();
     }
-    if (i < args.size() && isName(args[i])) request.input = args[i++];
-    if (i < args.size() && args[i] == "-L") {
+    if (!next.atEnd() && isName(next.peek())) request.input = next.take();
+    if (!next.atEnd() && next.peek() == "-L") {
         request.paletteOnly = true;
-        ++i;
+        next.take();
     }
-    if (i < args.size() && isName(args[i])) request.output = args[i++];
+    if (!next.atEnd() && isName(next.peek())) request.output = next.take();
 
-    Cursor next(args.subspan(i));
+    std::vector<std::pair<string_view, std::string>> given;  // each kind, as last written
     while (!next.atEnd()) {
+        const std::size_t first = next.position();
         const std::string& token = next.take();
         if (auto e = readSwitch(request, token, next); !e.empty()) return e;
+        noteReplaced(request, kindOf(token), next.since(first), given);
     }
     if (request.help || request.programInformation) return {};
     if (request.input.empty()) return request.wildcard ? "no input pattern given after '--'" : "no input file given";

@@ -131,8 +131,20 @@ struct Request {
     bool viewOffsetGiven = false;    // -_X Y (two plain numbers)
     unsigned viewOffsetX = 0, viewOffsetY = 0;
 
+    // A switch given after another of its kind takes its place: one line
+    // each for --W, naming the one that had no effect.
+    std::vector<std::string> replacedSwitches;
+
     // Every argument as received, for messages.
     std::vector<std::string> arguments;
 };
+
+// Whether the request reduces the image to a palette (after scaling).
+inline bool reducesColours(const Request& r) {
+    const PaletteMode mode = r.paletteMode;
+    return mode == PaletteMode::Paletted || mode == PaletteMode::Ega || mode == PaletteMode::Uniform ||
+           r.colourCount != 0 || r.mapping == ColourMapping::MatchPalette || r.blackAndWhite ||
+           (r.dither.on && r.dither.type != DitherType::None) || r.paletteSelection.on;
+}
 
 }  // namespace kalvine

@@ -62,7 +62,7 @@ void pdfSettings(Magick::Image& image, const OutputPlan& plan, const Request& re
 }
 
 // The code's units the compression, its hundreds "with one strip".
-void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
     const int n = codeNumber(plan.parameter);
     switch (n % 100) {
     case 0: image.compressType(MagickCore::NoCompression); break;
@@ -73,12 +73,6 @@ void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request& r
     default: break;
     }
     if (n >= 100) image.defineValue("tiff", "rows-per-strip", std::to_string(image.rows()));
-    // A palette with an alpha sample beside it is a TIFF that libtiff's own
-    // tools and most readers refuse; colour and alpha they all read.
-    if (image.classType() == Magick::PseudoClass && image.matte()) {
-        image.classType(Magick::DirectClass);
-        if (request.warnings) report.warn("a paletted TIFF holds no transparency: written as RGB with alpha");
-    }
 }
 
 void ccittRleBilevel(Magick::Image& image, const OutputPlan&, const Request&, Report& report) {
@@ -114,13 +108,15 @@ void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request& 
     image.compressType(codeNumber(plan.parameter) % 10 == 1 ? MagickCore::RLECompression : MagickCore::NoCompression);
     // The library's coder writes the rows from the top; the header must say so.
     image.orientation(Magick::TopLeftOrientation);
-    // At 5 bits a sample the coder writes Targa's 16 bits a pixel, whose colour is 5-5-5.
+    // At 5 bits a sample the coder writes Targa's 16 bits a pixel: 5-5-5 and
+    // the attribute bit, which holds the transparency. -16 was given -15's
+    // pixels (sixteenAsFifteen).
     if (request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16) {
-        if (request.paletteMode == PaletteMode::Bits16) {
-            setTrueColourDepth(image, 15);  // green's 6 bits to the nearest of 5
-            if (request.warnings)
-                report.warn("Targa's 16 bits a pixel are 5-5-5: green keeps 5 of the 6 bits -16 gives it");
-        }
+        if (request.paletteMode == PaletteMode::Bits16)
+            report.warn("Targa's 16 bits a pixel are 5-5-5: green has 5 bits, as with -15, not the 6 of -16");
+        // The attribute bit set for an opaque pixel: readers that take it for
+        // transparency (Qt's) whatever the header says show the image.
+        if (!image.matte()) image.matte(true);
         image.depth(5);
     }
 }
@@ -169,13 +165,15 @@ void macPaintPage(Magick::Image& image, const OutputPlan&, const Request&, Repor
         report.warn("MacPaint holds a page of 576x720 pixels: the image was cut to it");
 }
 
-void atMost256Colours(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
-    if (image.totalColors() <= 256) return;
-    image.quantizeColors(256);
+template <unsigned Most>
+void atMostColours(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
+    if (image.totalColors() <= Most) return;
+    image.quantizeColors(Most);
     image.quantizeDither(false);
     image.quantize();
-    report.did("colours reduced to 256 for " + plan.name);
+    report.did("colours reduced to " + std::to_string(Most) + " for " + plan.name);
 }
+constexpr auto atMost256Colours = atMostColours<256>;
 
 // ---- Each format's codes --------------------------------------------------
 
@@ -187,43 +185,52 @@ constexpr Coding coder(std::string_view name, unsigned colours = 0, std::string_
 
 // The true-colour depths a format's file is written at (see Coding::depths).
 constexpr std::string_view kNoDepth = {}, kDepth24 = "24", kDepths24And32 = "24 32", kEveryDepth = "15 16 24 32";
+// What a file holds of the image's place and shape (see Coding::fields).
+constexpr std::string_view kResolution = "resolution", kEveryField = "offset resolution";
 
 Coding pdf(int n) {
-    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
-    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32};
+    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings, .fields = kResolution};
+    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32,
+            .fields = kResolution};
 }
 
 Coding eps(int n) {
     switch (n % 10) {
-    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // no preview
-    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24};  // a device-independent preview
-    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // a TIFF preview added afterwards
+    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // no preview
+    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a device-independent preview
+    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a TIFF preview added afterwards
     default: return notWritten("no such preview");
     }
 }
 
 // GIF87a has no transparent colour (it came with GIF89a's extensions).
-void gif87Transparency(Magick::Image& image, const OutputPlan&, const Request& request, Report& report) {
-    if (request.warnings && image.matte() && !image.isOpaque())
-        report.warn("GIF87a holds no transparency: the transparent pixels are written in their colour (GIF89a, -g1, "
-                    "keeps it)");
+// GIF89a's logical screen has a byte for a pixel's aspect, from a quarter
+// to four times as wide as high; the coder writes it 0 (none given).
+bool gifAspectAsked(const Request& request) { return request.pixelAspectPercent != 0; }
+
+void gif89Aspect(Magick::Image&, const OutputPlan&, const Request& request, Report& report) {
+    if (request.warnings && request.pixelAspectPercent != 0 && request.pixelAspectPercent < 25)
+        report.warn("GIF89a holds a pixel aspect of 25% at least: D" + std::to_string(request.pixelAspectPercent) +
+                    " is written as 25%");
 }
 
 Coding gif(int n) {
-    if (n == 1) return coder("GIF", 256);
-    return {.coder = "GIF87", .prepare = gif87Transparency, .colours = 256};
+    if (n == 1)
+        return {.coder = "GIF", .prepare = gif89Aspect, .finish = finishGifAspect, .finishWhen = gifAspectAsked,
+                .colours = 256, .alpha = "true palette", .fields = "offset aspect"};
+    return {.coder = "GIF87", .colours = 256, .fields = "offset"};
 }
 
 Coding pcl(int n) {
     return {.coder = "PCL", .prepare = pclSettings, .finish = n % 10 == 1 ? finishPclRunLength : nullptr,
-            .depths = kDepth24};
+            .depths = kDepth24, .fields = "dpi"};
 }
 
-Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24}; }
+Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24, .fields = kResolution}; }
 
 Coding pict(int n) {
-    if (n == 1) return {.coder = "PICT", .finish = finishPictMacBinary, .depths = kDepth24};
-    return coder("PICT", 0, kDepth24);
+    return {.coder = "PICT", .finish = n == 1 ? finishPictMacBinary : nullptr, .depths = kDepth24,
+            .fields = kResolution};
 }
 
 Coding os2Bmp(int n) {
@@ -234,45 +241,84 @@ Coding os2Bmp(int n) {
     return {.coder = "BMP2", .prepare = uncompressed, .depths = kDepth24};
 }
 
-Coding pcx(int n) {
-    if (n == 1) return {.coder = "DCX", .depths = kDepth24, .extension = "dcx"};
-    if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
-    return coder("PCX", 0, kDepth24);
+// The library's coder writes no resolution (0 by 0 dpi) for an image that
+// states none: it is written at 72 dpi, as the converter takes such an image.
+void pcxResolution(Magick::Image& image, const OutputPlan&, const Request&, Report&) {
+    if (image.xResolution() <= 0 || image.yResolution() <= 0) {
+        image.resolutionUnits(Magick::PixelsPerInchResolution);
+        image.density(Magick::Geometry(72, 72));
+    }
 }
 
-Coding sgi(int n) { return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed, .depths = kDepths24And32}; }
+Coding pcx(int n) {
+    if (n == 1)
+        return {.coder = "DCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution, .extension = "dcx"};
+    if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
+    return {.coder = "PCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution};
+}
+
+Coding sgi(int n) {
+    return {.coder = "SGI", .prepare = n == 1 ? sgiRle : uncompressed, .depths = kDepths24And32, .alpha = "true 32"};
+}
 
 Coding sun(int n) {
     return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr, .depths = kDepths24And32};
 }
 
 Coding tiff(int n) {
-    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel};
+    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel, .fields = kEveryField};
     const bool fax = n % 100 == 3 || n % 100 == 4;
-    return {.coder = "TIFF", .stream = streamTiffOnCores, .prepare = tiffSettings,
-            .depths = fax ? std::string_view() : kDepths24And32};
+    // A palette with an alpha sample beside it is a TIFF that libtiff's own
+    // tools and most readers refuse; colour and alpha they all read.
+    if (fax) return {.coder = "TIFF", .prepare = tiffSettings, .fields = kEveryField};
+    return {.coder = "TIFF", .stream = streamTiffOnCores, .prepare = tiffSettings, .depths = kDepths24And32,
+            .alpha = "true 32", .fields = kEveryField};
 }
 
 Coding targa(int n) {
     return {.coder = "TGA",
             .prepare = targaSettings,
             .finish = n < 10 ? finishTargaFooter : nullptr,
-            .depths = kEveryDepth};
+            .depths = kEveryDepth,
+            .sixteenAsFifteen = true,
+            .alpha = "true 15 16 32"};
 }
 
+Coding icon(int) { return {.coder = "ICO", .prepare = iconSize, .depths = "32", .alpha = "true palette 32"}; }
+
 Coding windowsBmp(int n) {
-    if (n == 10) return {.coder = "ICO", .prepare = iconSize, .depths = "32", .extension = "ico"};
+    if (n == 10) {
+        Coding c = icon(0);
+        c.extension = "ico";
+        return c;
+    }
     if (n == 1)
-        return {.coder = "BMP3", .prepare = windowsBmpRle, .finish = finishBmpRleOrMasks, .depths = kEveryDepth};
+        return {.coder = "BMP3",
+                .prepare = windowsBmpRle,
+                .finish = finishBmpRleOrMasks,
+                .depths = kEveryDepth,
+                .alpha = "32",
+                .fields = kResolution};
     return {.coder = "BMP3",
             .stream = streamBmp24,
             .prepare = windowsBmpUncompressed,
             .finish = finishBmpMasks,
             .finishWhen = sixteenBits,
-            .depths = kEveryDepth};
+            .depths = kEveryDepth,
+            .alpha = "32",
+            .fields = kResolution};
 }
 
-Coding xpm(int) { return {.write = writeXpm, .finish = finishXpmName, .depths = kDepth24}; }
+// The library reads an XPM of at most 65536 colours (its colour map's
+// size); netpbm, Qt and gdk-pixbuf read any number.
+Coding xpm(int) {
+    return {.write = writeXpm,
+            .prepare = atMostColours<65536>,
+            .finish = finishXpmName,
+            .colours = 65536,
+            .depths = kDepth24,
+            .alpha = "true palette"};
+}
 
 Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual, .depths = kDepth24}; }
 
@@ -310,7 +356,6 @@ Coding wordPerfect(int) { return {.write = writeWpg, .prepare = atMost256Colours
 
 Coding drHalo(int) { return {.writeFiles = writeDrHalo, .prepare = atMost256Colours, .colours = 256}; }
 
-Coding icon(int) { return {.coder = "ICO", .prepare = iconSize, .depths = "32"}; }
 
 // PNG's writer picks a palette whenever the colours fit one: a depth asked is
 // written through its coders of that form.
@@ -324,16 +369,47 @@ void pngDepth(Magick::Image& image, const OutputPlan&, const Request& request, R
     }
 }
 
-Coding png(int) { return {.coder = "PNG", .stream = streamPngOnCores, .prepare = pngDepth, .depths = kDepths24And32}; }
+// 8 bits a sample, with the alpha plane where the image has transparency.
+Coding heic(int) { return {.write = writeHeic, .depths = kDepths24And32, .alpha = "true palette 32"}; }
 
-template <const char* Coder, unsigned Colours = 0, const std::string_view* Depths = &kNoDepth>
-Coding plain(int) {
-    return coder(Coder, Colours, *Depths);
+Coding avif(int) { return {.write = writeAvif, .depths = kDepths24And32, .alpha = "true palette 32"}; }
+
+// The coder leaves out the standard offset chunk, and writes its own order
+// of the colours used: the order -z asks and the reserved entries are put
+// back afterwards (finishPng).
+bool pngFinishAsked(const Request& request) {
+    return request.imageOffsetGiven || request.paletteSelection.on || request.reservedColours != 0;
 }
 
-constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
+void pngSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    pngDepth(image, plan, request, report);
+    const bool ordered = request.paletteSelection.on || request.reservedColours != 0;
+    if (ordered && image.classType() == Magick::PseudoClass) notePngColourMap(image, request.reservedColours);
+}
+
+Coding png(int) {
+    return {.coder = "PNG", .stream = streamPngOnCores, .prepare = pngSettings, .finish = finishPng,
+            .finishWhen = pngFinishAsked, .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
+}
+
+Coding cals(int) { return {.coder = "CALS", .colours = 2, .fields = "dpi"}; }
+
+Coding dcx(int) { return pcx(1); }
+
+// The forms that hold transparency (see Coding::alpha).
+constexpr std::string_view kNoAlpha = {}, kEveryAlpha = "true palette 32";
+
+template <const char* Coder, unsigned Colours = 0, const std::string_view* Depths = &kNoDepth,
+          const std::string_view* Alpha = &kNoAlpha>
+Coding plain(int) {
+    Coding c = coder(Coder, Colours, *Depths);
+    c.alpha = *Alpha;
+    return c;
+}
+
+constexpr char kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
                kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
+               kWebp[] = "WEBP", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -348,7 +424,7 @@ constexpr std::array kRows = {
     FormatRow{"--R", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -B", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--l", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--c", "cal cals ct1", "CALS", plain<kCals, 2>, {}},
+    FormatRow{"--c", "cal cals ct1", "CALS", cals, {}},
     FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--C", "cut", "CUT", drHalo, {}},
@@ -406,27 +482,32 @@ constexpr std::array kRows = {
     FormatRow{"", "png", "PNG", png, {}},
     FormatRow{"", "ppm", "PPM", plain<kPpm, 0, &kDepth24>, {}},
     FormatRow{"", "pgm", "PGM", plain<kPgm>, {}},
-    FormatRow{"", "pnm", "PNM", plain<kPnm, 0, &kDepth24>, {}},
-    FormatRow{"", "pam", "PAM", plain<kPam, 0, &kDepths24And32>, {}},
+    FormatRow{"", "pnm", "PPM", plain<kPnm, 0, &kDepth24>, {}},
+    FormatRow{"", "pam", "PAM", plain<kPam, 0, &kDepths24And32, &kEveryAlpha>, {}},
     FormatRow{"", "ico", "ICO", icon, {}},
-    FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
-    FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32>, {}},
-    FormatRow{"", "heic heif", "HEIC", plain<kHeic, 0, &kDepth24>, {}},
-    FormatRow{"", "avif", "HEIC", plain<kAvif, 0, &kDepths24And32>, {}},
-    FormatRow{"", "jp2", "JP2", plain<kJp2, 0, &kDepths24And32>, {}},
+    FormatRow{"", "dcx", "DCX", dcx, {}},
+    FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32, &kEveryAlpha>, {}},
+    FormatRow{"", "heic heif", "HEIC", heic, {}},
+    FormatRow{"", "avif", "HEIC", avif, {}},
+    FormatRow{"", "jp2", "JP2", plain<kJp2, 0, &kDepths24And32, &kEveryAlpha>, {}},
 };
 
-bool lists(std::string_view words, std::string_view word) {
-    while (!words.empty()) {
-        const std::size_t blank = words.find(' ');
-        if (words.substr(0, blank) == word) return true;
-        if (blank == std::string_view::npos) break;
-        words.remove_prefix(blank + 1);
+}  // namespace
+
+std::vector<std::string_view> wordsOf(std::string_view field) {
+    std::vector<std::string_view> words;
+    while (!field.empty()) {
+        const std::size_t blank = field.find(' ');
+        if (blank != 0) words.push_back(field.substr(0, blank));
+        field.remove_prefix(blank == std::string_view::npos ? field.size() : blank + 1);
     }
-    return false;
+    return words;
 }
 
-}  // namespace
+bool listsWord(std::string_view field, std::string_view word) {
+    const std::vector<std::string_view> words = wordsOf(field);
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
 
 std::span<const FormatRow> formatRows() { return kRows; }
 
@@ -440,7 +521,7 @@ const FormatRow* rowForSwitch(std::string_view switchText) {
 const FormatRow* rowForExtension(std::string_view extension) {
     if (extension.empty()) return nullptr;
     for (const FormatRow& r : kRows)
-        if (lists(r.extensions, extension)) return &r;
+        if (listsWord(r.extensions, extension)) return &r;
     return nullptr;
 }
 

@@ -30,6 +30,18 @@ struct Coding {
     // The true-colour depths (-15, -16, -24, -32) the file is written at as
     // asked, blank-separated ("24 32"); --W says so of any other asked.
     std::string_view depths = {};
+    // Its 16 bits a pixel are 5-5-5 (Targa's): -16 gives -15's pixels.
+    bool sixteenAsFifteen = false;
+    // The forms in which its file holds transparency, blank-separated:
+    // "true" (true colour, no depth asked), "palette" (a colour map with a
+    // transparent entry), and the depths "15", "16", "32". In any other
+    // form the transparent pixels are written in their colour, and --W says so.
+    std::string_view alpha = {};
+    // What the file holds of the image's place and shape, blank-separated:
+    // "offset" (its place on a page), "resolution" (across and down apart,
+    // and so a pixel's aspect), "dpi" (one for both), "aspect" (a pixel's
+    // only); --W says so of -_ and D where it holds none.
+    std::string_view fields = {};
     std::string_view extension = {};  // the usual extension when it is not the row's first
     std::string_view refusal = {};  // why a code that is not written is not
 };
@@ -37,7 +49,7 @@ struct Coding {
 struct FormatRow {
     std::string_view switchText;  // the catalogue's switch (" -j", "--A"); "" for a format named by extension only
     std::string_view extensions;  // blank-separated, lower case, the usual one first
-    std::string_view reader;      // the library's reader for a file of these extensions; "": none
+    std::string_view reader;      // the reading row's coder for a file of these extensions; "": none
     Coding (*coding)(int code);   // the code's number ("h" and "" count 0); null: the format is not written
     std::string_view refusal;     // why the format is not written, when it is not
 };
@@ -53,5 +65,8 @@ const FormatRow* rowForExtension(std::string_view extension);
 // name's last component has none (".profile" has none, nor "name.").
 std::string extensionOf(std::string_view name);
 
+// The blank-separated words of a row's field, and whether it lists a word.
+std::vector<std::string_view> wordsOf(std::string_view field);
+bool listsWord(std::string_view field, std::string_view word);
 
 }  // namespace kalvine

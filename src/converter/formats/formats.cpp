@@ -5,9 +5,12 @@
 #include "converter/formats/formats.h"
 
 #include "converter/command/catalogue.h"
+#include "converter/formats/format_rows.h"
 #include "converter/image/indexed_image.h"
+#include "converter/image/true_colour.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
+#include "converter/system/private_folder.h"
 #include "converter/system/quoted.h"
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
 
@@ -83,9 +87,12 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.finishWhen = c.finishWhen;
     plan.colours = c.colours;
     plan.depths = c.depths;
+    plan.sixteenAsFifteen = c.sixteenAsFifteen;
+    plan.alpha = c.alpha;
+    plan.fields = c.fields;
     plan.extensions = words(row.extensions);
     if (!c.extension.empty()) plan.extensions.insert(plan.extensions.begin(), std::string(c.extension));
-    plan.name = format ? std::string(formatName(*format)) : lower(c.coder);
+    plan.name = format ? std::string(formatName(*format)) : c.coder.empty() ? plan.extensions.front() : lower(c.coder);
     return plan;
 }
 
@@ -138,6 +145,103 @@ void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report
     if (request.warnings) report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
 }
 
+// The true-colour depth asked, in bits; 0 for none.
+unsigned bitsAsked(const Request& request) {
+    switch (request.paletteMode) {
+    case PaletteMode::Bits15: return 15;
+    case PaletteMode::Bits16: return 16;
+    case PaletteMode::Bits24: return 24;
+    case PaletteMode::Bits32: return 32;
+    default: return 0;
+    }
+}
+
+// The form the image is written in, as Coding::alpha names it.
+std::string formWritten(const Magick::Image& image, const Request& request) {
+    if (const unsigned bits = bitsAsked(request)) return std::to_string(bits);
+    return image.classType() == Magick::PseudoClass ? "palette" : "true";
+}
+
+std::string formName(std::string_view form) {
+    if (form == "true") return "true colour";
+    if (form == "palette") return "a palette";
+    return "-" + std::string(form);
+}
+
+// Transparency is kept where the format's file holds it in the form written:
+// a palette the request did not ask for gives way to true colour where only
+// that holds it. Elsewhere the transparent pixels are written in their colour
+// and --W says so, and where the format holds it in another form.
+void transparencyKeptOrTold(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    if (!image.matte() || image.isOpaque()) return;
+    std::string form = formWritten(image, request);
+    if (form == "palette" && !listsWord(plan.alpha, form) && listsWord(plan.alpha, "true") && !reducesColours(request)) {
+        image.classType(Magick::DirectClass);
+        form = "true";
+    }
+    if (listsWord(plan.alpha, form)) return;
+    image.matte(false);
+    std::string kept;
+    for (std::string_view f : wordsOf(plan.alpha)) kept += (kept.empty() ? "" : ", ") + formName(f);
+    const std::string which = plan.format && !plan.parameter.empty()
+                                  ? " (" + std::string(formatSwitch(*plan.format)) + plan.parameter + ")"
+                                  : std::string();
+    report.warn(plan.name + which + " holds no transparency" + (kept.empty() ? "" : " in " + formName(form)) +
+                ": the transparent pixels are written in their colour" +
+                (kept.empty() ? "" : " (it holds it in " + kept + ")"));
+}
+
+// Why a file that failed a write earlier takes no more: one byte more is
+// offered at its end (and taken back), and the system says why not.
+int whyNoMore(int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (::pwrite(fd, "", 1, st.st_size) != 1) return errno != 0 ? errno : EIO;
+    if (::ftruncate(fd, st.st_size) != 0) return errno;
+    return EIO;
+}
+
+// A coder that failed may have failed writing a file of its own in the
+// private folder for want of room: then the output cannot be written.
+void throwIfNoRoom() {
+    if (const int err = privateFolderFull())
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
+}
+
+void dropDone(Report& report, std::string_view prefix) {
+    std::erase_if(report.done, [&](const std::string& d) { return d.starts_with(prefix); });
+}
+
+// An offset or a D whose field the file lacks: the progress line does not
+// claim it, --W says so, and no part of it reaches the file (the page offset
+// is taken back, which some coders would write half of).
+void fieldsNotHeld(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const auto holds = [&](std::string_view f) { return listsWord(plan.fields, f); };
+    const auto warn = [&](const std::string& w) {
+        if (request.warnings) report.warn(plan.name + " holds no " + w);
+    };
+    if (request.imageOffsetGiven && !holds("offset")) {
+        dropDone(report, "offset on its page");
+        image.page(Magick::Geometry(image.columns(), image.rows()));
+        warn("offset on a page: -_ (the image offset) has no effect on the file");
+    }
+    if (request.dpiX != 0 || request.dpiY != 0) {
+        const std::string d = "D" + std::to_string(request.dpiX) + " " + std::to_string(request.dpiY);
+        if (holds("dpi") && request.dpiX != request.dpiY) {
+            if (request.warnings)
+                report.warn(plan.name + " holds one resolution for both axes: " + d + " is written as " +
+                            std::to_string(request.dpiX) + " dpi");
+        } else if (!holds("resolution") && !holds("dpi")) {
+            dropDone(report, "resolution ");
+            warn("resolution: " + d + " has no effect on the file");
+        }
+    }
+    if (request.pixelAspectPercent != 0 && !holds("resolution") && !holds("aspect")) {
+        dropDone(report, "pixel aspect");
+        warn("pixel aspect: D" + std::to_string(request.pixelAspectPercent) + " has no effect on the file");
+    }
+}
+
 }  // namespace
 
 bool formatWritten(const model::OutputFormat& format) { return codeWritten(format, defaultParameterCode(format)); }
@@ -171,8 +275,15 @@ OutputPlan planOutput(const Request& request, std::string_view outputName) {
 
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
     if (!plan.coder.empty()) image.magick(plan.coder);
+    // The true-colour depth asked, on every channel's levels; depthNotHeld
+    // takes back the claim where the file does not hold it.
+    if (const unsigned bits = bitsAsked(request)) {
+        setTrueColourDepth(image, bits == 16 && plan.sixteenAsFifteen ? 15 : bits);
+        report.did(std::to_string(bits) + " bits");
+    }
     if (request.warnings) colourWarning(image, plan, report);
     depthNotHeld(plan, request, report);
+    fieldsNotHeld(image, plan, request, report);
     // A true-colour depth asked for: the writers pick a palette for an image
     // held as one (posterizing to 15 or 16 bits makes it so), so it is held
     // as direct colour again.
@@ -181,6 +292,7 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
          mode == PaletteMode::Bits32) &&
         image.classType() == Magick::PseudoClass)
         image.classType(Magick::DirectClass);
+    transparencyKeptOrTold(image, plan, request, report);
     if (plan.prepare) plan.prepare(image, plan, request, report);
     // A library coder that holds a palette only quantizes a true-colour image
     // with a dithering quantizer whose tables take 128 MiB whatever the
@@ -198,6 +310,9 @@ std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& rep
         image.write(&blob);
     } catch (const Magick::Warning& w) {
         report.warn("while writing: " + libraryReason(w));
+    } catch (const Magick::Exception&) {
+        throwIfNoRoom();
+        throw;
     }
     return std::string(static_cast<const char*>(blob.data()), blob.length());
 }
@@ -233,6 +348,8 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         if (own >= 0) ::close(own);
         throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
     }
+    image.modifyImage();
+    MagickCore::ClearMagickException(&image.image()->exception);
     bool written = false;
     {
         // The disk starts on what is written while the coder goes on, so
@@ -267,16 +384,25 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
             std::rethrow_exception(failed);
         }
     }
+    MagickCore::Image* im = image.image();
+    errno = 0;
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int err = errno;
     std::fclose(file);
+    // A file that takes no more (a full disk) is the output's failure, whatever the coder made of it.
+    if (!flushed) {
+        MagickCore::ClearMagickException(&im->exception);
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err != 0 ? err : whyNoMore(fd)));
+    }
     try {
-        Magick::throwException(&image.image()->exception, image.quiet());
+        Magick::throwException(&im->exception, image.quiet());
+        if (!written) throw Magick::ErrorCoder("the library could not write the image");
     } catch (const Magick::Warning& w) {
         report.warn("while writing: " + libraryReason(w));
+    } catch (const Magick::Exception&) {
+        throwIfNoRoom();
+        throw;
     }
-    if (!written) throw Magick::ErrorCoder("the library could not write the image");
-    if (!flushed) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
 }
 
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName) {

@@ -2,54 +2,27 @@
 
 #include "base/system_reason.h"
 #include "converter/command/catalogue.h"
-#include "converter/formats/exr_pixels.h"
 #include "converter/formats/format_rows.h"
 #include "converter/formats/input_file.h"
-#include "converter/formats/png_chunks.h"
-#include "converter/formats/shrink_on_load.h"
+#include "converter/formats/reading_rows.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
 #include "converter/system/private_folder.h"
+#include "converter/system/whole_io.h"
 
 #include <magick/MagickCore.h>
 
-#include <array>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
 #include <cstring>
-#include <utility>
 #include <cstdlib>
 #include <unistd.h>
 
 namespace kalvine {
 namespace {
-
-// The coders that may read an input: plain raster formats decoded in the
-// library itself. Left out on purpose: PostScript, PDF, XPS, PCL and the
-// like (they run Ghostscript or another interpreter), SVG, MVG, MSL, TEXT,
-// HTML, URL and the like (they draw, script or fetch other files), and WPG
-// (it hands embedded PostScript to another reader).
-// The images of phones and editors today: HEIC and AVIF (both the HEIC
-// coder's), JPEG 2000 (its file and its bare code stream), Photoshop (the
-// first image read is its composite), GIMP's XCF and OpenEXR.
-constexpr std::string_view kReadable[] = {
-    "ART", "BMP",  "BMP2", "BMP3", "CALS", "CUT",  "DCX", "GIF", "GIF87", "ICO", "ICON",
-    "JPEG", "MAC", "MTV",  "PAM",  "PBM",  "PCX",  "PGM", "PICT", "PNG",  "PNM", "PPM",
-    "RAS", "RLE",  "SGI",  "SUN",  "TGA",  "TIFF", "WEBP", "XBM", "XPM",  "XWD",
-    "HEIC", "AVIF", "JP2", "J2K", "PSD", "XCF", "EXR",
-};
-
-// Input type codes of the General dialog's list that the library reads.
-struct TypeCoder {
-    std::string_view code;
-    std::string_view coder;
-};
-constexpr std::array kTypeCoders = {
-    TypeCoder{"41", "CALS"}, TypeCoder{"45", "CUT"},  TypeCoder{"46", "ART"}, TypeCoder{"1", "GIF"},
-    TypeCoder{"2", "JPEG"},  TypeCoder{"10", "PICT"}, TypeCoder{"49", "MAC"}, TypeCoder{"17", "MTV"},
-    TypeCoder{"55", "BMP"},  TypeCoder{"9", "PCX"},   TypeCoder{"13", "PBM"}, TypeCoder{"11", "SGI"},
-    TypeCoder{"8", "SUN"},   TypeCoder{"6", "TGA"},   TypeCoder{"4", "TIFF"}, TypeCoder{"23", "RLE"},
-    TypeCoder{"12", "BMP"},  TypeCoder{"35", "XBM"},  TypeCoder{"47", "XPM"}, TypeCoder{"33", "XWD"},
-};
 
 std::string upper(std::string_view s) { return base::upperCase(s); }
 
@@ -59,7 +32,7 @@ using base::systemReason;
 
 // What the first bytes say: the library's table of signatures first, then
 // its coders' own checks, whose names are the coders' aliases.
-std::string detectedCoder(std::string_view bytes) {
+std::string detectedName(std::string_view bytes) {
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
     // The checks look this far at most (PICT's signature lies past its 512-byte header).
     const std::size_t length = std::min<std::size_t>(bytes.size(), 2048);
@@ -69,56 +42,96 @@ std::string detectedCoder(std::string_view bytes) {
     if (magic && MagickCore::GetMagicName(magic)) return upper(MagickCore::GetMagicName(magic));
     char name[MagickPathExtent] = "";
     if (MagickCore::GetImageMagick(head, length, name) == MagickCore::MagickFalse || !name[0]) return {};
-    static constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
-        {"JPE", "JPEG"}, {"APNG", "PNG"}, {"CAL", "CALS"}, {"PCT", "PICT"}, {"RAS", "SUN"}, {"EPI", "PS"},
-        {"MSVG", "SVG"},
-    };
-    const std::string found = upper(name);
-    for (const auto& [alias, coder] : kAliases)
-        if (found == alias) return std::string(coder);
-    return found;
+    return upper(name);
 }
 
-std::string chooseCoder(const std::string& path, std::string_view bytes, const Request& request) {
+const ReadingRow& chooseRow(const std::string& path, std::string_view bytes, const Request& request) {
     if (request.inputTypeGiven && !request.inputType.empty()) {
-        const std::string coder = coderForInputType(request.inputType);
-        if (coder.empty()) {
+        const ReadingRow* row = readingRowForInputType(request.inputType);
+        if (!row) {
             const InputType* type = findInputType(request.inputType);
             inputFailure(std::string(type ? type->name : request.inputType) +
                          ": this converter does not read this input type");
         }
-        return coder;
+        return *row;
     }
-    const std::string detected = upper(detectedCoder(bytes));
-    if (!detected.empty()) {
-        if (!readableCoder(detected))
-            inputFailure(detected + " files are not read: their reader runs other programs or reads other files");
-        return detected;
+    if (const std::string detected = detectedName(bytes); !detected.empty()) {
+        const ReadingRow* row = readingRowFor(detected);
+        if (!row) inputFailure(detected + " files are not read: their reader runs other programs or reads other files");
+        return *row;
     }
     // A content that carries no signature: the extension decides.
-    if (const FormatRow* row = rowForExtension(extensionOf(path)); row && !row->reader.empty())
-        return std::string(row->reader);
+    if (const FormatRow* format = rowForExtension(extensionOf(path)); format && !format->reader.empty())
+        if (const ReadingRow* row = readingRowFor(format->reader)) return *row;
     inputFailure("not an image this converter reads");
 }
 
-// The ART reader misreads the end of an in-memory copy; it gets a private
-// file of the converter's own naming instead, never the user's name (which
-// the library would parse for coder prefixes and frame ranges).
-bool readsFromFileOnly(std::string_view coder) { return coder == "ART"; }
-
-void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std::string_view bytes) {
+// A coder that must have a file (the ART reader misreads the end of an
+// in-memory copy) gets a private file of the converter's own naming, never
+// the user's name (which the library would parse for coder prefixes and
+// frame ranges); the file its reader takes beside it, if any, lies beside
+// that one under the extension the reader looks for.
+void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std::string_view bytes,
+                            std::string_view beside, const std::string& besideBytes) {
     const std::string& folder = privateFolder();
     std::string path = (folder.empty() ? std::string("/tmp") : folder) + "/copy-XXXXXX";
     const int fd = ::mkstemp(path.data());
     if (fd < 0) inputFailure("cannot make a private copy: " + systemReason(errno));
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ::close(fd);
     struct Remove {
-        std::string p;
-        ~Remove() { ::unlink(p.c_str()); }
-    } remove{path};
+        std::vector<std::string> paths;
+        ~Remove() {
+            for (const std::string& p : paths) ::unlink(p.c_str());
+        }
+    } remove{{path}};
+    bool written = writeAll(fd, bytes);
+    ::close(fd);
+    if (written && !beside.empty() && !besideBytes.empty()) {
+        const std::string besidePath = path + "." + std::string(beside);
+        const int other = ::open(besidePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (other < 0) inputFailure("cannot make a private copy: " + systemReason(errno));
+        remove.paths.push_back(besidePath);
+        written = writeAll(other, besideBytes);
+        ::close(other);
+    }
     if (!written) inputFailure("cannot make a private copy");
     image.read(coder + ":" + path);
+}
+
+// The file the format keeps beside the input: the input's name with the
+// extension in place of its own, in lower or upper case; "" when there is none.
+std::string besideFile(const std::string& input, std::string_view extension) {
+    const std::string base = input.substr(0, input.size() - (extensionOf(input).empty() ? 0 : extensionOf(input).size() + 1));
+    for (const std::string& ext : {std::string(extension), base::upperCase(extension)}) {
+        const std::string name = base + "." + ext;
+        struct stat st{};
+        if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return name;
+    }
+    return {};
+}
+
+// Which image of a file of several is read, and how many it holds: the
+// library reads the headers of all (no pixels) to count them and their sizes.
+struct FrameChoice {
+    std::size_t index = 0, count = 1;
+};
+
+FrameChoice chooseFrame(const ReadingRow& row, std::string_view bytes) {
+    FrameChoice choice;
+    if (row.frames == Frames::One) return choice;
+    MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
+    std::snprintf(info->magick, sizeof info->magick, "%s", std::string(row.coder).c_str());
+    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
+    MagickCore::Image* list = MagickCore::PingBlob(info, bytes.data(), bytes.size(), exception);
+    std::size_t largest = 0, i = 0;
+    for (const MagickCore::Image* im = list; im; im = im->next, ++i) {
+        const std::size_t area = std::size_t(im->columns) * im->rows;
+        if (row.frames == Frames::Largest && area > largest) largest = area, choice.index = i;
+    }
+    if (i > 0) choice.count = i;
+    if (list) MagickCore::DestroyImageList(list);
+    MagickCore::DestroyExceptionInfo(exception);
+    MagickCore::DestroyImageInfo(info);
+    return choice;
 }
 
 // What the image's header says of its size, against the limits; "" when it
@@ -142,20 +155,6 @@ std::string headerOverLimits(const Magick::Image& image, std::string_view file) 
 
 }  // namespace
 
-std::string coderForInputType(std::string_view code) {
-    for (const TypeCoder& t : kTypeCoders)
-        if (t.code == code) return std::string(t.coder);
-    return {};
-}
-
-bool readableCoder(std::string_view coder) {
-    for (std::string_view c : kReadable)
-        if (c == coder) return true;
-    return false;
-}
-
-std::span<const std::string_view> readableCoders() { return kReadable; }
-
 Magick::Image readInput(const std::string& path, const Request& request, Report& report) {
     const InputFile file(path);
     std::string_view bytes = file.bytes();
@@ -164,29 +163,38 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         if (file.cut()) inputFailure("cannot be read to its end");
     };
     if (bytes.empty()) inputFailure("is empty");
-    const std::string coder = chooseCoder(path, bytes, request);
-    std::string bounded;
-    if (coder == "PNG") {
-        bounded = boundedPng(bytes, report);
-        if (!bounded.empty()) bytes = bounded;
-    }
+    const ReadingRow& row = chooseRow(path, bytes, request);
+    const std::string coder(row.coder);
+    const FrameChoice frame = chooseFrame(row, bytes);
     Magick::Image image;
-    image.subImage(0);  // the first image of a file that holds several
-    image.subRange(1);
+    // One image of a file that holds several: the first is read alone; the
+    // coder of several sizes (the icon's) reads them all, and one is kept.
+    image.subImage(0);
+    image.subRange(row.frames == Frames::Largest ? 0 : 1);
     image.magick(coder);
-    if (coder == "JPEG")
-        if (const std::string hint = jpegDecodeHint(bytes, request); !hint.empty()) image.defineValue("jpeg", "size", hint);
+    std::string besideBytes;
+    if (!row.beside.empty()) {
+        if (const std::string name = besideFile(path, row.beside); !name.empty())
+            besideBytes = std::string(InputFile(name).bytes());
+        else
+            report.warn("no ." + std::string(row.beside) + " file beside it: " + std::string(row.withoutBeside));
+    }
+    std::string replaced;
+    if (row.before) {
+        replaced = row.before(bytes, image, request, report);
+        if (!replaced.empty()) bytes = replaced;
+    }
     // The library reads within the converter's width and height; when it
     // cannot read an image, its header says whether a limit was why.
     const auto refuse = [&](const std::string& reason) {
         checkWhole();
-        if (!readsFromFileOnly(coder))
+        if (!row.fromFileOnly)
             if (const std::string over = headerOverLimits(image, bytes); !over.empty()) inputFailure(over);
         inputFailure(reason);
     };
     try {
-        if (readsFromFileOnly(coder)) readThroughPrivateCopy(image, coder, bytes);
-        else readImageBytes(image, bytes);
+        if (row.fromFileOnly) readThroughPrivateCopy(image, coder, bytes, row.beside, besideBytes);
+        else readImageBytes(image, bytes, false, frame.index);
     } catch (const Magick::Warning& w) {
         // A file that ends inside its image reads with a warning and a grey
         // rest: that is a damaged input, not an image to convert.
@@ -204,8 +212,13 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         refuse(report.warnings.empty() ? "holds no image" : "holds no image (" + report.warnings.back() + ")");
     // The library holds to no limit of pixels in all: the converter does.
     if (const std::string over = sizeOverLimits(image.columns(), image.rows()); !over.empty()) inputFailure(over);
-    if (coder == "EXR")
-        if (const std::string missing = missingExrPixels(bytes); !missing.empty()) inputFailure("damaged: " + missing);
+    if (row.after) row.after(image, file.bytes(), report);
+    if (frame.count > 1)
+        report.warn("holds " + std::to_string(frame.count) + " images: " +
+                    (row.frames == Frames::Largest ? "the largest, " + std::to_string(image.columns()) + "x" +
+                                                         std::to_string(image.rows()) + ", is"
+                                                   : std::string("only the first is")) +
+                    " converted");
     checkWhole();
     // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to
     // view it: the pixels are turned so, before any scaling, and the file

@@ -176,17 +176,26 @@ InputFile::~InputFile() {
 
 bool InputFile::cut() const { return slot_ >= 0 && slots[slot_].cut.load(); }
 
-void readImageBytes(Magick::Image& image, std::string_view bytes, bool ping) {
+void readImageBytes(Magick::Image& image, std::string_view bytes, bool ping, std::size_t keep) {
     MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
     MagickCore::ImageInfo* info = image.imageInfo();
     MagickCore::Image* read = ping ? MagickCore::PingBlob(info, bytes.data(), bytes.size(), exception)
                                    : MagickCore::BlobToImage(info, bytes.data(), bytes.size(), exception);
-    // The first image only, as Magick++ keeps it.
+    // One image only, as Magick++ keeps it.
     if (read && read->next) {
-        MagickCore::Image* rest = read->next;
-        read->next = nullptr;
-        rest->previous = nullptr;
-        MagickCore::DestroyImageList(rest);
+        MagickCore::Image* kept = read;
+        for (std::size_t i = 0; i < keep && kept->next; ++i) kept = kept->next;
+        if (kept != read) {
+            kept->previous->next = nullptr;
+            kept->previous = nullptr;
+            MagickCore::DestroyImageList(read);
+            read = kept;
+        }
+        if (MagickCore::Image* rest = read->next) {
+            read->next = nullptr;
+            rest->previous = nullptr;
+            MagickCore::DestroyImageList(rest);
+        }
     }
     image.replaceImage(read);
     if (exception->severity == MagickCore::UndefinedException && !read) {

@@ -34,7 +34,8 @@ private:
 };
 
 // Reads (or pings) an image from bytes that stay the caller's, as
-// Magick::Image::read(const Blob&) does, with the same exceptions.
-void readImageBytes(Magick::Image& image, std::string_view bytes, bool ping = false);
+// Magick::Image::read(const Blob&) does, with the same exceptions; of the
+// images read, the one at `keep` is kept (the first when there are fewer).
+void readImageBytes(Magick::Image& image, std::string_view bytes, bool ping = false, std::size_t keep = 0);
 
 }  // namespace kalvine

@@ -37,7 +37,7 @@ std::string jpegDecodeHint(std::string_view file, const Request& r) {
         return {};  // the reading proper says what is wrong
     }
     const Size from{probe.columns(), probe.rows()};
-    const unsigned factor = jpegDecodeFactor(from, resolutionOf(probe), r);
+    const unsigned factor = jpegDecodeFactor(from, resolutionForSizes(probe, r), r);
     if (factor == 1) return {};
     return std::to_string(from.width / factor) + "x" + std::to_string(from.height / factor);
 }

@@ -6,7 +6,10 @@
 
 namespace kalvine {
 
-void makeBlackAndWhite(Magick::Image& image) { image.type(Magick::GrayscaleType); }
+// Transparency is kept: the writer says whether its format holds it.
+void makeBlackAndWhite(Magick::Image& image) {
+    image.type(image.matte() ? Magick::GrayscaleMatteType : Magick::GrayscaleType);
+}
 
 void negate(Magick::Image& image) { image.negate(); }
 

@@ -8,6 +8,13 @@
 #include <unordered_map>
 
 namespace kalvine {
+namespace {
+
+// A pixel's or an entry's opacity: 0 opaque, the quantum's range transparent.
+constexpr Magick::Quantum kOpaque = 0;
+constexpr Magick::Quantum kClear = Magick::Quantum((1ull << MAGICKCORE_QUANTUM_DEPTH) - 1);
+
+}  // namespace
 
 std::vector<std::uint16_t> nearestIndexes(const Magick::Image& image, const NearestColour& nearest) {
     const std::size_t w = image.columns(), h = image.rows();
@@ -44,7 +51,7 @@ std::vector<std::size_t> countUses(const std::vector<std::uint16_t>& indexes, st
 }
 
 void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserved,
-                  const std::vector<std::uint16_t>& indexes) {
+                  const std::vector<std::uint16_t>& indexes, int transparent) {
     const std::size_t w = image.columns(), h = image.rows();
     const std::size_t entries = std::size_t(reserved) + palette.size();
     if (indexes.size() != w * h) throw std::invalid_argument("index count");
@@ -65,12 +72,17 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
     for (std::size_t i = 0; i < entries; ++i) {
         MagickCore::PixelPacket& c = im->colormap[i];
         c.red = c.green = c.blue = 0;  // reserved entries are left black
-        c.opacity = 0;
+        c.opacity = kOpaque;
         if (i >= reserved) {
             const Rgb& p = palette[i - reserved];
             c.red = quantum(p.r), c.green = quantum(p.g), c.blue = quantum(p.b);
+            if (int(i - reserved) == transparent) c.opacity = kClear;
         }
     }
+    // With a transparent entry the pixels' transparency is the entries';
+    // without one, whatever transparency the pixels had is left to them.
+    const bool entryAlpha = transparent >= 0;
+    if (entryAlpha) image.matte(true);
     forRowBands(h, [&](std::size_t begin, std::size_t end) {
         MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
         MagickCore::CacheView* view = MagickCore::AcquireAuthenticCacheView(im, exception);
@@ -87,7 +99,7 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
                 index[x] = Magick::IndexPacket(i);
                 const auto opacity = row[x].opacity;
                 row[x] = im->colormap[i];
-                row[x].opacity = opacity;
+                if (!entryAlpha) row[x].opacity = opacity;
             }
             synced = MagickCore::SyncCacheViewAuthenticPixels(view, exception) != MagickCore::MagickFalse;
         }
@@ -106,11 +118,38 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
         im->background_color.blue = used.blue;
     }
     // A PNG read as true colour is not written back as it was read. (Its
-    // writer builds its palette from the colours used, so reserved entries
-    // do not survive in a PNG; asked to keep the colour map, this library
-    // writes true colour instead.)
+    // writer builds its palette from the colours used, in an order of its
+    // own: the PNG row puts the colour map back afterwards where it must.)
     MagickCore::DeleteImageProperty(im, "png:IHDR.color-type-orig");
     MagickCore::DeleteImageProperty(im, "png:IHDR.bit-depth-orig");
+}
+
+std::vector<bool> transparentPixels(const Magick::Image& image) {
+    if (!image.matte()) return {};
+    const std::size_t w = image.columns(), h = image.rows();
+    std::vector<bool> clear(w * h, false);
+    bool any = false;
+    PixelRows rows(image);
+    for (std::size_t y = 0; y < h; ++y) {
+        const MagickCore::PixelPacket* row = rows.row(y);
+        for (std::size_t x = 0; x < w; ++x)
+            if (row[x].opacity > quantumRange / 2) clear[y * w + x] = any = true;
+    }
+    if (!any) clear.clear();
+    return clear;
+}
+
+bool partlyTransparent(const Magick::Image& image) {
+    if (!image.matte()) return false;
+    const std::size_t w = image.columns(), h = image.rows();
+    PixelRows rows(image);
+    for (std::size_t y = 0; y < h; ++y) {
+        const MagickCore::PixelPacket* row = rows.row(y);
+        for (std::size_t x = 0; x < w; ++x)
+            if (row[x].opacity != kOpaque && row[x].opacity != kClear)
+                return true;
+    }
+    return false;
 }
 
 bool indexExactly(Magick::Image& image, std::size_t most) {

@@ -20,8 +20,15 @@ std::vector<std::size_t> countUses(const std::vector<std::uint16_t>& indexes, st
 
 // Makes the image a paletted one: `reserved` black entries free at the start
 // of its colour map, then the palette, each pixel the entry its index names.
+// The palette's entry `transparent` (if not -1) is marked transparent, as
+// are its pixels; every other entry is opaque.
 void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserved,
-                  const std::vector<std::uint16_t>& indexes);
+                  const std::vector<std::uint16_t>& indexes, int transparent = -1);
+
+// The pixels more than half transparent, row by row; empty when the image has none.
+std::vector<bool> transparentPixels(const Magick::Image& image);
+// Whether any pixel is neither opaque nor wholly transparent.
+bool partlyTransparent(const Magick::Image& image);
 
 // Makes an opaque true-colour image of at most `most` colours a paletted one
 // holding exactly its colours, in the order met; false, and the image left

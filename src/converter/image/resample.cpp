@@ -313,11 +313,11 @@ struct Views {
     Views& operator=(const Views&) = delete;
 
     // k rows from y of the source, and their black channels when they have them.
-    void rows(std::size_t y, std::size_t width, std::size_t k, const PixelPacket** out, const IndexPacket** blacks) {
+    void rows(std::size_t y, std::size_t width, std::size_t k, const PixelPacket** rowsOut, const IndexPacket** blacks) {
         const PixelPacket* p = MagickCore::GetCacheViewVirtualPixels(in, 0, ssize_t(y), width, k, exception.info);
         if (!p) throw Magick::ErrorCache("the image's pixels cannot be read");
         const IndexPacket* b = MagickCore::GetCacheViewVirtualIndexQueue(in);
-        for (std::size_t j = 0; j < k; ++j) out[j] = p + j * width, blacks[j] = b ? b + j * width : nullptr;
+        for (std::size_t j = 0; j < k; ++j) rowsOut[j] = p + j * width, blacks[j] = b ? b + j * width : nullptr;
     }
 
     // Row y of the result, made by make(pixels, indexes).
@@ -428,9 +428,9 @@ void pointSample(const Job& job, const MagickCore::Image* from, MagickCore::Imag
         views.rows(job.y.first[y], w, 1, &p, &k);
         views.write(y, width, [&](PixelPacket* q, IndexPacket* qk) {
             for (std::size_t x = 0; x < width; ++x) {
-                const std::size_t from = job.x.first[x];
-                q[x] = p[from];
-                if (qk && k) qk[x] = k[from];
+                const std::size_t source = job.x.first[x];
+                q[x] = p[source];
+                if (qk && k) qk[x] = k[source];
                 if (alpha && q[x].opacity == QuantumRange) {
                     q[x].red = q[x].green = q[x].blue = 0;
                     if (qk && k && to->storage_class == MagickCore::DirectClass) qk[x] = 0;

@@ -32,15 +32,15 @@ void toLevels(Magick::Image& image, std::uint32_t redLevels, std::uint32_t green
 
 bool setTrueColourDepth(Magick::Image& image, unsigned bits) {
     switch (bits) {
+    // Transparency is kept: the format's writer says whether its file holds it at the depth.
     case 15:
     case 16:
-        image.type(Magick::TrueColorType);
+        image.type(image.matte() ? Magick::TrueColorMatteType : Magick::TrueColorType);
         toLevels(image, 32, bits == 16 ? 64 : 32, 32);
         image.defineValue("bmp", "subtype", bits == 16 ? "RGB565" : "RGB555");
         return true;
     case 24:
-        image.matte(false);
-        image.type(Magick::TrueColorType);
+        image.type(image.matte() ? Magick::TrueColorMatteType : Magick::TrueColorType);
         image.depth(8);
         return true;
     case 32:

@@ -78,8 +78,12 @@ std::string showImage(const Magick::Image& view, const ViewRequest& request) {
     try {
         Magick::Image shown(view);
         // The display takes the window's place from the page geometry.
-        if (request.offset)
-            shown.page(Magick::Geometry("+" + std::to_string(request.x) + "+" + std::to_string(request.y)));
+        if (request.offset) {
+            // Appended, not prefixed: GCC 12's optimiser sees an overlap in "+" + string that is not there.
+            std::string at(1, '+');
+            at += std::to_string(request.x) + "+" + std::to_string(request.y);
+            shown.page(Magick::Geometry(at));
+        }
         shown.modifyImage();
         // The window's title names the file the image was read from.
         MagickCore::Image* im = shown.image();

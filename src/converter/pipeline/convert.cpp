@@ -76,6 +76,15 @@ std::string statisticsOf(const Magick::Image& image, const std::string& coder) {
            " bits per sample, " + std::to_string(i.totalColors()) + " colours, " + coder;
 }
 
+// Pixels past the process's pixel memory go to disk, which --W tells once.
+void noteSpill(Report& report) {
+    const std::string spill = spillWarning();
+    if (spill.empty()) return;
+    for (const std::string& w : report.warnings)
+        if (w.starts_with("its pixels went to disk")) return;
+    report.warn(spill);
+}
+
 [[noreturn]] void outputFailure(const std::string& output, const std::string& reason) {
     throw Failure(kExitOutputError, quote(output) + ": " + reason);
 }
@@ -152,25 +161,34 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         }
 
         Magick::Image image = readInput(input, request, result.report);
+        noteSpill(result.report);
         const std::string inputCoder = image.magick();
         if (request.showStatistics) result.statistics = quote(input) + ": " + statisticsOf(image, inputCoder);
 
         std::string bytes;
         std::vector<Companion> companions;
         bool writtenStraight = false;
+        // -L writes the palette: as text, or as an image of it written as any image is.
+        const Request strip = request.paletteOnly ? stripRequest(request) : Request{};
+        const Request& writing = request.paletteOnly ? strip : request;
         if (request.paletteOnly) {
             paletteColours(image, request, result.report);
-            bytes = paletteBytes(image, plan, result.report);
+            if (writesTextPalette(plan)) bytes = paletteText(image, result.report);
+            else image = paletteStrip(image, result.report);
         } else {
             // A batch's worker may use more threads by now, as others finish.
             takeThreadShare();
             correctColours(image, request, result.report);
             scaleImage(image, request, result.report);
+            noteSpill(result.report);
             takeThreadShare();
             reduceColours(image, request, result.report);
-            prepareForWriting(image, plan, request, result.report);
+            noteSpill(result.report);
+        }
+        if (!(request.paletteOnly && writesTextPalette(plan))) {
+            prepareForWriting(image, plan, writing, result.report);
             takeThreadShare();
-            if (writesStraightToFile(plan, request)) {
+            if (writesStraightToFile(plan, writing)) {
                 PendingOutput pending(output);
                 writeImageToFile(image, plan, pending.fd(), result.report);
                 struct stat st{};

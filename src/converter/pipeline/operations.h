@@ -25,9 +25,9 @@ void correctColours(Magick::Image& image, const Request& request, Report& report
 // page, the pixel aspect and the resolution written into the file.
 void scaleImage(Magick::Image& image, const Request& request, Report& report);
 
-// After scaling: the palette modes and bits per pixel, the colour count and
-// reserved entries, dithering, matching another image's palette and the
-// palette selection. What the writer must keep (type, depth, class, the
+// After scaling: the palette modes, the colour count and reserved entries,
+// dithering, matching another image's palette and the palette selection (the
+// bits per pixel are the writer's: prepareForWriting). What the writer must keep (type, depth, class, the
 // colour map) is left set on the image: the writer does not undo it.
 void reduceColours(Magick::Image& image, const Request& request, Report& report);
 

@@ -227,10 +227,10 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         unsigned scale = 1;
         const bool scaling = request.horizontal.on || request.vertical.on;
         if (scaling) {
-            to = scaledSize(from, resolutionOf(pinged), request.horizontal, request.vertical, request.preserveAspect);
+            to = scaledSize(from, resolutionForSizes(pinged, request), request.horizontal, request.vertical, request.preserveAspect);
             if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea) return false;
             if (coder == "JPEG")
-                if (const unsigned f = jpegDecodeFactor(from, resolutionOf(pinged), request); f > 1)
+                if (const unsigned f = jpegDecodeFactor(from, resolutionForSizes(pinged, request), request); f > 1)
                     scale = jpegScaleFromHint(from, {from.width / f, from.height / f});
         }
         // libjpeg's size at 1/scale: each side divided, rounded up.

@@ -1,6 +1,7 @@
 #include "converter/system/library.h"
 
 #include "converter/system/large_blocks.h"
+#include "converter/system/memory_budget.h"
 #include "converter/system/private_folder.h"
 #include "converter/system/quoted.h"
 
@@ -54,11 +55,24 @@ void initializeLibrary(const char* argv0) {
         Magick::ResourceLimits::width(kMaxWidth);
         Magick::ResourceLimits::height(kMaxHeight);
         Magick::ResourceLimits::area(kMaxArea);
-        Magick::ResourceLimits::memory(kMaxMemory);
+        Magick::ResourceLimits::memory(pixelMemoryFor(memoryRoom(), kMaxMemory));
         Magick::ResourceLimits::map(kMaxMap);
         Magick::ResourceLimits::disk(kMaxDisk);
         Magick::ResourceLimits::listLength(16);
     });
+}
+
+unsigned long long pixelMemory() { return MagickCore::GetMagickResourceLimit(MagickCore::MemoryResource); }
+
+unsigned long long pixelsOnDisk() { return MagickCore::GetMagickResource(MagickCore::DiskResource); }
+
+std::string spillWarning() {
+    const unsigned long long disk = pixelsOnDisk();
+    if (disk == 0) return {};
+    const MemoryRoom& room = memoryRoom();
+    std::string why = "past the " + sizeText(pixelMemory()) + " of pixel memory this process has";
+    if (pixelMemory() < kMaxMemory) why += ", of the " + sizeText(room.bytes) + " it may use (" + room.source + ")";
+    return "its pixels went to disk (" + sizeText(disk) + "): " + why;
 }
 
 std::string sizeOverLimits(unsigned long long width, unsigned long long height) {

@@ -16,16 +16,28 @@ void initializeLibrary(const char* argv0);
 inline constexpr unsigned long long kMaxWidth = 16384;
 inline constexpr unsigned long long kMaxHeight = 16384;
 inline constexpr unsigned long long kMaxArea = 128ull << 20;    // pixels
-inline constexpr unsigned long long kMaxMemory = 256ull << 20;  // bytes of pixel cache in memory
+// The most pixel cache a process keeps in memory: two copies of the largest
+// image and its colour indexes, as scaling or a palette makes them. The
+// memory this process may use (memory_budget.h) lowers it, less what the
+// converter keeps for itself.
+inline constexpr unsigned long long kMaxMemory = 4ull << 30;
 // Past the memory, pixels go to disk and are read and written there, never
-// mapped into memory: the converter's memory stays within kMaxMemory.
+// mapped into memory: the converter's memory stays within its pixel memory.
 inline constexpr unsigned long long kMaxMap = 0;
-// Two copies of the largest image (128 megapixels at 8 bytes each, and its
-// colour indexes), as scaling or a palette makes them.
+// The same two copies, on disk.
 inline constexpr unsigned long long kMaxDisk = 4ull << 30;
 // The most the library asks for at once: a reader that takes a header's word
 // for the size of its data (a Sun raster's "4 GB") is refused, not indulged.
 inline constexpr unsigned long long kMaxRequest = 1ull << 30;
+
+// The pixel memory this process was given (the library's memory limit).
+unsigned long long pixelMemory();
+
+// The pixel cache the library holds on disk now: a spill, told under --W.
+unsigned long long pixelsOnDisk();
+// What --W says of it: "its pixels went to disk (372 MiB): ...", or "" when
+// none are there.
+std::string spillWarning();
 
 // Why an image of that size is not converted: "16385 pixels wide is over the
 // 16384 limit", or "" when it is within every limit.

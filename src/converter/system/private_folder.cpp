@@ -40,13 +40,19 @@ std::string& folderName() {
     return name;
 }
 
-// The signals whose default action ends the process.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXCPU, SIGXFSZ};
+// The signals whose default action ends the process and that come from
+// outside it (the real-time ones too): each removes what the process made.
+// Not the faults of the process itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
+// SIGABRT, SIGSYS, SIGTRAP), after which nothing it holds is to be trusted,
+// nor SIGKILL, which nothing catches.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGXCPU,  SIGXFSZ, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR, SIGSTKFLT};
 
 sigset_t endingSignals() {
     sigset_t set;
     sigemptyset(&set);
     for (int s : kEndingSignals) sigaddset(&set, s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
     return set;
 }
 
@@ -138,7 +144,8 @@ void installHandlers() {
     struct sigaction action{};
     action.sa_handler = onEndingSignal;
     action.sa_mask = endingSignals();
-    for (int s : kEndingSignals) {
+    for (int s = 1; s < NSIG; ++s) {
+        if (!sigismember(&action.sa_mask, s)) continue;
         struct sigaction old{};
         // A signal ignored by whoever started us stays ignored (nohup).
         if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
@@ -238,11 +245,26 @@ void PendingOutput::fail(int err) const {
     throw Failure(kExitOutputError, quote(output_) + ": cannot be written: " + std::strerror(err));
 }
 
+void PendingOutput::keepOwnership() {
+    struct stat replaced{};
+    if (::stat(output_.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
+        // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+        return;
+    }
+    // A file replaced keeps its owner (where we may give it), its group and
+    // its permissions, as cp and convert keep them writing into it. Where its
+    // group cannot be kept, the group ours gets has no more than others have.
+    mode_t mode = replaced.st_mode & 0777;
+    if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) != 0)
+        mode = (mode & ~mode_t(S_IRWXG)) | ((mode & S_IRWXO) << 3);
+    ::fchmod(fd_, mode);
+}
+
 void PendingOutput::makeWhole() {
-    // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    keepOwnership();
     const bool synced = ::fsync(fd_) == 0;
     const int err = errno;
     const bool closed = ::close(fd_) == 0;
@@ -299,7 +321,9 @@ void PrivateSubfolder::write(const std::string& name, const std::string& bytes) 
     int err = fd < 0 ? errno : 0;
     if (err == 0 && !writeAll(fd, bytes)) err = errno;
     if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) throw Failure(kExitFailure, "cannot write a private file: " + std::string(std::strerror(err)));
+    if (err != 0)
+        throw Failure(noRoom(err) ? kExitOutputError : kExitFailure,
+                      (noRoom(err) ? "cannot be written: " : "cannot write a private file: ") + std::string(std::strerror(err)));
 }
 
 std::string PrivateSubfolder::read(const std::string& name) const {
@@ -320,6 +344,19 @@ std::string PrivateSubfolder::read(const std::string& name) const {
     }
     ::close(fd);
     return out;
+}
+
+int privateFolderFull() {
+    const std::string& run = privateFolder();
+    if (run.empty()) return 0;
+    std::string probe = run + "/room-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return noRoom(errno) ? errno : 0;
+    ::unlink(probe.c_str());
+    const std::string block(64 * 1024, '\0');
+    const int err = writeAll(fd, block) ? 0 : errno;
+    ::close(fd);
+    return noRoom(err) ? err : 0;
 }
 
 void programStarted(pid_t pid) { g_program.store(pid); }

@@ -84,6 +84,36 @@ std::size_t lineCutPoint(std::string_view text, std::size_t from) {
     return from;
 }
 
+void appendVisibleControls(std::string& out, bool& afterReturn, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+        const bool lineEndAfterReturn = c == '\n' && afterReturn;
+        afterReturn = false;
+        if ((c >= 0x20 && c != 0x7F && !c1) || c == '\t' || (c == '\n' && !lineEndAfterReturn)) continue;
+        out.append(text.substr(runStart, i - runStart));
+        runStart = i + 1;
+        if (lineEndAfterReturn) continue;  // the return has ended the line
+        if (c == '\r') {
+            out += '\n';
+            afterReturn = true;
+        } else if (c1) {
+            const auto code = static_cast<unsigned char>(text[++i]);
+            out += "\\u00";
+            out += kHex[code >> 4];
+            out += kHex[code & 0xF];
+            runStart = i + 1;
+        } else {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    out.append(text.substr(runStart));
+}
+
 void appendBrokenLines(std::string& out, std::size_t& lineLength, std::string_view text, std::size_t limit) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -98,8 +128,13 @@ void appendBrokenLines(std::string& out, std::size_t& lineLength, std::string_vi
             i = end;
             continue;
         }
-        // The line is too long: as much as fits, at a character boundary.
+        // The line is too long: as much as fits, after a blank where there
+        // is one (a value and its unit stay together), else at a character
+        // boundary. A blank of a piece already appended is passed over: that
+        // text is shown already.
         std::size_t cut = i + room;
+        const std::size_t blank = room > 0 ? text.find_last_of(" \t", cut - 1) : std::string_view::npos;
+        if (blank != std::string_view::npos && blank >= i) cut = blank + 1;
         while (cut > i && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
         if (cut == i && lineLength == 0) {
             // Not even one character fits an empty line (a limit below 4):

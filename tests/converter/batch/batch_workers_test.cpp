@@ -12,6 +12,7 @@
 #include "converter/system/large_blocks.h"
 #include "converter/system/private_folder.h"
 #include "converter/system/quoted.h"
+#include "converter/system/usable_cores.h"
 
 #include <magick/MagickCore.h>
 
@@ -153,8 +154,10 @@ TEST_F(BatchWorkersTest, UnderATimeLimitEachFileHasAFreshWorker) {
 // A worker killed on a file: that file is reported, what it left is
 // removed, and the files it would have taken go to a fresh worker.
 TEST_F(BatchWorkersTest, AKilledWorkerCostsOnlyItsFileAndAFreshOneTakesTheRest) {
-    // 6000 x 6000: its pixel cache lies on disk, in the worker's folder.
+    // 6000 x 6000: its pixel cache lies on disk, in the worker's folder, past
+    // the 64 MiB of pixel memory its worker is given.
     Magick::Image(Magick::Geometry(6000, 6000), Magick::Color("#3080c0")).write(path("in/big.png"));
+    Magick::ResourceLimits::memory(64ull << 20);
     for (const char* name : {"a.png", "b.png", "c.png"}) makeImage(std::string("in/") + name, "60x40");
     const kalvine::Request r = batchRequest("-g -o -Q");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);

@@ -4,7 +4,6 @@
 
 #include "converter/command/catalogue.h"
 #include "converter/formats/format_rows.h"
-#include "converter/formats/input.h"
 
 #include <map>
 #include <set>
@@ -54,14 +53,6 @@ TEST(FormatRows, AnExtensionBelongsToOneRow) {
     }
     for (const auto& [ext, count] : rowsListing) EXPECT_EQ(count, ext == "bmp" ? 2 : 1) << ext;
     EXPECT_EQ(kalvine::rowForExtension("bmp")->switchText, " -w");
-}
-
-TEST(FormatRows, EveryReaderIsOneTheConverterReads) {
-    for (const kalvine::FormatRow& r : kalvine::formatRows()) {
-        if (!r.reader.empty()) {
-            EXPECT_TRUE(kalvine::readableCoder(r.reader)) << r.reader;
-        }
-    }
 }
 
 // A Targa carries no signature: its extension decides, in either case, and

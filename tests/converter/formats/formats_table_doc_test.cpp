@@ -1,8 +1,10 @@
-// The table of formats in docs/converter.md says what the converter does: each format
-// written or not as its row says, the parameter codes not written listed,
-// and the reason of each refusal given as the converter gives it.
+// The tables of formats in docs/converter.md say what the converter does: each
+// format written or not as its row says, the parameter codes not written
+// listed, and the reason of each refusal given as the converter gives it;
+// each format read as its reading row says.
 #include "converter/command/catalogue.h"
 #include "converter/formats/formats.h"
+#include "converter/formats/reading_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,32 @@ TEST(FormatsTableDoc, TheTableIsTrue) {
             }
         EXPECT_EQ(trimmed(row.notWritten), refused) << sw;
     }
+}
+
+// The docs' line of a reading row: its coder, name, how a file is known, its
+// -= codes and MIME types.
+std::string readingLine(const kalvine::ReadingRow& r) {
+    const auto ticked = [](std::string_view field, std::string_view prefix) {
+        std::string out;
+        for (std::string_view w : kalvine::wordsOf(field)) out += (out.empty() ? "`" : ", `") + std::string(prefix) + std::string(w) + "`";
+        return out;
+    };
+    std::string known = r.bySignature ? "its first bytes" : "its extension: " + ticked(kalvine::extensionsReadBy(r), ".");
+    return "| `" + std::string(r.coder) + "` | " + std::string(r.name) + " | " + known + " | " +
+           ticked(r.inputTypes, "-=") + " | " + ticked(r.mimeTypes, "") + " |";
+}
+
+TEST(FormatsTableDoc, TheTableOfFormatsReadIsTheRows) {
+    std::ifstream in(VIVIRO_SOURCE_DIR "/docs/converter.md");
+    std::vector<std::string> lines;
+    const std::regex row(R"(^\| `[A-Z0-9]+` \| .*\|$)");
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_match(line, row)) lines.push_back(line);
+    std::vector<std::string> want;
+    for (const kalvine::ReadingRow& r : kalvine::readingRows()) want.push_back(readingLine(r));
+    std::string wanted;
+    for (const std::string& l : want) wanted += l + "\n";
+    EXPECT_EQ(lines, want) << "the table's rows are:\n" << wanted;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The Colour, Scaling and Viewing switches of a parsed request carried out in
 // the converter's order: corrections, scaling, reduction, write, view.
 #include "converter/image/indexed_image.h"
+#include "converter/formats/formats.h"
 #include "converter/pipeline/operations.h"
 #include "test_images.h"
 
@@ -69,7 +70,7 @@ TEST(Operations, EveryColourScalingAndViewingSwitchTogetherGivesAWrittenImage) {
     EXPECT_EQ(back.rows(), 30u);
     EXPECT_LE(testimages::colours(back).size(), 14u);
     for (const auto& [red, green, blue] : testimages::colours(back)) EXPECT_TRUE(red == green && green == blue);
-    for (const char* done : {"black and white", "negated", "input gamma 2.2", "histogram stretched", "scaled to 60x30",
+    for (const char* done : {"grey", "negated", "input gamma 2.2", "histogram stretched", "scaled to 60x30",
                              "flipped", "mirrored", "offset", "resolution 100x50", "16 colours", "Stucki"})
         EXPECT_TRUE(mentions(report.done, done)) << done;
     EXPECT_TRUE(mentions(report.warnings, "-C 'UCR.DAT'"));
@@ -162,6 +163,7 @@ TEST(Operations, ReservingEveryColourIsAUsageError) {
     }
 }
 
+// The depth is the writer's last step before the file: it knows whether the file holds it.
 TEST(Operations, TrueColourModesAfterAReduction) {
     Request r;
     r.paletteMode = PaletteMode::Bits24;
@@ -169,6 +171,8 @@ TEST(Operations, TrueColourModesAfterAReduction) {
     Magick::Image image = testimages::colourful(16, 16);
     Report report;
     beforeWrite(image, r, report);
+    EXPECT_FALSE(mentions(report.done, "24 bits"));
+    prepareForWriting(image, planOutput(r, "out.png"), r, report);
     EXPECT_EQ(image.classType(), Magick::DirectClass);
     EXPECT_LE(testimages::colours(image).size(), 4u);
     EXPECT_TRUE(mentions(report.done, "24 bits"));
@@ -207,7 +211,7 @@ TEST(Operations, ScalingBeyondTheLimitsIsRefusedBeforeAnyPixelIsMade) {
             scaleImage(image, r, report);
             ADD_FAILURE() << c.x.size << "/" << c.y.size << " was scaled";
         } catch (const Failure& f) {
-            EXPECT_EQ(f.status(), kExitUsage);
+            EXPECT_EQ(f.status(), kExitInputError);
             EXPECT_NE(std::string(f.what()).find("limits"), std::string::npos);
         }
         EXPECT_EQ(image.columns(), 8u);

@@ -70,7 +70,7 @@ TEST_F(ToldAndDone, APalettedImageAskedForTrueColourIsWrittenSo) {
 TEST_F(ToldAndDone, GifVersion87LosesTransparencyAndSaysSo) {
     makeTransparentGif("in.gif");
     makeImage("opaque.png");
-    const std::string warning = "GIF87a holds no transparency";
+    const std::string warning = "GIF (-g0) holds no transparency";
     EXPECT_TRUE(has(kalvine({"@in.gif", "@a.gif", "-g0", "--W"}).err, warning));
     EXPECT_FALSE(has(kalvine({"@in.gif", "@b.gif", "-g1", "--W"}).err, warning));
     EXPECT_FALSE(has(kalvine({"@opaque.png", "@c.gif", "-g0", "--W"}).err, warning));

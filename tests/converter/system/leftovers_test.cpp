@@ -23,8 +23,9 @@ protected:
         fs::create_directory(path("tmp"));
     }
 
-    // 6000 x 6000: more pixels than the converter keeps in memory, so its
-    // pixel cache lies on disk, in its temporary folder.
+    // 6000 x 6000: more pixels than a converter that may use 256 MiB keeps
+    // in memory (startSpilling()), so its pixel cache lies on disk, in its
+    // temporary folder.
     void makeLargeImage(const std::string& name) {
         Magick::Image image(Magick::Geometry(6000, 6000), Magick::Color("#3080c0"));
         image.write(path(name));
@@ -37,17 +38,20 @@ protected:
         return found;
     }
 
-    Process start(const std::vector<std::string>& args) {
+    Process start(const std::vector<std::string>& args, bool spilling = false) {
         std::vector<std::string> all;
         for (const std::string& a : args) all.push_back(a.starts_with("@") ? path(a.substr(1)) : a);
-        return startKalvine(dir_, all, {"TMPDIR=" + path("tmp")});
+        std::vector<std::string> env{"TMPDIR=" + path("tmp")};
+        if (spilling) env.push_back("KALVINE_MEMORY=256M");
+        return startKalvine(dir_, all, env);
     }
+    Process startSpilling(const std::vector<std::string>& args) { return start(args, true); }
 };
 
 TEST_F(LeftoversTest, ASignalRemovesThePixelCacheAndEndsWithTheSignal) {
     makeLargeImage("big.png");
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        Process p = start({"@big.png", "@out.gif", "-g", "-o"});
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+        Process p = startSpilling({"@big.png", "@out.gif", "-g", "-o"});
         ASSERT_TRUE(eventually([&] { return !pixelCaches().empty(); })) << signal;
         ::kill(p.pid, signal);
         EXPECT_EQ(p.wait(), 128 + signal) << p.err();
@@ -59,7 +63,7 @@ TEST_F(LeftoversTest, ASignalRemovesThePixelCacheAndEndsWithTheSignal) {
 // The hidden file beside the output lives while the output is written; the
 // worker here is stopped while it holds one, with a pixel cache of its own.
 TEST_F(LeftoversTest, ASignalRemovesTheFileBeingWritten) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGRTMIN}) {
         const std::string folder = kalvine::makeWorkerFolder(90 + std::size_t(signal));
         ASSERT_FALSE(folder.empty());
         int ready[2];
@@ -213,7 +217,7 @@ TEST_F(LeftoversTest, ABatchRemovesWhatAKilledWorkerLeftAndPassesASignalOn) {
     fs::create_directory(path("out"));
     makeLargeImage("in/a.png");
     fs::copy_file(path("in/a.png"), path("in/b.png"));
-    Process p = start({"--", "@in/*.png", "@out", "-g"});
+    Process p = startSpilling({"--", "@in/*.png", "@out", "-g"});
     ASSERT_TRUE(eventually([&] { return pixelCaches().size() == 2; }));
     std::vector<pid_t> workers;
     {

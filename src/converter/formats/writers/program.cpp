@@ -3,6 +3,7 @@
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
 #include "converter/system/private_folder.h"
+#include "converter/system/quoted.h"
 #include "converter/system/whole_io.h"
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -69,8 +71,13 @@ std::string messageOf(const std::string& errors) {
 }
 
 // In the child, between fork and exec: only calls that are safe there.
+// It dies with the converter, even one killed outright, which has no chance
+// to kill it (the signal comes when the thread that started it ends, which
+// waits for it); the limits and the signal both go over the exec.
 [[noreturn]] void becomeProgram(const char* path, char* const argv[], char* const environment[], int in, int out,
-                                int err, rlim_t seconds) {
+                                int err, rlim_t seconds, pid_t converter) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != converter) ::_exit(127);  // it died before the signal was asked for
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -120,8 +127,10 @@ std::string runProgram(const std::string& program, const std::vector<std::string
                        const std::string& input, const std::vector<std::string>& environment, int seconds) {
     if (::access(program.c_str(), X_OK) != 0) fail(program, "cannot be run: " + std::string(std::strerror(errno)));
     AnonymousFile in("kalvine-in"), out("kalvine-out"), err("kalvine-err");
-    if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !give(in.fd, input))
+    if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !give(in.fd, input)) {
+        if (noRoom(errno)) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
         fail(program, "cannot be given its input: " + std::string(std::strerror(errno)));
+    }
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -136,14 +145,17 @@ std::string runProgram(const std::string& program, const std::vector<std::string
     {
         // Known to the signal handler from the start.
         const SignalsHeld held;
+        const pid_t converter = ::getpid();
         pid = ::fork();
         if (pid == 0)
-            becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds));
+            becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds),
+                          converter);
         if (pid > 0) programStarted(pid);
     }
     if (pid < 0) fail(program, "cannot be started: " + std::string(std::strerror(errno)));
     const int status = waitFor(pid, seconds);
-    const std::string message = messageOf(readAll(err.fd));
+    // The program's words reach a terminal as the converter's own do: escaped.
+    const std::string message = printable(messageOf(readAll(err.fd)));
     if (status < 0) fail(program, "took longer than " + std::to_string(seconds) + " seconds");
     if (WIFSIGNALED(status))
         fail(program, "ended by signal " + std::to_string(WTERMSIG(status)) + (message.empty() ? "" : " (" + message + ")"));

@@ -120,6 +120,18 @@ private:
     bool ready_ = false, allGrey_ = true;
 };
 
+// A PNG with the standard offset chunk (oFFs) for the image's page offset,
+// and with the image's colour map as it is: every entry, reserved ones
+// included, in its order (png_fields.cpp).
+void finishPng(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
+// The paletted image's colour map as it is before the coder writes it (and
+// changes it), with its `reserved` first entries, for finishPng.
+void notePngColourMap(Magick::Image& image, unsigned reserved);
+
+// GIF89a's pixel aspect byte, from the image's two resolutions (gif_aspect.cpp).
+void finishGifAspect(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                     std::string_view outputName);
+
 // An X window dump of a true-colour image said to be TrueColor (xwd.cpp).
 void finishXwdVisual(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                      std::string_view outputName);
@@ -148,6 +160,10 @@ std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan
 // Dr. Halo's CUT, and its palette beside it (dr_halo.cpp).
 std::string writeDrHalo(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
                         Report& report);
+
+// HEIF and AVIF through libheif, with their alpha plane (heif.cpp).
+std::string writeHeic(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeAvif(const Magick::Image& image, const OutputPlan& plan, Report& report);
 
 // Erdas LAN/GIS and ER Mapper Raster (its header, and its raster beside it),
 // through GDAL's gdal_translate (gdal.cpp).

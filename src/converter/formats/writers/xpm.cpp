@@ -31,7 +31,7 @@ std::string identifierOf(std::string_view outputName) {
     for (const char c : base)
         id += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
     if (id.empty()) return "image";
-    if (id[0] >= '0' && id[0] <= '9') id.insert(0, "_");
+    if (id[0] >= '0' && id[0] <= '9') id.insert(id.begin(), '_');
     return id;
 }
 

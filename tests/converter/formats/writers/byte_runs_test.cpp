@@ -53,7 +53,7 @@ TEST(ByteRuns, RandomRowsReadBackAsTheyWere) {
     std::mt19937 random(17);
     for (int round = 0; round < 200; ++round) {
         // Few values make runs, many make stretches; lengths cross the 127 limit.
-        const unsigned values = 1 + random() % (round % 2 ? 3 : 256);
+        const auto values = unsigned(1 + random() % (round % 2 ? 3 : 256));
         std::vector<std::uint8_t> row(random() % 700);
         for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random() % values);
         const std::string c = coded(row);

@@ -2,11 +2,16 @@
 // output (each is read back by netpbm's reader in tests/interop), and how a
 // writer program is run and its failure reported.
 #include "converter_fixture.h"
+#include "converter_process.h"
 #include "outside_readers.h"
 #include "test_images.h"
 
 #include "converter/formats/writers/program.h"
 #include "converter/system/failure.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace converter_test;
 
@@ -80,6 +85,19 @@ TEST(WriterProgram, ItsFailureIsReportedWithItsMessage) {
     }
 }
 
+// Its message reaches a terminal as the converter's own names do: escapes,
+// a bidirectional control and bytes that are not UTF-8 shown as escapes.
+TEST(WriterProgram, ItsMessageIsEscaped) {
+    try {
+        kalvine::runWriterProgram("/bin/sh", {"-c", "printf 'sh: \\033[2Jgone \\342\\200\\256dab \\377\\n' >&2; exit 1"},
+                                  "");
+        FAIL() << "no failure";
+    } catch (const kalvine::Failure& f) {
+        EXPECT_EQ(f.status(), kalvine::kExitFailure);
+        EXPECT_EQ(std::string(f.what()), "sh: \\x1b[2Jgone \\u202edab \\xff");
+    }
+}
+
 TEST(WriterProgram, OneThatTakesTooLongIsStopped) {
     try {
         kalvine::runWriterProgram("/usr/bin/sleep", {"30"}, "", 1);
@@ -88,6 +106,47 @@ TEST(WriterProgram, OneThatTakesTooLongIsStopped) {
         EXPECT_EQ(f.status(), kalvine::kExitFailure);
         EXPECT_EQ(std::string(f.what()), "sleep: took longer than 1 seconds");
     }
+}
+
+// Killed outright, the converter ends nothing itself: its writer program
+// still dies with it rather than run on, orphaned, to its time limit, and
+// it runs within its limits until then.
+TEST(WriterProgram, DiesWithAConverterKilledOutrightAndRunsWithinItsLimits) {
+    const pid_t converter = ::fork();
+    ASSERT_GE(converter, 0);
+    if (converter == 0) {
+        try {
+            kalvine::runWriterProgram("/usr/bin/sleep", {"300"}, "", 200);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    const std::string children = "/proc/" + std::to_string(converter) + "/task/" + std::to_string(converter) + "/children";
+    pid_t program = 0;
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in(children);
+        return static_cast<bool>(in >> program);
+    }));
+    // A process that has not ended: there, and no zombie waiting for its reaper.
+    const auto runs = [](pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string number, name, state;
+        return stat >> number >> name >> state && state != "Z";
+    };
+    ASSERT_TRUE(eventually([&] {
+        std::ifstream in("/proc/" + std::to_string(program) + "/comm");
+        std::string name;
+        return in >> name && name == "sleep";
+    }));
+    std::ifstream limits("/proc/" + std::to_string(program) + "/limits");
+    std::string line, cpu;
+    while (std::getline(limits, line))
+        if (line.starts_with("Max cpu time")) cpu = line;
+    EXPECT_NE(cpu.find(" 200 "), std::string::npos) << cpu;
+    ::kill(converter, SIGKILL);
+    ::waitpid(converter, nullptr, 0);
+    EXPECT_TRUE(eventually([&] { return !runs(program); })) << "the writer program runs on";
+    if (runs(program)) ::kill(program, SIGKILL);
 }
 
 // The program's standard output is what it wrote; its input is ours.

@@ -1,5 +1,6 @@
 // Command lines composed by the dialogs with every Colour, Scaling and Viewing
 // option on, run through the converter to a written image.
+#include "base/command_line.h"
 #include "converter_fixture.h"
 #include "model/colour_options.h"
 #include "model/composer.h"
@@ -7,7 +8,6 @@
 #include "model/output_options.h"
 #include "model/scaling_options.h"
 #include "model/viewing_options.h"
-#include "platform/os/program_start.h"
 
 #include <set>
 
@@ -80,8 +80,8 @@ protected:
         buildViewingFragment();
 
         composeCommandLine();
-        // Split at blanks, as Execute does.
-        std::vector<std::string> args = win::splitCommandLine(commandRecord.commandLine.view());
+        // Split as Execute splits it.
+        std::vector<std::string> args = base::splitCommandLine(commandRecord.commandLine.view()).arguments;
         args.erase(args.begin());
         return args;
     }
@@ -97,7 +97,7 @@ TEST_F(Pipeline, EveryPaletteModeWithEveryOtherOptionWritesTheImage) {
     pal.quantize();
     pal.write(path("pal.gif"));
 
-    for (uint16_t mapping : {1069, 1070, 1071})          // Spiff, Match Palette, False Colour
+    for (uint16_t mapping : std::initializer_list<uint16_t>{1069, 1070, 1071})          // Spiff, Match Palette, False Colour
         for (uint16_t mode = 1060; mode <= 1067; ++mode) {  // 15 bits ... none
             const auto args = composed(mode, mapping);
             std::string line;
@@ -109,7 +109,7 @@ TEST_F(Pipeline, EveryPaletteModeWithEveryOtherOptionWritesTheImage) {
             // kept within both: 24x18 fits 48x18 at 24x18.
             EXPECT_EQ(back.columns(), 24u) << line;
             EXPECT_EQ(back.rows(), 18u) << line;
-            EXPECT_EQ(back.page().xOff(), 28) << line;  // 1 cm at 72 dpi read before the resolution is set
+            EXPECT_EQ(back.page().xOff(), 59) << line;  // 1 cm at the 150 dpi across that D gives the file
             EXPECT_NE((o.out + o.err).find("not viewed"), std::string::npos) << line;
             EXPECT_NE((o.out + o.err).find("-C 'UCR.DAT'"), std::string::npos) << line;
         }
@@ -133,7 +133,7 @@ TEST_F(Pipeline, AnOffsetWithItsUnitsLeftUnchosenIsCarriedOutInPixels) {
     scalingOptions.yOffset = 20;
     buildScalingFragment();
     composeCommandLine();
-    std::vector<std::string> args = win::splitCommandLine(commandRecord.commandLine.view());
+    std::vector<std::string> args = base::splitCommandLine(commandRecord.commandLine.view()).arguments;
     args.erase(args.begin());
     const Outcome o = kalvine(args);
     ASSERT_EQ(o.status, 0) << o.err;
