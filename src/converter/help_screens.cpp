@@ -115,10 +115,13 @@ format" and exit status 3, and no file is made.
                20 halftone, 21 Bayer, 22 halftone 2); s serpentine; P the
                perturbation, 0 to 127
   GiG.G GoG.G GpG.G   input, output and palette gamma, 0.0 to 4.0
-  -zS L W      palette sort S, selection L, index swap W
+  -zS L W      palette sort S, selection L, index swap W; an empty L or W
+               ('') is the list's default: -z0 '' 2
   -S[a|b|c]    histogram stretching, linearisation, stretching ignoring black
                and white
   -f FILE      match the palette of FILE     -F FILE   false colour from FILE
+               FILE: a palette file (JASC-PAL, as -L writes it, Microsoft RIFF
+               PAL, Dr. Halo PAL, GIMP GPL) or an image
   -C FILE      undercolour removal
 
 Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette: that of
