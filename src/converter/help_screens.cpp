@@ -91,18 +91,18 @@ readers run programs or read other files are never read, -= included.
 
 Each switch is followed directly by the code of its parameter, if any: -p1,
 --d7; without a code the entry marked * is taken. A format or parameter marked
-"not written" (and why) ends with "NAME: this converter does not write this
-format" and exit status 3, and no file is made. JPEG/JFIF takes its coding
-code and then its quality: -j75, -jh90 (quality 1 to 100, 75 when not given;
-h optimum Huffman coding).
+"not written" (why, and the nearest written) ends with "NAME: this converter
+does not write this format" and exit status 3, and no file is made. JPEG/JFIF
+takes its coding code and then its quality: -j75, -jh90 (quality 1 to 100, 75
+when not given; h optimum Huffman coding).
 )",
     // 3
     R"(Output formats M through Z
 
 Each switch is followed directly by the code of its parameter, if any: -t101,
 -e21; without a code the entry marked * is taken. A format or parameter marked
-"not written" (and why) ends with "NAME: this converter does not write this
-format" and exit status 3, and no file is made.
+"not written" (why, and the nearest written) ends with "NAME: this converter
+does not write this format" and exit status 3, and no file is made.
 )",
     // 4
     R"(Colour switches
@@ -183,11 +183,13 @@ std::string formatLines(bool secondHalf) {
         line += std::string(name);
         // -L is no format of its own: it writes the input's palette.
         if (formatSwitch(f) == "-L") line += "  (the input's palette, see -h0)";
-        else if (!formatWritten(f)) line += "  (not written: " + refusalOf(f, "") + ")";
+        else if (!formatWritten(f))
+            line += "  (not written: " + refusalOf(f, "") + "; nearest " + nearestWrittenOf(f, "") + ")";
         out += line + "\n";
         for (const ParameterEntry& e : parameterEntries(f)) {
             out += "         " + std::string(e.text);
-            if (formatWritten(f) && !parameterWritten(f, e.code)) out += "  (not written: " + refusalOf(f, e.code) + ")";
+            if (formatWritten(f) && !parameterWritten(f, e.code))
+                out += "  (not written: " + refusalOf(f, e.code) + "; nearest " + nearestWrittenOf(f, e.code) + ")";
             out += "\n";
         }
     }
