@@ -147,10 +147,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               g.generalFragment.size() + k.colourFragment.size() + s.scalingFragment.size() +
                               v.viewingFragment.size() + part(c.additionalOptions);
     if (line.size() != whole) std::abort();
-    // The texts hold no double quote, so Execute's split gives the converter path back whole.
+    // The texts hold no double quote, so where a blank follows the converter
+    // path, Execute's split gives it back whole.
     const base::SplitLine split = base::splitCommandLine(line);
-    if (!c.converterPath.empty() && (split.unbalanced || split.arguments.empty() ||
-                                     split.arguments.front() != c.converterPath.view()))
+    if (!c.converterPath.empty() && (line.size() == path.size() || base::isBlank(line[path.size()])) &&
+        (split.unbalanced || split.arguments.empty() || split.arguments.front() != c.converterPath.view()))
         std::abort();
     return 0;
 }
