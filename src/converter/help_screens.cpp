@@ -82,7 +82,9 @@ Limits: 16384 pixels wide or high, 128 megapixels, an input file of 256 MiB.
 Pixels stay in memory up to 4 GiB, or what the memory this process may use
 leaves (its cgroup's limit, a Slurm job's memory, the memory available;
 KALVINE_MEMORY=2G lowers it); past that they spill to disk, up to 4 GiB per
-conversion, and --W says so.
+conversion, and --W says so. A file whose header says it needs more memory
+than that is refused (exit status 5); a batch runs at once only the files
+whose costs, from their headers, fit the memory together.
 PostScript, PDF, PCL, SVG, MVG, MSL, text, WordPerfect and other inputs whose
 readers run programs or read other files are never read, -= included.
 )",

@@ -2,6 +2,7 @@
 
 #include "converter/batch/batch.h"
 #include "converter/batch/batch_names.h"
+#include "converter/batch/file_costs.h"
 #include "converter/command/catalogue.h"
 #include "converter/command/parser.h"
 #include "converter/help_screens.h"
@@ -91,7 +92,9 @@ int runRequest(const Request& given, std::ostream& out, std::ostream& err) {
     Request request = given;
     request.output = outputFolderOf(given.output);
     if (!request.wildcard) {
-        const FileResult r = convertFile(request, plan, request.input);
+        const MemoryEstimate cost = estimateMemory(request.input, request, plan, pixelMemory());
+        const std::optional<FileResult> refused = refusedForMemory(request.input, cost, memoryRoom());
+        const FileResult r = refused ? *refused : convertFile(request, plan, request.input);
         tell(request, r, "", out, err);
         return r.status;
     }

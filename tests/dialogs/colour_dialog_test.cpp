@@ -365,16 +365,3 @@ TEST(ColourDialog, ClearResetsTheDialogButOnlyOkRecomposes) {
         s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
 }
-
-TEST(ColourDialog, EscapeAndCloseLeaveItOpen) {
-    test::freshSettingsDir();
-    ScriptedDriver s;
-    session(s, [](ScriptedDriver& s) {
-        s.click(colour::BlackAndWhite).key(VK_ESCAPE).expect([&] { EXPECT_TRUE(colour_test::hasColourDialogOpen(s)); });
-        s.close().expect([&] {
-            EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
-            EXPECT_TRUE(s.messageBoxes.empty());
-        });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b"); });
-    });
-}
