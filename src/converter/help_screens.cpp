@@ -74,6 +74,14 @@ Exit status:
          failing does not stop the others; a closing line counts the results.
          A file whose output another file of the batch also makes, or that
          would replace another input of the batch, is refused.
+  --share K/N  a batch converts share K (0 to N-1) of N: its files K, K+N,
+         K+2N... in their order, so that N tasks (of GNU parallel, an
+         indexed Kubernetes job, HTCondor) convert each file once. A task of
+         a Slurm job array takes its share by itself. A share passes over
+         the files whose output is there and newer than its input (an
+         earlier run's: an output is only ever renamed into place whole),
+         and its first and last lines say which share it is and how many.
+  --again  a share converts the files done already too (-o replaces them)
 
 Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a
