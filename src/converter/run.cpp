@@ -69,6 +69,7 @@ void tell(const Request& request, const FileResult& r, const std::string& prefix
 void requestWarnings(const Request& request, std::ostream& err) {
     if (!request.warnings) return;
     auto warn = [&](const char* what) { err << kProgram << ": warning: " << what << "\n"; };
+    for (const std::string& replaced : request.replacedSwitches) warn(replaced.c_str());
     if (request.conserveMemory) warn("-$ has no effect: memory is always used sparingly");
     if (!request.wildcard && request.shareCount) warn("--share has no effect without a batch (--)");
     const bool arrayTask = processEnvironment()("SLURM_ARRAY_TASK_ID") != nullptr;

@@ -135,6 +135,10 @@ struct Request {
     bool viewOffsetGiven = false;    // -_X Y (two plain numbers)
     unsigned viewOffsetX = 0, viewOffsetY = 0;
 
+    // A switch given after another of its kind takes its place: one line
+    // each for --W, naming the one that had no effect.
+    std::vector<std::string> replacedSwitches;
+
     // Every argument as received, for messages.
     std::vector<std::string> arguments;
 };
