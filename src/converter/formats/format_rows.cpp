@@ -3,6 +3,7 @@
 #include "base/ascii.h"
 #include "converter/formats/formats.h"
 #include "converter/formats/writers/writers.h"
+#include "converter/image/bilevel.h"
 #include "converter/image/true_colour.h"
 #include "converter/system/failure.h"
 
@@ -26,8 +27,8 @@ constexpr std::string_view kRtl = "nothing in Debian writes or reads its RTL var
 // ---- Settings made before the coder -------------------------------------
 
 void bilevel(Magick::Image& image, std::string_view why, Report& report) {
-    if (image.type() != Magick::BilevelType) {
-        image.type(Magick::BilevelType);
+    if (!blackAndWhiteOnly(image)) {
+        makeBilevel(image);
         report.warn(std::string(why) + " holds black and white only: the image was made black and white");
     }
 }
@@ -327,16 +328,28 @@ Coding xwd(int) { return {.coder = "XWD", .finish = finishXwdVisual, .depths = k
 // netpbm's programs write these from the PNM the library writes.
 Coding ilbm(int) { return {.coder = "PPM", .finish = throughNetpbm<kPpmToIlbm>, .depths = kDepth24}; }
 
+// The formats of one bit a pixel are written by writers of ours from the
+// black and white prepareForWriting makes (bilevel_files.cpp): the library's
+// coders would quantize again, with 128 MiB of tables.
+Coding pbm(int) { return {.coder = "PBM", .write = writePbm, .colours = 2}; }
+
+Coding xbm(int) { return {.coder = "XBM", .write = writeXbm, .colours = 2}; }
+
+Coding art(int) { return {.coder = "ART", .write = writeArt, .colours = 2}; }
+
 Coding macPaint(int n) {
     return {.coder = "PBM",
+            .write = writePbm,
             .prepare = macPaintPage,
             .finish = n == 1 ? macPaintInMacBinary : throughNetpbm<kPbmToMacp>,
             .colours = 2};
 }
 
-Coding gem(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToGem>, .colours = 2}; }
+Coding gem(int) { return {.coder = "PBM", .write = writePbm, .finish = throughNetpbm<kPbmToGem>, .colours = 2}; }
 
-Coding sunIcon(int) { return {.coder = "PBM", .finish = throughNetpbm<kPbmToSunIcon>, .colours = 2}; }
+Coding sunIcon(int) {
+    return {.coder = "PBM", .write = writePbm, .finish = throughNetpbm<kPbmToSunIcon>, .colours = 2};
+}
 
 Coding utahRle(int) { return {.coder = "PPM", .finish = throughNetpbm<kPnmToRle>, .depths = kDepth24}; }
 
@@ -394,7 +407,7 @@ Coding png(int) {
             .finishWhen = pngFinishAsked, .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
 }
 
-Coding cals(int) { return {.coder = "CALS", .colours = 2, .fields = "dpi"}; }
+Coding cals(int) { return {.coder = "CALS", .write = writeCals, .colours = 2, .fields = "dpi"}; }
 
 Coding dcx(int) { return pcx(1); }
 
@@ -409,8 +422,7 @@ Coding plain(int) {
     return c;
 }
 
-constexpr char kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
-               kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
+constexpr char kMtv[] = "MTV", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
                kWebp[] = "WEBP", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
@@ -433,7 +445,7 @@ constexpr std::array kRows = {
     FormatRow{" -e", "eps epsf epsi", "", eps, {}},
     FormatRow{"--m", "ers", "", erMapper, {}},
     FormatRow{"--e", "lan gis", "", erdasLan, {}},
-    FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
+    FormatRow{"--F", "art", "ART", art, {}},
     FormatRow{"--f", "", "", nullptr, kNoWriterNoReader, "-e"},
     FormatRow{"--g", "img gem", "", gem, {}},
     FormatRow{" -g", "gif", "GIF", gif, {}},
@@ -460,7 +472,7 @@ constexpr std::array kRows = {
     FormatRow{" -A", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{" -p", "pcx", "PCX", pcx, {}},
     FormatRow{"--p", "pds", "", pds, {}},
-    FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
+    FormatRow{" -k", "pbm", "PBM", pbm, {}},
     FormatRow{"--U", "puz", "", puzzle, {}},
     FormatRow{"--q", "", "", nullptr, kNoWriterNoReader, "-a"},
     FormatRow{"--D", "", "", nullptr, kNoWriterNoReader, "-p"},
@@ -478,7 +490,7 @@ constexpr std::array kRows = {
     FormatRow{" -T", "", "", nullptr, kNoWriterNoReader, "-t"},
     FormatRow{"--I", "", "", nullptr, kNoWriterNoReader, "--M"},
     FormatRow{" -W", "wpg", "", wordPerfect, {}},
-    FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
+    FormatRow{"--b", "xbm", "XBM", xbm, {}},
     FormatRow{"--x", "xpm", "XPM", xpm, {}},
     FormatRow{"--w", "xwd", "XWD", xwd, {}},
     FormatRow{"", "png", "PNG", png, {}},

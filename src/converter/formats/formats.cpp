@@ -6,6 +6,7 @@
 
 #include "converter/command/catalogue.h"
 #include "converter/formats/format_rows.h"
+#include "converter/image/bilevel.h"
 #include "converter/image/indexed_image.h"
 #include "converter/image/true_colour.h"
 #include "converter/system/failure.h"
@@ -319,6 +320,9 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
     // image's size; an image with no more colours than the format holds is
     // given its exact colour map here instead, which the coder writes as it is.
     if (plan.colours > 2 && !plan.write && !plan.writeFiles) heldAsColourMap(image, plan.colours);
+    // So does a coder of black and white: a format of one bit a pixel gets
+    // its black and white here, made without that quantizer.
+    if (plan.colours == 2) makeBilevel(image);
 }
 
 std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& report,

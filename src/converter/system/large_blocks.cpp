@@ -35,6 +35,7 @@ struct Block {
 };
 
 std::atomic<bool> keeping{false};
+std::atomic<std::size_t> largest{0};
 
 std::mutex& blocksLock() {
     static std::mutex lock;
@@ -70,6 +71,8 @@ void* freshBlock(std::size_t size, bool whole) {
 }
 
 void* acquireBlock(const std::size_t size, const std::size_t alignment) {
+    for (std::size_t seen = largest.load(); size > seen && !largest.compare_exchange_weak(seen, size);) {
+    }
     if (size < kLargeBlock || alignment > pageSize()) {
         void* p = nullptr;
         return ::posix_memalign(&p, std::max(alignment, sizeof(void*)), size) == 0 ? p : nullptr;
@@ -133,6 +136,8 @@ void keepLargeBlocks() {
     MagickCore::SetMagickAlignedMemoryMethods(acquireBlock, relinquishBlock);
     keeping = true;
 }
+
+std::size_t largestBlockAskedFor() { return largest.exchange(0); }
 
 std::size_t largeBlocksInUse() {
     const std::lock_guard<std::mutex> hold(blocksLock());

@@ -22,4 +22,7 @@ void keepLargeBlocks();
 // The large blocks the library holds now.
 std::size_t largeBlocksInUse();
 
+// The largest block the library has asked for since the last call, in bytes.
+std::size_t largestBlockAskedFor();
+
 }  // namespace kalvine

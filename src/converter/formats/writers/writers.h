@@ -141,6 +141,19 @@ std::string writeXpm(const Magick::Image& image, const OutputPlan& plan, Report&
 void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                    std::string_view outputName);
 
+// The CCITT Group 3 or 4 data of the image made black and white, as libtiff
+// codes it in one strip (fax_data.cpp).
+std::string faxData(const Magick::Image& image, bool group4);
+
+// The formats of one bit a pixel the library's coders write (PBM, XBM,
+// First Publisher ART, CALS), with those coders' very bytes, from an image
+// of black and white: the coders would make it black and white again with
+// the library's quantizer, whose tables take 128 MiB (bilevel_files.cpp).
+std::string writePbm(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeXbm(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeArt(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeCals(const Magick::Image& image, const OutputPlan& plan, Report& report);
+
 // A PDF of one page whose image is CCITT Group 3 data (pdf_fax.cpp).
 std::string writePdfGroup3(const Magick::Image& image, const OutputPlan& plan, Report& report);
 
