@@ -345,6 +345,10 @@ bool writesStraightToFile(const OutputPlan& plan, const Request& request) {
     return !plan.write && !plan.writeFiles && (!plan.finish || (plan.finishWhen && !plan.finishWhen(request)));
 }
 
+namespace {
+constexpr std::size_t kWritebackFrom = 1u << 20;  // pixels
+}  // namespace
+
 bool coderWritesTo(Magick::Image& image, std::FILE* file, std::span<const CoderOption> options) {
     image.modifyImage();
     MagickCore::Image* im = image.image();
@@ -383,7 +387,8 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         bool writing = true;
         std::thread writeback;
         try {
-            writeback = std::thread([&] {
+            // (A small file is written before a thread would start.)
+            if (image.columns() * image.rows() >= kWritebackFrom) writeback = std::thread([&] {
                 std::unique_lock<std::mutex> hold(lock);
                 while (!wake.wait_for(hold, std::chrono::milliseconds(20), [&] { return !writing; }))
                     ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);

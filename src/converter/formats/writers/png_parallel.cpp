@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/types.h>
@@ -35,6 +36,7 @@ namespace kalvine {
 namespace {
 
 constexpr std::size_t kWindow = 32768;  // deflate's window: the dictionary a band starts from
+constexpr std::size_t kSmallImage = 64 * 1024;  // pixels: less than a band of 128 KiB of grey or colour
 
 std::uint32_t big32(const unsigned char* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
@@ -157,7 +159,7 @@ class Recoder {
 public:
     // `alwaysAdaptive`: rows are filtered whatever the colour type and depth.
     Recoder(int fd, unsigned threads, int level, bool alwaysAdaptive)
-        : fd_(fd), threads_(threads), level_(level), always_(alwaysAdaptive), work_(threads, 2 * threads + 2) {}
+        : fd_(fd), threads_(threads), level_(level), always_(alwaysAdaptive) {}
 
     // The coder's bytes, as it writes them.
     bool take(const char* data, std::size_t n) {
@@ -177,7 +179,7 @@ public:
     void abandon() {
         failed_ = true;
         try {
-            work_.finish();
+            if (work_) work_->finish();
         } catch (...) {
         }
     }
@@ -186,7 +188,7 @@ public:
     bool close() {
         if (failed_ || state_ != State::End || !zlibEnded_ || rowsSeen_ != header_.height) return false;
         try {
-            work_.finish();
+            if (work_) work_->finish();
         } catch (...) {
             return false;
         }
@@ -318,6 +320,10 @@ private:
         rowsPerBand_ = std::max<std::size_t>(1, bandBytes / stride);
         contextRows_ = (kWindow + stride - 1) / stride;
         adaptive_ = always_ || (header_.colourType != 3 && header_.depth >= 8);
+        // No more threads than bands: an image of one band is compressed as it comes.
+        const std::size_t bands = (header_.height + rowsPerBand_ - 1) / rowsPerBand_;
+        const unsigned threads = bands > 1 ? unsigned(std::min<std::size_t>(threads_, bands)) : 0;
+        work_.emplace(threads, 2 * std::size_t(threads) + 2);
         row_.reserve(stride);
         newBand();
     }
@@ -412,7 +418,7 @@ private:
         }
         const bool first = bandsAdded_ == 0;
         ++bandsAdded_;
-        work_.add([this, band, first] { compress(*band, first); },
+        work_->add([this, band, first] { compress(*band, first); },
                   [this, band] {
                       if (!writeAll(band->compressed)) throw std::runtime_error("write");
                       adler_ = adler32_combine(adler_, band->adler, z_off_t(band->filteredBytes));
@@ -500,7 +506,7 @@ private:
     uLong adler_ = 1;
     std::size_t taken_ = 0;
     bool failed_ = false;
-    OrderedWork work_;  // last: its threads end before what they use
+    std::optional<OrderedWork> work_;  // last: its threads end before what they use
 };
 
 ssize_t recoderWrite(void* cookie, const char* data, std::size_t n) {
@@ -522,7 +528,8 @@ int recoderSeek(void* cookie, off64_t* offset, int whence) {
 
 bool streamPngOnCores(Magick::Image& image, int fd) {
     const unsigned threads = conversionThreads();
-    if (threads < 2) return false;  // one core: the coder's own compression, as fast
+    // One core, or an image of one band: the coder's own compression is as fast.
+    if (threads < 2 || image.columns() * image.rows() < kSmallImage) return false;
     // The level and filters the coder takes from its quality (75 unless set):
     // the tens the level, the units the filters, 5 adaptive but for a palette
     // or fewer than 8 bits, 6 adaptive always; any other it is left to do.

@@ -281,7 +281,9 @@ bool streamTiffOnCores(Magick::Image& image, int fd) {
     const auto fail = [&] { throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno)); };
     if (!writeAll(fd, file.bytes.substr(0, 8))) fail();
     {
-        OrderedWork work(threads, 2 * threads + 2);
+        // No more threads than strips: one strip is compressed here.
+        const unsigned workers = strips > 1 ? unsigned(std::min<std::size_t>(threads, strips)) : 0;
+        OrderedWork work(workers, 2 * std::size_t(threads) + 2);
         for (std::size_t i = 0; i < strips; ++i) {
             auto strip = std::make_shared<std::string>();
             work.add([&, i, strip] {

@@ -153,7 +153,7 @@ Magick::Image photo(std::size_t w, std::size_t h, unsigned depth = 8) {
 struct Kind {
     const char* name;
     std::function<Magick::Image()> make;
-    bool bands = true;  // a mebibyte or so of rows, in several bands on any number of threads
+    bool bands = true;  // a mebibyte or so of rows: several bands of a PNG on any number of threads
 };
 
 const Kind kKinds[] = {
@@ -206,16 +206,19 @@ TEST(OnCores, APngIsTheCodersFileWithItsImageDataCompressedInBands) {
     if (!enoughCores()) GTEST_SKIP() << "one core: the coder writes PNG itself";
     for (const Kind& kind : kKinds) {
         const Written w = bothWays(kind.make(), "out.png", "", kind.name);
+        if (!kind.bands) {
+            // Less than two bands: the coder compresses it as fast.
+            EXPECT_FALSE(w.onCores) << kind.name;
+            continue;
+        }
         ASSERT_TRUE(w.onCores) << kind.name;
         const Chunks ours = chunksOf(w.ours), coders = chunksOf(w.coders);
         EXPECT_EQ(ours.others, coders.others) << kind.name;
         // One zlib stream, of the rows the coder's holds (filtered as it may), no larger than it.
         const std::string rows = inflated(ours.imageData);
         EXPECT_EQ(rows.size(), inflated(coders.imageData).size()) << kind.name;
-        if (kind.bands) {
-            EXPECT_GT(ours.idats, 2u) << kind.name << ": not written in bands";
-            EXPECT_LE(w.ours.size(), w.coders.size() + w.coders.size() / 100) << kind.name;
-        }
+        EXPECT_GT(ours.idats, 2u) << kind.name << ": not written in bands";
+        EXPECT_LE(w.ours.size(), w.coders.size() + w.coders.size() / 100) << kind.name;
         EXPECT_EQ(read(w.ours).compare(read(w.coders), Magick::AbsoluteErrorMetric), 0) << kind.name;
         EXPECT_EQ(std::system(("/usr/bin/pngcheck -q '" + w.path + "' >/dev/null").c_str()), 0) << kind.name;
         EXPECT_EQ(outside::largestDifference(outside::pillow(w.path), outside::pillow(w.codersPath)), 0) << kind.name;
