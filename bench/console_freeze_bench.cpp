@@ -47,7 +47,7 @@ std::string script(const fs::path& dir, const std::string& name, const std::stri
 // program's as its own loop hands a console's messages on) until the console
 // shows how the run ended.
 Freeze measure(const std::string& converter) {
-    shell::openConsole(converter, converter, "");
+    shell::openConsole(converter, {converter}, "");
     win::HWND console = 0;
     for (win::HWND h : win::allWindows())
         if (shell::consoleRun(h) != 0) console = h;

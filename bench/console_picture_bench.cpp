@@ -50,7 +50,7 @@ Freeze measure(const std::string& converter, const std::string& output) {
     facts.started = std::time(nullptr);
     std::set<win::HWND> before;
     for (win::HWND h : win::allWindows()) before.insert(h);
-    shell::openConsole(converter + " " + output, converter, "", facts);
+    shell::openConsole(converter + " " + output, {converter, output}, "", facts);
     win::HWND console = 0;
     for (win::HWND h : win::allWindows())
         if (!before.count(h) && shell::consoleRun(h) != 0) console = h;

@@ -282,7 +282,7 @@ std::string floodConverter;
 class Flood {
 public:
     Flood() {
-        shell::openConsole(floodConverter, floodConverter, "");
+        shell::openConsole(floodConverter, {floodConverter}, "");
         for (win::HWND h : win::allWindows())
             if (shell::consoleRun(h) != 0) console_ = h;
         id_ = shell::consoleRun(console_);

@@ -1,8 +1,8 @@
 // The converter's parser with random command lines: never reads or writes
 // outside its buffers (ASan), every failure is one line, and every line it
 // accepts holds only numbers within their switches' ranges.
+#include "base/command_line.h"
 #include "converter/command/parser.h"
-#include "platform/os/program_start.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +19,8 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Split at blanks, as Execute does.
-    const std::vector<std::string> args = win::splitCommandLine(std::string_view(reinterpret_cast<const char*>(data), size));
+    // Split as Execute splits a line.
+    const std::vector<std::string> args = base::splitCommandLine(std::string_view(reinterpret_cast<const char*>(data), size)).arguments;
     kalvine::Request r;
     const std::string problem = kalvine::parseCommandLine(args, r);
     if (!problem.empty()) {

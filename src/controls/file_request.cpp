@@ -6,7 +6,7 @@
 namespace controls {
 
 win::OPENFILENAME fileRequest;
-char fileNameBuffer[260] = "";
+char fileNameBuffer[4096] = "";
 
 void prepareFileRequest(win::HWND owner, const char* title, win::DWORD flags,
                         std::vector<std::pair<std::string, std::string>> filters, win::DWORD filterIndex) {

@@ -1,6 +1,6 @@
-// The one file-dialog request and 260-byte file-name buffer shared by every
-// place that browses for a file (main dialog, path dialog, Colour dialog);
-// each use fills every field anew.
+// The one file-dialog request and file-name buffer shared by every place
+// that browses for a file (main dialog, path dialog, Colour dialog); each use
+// fills every field anew. The buffer holds a whole path of this system.
 #pragma once
 
 #include "platform/win_types.h"
@@ -12,7 +12,7 @@
 namespace controls {
 
 extern win::OPENFILENAME fileRequest;
-extern char fileNameBuffer[260];
+extern char fileNameBuffer[4096];
 
 // Fills fileRequest anew (the name buffer emptied) for the given owner, title,
 // flags, filter pairs and first filter (1-based).

@@ -65,10 +65,12 @@ Exit status:
   -=NN   read the input as input type NN (the General dialog's list), whatever
          its name and content say
   --     before INPUT: INPUT is a pattern, matched without regard to case
-         (*.GIF finds photo.gif); every match is converted, several at once,
-         into OUTPUT when it is a directory, or beside its input when OUTPUT
-         is left out or only names the format by its extension (*.gif); any
-         other OUTPUT is refused as a directory that is not there. One file
+         (*.GIF finds photo.gif), or several in a group, DIR/{a.png,b 2.jpg},
+         where a name is exactly that file; every match is converted, several
+         at once, into OUTPUT when it is a directory, into DIR for DIR/*.EXT,
+         or beside its input when OUTPUT is left out or only names the format
+         by its extension (*.gif); any other OUTPUT, and the DIR of DIR/*.EXT,
+         is refused as a directory that is not there. One file
          failing does not stop the others; a closing line counts the results.
          A file whose output another file of the batch also makes, or that
          would replace another input of the batch, is refused.
@@ -80,7 +82,9 @@ Limits: 16384 pixels wide or high, 128 megapixels, an input file of 256 MiB.
 Pixels stay in memory up to 4 GiB, or what the memory this process may use
 leaves (its cgroup's limit, a Slurm job's memory, the memory available;
 KALVINE_MEMORY=2G lowers it); past that they spill to disk, up to 4 GiB per
-conversion, and --W says so.
+conversion, and --W says so. A file whose header says it needs more memory
+than that is refused (exit status 5); a batch runs at once only the files
+whose costs, from their headers, fit the memory together.
 PostScript, PDF, PCL, SVG, MVG, MSL, text, WordPerfect and other inputs whose
 readers run programs or read other files are never read, -= included.
 )",

@@ -1,6 +1,8 @@
 #include "converter/run.h"
 
 #include "converter/batch/batch.h"
+#include "converter/batch/batch_names.h"
+#include "converter/batch/file_costs.h"
 #include "converter/command/catalogue.h"
 #include "converter/command/parser.h"
 #include "converter/help_screens.h"
@@ -74,18 +76,25 @@ void requestWarnings(const Request& request, std::ostream& err) {
             err << kProgram << ": warning: -L writes a palette: " << s << " has no effect on it\n";
 }
 
-int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
-    requestWarnings(request, err);
+int runRequest(const Request& given, std::ostream& out, std::ostream& err) {
+    requestWarnings(given, err);
     OutputPlan plan;
+    std::vector<std::string> inputs;
     try {
         // Before any file is read: a format that is not written makes nothing.
-        plan = request.paletteOnly ? planPalette(request, request.output) : planOutput(request, request.output);
+        plan = given.paletteOnly ? planPalette(given, given.output) : planOutput(given, given.output);
+        if (given.wildcard) inputs = batchInputs(given.input);
     } catch (const Failure& f) {
         error(err, f.what());
         return f.status();
     }
+    // "DIR/*.EXT" has named the format by its extension; the files go into DIR.
+    Request request = given;
+    request.output = outputFolderOf(given.output);
     if (!request.wildcard) {
-        const FileResult r = convertFile(request, plan, request.input);
+        const MemoryEstimate cost = estimateMemory(request.input, request, plan, pixelMemory());
+        const std::optional<FileResult> refused = refusedForMemory(request.input, cost, memoryRoom());
+        const FileResult r = refused ? *refused : convertFile(request, plan, request.input);
         tell(request, r, "", out, err);
         return r.status;
     }
@@ -94,7 +103,6 @@ int runRequest(const Request& request, std::ostream& out, std::ostream& err) {
         error(err, problem);
         return kExitOutputError;
     }
-    const std::vector<std::string> inputs = matchPattern(request.input);
     if (inputs.empty()) {
         error(err, quote(request.input) + ": no file matches");
         return kExitInputError;

@@ -1,6 +1,6 @@
 // The Colour options dialog: its procedure, spin steps, Browse and help.
+#include "base/command_line.h"
 #include "controls/context_help.h"
-#include "controls/dialog_helpers.h"
 #include "controls/file_request.h"
 #include "controls/spin_button.h"
 #include "dialogs/colour_dialog.h"
@@ -26,7 +26,7 @@ void chooseMapping(HWND dialog, uint16_t id) {
 
 void switchUndercolourRemoval(HWND dialog) {
     auto& c = colourOptions;
-    c.undercolourRemoval = ticked(dialog, colour::UndercolourRemoval);
+    storeTick(dialog, colour_bindings::kRows, c, colour::UndercolourRemoval);
     // Switched on again, the field stays empty: the user gives the name anew.
     if (!c.undercolourRemoval) setDlgItemText(dialog, colour::UndercolourFile, "");
     for (int16_t id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) enableDialogControl(dialog, id, c.undercolourRemoval);
@@ -105,37 +105,7 @@ void helpOnFocus() {
 
 }  // namespace
 
-uint32_t colourHelpContextFor(int id) {
-    struct Range {
-        int first, last;
-        uint32_t context;  // 0: the context stays as it is
-    };
-    static constexpr Range table[] = {
-        {colour::SpecifyColours, colour::Reserve, help::colour::SpecifyColours},
-        {colour::Dither, colour::Perturbation, help::colour::Dither},
-        {colour::InputGamma, colour::PaletteGammaValue, help::colour::Gamma},
-        {colour::TrueColour15, colour::TrueColour15, help::colour::TrueColour15},
-        {colour::TrueColour16, colour::TrueColour16, help::colour::TrueColour16},
-        {colour::TrueColour24, colour::TrueColour24, help::colour::TrueColour24},
-        {colour::TrueColour32, colour::TrueColour32, help::colour::TrueColour32},
-        {colour::Paletted, colour::Paletted, help::colour::Paletted},
-        {colour::Ega, colour::Ega, help::colour::Ega},
-        {colour::Uniform, colour::MappingNone, help::colour::Dialog},
-        {colour::Spiff, colour::Spiff, help::colour::Spiff},
-        {colour::MatchPalette, colour::MatchPalette, help::colour::MatchPalette},
-        {colour::FalseColour, colour::FalseColour, help::colour::FalseColour},
-        {colour::SpiffTypeLabel, colour::SpiffTypeLabel, help::colour::Dialog},
-        {colour::SpiffType, colour::SpiffType, help::colour::Spiff},
-        {colour::MatchFileLabel, colour::BrowseMatchFile, 0},
-        {colour::UndercolourRemoval, colour::BrowseUndercolourFile, help::colour::UndercolourRemoval},
-        {colour::BlackAndWhite, colour::BlackAndWhite, help::colour::BlackAndWhite},
-        {colour::Negate, colour::Negate, help::colour::Negate},
-        {colour::PaletteSelection, colour::SwapTypeLabel, help::colour::PaletteSelection},
-    };
-    for (const Range& r : table)
-        if (id >= r.first && id <= r.last) return r.context;
-    return help::colour::Dialog;
-}
+uint32_t colourHelpContextFor(int id) { return contextOf(colour_bindings::kRows, id, help::colour::Dialog); }
 
 void chooseImageFile(HWND dialog, int16_t buttonId) {
     HWND button = getDlgItem(dialog, buttonId);
@@ -146,7 +116,7 @@ void chooseImageFile(HWND dialog, int16_t buttonId) {
 
     prepareImageFileRequest(dialog, "Filename of image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
     // The record is not touched: OK reads the edit.
-    if (getOpenFileName(fileRequest)) setWindowText(target, fileNameBuffer);
+    if (getOpenFileName(fileRequest)) setWindowText(target, base::fieldTextOf(fileNameBuffer));
 }
 
 BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -184,19 +154,17 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             openHelpAt(helpContext);
             return TRUE;
         case colour::SpecifyColours:
-            c.specifyColours = ticked(dialog, colour::SpecifyColours);
+            storeTick(dialog, colour_bindings::kRows, c, colour::SpecifyColours);
             showColourCounts(dialog);
             return TRUE;
         case colour::Dither:
-            c.dither = ticked(dialog, colour::Dither);
+            storeTick(dialog, colour_bindings::kRows, c, colour::Dither);
             showDithering(dialog);
             return TRUE;
         case colour::InputGamma:
         case colour::OutputGamma:
         case colour::PaletteGamma:
-            c.inputGamma = ticked(dialog, colour::InputGamma);
-            c.outputGamma = ticked(dialog, colour::OutputGamma);
-            c.paletteGamma = ticked(dialog, colour::PaletteGamma);
+            storeTick(dialog, colour_bindings::kRows, c, static_cast<int>(wParam));
             showGammaCorrection(dialog);
             return TRUE;
         case colour::MappingNone:

@@ -6,6 +6,7 @@
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +60,8 @@ bool readGamma(HWND dialog, int id, Text& text) {
 
 template <typename Text>
 bool readFileName(HWND dialog, int id, Text& name) {
-    char buf[260] = "";
-    getDlgItemText(dialog, id, buf, sizeof buf);
+    std::string buf(Text::capacity, '\0');
+    buf.resize(static_cast<std::size_t>(std::max(0, getDlgItemText(dialog, id, buf.data(), static_cast<int>(buf.size())))));
     name.set(buf);
     return !name.empty();
 }

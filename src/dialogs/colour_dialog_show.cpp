@@ -1,6 +1,5 @@
 // The Colour options dialog: showing the record, and storing its check boxes
 // and radio buttons.
-#include "controls/dialog_helpers.h"
 #include "dialogs/colour_dialog.h"
 #include "model/colour_options.h"
 #include "platform/win_api.h"
@@ -27,7 +26,6 @@ void showTextOrNothing(HWND dialog, int id, uint16_t on, const char* text) { set
 
 void showColourCounts(HWND dialog) {
     const auto& c = colourOptions;
-    tick(dialog, colour::SpecifyColours, c.specifyColours);
     for (int16_t id : {colour::Colours, colour::Reserve, colour::ColoursLabel, colour::ReserveLabel}) enableDialogControl(dialog, id, c.specifyColours);
     showNumberOrNothing(dialog, colour::Colours, c.specifyColours, c.colourCount);
     showNumberOrNothing(dialog, colour::Reserve, c.specifyColours, c.reservedColours);
@@ -35,15 +33,13 @@ void showColourCounts(HWND dialog) {
 
 void showDithering(HWND dialog) {
     const auto& c = colourOptions;
-    tick(dialog, colour::Dither, c.dither);
+    // Only the box is cleared: the stored serpentine flag waits for the next OK.
+    tick(dialog, colour::Serpentine, c.dither ? c.serpentine : 0);
     for (int16_t id : {colour::DitherTypeLabel, colour::PerturbationLabel, colour::Serpentine, colour::Perturbation}) enableDialogControl(dialog, id, c.dither);
     if (c.dither) {
-        tick(dialog, colour::Serpentine, c.serpentine);
         setDlgItemInt(dialog, colour::Perturbation, c.perturbation, false);
         fillListFromStrings(dialog, colour::DitherType, strings::colour::DitherTypes, c.ditherType.c_str());
     } else {
-        // Only the box is cleared: the stored serpentine flag waits for the next OK.
-        tick(dialog, colour::Serpentine, 0);
         setDlgItemText(dialog, colour::Perturbation, "");
         emptyList(dialog, colour::DitherType);
     }
@@ -51,9 +47,6 @@ void showDithering(HWND dialog) {
 
 void showGammaCorrection(HWND dialog) {
     const auto& c = colourOptions;
-    tick(dialog, colour::InputGamma, c.inputGamma);
-    tick(dialog, colour::OutputGamma, c.outputGamma);
-    tick(dialog, colour::PaletteGamma, c.paletteGamma);
     enableDialogControl(dialog, colour::InputGammaLabel, c.inputGamma);
     enableDialogControl(dialog, colour::InputGammaValue, c.inputGamma);
     enableDialogControl(dialog, colour::OutputGammaLabel, c.outputGamma);
@@ -74,7 +67,6 @@ void fillPaletteSelectionLists(HWND dialog) {
 
 void showPaletteSelection(HWND dialog) {
     const auto& c = colourOptions;
-    tick(dialog, colour::PaletteSelection, c.paletteSelection);
     for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, c.paletteSelection);
     if (c.paletteSelection) {
         fillPaletteSelectionLists(dialog);
@@ -110,14 +102,12 @@ void showColourMapping(HWND dialog) {
 
 void showColourOptions(HWND dialog) {
     const auto& c = colourOptions;
+    showTicks(dialog, colour_bindings::kRows, c);
     showColourCounts(dialog);
     showDithering(dialog);
     showGammaCorrection(dialog);
     showPaletteSelection(dialog);
     showColourMapping(dialog);
-    tick(dialog, colour::BlackAndWhite, c.blackAndWhite);
-    tick(dialog, colour::Negate, c.negate);
-    tick(dialog, colour::UndercolourRemoval, c.undercolourRemoval);
     checkRadioButton(dialog, colour::TrueColour15, colour::PaletteNone, c.paletteMode);
     for (int16_t id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) enableDialogControl(dialog, id, c.undercolourRemoval);
     showTextOrNothing(dialog, colour::UndercolourFile, c.undercolourRemoval, c.undercolourFile.c_str());
@@ -126,16 +116,7 @@ void showColourOptions(HWND dialog) {
 void storeColourChoices(HWND dialog) {
     auto& c = colourOptions;
     // Ticks are stored whether or not their box is enabled.
-    c.specifyColours = ticked(dialog, colour::SpecifyColours);
-    c.dither = ticked(dialog, colour::Dither);
-    c.serpentine = ticked(dialog, colour::Serpentine);
-    c.inputGamma = ticked(dialog, colour::InputGamma);
-    c.outputGamma = ticked(dialog, colour::OutputGamma);
-    c.paletteGamma = ticked(dialog, colour::PaletteGamma);
-    c.blackAndWhite = ticked(dialog, colour::BlackAndWhite);
-    c.negate = ticked(dialog, colour::Negate);
-    c.paletteSelection = ticked(dialog, colour::PaletteSelection);
-    c.undercolourRemoval = ticked(dialog, colour::UndercolourRemoval);
+    storeTicks(dialog, colour_bindings::kRows, c);
 
     c.paletteMode = colour::PaletteNone;
     for (uint16_t id = colour::TrueColour15; id <= colour::Uniform; ++id) {

@@ -3,7 +3,7 @@
 // control, builds the general switches and has the command line recomposed;
 // it is the only way out.
 #include "controls/context_help.h"
-#include "controls/dialog_helpers.h"
+#include "controls/dialog_bindings.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "model/general_options.h"
@@ -19,20 +19,19 @@ using model::generalOptions;
 
 namespace {
 
-// The eight plain boxes and the record's flags they edit, in id order.
-struct PlainBox {
-    int id;
-    uint16_t model::GeneralOptions::*flag;
-};
-constexpr PlainBox kPlainBoxes[] = {
-    {general::ConserveMemory, &model::GeneralOptions::conserveMemory},
-    {general::DisplayImageStats, &model::GeneralOptions::displayImageStats},
-    {general::KeepOutputName, &model::GeneralOptions::keepOutputName},
-    {general::ProgramInformation, &model::GeneralOptions::programInformation},
-    {general::Overwrite, &model::GeneralOptions::overwrite},
-    {general::Quiet, &model::GeneralOptions::quiet},
-    {general::Warnings, &model::GeneralOptions::warnings},
-    {general::Wildcard, &model::GeneralOptions::wildcard},
+// Each box, with the list it switches on: the flag it shows and stores, and F1's topic.
+using G = model::GeneralOptions;
+constexpr Binding<G> kBindings[] = {
+    {{general::ConserveMemory}, &G::conserveMemory, help::general::ConserveMemory},
+    {{general::DisplayImageStats}, &G::displayImageStats, help::general::DisplayImageStats},
+    {{general::KeepOutputName}, &G::keepOutputName, help::general::KeepOutputName},
+    {{general::ProgramInformation}, &G::programInformation, help::general::ProgramInformation},
+    {{general::Overwrite}, &G::overwrite, help::general::Overwrite},
+    {{general::Quiet}, &G::quiet, help::general::Quiet},
+    {{general::Warnings}, &G::warnings, help::general::Warnings},
+    {{general::Wildcard}, &G::wildcard, help::general::Wildcard},
+    {{general::ConverterHelp, general::HelpTopicList}, &G::converterHelp, help::general::ConverterHelp},
+    {{general::OverrideInputType, general::InputTypeList}, &G::overrideInputType, help::general::OverrideInputType},
 };
 
 void showHelpTopics(HWND dialog, const char* show) {
@@ -44,22 +43,11 @@ void showInputTypes(HWND dialog, const char* show) {
 
 void showRecord(HWND dialog) {
     const auto& g = generalOptions;
-    tick(dialog, general::ConserveMemory, g.conserveMemory);
-    tick(dialog, general::DisplayImageStats, g.displayImageStats);
-    tick(dialog, general::KeepOutputName, g.keepOutputName);
-    tick(dialog, general::ProgramInformation, g.programInformation);
-    tick(dialog, general::Overwrite, g.overwrite);
-    tick(dialog, general::Quiet, g.quiet);
-    tick(dialog, general::Wildcard, g.wildcard);
-    tick(dialog, general::Warnings, g.warnings);
-
-    tick(dialog, general::OverrideInputType, g.overrideInputType);
+    showTicks(dialog, kBindings, g);
     if (g.overrideInputType != 0)
         showInputTypes(dialog, g.inputType.c_str());
     else
         emptyList(dialog, general::InputTypeList);
-
-    tick(dialog, general::ConverterHelp, g.converterHelp);
     if (g.converterHelp != 0)
         showHelpTopics(dialog, g.helpTopic.c_str());
     else
@@ -71,14 +59,12 @@ void showRecord(HWND dialog) {
 // A switched-off list, or one with nothing chosen, gives "".
 void okPressed(HWND dialog) {
     auto& g = generalOptions;
-    for (const auto& box : kPlainBoxes) g.*box.flag = ticked(dialog, box.id);
+    storeTicks(dialog, kBindings, g);
 
-    g.converterHelp = ticked(dialog, general::ConverterHelp);
     char topic[2] = {};
     if (g.converterHelp != 0) getDlgItemText(dialog, general::HelpTopicList, topic, sizeof topic);
     g.helpTopic.set(topic);
 
-    g.overrideInputType = ticked(dialog, general::OverrideInputType);
     char inputType[3] = {};
     if (g.overrideInputType != 0) getDlgItemText(dialog, general::InputTypeList, inputType, sizeof inputType);
     g.inputType.set(inputType);
@@ -88,30 +74,11 @@ void okPressed(HWND dialog) {
     endDialog(dialog, 0);
 }
 
-// F1 asks about the control that has the focus.
-uint32_t contextOfControl(int id) {
-    switch (id) {
-        case general::ConserveMemory: return help::general::ConserveMemory;
-        case general::DisplayImageStats: return help::general::DisplayImageStats;
-        case general::KeepOutputName: return help::general::KeepOutputName;
-        case general::ProgramInformation: return help::general::ProgramInformation;
-        case general::Overwrite: return help::general::Overwrite;
-        case general::Quiet: return help::general::Quiet;
-        case general::Warnings: return help::general::Warnings;
-        case general::Wildcard: return help::general::Wildcard;
-        case general::ConverterHelp:
-        case general::HelpTopicList: return help::general::ConverterHelp;
-        case general::OverrideInputType:
-        case general::InputTypeList: return help::general::OverrideInputType;
-    }
-    return help::general::Dialog;
-}
-
 }  // namespace
 
 BOOL GENERALDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM /*lParam*/) {
     if (isHelpRequest(msg)) {
-        chooseHelpContext(contextOfControl(focusedControlId()));
+        chooseHelpContext(contextOf(kBindings, focusedControlId(), help::general::Dialog));
         return TRUE;
     }
 

@@ -2,7 +2,7 @@
 // switches its three groups on and off, checks the numbers on OK, rebuilds
 // the scaling fragment and has the command line recomposed.
 #include "controls/context_help.h"
-#include "controls/dialog_helpers.h"
+#include "controls/dialog_bindings.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "model/scaling_options.h"
@@ -62,9 +62,9 @@ bool readNumber(HWND dialog, int id, uint16_t low, uint16_t high, uint16_t& fiel
     return true;
 }
 
-// One scaling direction: its check box, label, type list, size edit and units list.
+// One scaling direction, which its box switches: its label, type list, size edit and units list.
 struct Direction {
-    int16_t check, label, typeList, sizeEdit, unitsList;
+    int16_t label, typeList, sizeEdit, unitsList;
     uint16_t model::ScalingOptions::*on;
     model::FixedText<2> model::ScalingOptions::*type;
     model::FixedText<2> model::ScalingOptions::*units;
@@ -72,23 +72,44 @@ struct Direction {
     std::string_view rangeMessage;
 };
 
-constexpr Direction kHorizontal{scaling::ScaleHorizontally, scaling::HorizontalTypeLabel, scaling::HorizontalType, scaling::HorizontalSize, scaling::HorizontalUnits,
+constexpr Direction kHorizontal{scaling::HorizontalTypeLabel, scaling::HorizontalType, scaling::HorizontalSize, scaling::HorizontalUnits,
                                 &model::ScalingOptions::scaleHorizontally,
                                 &model::ScalingOptions::horizontalScaleType,
                                 &model::ScalingOptions::horizontalUnits,
                                 &model::ScalingOptions::horizontalSize,
                                 "X pixels must be\nin the range 1..9999"};
-constexpr Direction kVertical{scaling::ScaleVertically, scaling::VerticalTypeLabel, scaling::VerticalType, scaling::VerticalSize, scaling::VerticalUnits,
+constexpr Direction kVertical{scaling::VerticalTypeLabel, scaling::VerticalType, scaling::VerticalSize, scaling::VerticalUnits,
                               &model::ScalingOptions::scaleVertically,
                               &model::ScalingOptions::verticalScaleType,
                               &model::ScalingOptions::verticalUnits,
                               &model::ScalingOptions::verticalSize,
                               "Y pixels must be\nin the range 1..9999"};
 
+// Each box with the controls it switches on, and each choice of aspect ratio
+// or resolution with its own (stored as their group): the flag a box shows
+// and stores, and F1's topic.
+using S = model::ScalingOptions;
+constexpr Binding<S> kBindings[] = {
+    {{scaling::PreserveAspect}, &S::preserveAspectRatio, help::scaling::PreserveAspect},
+    {{scaling::ScaleHorizontally, scaling::HorizontalTypeLabel, scaling::HorizontalType, scaling::HorizontalSize,
+      scaling::HorizontalUnits},
+     &S::scaleHorizontally, help::scaling::ScaleHorizontally},
+    {{scaling::ScaleVertically, scaling::VerticalTypeLabel, scaling::VerticalType, scaling::VerticalSize,
+      scaling::VerticalUnits},
+     &S::scaleVertically, help::scaling::ScaleVertically},
+    {{scaling::SpecifyAspectRatio, scaling::AspectRatioLabel, scaling::AspectRatio}, nullptr, help::scaling::AspectRatio},
+    {{scaling::SpecifyResolution, scaling::DpiXLabel, scaling::DpiX, scaling::DpiYLabel, scaling::DpiY}, nullptr,
+     help::scaling::Resolution},
+    {{scaling::Flip}, &S::flipImage, help::scaling::Flip},
+    {{scaling::Mirror}, &S::mirrorImage, help::scaling::Mirror},
+    {{scaling::Offset, scaling::OffsetXLabel, scaling::OffsetX, scaling::OffsetXUnits, scaling::OffsetYLabel,
+      scaling::OffsetY, scaling::OffsetYUnits},
+     &S::offsetImage, help::scaling::Offset},
+};
+
 void showDirection(HWND dialog, const Direction& d) {
     auto& s = model::scalingOptions;
     if (s.*d.on) {
-        tick(dialog, d.check, 1);
         fillListFromStrings(dialog, d.typeList, strings::scaling::ScaleTypes, (s.*d.type).c_str());
         fillListFromStrings(dialog, d.unitsList, strings::scaling::SizeUnits, (s.*d.units).c_str());
         showNumber(dialog, d.sizeEdit, s.*d.size);
@@ -97,7 +118,6 @@ void showDirection(HWND dialog, const Direction& d) {
         emptyList(dialog, d.typeList);
         emptyList(dialog, d.unitsList);
         empty(dialog, {d.sizeEdit});
-        tick(dialog, d.check, 0);
         disable(dialog, {d.sizeEdit, d.label});
     }
 }
@@ -129,7 +149,6 @@ void showAspectOrResolution(HWND dialog) {
 void showOffset(HWND dialog) {
     const auto& s = model::scalingOptions;
     if (s.offsetImage) {
-        tick(dialog, scaling::Offset, 1);
         fillListFromStrings(dialog, scaling::OffsetXUnits, strings::scaling::OffsetUnits, s.xOffsetUnits.c_str());
         fillListFromStrings(dialog, scaling::OffsetYUnits, strings::scaling::OffsetUnits, s.yOffsetUnits.c_str());
         showNumber(dialog, scaling::OffsetX, s.xOffset);
@@ -139,7 +158,6 @@ void showOffset(HWND dialog) {
         emptyList(dialog, scaling::OffsetXUnits);
         emptyList(dialog, scaling::OffsetYUnits);
         empty(dialog, {scaling::OffsetX, scaling::OffsetY});
-        tick(dialog, scaling::Offset, 0);
         disable(dialog, {scaling::OffsetX, scaling::OffsetY, scaling::OffsetXLabel, scaling::OffsetYLabel});
     }
 }
@@ -148,20 +166,16 @@ void loadControls(HWND dialog) {
     for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY}) sendDlgItemMessage(dialog, id, EM_LIMITTEXT, 4, 0);
     sendDlgItemMessage(dialog, scaling::AspectRatio, EM_LIMITTEXT, 3, 0);
 
-    const auto& s = model::scalingOptions;
-    tick(dialog, scaling::PreserveAspect, s.preserveAspectRatio);
-    tick(dialog, scaling::Flip, s.flipImage);
-    tick(dialog, scaling::Mirror, s.mirrorImage);
+    showTicks(dialog, kBindings, model::scalingOptions);
     showDirection(dialog, kHorizontal);
     showDirection(dialog, kVertical);
     showAspectOrResolution(dialog);
     showOffset(dialog);
 }
 
-// Stores one direction on OK; false when its size is out of range.
+// Stores one direction on OK, its box stored; false when its size is out of range.
 bool storeDirection(HWND dialog, const Direction& d) {
     auto& s = model::scalingOptions;
-    s.*d.on = ticked(dialog, d.check);
     if (s.*d.on) {
         if (!readNumber(dialog, d.sizeEdit, 1, 9999, s.*d.size, d.rangeMessage)) return false;
         readCode(dialog, d.typeList, s.*d.type);
@@ -176,7 +190,6 @@ bool storeDirection(HWND dialog, const Direction& d) {
 
 bool storeOffset(HWND dialog) {
     auto& s = model::scalingOptions;
-    s.offsetImage = ticked(dialog, scaling::Offset);
     if (s.offsetImage) {
         if (!readNumber(dialog, scaling::OffsetX, 0, 9999, s.xOffset, "X offset must be\nin the range 0..9999")) return false;
         if (!readNumber(dialog, scaling::OffsetY, 0, 9999, s.yOffset, "Y offset must be\nin the range 0..9999")) return false;
@@ -213,11 +226,9 @@ bool storeAspectOrResolution(HWND dialog) {
 }
 
 // The checks stop at the first failure; what was stored before it stays.
+// The boxes come first: the three that switch a group were stored when clicked.
 void onOk(HWND dialog) {
-    auto& s = model::scalingOptions;
-    s.preserveAspectRatio = ticked(dialog, scaling::PreserveAspect);
-    s.flipImage = ticked(dialog, scaling::Flip);
-    s.mirrorImage = ticked(dialog, scaling::Mirror);
+    storeTicks(dialog, kBindings, model::scalingOptions);
     if (!storeDirection(dialog, kHorizontal) || !storeDirection(dialog, kVertical) || !storeOffset(dialog) ||
         !storeAspectOrResolution(dialog))
         return;
@@ -239,25 +250,11 @@ void onAspectOrResolution(HWND dialog, int id) {
     showAspectOrResolution(dialog);
 }
 
-uint32_t helpContextFor(int id) {
-    switch (id) {
-    case scaling::PreserveAspect: return help::scaling::PreserveAspect;
-    case scaling::ScaleHorizontally: case scaling::HorizontalTypeLabel: case scaling::HorizontalType: case scaling::HorizontalSize: case scaling::HorizontalUnits: return help::scaling::ScaleHorizontally;
-    case scaling::ScaleVertically: case scaling::VerticalTypeLabel: case scaling::VerticalType: case scaling::VerticalSize: case scaling::VerticalUnits: return help::scaling::ScaleVertically;
-    case scaling::AspectRatio: case scaling::AspectRatioLabel: case scaling::SpecifyAspectRatio: return help::scaling::AspectRatio;
-    case scaling::DpiX: case scaling::DpiXLabel: case scaling::DpiY: case scaling::DpiYLabel: case scaling::SpecifyResolution: return help::scaling::Resolution;
-    case scaling::Flip: return help::scaling::Flip;
-    case scaling::Mirror: return help::scaling::Mirror;
-    case scaling::Offset: case scaling::OffsetX: case scaling::OffsetXUnits: case scaling::OffsetXLabel: case scaling::OffsetY: case scaling::OffsetYUnits: case scaling::OffsetYLabel: return help::scaling::Offset;
-    default: return help::scaling::Dialog;
-    }
-}
-
 }  // namespace
 
 BOOL SCALINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (isHelpRequest(msg)) {
-        chooseHelpContext(helpContextFor(focusedControlId()));
+        chooseHelpContext(contextOf(kBindings, focusedControlId(), help::scaling::Dialog));
         return TRUE;
     }
     switch (msg) {
@@ -277,11 +274,11 @@ BOOL SCALINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             chooseHelpContext(help::scaling::Dialog);
             return TRUE;
         case scaling::ScaleHorizontally:
-            model::scalingOptions.scaleHorizontally = ticked(dialog, scaling::ScaleHorizontally);
+            storeTick(dialog, kBindings, model::scalingOptions, scaling::ScaleHorizontally);
             showDirection(dialog, kHorizontal);
             return TRUE;
         case scaling::ScaleVertically:
-            model::scalingOptions.scaleVertically = ticked(dialog, scaling::ScaleVertically);
+            storeTick(dialog, kBindings, model::scalingOptions, scaling::ScaleVertically);
             showDirection(dialog, kVertical);
             return TRUE;
         case scaling::SpecifyAspectRatio:
@@ -290,7 +287,7 @@ BOOL SCALINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             onAspectOrResolution(dialog, wParam);
             return TRUE;
         case scaling::Offset:
-            model::scalingOptions.offsetImage = ticked(dialog, scaling::Offset);
+            storeTick(dialog, kBindings, model::scalingOptions, scaling::Offset);
             showOffset(dialog);
             return TRUE;
         }

@@ -1,7 +1,7 @@
 // The Viewing options dialog (VIEWOPTDLG): the view mode, its horizontal
 // resolution and the view offset, stored into model::viewingOptions.
 #include "controls/context_help.h"
-#include "controls/dialog_helpers.h"
+#include "controls/dialog_bindings.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
 #include "model/viewing_options.h"
@@ -21,12 +21,23 @@ constexpr std::string_view kCaption = "VIViro";
 
 constexpr int16_t kOffsetControls[] = {viewing::OffsetX, viewing::OffsetY, viewing::OffsetXLabel, viewing::OffsetYLabel};
 
+// The mode buttons (stored as their group) and the offset box with its
+// controls: what each shows and stores, and F1's topic.
+using V = model::ViewingOptions;
+constexpr Binding<V> kBindings[] = {
+    {{viewing::ViewImage}, nullptr, help::viewing::ViewImage},
+    {{viewing::ViewScaled}, nullptr, help::viewing::ViewScaled},
+    {{viewing::ViewTrueColour}, nullptr, help::viewing::ViewTrueColour},
+    {{viewing::ViewScaledTrueColour}, nullptr, help::viewing::ViewScaledTrueColour},
+    {{viewing::OffsetView, viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel},
+     &V::offsetView, help::viewing::OffsetView},
+};
+
 void showOffsets(HWND dialog) {
     sendDlgItemMessage(dialog, viewing::OffsetX, EM_LIMITTEXT, 4, 0);
     sendDlgItemMessage(dialog, viewing::OffsetY, EM_LIMITTEXT, 4, 0);
     const auto& v = model::viewingOptions;
     if (v.offsetView) {
-        tick(dialog, viewing::OffsetView, 1);
         // A stored 0 is shown as an empty edit.
         if (v.viewOffsetX == 0) setDlgItemText(dialog, viewing::OffsetX, "");
         else setDlgItemInt(dialog, viewing::OffsetX, v.viewOffsetX, false);
@@ -36,14 +47,14 @@ void showOffsets(HWND dialog) {
     } else {
         setDlgItemText(dialog, viewing::OffsetX, "");
         setDlgItemText(dialog, viewing::OffsetY, "");
-        tick(dialog, viewing::OffsetView, 0);
         for (int16_t id : kOffsetControls) enableDialogControl(dialog, id, 0);
     }
 }
 
 void showState(HWND dialog) {
-    showOffsets(dialog);
     const auto& v = model::viewingOptions;
+    showTicks(dialog, kBindings, v);
+    showOffsets(dialog);
     switch (v.viewMode) {
     case viewing::ViewImage:
     case viewing::ViewScaled:
@@ -91,7 +102,7 @@ bool readOffset(HWND dialog, int id, uint16_t& field, std::string_view message) 
 
 void onOk(HWND dialog) {
     auto& v = model::viewingOptions;
-    v.offsetView = ticked(dialog, viewing::OffsetView);
+    storeTicks(dialog, kBindings, v);
     if (v.offsetView) {
         if (!readOffset(dialog, viewing::OffsetX, v.viewOffsetX, "X offset must be\nin the range 0..9999")) return;
         if (!readOffset(dialog, viewing::OffsetY, v.viewOffsetY, "Y offset must be\nin the range 0..9999")) return;
@@ -105,22 +116,11 @@ void onOk(HWND dialog) {
     endDialog(dialog, 0);
 }
 
-uint32_t helpContextFor(int id) {
-    switch (id) {
-    case viewing::ViewImage: return help::viewing::ViewImage;
-    case viewing::ViewScaled: return help::viewing::ViewScaled;
-    case viewing::ViewTrueColour: return help::viewing::ViewTrueColour;
-    case viewing::ViewScaledTrueColour: return help::viewing::ViewScaledTrueColour;
-    case viewing::OffsetView: case viewing::OffsetX: case viewing::OffsetXLabel: case viewing::OffsetY: case viewing::OffsetYLabel: return help::viewing::OffsetView;
-    default: return help::viewing::Dialog;
-    }
-}
-
 }  // namespace
 
 BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (isHelpRequest(msg)) {
-        chooseHelpContext(helpContextFor(focusedControlId()));
+        chooseHelpContext(contextOf(kBindings, focusedControlId(), help::viewing::Dialog));
         return TRUE;
     }
     switch (msg) {
@@ -149,7 +149,7 @@ BOOL VIEWINGDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions, "640");
             return TRUE;
         case viewing::OffsetView:
-            model::viewingOptions.offsetView = ticked(dialog, viewing::OffsetView);
+            storeTick(dialog, kBindings, model::viewingOptions, viewing::OffsetView);
             showOffsets(dialog);
             return TRUE;
         }

@@ -1,6 +1,7 @@
 // The Colour group: its fragment, the gamma texts and the dither codes.
 #include "model/colour_options.h"
 
+#include "base/command_line.h"
 #include "model/append_number.h"
 
 namespace model {
@@ -19,8 +20,8 @@ constexpr std::size_t kLongestColourFragment =
     + 4 + (decltype(ColourOptions::ditherType)::capacity - 1) + 1 + 5  // " -ds20 65535"
     + 3 * (3 + 3)                                    // " Gi0.0", " Go0.0", " Gp0.0"
     + 3 + 1 + 1 + 1 + 1 + 1                          // " -z0 0 0"
-    + 4 + (decltype(ColourOptions::mappingFile)::capacity - 1)      // " -f NAME"
-    + 4 + (decltype(ColourOptions::undercolourFile)::capacity - 1);  // " -C NAME"
+    + 4 + base::quotedLength(decltype(ColourOptions::mappingFile)::capacity - 1)      // " -f NAME"
+    + 4 + base::quotedLength(decltype(ColourOptions::undercolourFile)::capacity - 1);  // " -C NAME"
 static_assert(kColourFragmentCapacity > kLongestColourFragment,
               "the colour fragment must never be cut: Execute runs what the dialog shows");
 
@@ -93,17 +94,17 @@ void buildColourFragment() {
         break;
     case 1070:
         fragment.append(" -f ");
-        fragment.append(c.mappingFile);
+        fragment.append(base::nameOnLine(c.mappingFile));
         break;
     case 1071:
         fragment.append(" -F ");
-        fragment.append(c.mappingFile);
+        fragment.append(base::nameOnLine(c.mappingFile));
         break;
     default: break;  // 1068, none
     }
     if (c.undercolourRemoval) {
         fragment.append(" -C ");
-        fragment.append(c.undercolourFile);
+        fragment.append(base::nameOnLine(c.undercolourFile));
     }
 }
 

@@ -12,8 +12,8 @@
 namespace model {
 
 // Room for the longest fragment the fields can form (every number at 65535,
-// both file names at 259 characters, a two-character dither code).
-inline constexpr std::size_t kColourFragmentCapacity = 640;
+// both file names whole paths and quoted, a two-character dither code).
+inline constexpr std::size_t kColourFragmentCapacity = 16512;
 
 struct ColourOptions {
     uint16_t specifyColours = 0;
@@ -32,9 +32,9 @@ struct ColourOptions {
     uint16_t paletteMode = 1067;
     uint16_t colourMapping = 1068;
     FixedText<2> spiffType;
-    FixedText<260> mappingFile;
+    FixedText<4096> mappingFile;      // a whole path of this system
     uint16_t undercolourRemoval = 0;
-    FixedText<260> undercolourFile;
+    FixedText<4096> undercolourFile;
     uint16_t blackAndWhite = 0;
     uint16_t negate = 0;
     uint16_t paletteSelection = 0;

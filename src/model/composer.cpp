@@ -19,10 +19,12 @@ CommandView* commandView = nullptr;
 // something other than what the dialog shows.
 template <typename Text>
 constexpr std::size_t most = Text::capacity - 1;
+template <typename Text>
+constexpr std::size_t quoted = base::quotedLength(most<Text>);
 constexpr std::size_t kLongestCommandLine =
-    most<decltype(CommandRecord::converterPath)> + 3                // " --"
-    + 1 + most<decltype(CommandRecord::inputFileName)> + 3          // " -L"
-    + 1 + most<decltype(CommandRecord::outputFileName)> + 1         // blank before "--A"
+    quoted<decltype(CommandRecord::converterPath)> + 3                // " --"
+    + 1 + quoted<decltype(CommandRecord::inputFileName)> + 3          // " -L"
+    + 1 + quoted<decltype(CommandRecord::outputFileName)> + 1         // blank before "--A"
     + most<decltype(OutputOptions::outputFragment)> + most<decltype(GeneralOptions::generalFragment)>
     + most<decltype(ColourOptions::colourFragment)> + most<decltype(ScalingOptions::scalingFragment)>
     + most<decltype(ViewingOptions::viewingFragment)>
@@ -35,6 +37,8 @@ void appendPart(std::string_view part) {
     commandRecord.commandLine.append(part);
 }
 
+void appendName(std::string_view name) { appendPart(base::nameOnLine(name)); }
+
 }  // namespace
 
 void setCommandView(CommandView* view) { commandView = view; }
@@ -42,11 +46,11 @@ void setCommandView(CommandView* view) { commandView = view; }
 void composeCommandLine() {
     CommandRecord& r = commandRecord;
     auto& line = r.commandLine;
-    line = r.converterPath;
+    line = base::nameOnLine(r.converterPath);
     if (generalOptions.wildcardFlag) line.append(" --");
-    appendPart(r.inputFileName);
+    appendName(r.inputFileName);
     if (outputOptions.paletteOnlyFlag) line.append(" -L");
-    appendPart(r.outputFileName);
+    appendName(r.outputFileName);
     // A two-dash format switch ("--A") needs its own blank; the others bring one.
     if (outputOptions.outputFragment[0] == '-') line.append(' ');
     line.append(outputOptions.outputFragment);
@@ -65,7 +69,7 @@ void clearAll() {
     resetScalingOptions();
     resetViewingOptions();
     CommandRecord& r = commandRecord;
-    r.commandLine = r.converterPath;
+    r.commandLine = base::nameOnLine(r.converterPath);
     r.inputFileName.clear();
     r.outputFileName.clear();
     r.additionalOptions.clear();

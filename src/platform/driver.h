@@ -263,6 +263,18 @@ std::string accessibleDescription(HWND hwnd);
 // first control it labels; 0 otherwise.
 HWND accessibleLabel(HWND hwnd);
 
+// ---- the keys the layer takes ----
+// Both drivers ask these, so that a script presses only what a user can.
+// A key without Alt that goes to the layer (inputKey) before any widget sees
+// it: the navigation keys (Tab, Enter, Esc, F1, the arrows, Space) and the
+// letters and digits ('A' to 'Z', '0' to '9'). Every other key is the widget's.
+bool takesKey(WPARAM virtualKey);
+// A key pressed with Alt that goes to the layer (inputSysKey): those, and F1
+// to F12 (Alt+F4 is Close).
+bool takesSysKey(WPARAM virtualKey);
+// A letter or digit: typed where the focused control types text, else a mnemonic.
+bool isCharacterKey(WPARAM virtualKey);
+
 // ---- user input, queued as messages ----
 // The edit's whole new text; returns the input's number, counting up from 1,
 // which the edit's textAnswered later shows.

@@ -52,8 +52,7 @@ bool driverActsOn(const MSG& key) {
     if (!isWindow(key.hwnd)) return false;
     LRESULT code = sendMessage(key.hwnd, WM_GETDLGCODE, key.wParam, reinterpret_cast<LPARAM>(&key));
     if (key.message == WM_SYSKEYDOWN) return (code & DLGC_WANTMESSAGE) != 0;
-    const bool character = (key.wParam >= '0' && key.wParam <= '9') || (key.wParam >= 'A' && key.wParam <= 'Z');
-    if (character) return (code & DLGC_WANTCHARS) != 0;
+    if (isCharacterKey(key.wParam)) return (code & DLGC_WANTCHARS) != 0;
     switch (key.wParam) {
     case VK_SPACE:
         return (code & DLGC_WANTCHARS) != 0;

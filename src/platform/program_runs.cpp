@@ -1,5 +1,7 @@
 #include "platform/program_runs.h"
 
+#include "base/command_line.h"
+
 #include "platform/driver.h"
 #include "platform/layer_state.h"
 #include "platform/os/log_keeper.h"
@@ -281,6 +283,12 @@ void notStarted(Run& run, std::string reason) {
     run.shown.reason = std::move(reason);
 }
 
+// The program itself cannot be started: the reason names its path.
+void programUnusable(Run& run, const std::string& path, const std::string& reason) {
+    notStarted(run, path + ": " + reason);
+    run.shown.programUnusable = true;
+}
+
 // The newest logs stay, at most kLogsKept and kLogFolderLimit bytes of
 // them; older ones go, the oldest first by the time they were last written.
 // The log just made stays, and so does every log a keeper still writes.
@@ -364,7 +372,7 @@ void start(Run& run) {
     const std::vector<std::string>& argv = run.shown.request.argv;
     if (argv.empty() || argv[0].empty()) return notStarted(run, "the command line is empty");
     const std::string path = resolveProgram(argv[0]);
-    if (path.empty()) return notStarted(run, "no such file in the program's directory or along PATH");
+    if (path.empty()) return programUnusable(run, argv[0], "no such file in the program's directory or along PATH");
 
     // Without a log the run goes on all the same, and its console says so.
     std::string logPath;
@@ -399,13 +407,41 @@ void start(Run& run) {
         }
         releaseLogShare(keeper.share);
         if (!logPath.empty()) ::unlink(logPath.c_str());  // nothing ran, nothing to keep
-        return notStarted(run, startFailureReason(started.error));
+        return programUnusable(run, path, startFailureReason(started.error));
     }
     run.pid = started.pid;
     run.keeper = keeper.pid;
     run.share = keeper.share;
     run.outputFd = output[0];
     run.shown.logPath = logPath;
+}
+
+// The signal by its name and what it means: "SIGSEGV, segmentation fault".
+std::string signalName(int signal) {
+    const char* abbreviation = ::sigabbrev_np(signal);
+    const char* description = ::sigdescr_np(signal);
+    std::string name = abbreviation != nullptr ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+    if (description != nullptr && description[0] != '\0') {
+        std::string said = description;
+        if (said.size() > 1 && said[0] >= 'A' && said[0] <= 'Z' && !(said[1] >= 'A' && said[1] <= 'Z'))
+            said[0] = static_cast<char>(said[0] - 'A' + 'a');
+        name += ", " + said;
+    }
+    return name;
+}
+
+// How a run a signal ended is told: a fault of the program's own is a
+// crash, whoever asked for the stop; Stop's own signals are the user's; any
+// other came from outside (the out-of-memory killer's SIGKILL, a kill).
+std::string signalLine(const ProgramRun& run) {
+    const std::string name = signalName(run.status);
+    switch (run.status) {
+    case SIGSEGV: case SIGBUS: case SIGILL: case SIGFPE: case SIGABRT: case SIGSYS: case SIGTRAP:
+        return "crashed (" + name + ")";
+    default:
+        if (run.stopping && (run.status == SIGTERM || run.status == SIGKILL)) return "stopped with Stop (" + name + ")";
+        return "ended by a signal from outside (" + name + ")";
+    }
 }
 
 }  // namespace
@@ -462,7 +498,7 @@ std::string closingLine(const ProgramRun& run) {
         return run.status < 0 ? "finished (exit status unknown)"
                               : "finished (exit status " + std::to_string(run.status) + ")";
     case RunEnd::Signalled:
-        return "stopped by signal " + std::to_string(run.status);
+        return signalLine(run);
     case RunEnd::NotStarted:
         return "could not be started: " + run.reason;
     }
@@ -663,8 +699,10 @@ std::string programDirectory() {
 std::string resolveProgram(const std::string& name) { return resolveProgram(name, programDirectory()); }
 
 UINT winExec(std::string_view commandLine, int /*show*/) {
+    const base::SplitLine split = base::splitCommandLine(commandLine);
+    if (split.unbalanced) return 2;  // nothing to run: "file not found", as for a name that leads nowhere
     RunRequest request;
-    request.argv = splitCommandLine(commandLine);
+    request.argv = split.arguments;
     request.commandLine = std::string(commandLine);
     // Started and forgotten: no window shows the run, which is still reaped.
     const int id = startProgramRun(request);

@@ -74,6 +74,7 @@ struct ProgramRun {
     RunEnd end = RunEnd::Running;
     int status = 0;          // Exited: the exit status (-1 unknown); Signalled: the signal
     std::string reason;      // NotStarted: why
+    bool programUnusable = false;  // NotStarted because of the program's path (the reason names it)
     bool stopping = false;   // Stop was pressed
     // Processes of its process group run (that it started) although the
     // program itself has ended; and whether they did when it ended.
@@ -96,7 +97,9 @@ std::vector<int> programRunIds();
 // the line break that puts it on a line of its own (empty while it runs).
 std::string consoleHead(const ProgramRun& run);
 std::string consoleTail(const ProgramRun& run);
-// "finished (exit status N)", "stopped by signal N", "could not be
+// "finished (exit status N)"; "crashed (SIGSEGV, segmentation fault)" for
+// a fault of the program's own, "stopped with Stop (SIGTERM, terminated)",
+// "ended by a signal from outside (SIGKILL, killed)"; "could not be
 // started: REASON"; empty while it runs.
 std::string closingLine(const ProgramRun& run);
 std::string consoleText(const ProgramRun& run);

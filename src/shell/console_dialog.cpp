@@ -4,7 +4,6 @@
 // Several may be open at once, and none holds up the other dialogs.
 #include "controls/context_help.h"
 #include "model/batch_report.h"
-#include "platform/os/program_start.h"
 #include "platform/program_runs.h"
 #include "platform/win_api.h"
 #include "resources/control_ids.h"
@@ -211,6 +210,11 @@ void appendResultLines(Console& c, std::size_t from) {
 // that is read, which may take a while; the console goes on meanwhile.
 void showResult(Console& c, const ProgramRun& run) {
     c.resultShown = true;
+    if (run.end == RunEnd::NotStarted && run.programUnusable) {
+        c.result.lines = {"The converter's path is set in Configure > Kalvine Path."};
+        appendResultLines(c, 0);
+        return;
+    }
     if (run.end != RunEnd::Exited || run.status != 0) return;
     c.facts.report = run.output;
     c.result = resultOfRun(c.facts);
@@ -340,11 +344,11 @@ HWND topLevelWindowOf(HWND window) {
 
 }  // namespace
 
-void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
+void openConsole(std::string_view commandLine, std::vector<std::string> arguments, std::string_view subject,
                  const RunFacts& facts) {
     Opening opening;
     opening.facts = facts;
-    opening.request.argv = splitCommandLine(commandLine, converterPath);
+    opening.request.argv = std::move(arguments);
     opening.request.commandLine = std::string(commandLine);
     opening.caption = fileNameOf(opening.request.argv.empty() ? std::string() : opening.request.argv[0]);
     if (!subject.empty()) opening.caption += " - " + std::string(subject);

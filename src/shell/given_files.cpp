@@ -1,10 +1,13 @@
 // Files given to the program at once: dropped on a name field or on the main
 // window, or named on its command line ("Open with" in a file manager).
+#include "base/command_line.h"
+#include "base/name_patterns.h"
 #include "model/composer.h"
 #include "model/general_options.h"
 #include "platform/win_api.h"
 #include "shell/shell.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <optional>
@@ -21,14 +24,14 @@ bool isDirectory(const std::string& path) {
     return fs::is_directory(path, error);
 }
 
-// "*.EXT" for a file name; "*" for one without an extension (a leading dot
-// starts no extension).
-std::string patternLike(const std::string& name) {
+// "*.EXT" for a file name, the extension as plain text of a pattern; "*"
+// for one without an extension (a leading dot starts no extension).
+std::string patternLike(const std::string& name, bool withinGroup) {
     const std::size_t slash = name.rfind('/');
     const std::size_t dot = name.rfind('.');
-    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     std::string pattern = "*";
-    if (dot != std::string::npos && dot > base) pattern.append(name, dot);
+    if (dot != std::string::npos && dot > nameStart) pattern += base::patternLiteral(name.substr(dot), withinGroup);
     return pattern;
 }
 
@@ -46,27 +49,73 @@ std::optional<std::string> firstFileIn(const std::string& folder) {
     return first;
 }
 
+// A folder's files like its first one: "FOLDER/*.EXT", its name as plain text.
+std::string folderPattern(const std::string& folder, const std::string& shownAs, bool withinGroup) {
+    std::optional<std::string> file = firstFileIn(folder);
+    std::string pattern = base::patternLiteral(shownAs, withinGroup);
+    if (pattern.empty() || pattern.back() != '/') pattern += '/';
+    return pattern + (file ? patternLike(*file, withinGroup) : "*");
+}
+
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+// The deepest folder that holds every path ("/" at least; "." for names
+// without a folder).
+std::string commonFolder(const std::vector<std::string>& paths) {
+    std::string common = folderOf(paths.front());
+    for (const std::string& p : paths) {
+        const std::string folder = folderOf(p);
+        while (common != "/" && common != "." &&
+               !(folder == common || (folder.starts_with(common) && folder[common.size()] == '/')))
+            common = folderOf(common);
+        if (common == "." && folder != ".") return "/";  // relative and whole names together: none shared
+    }
+    return common;
+}
+
+// The path below `folder`, as commonFolder found it.
+std::string below(const std::string& folder, const std::string& path) {
+    if (folder == ".") return path;
+    return path.substr(folder == "/" ? 1 : folder.size() + 1);
 }
 
 }  // namespace
 
-InputFiles inputFilesOf(const std::vector<std::string>& paths) {
+InputFiles inputFilesOf(const std::vector<std::string>& given) {
+    // The same path twice is one file.
+    std::vector<std::string> paths;
+    for (const std::string& p : given)
+        if (std::find(paths.begin(), paths.end(), p) == paths.end()) paths.push_back(p);
     if (paths.empty()) return {};
-    const std::string& first = paths.front();
-    if (paths.size() == 1 && !isDirectory(first)) return {first, false};
-    if (isDirectory(first)) {
-        std::optional<std::string> file = firstFileIn(first);
-        return {joined(first, file ? patternLike(*file) : "*"), true};
+    if (paths.size() == 1) {
+        const std::string& only = paths.front();
+        if (!isDirectory(only)) return {base::fieldTextOf(only), false};
+        return {base::fieldTextOf(folderPattern(only, only, false)), true};
     }
-    return {joined(folderOf(first), patternLike(first)), true};
+    // Several: exactly those, in one pattern of their shared folder and a
+    // group of what lies below it; a folder among them gives its files like
+    // its first one.
+    const std::string folder = commonFolder(paths);
+    std::string group;
+    for (const std::string& p : paths) {
+        group += group.empty() ? "{" : ",";
+        group += isDirectory(p) ? folderPattern(p, below(folder, p), true) : base::patternLiteral(below(folder, p), true);
+    }
+    group += "}";
+    std::string pattern = folder == "." ? std::string() : base::patternLiteral(folder, false);
+    if (!pattern.empty() && pattern.back() != '/') pattern += '/';
+    return {base::fieldTextOf(pattern + group), true};
+}
+
+bool fitsInputField(const InputFiles& input, win::HWND owner) {
+    if (input.name.size() < model::kTextFieldCapacity) return true;
+    win::messageBox(owner, "Too many files for the Filename field\nat once: drop fewer, or their folder", "VIViro",
+                    win::MB_ICONEXCLAMATION);
+    return false;
 }
 
 void setWildcardFor(const InputFiles& input) {
@@ -87,7 +136,7 @@ std::vector<std::string> filesOfDrop(win::HDROP drop) {
 
 void takeInputFiles(const std::vector<std::string>& paths) {
     const InputFiles input = inputFilesOf(paths);
-    if (input.name.empty()) return;
+    if (input.name.empty() || !fitsInputField(input, mainWindow)) return;
     setWildcardFor(input);
     model::commandRecord.inputFileName.set(input.name);
 }

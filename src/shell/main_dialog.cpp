@@ -1,5 +1,6 @@
 // The main command dialog: file names, additional options, the five option
 // dialogs, the command line shown live, Execute, Clear and help.
+#include "base/command_line.h"
 #include "controls/context_help.h"
 #include "controls/file_request.h"
 #include "dialogs/option_dialogs.h"
@@ -11,9 +12,8 @@
 #include "shell/run_result.h"
 #include "shell/shell.h"
 
+#include <algorithm>
 #include <filesystem>
-
-#include <cstring>
 
 using namespace controls;
 using namespace ids;
@@ -37,13 +37,22 @@ public:
 };
 MainDialogView view;
 
-// The record field that each text field edits.
+// The record field that each text field edits. The fields hold no more
+// than the record does (their limit is set as the dialog opens), so nothing
+// shown is ever cut from what runs.
 template <typename Text>
 void storeField(HWND dialog, int id, Text& field) {
-    char text[260];
-    getDlgItemText(dialog, id, text, sizeof text);
+    std::string text(Text::capacity, '\0');
+    text.resize(static_cast<std::size_t>(std::max(0, getDlgItemText(dialog, id, text.data(), static_cast<int>(text.size())))));
     field.set(text);
     model::composeCommandLine();
+}
+
+// A field's name as the converter is given it: the one argument it splits
+// into, else its text.
+std::string nameOf(std::string_view field) {
+    base::SplitLine split = base::splitCommandLine(base::nameOnLine(field));
+    return split.arguments.size() == 1 ? split.arguments.front() : std::string(field);
 }
 
 // The five option dialogs, by the button that opens them. F1 on a button
@@ -81,8 +90,8 @@ uint32_t contextOfControl(int id) {
 // What the console is to know of the run Execute starts now, to show its result.
 RunFacts factsOfExecute() {
     RunFacts facts;
-    facts.input = std::string(model::commandRecord.inputFileName.view());
-    facts.output = std::string(model::commandRecord.outputFileName.view());
+    facts.input = nameOf(model::commandRecord.inputFileName);
+    facts.output = nameOf(model::commandRecord.outputFileName);
     std::error_code error;
     facts.directory = std::filesystem::current_path(error).string();
     facts.started = std::time(nullptr);
@@ -99,16 +108,30 @@ void dropOnField(HWND dialog, HWND field, HDROP drop) {
     switch (getDlgCtrlID(field)) {
     case main::InputFile: {
         const InputFiles input = inputFilesOf(paths);
+        if (!fitsInputField(input, dialog)) break;
         setWildcardFor(input);
         setDlgItemText(dialog, main::InputFile, input.name);
         break;
     }
     case main::OutputFile:
-        setDlgItemText(dialog, main::OutputFile, paths.front());
+        setDlgItemText(dialog, main::OutputFile, base::fieldTextOf(paths.front()));
         break;
     default:
         break;
     }
+}
+
+// Execute: the line as the split gives it, in a console of its own; a line
+// whose quote is left open runs nothing, and the user is told why.
+void execute(HWND dialog) {
+    const std::string_view line = model::commandRecord.commandLine.view();
+    base::SplitLine split = base::splitCommandLine(line);
+    if (split.unbalanced) {
+        messageBox(dialog, "A double quote is not closed:\nthe command line is not run", "VIViro", MB_ICONEXCLAMATION);
+        return;
+    }
+    const RunFacts facts = factsOfExecute();
+    openConsole(line, std::move(split.arguments), facts.input, facts);
 }
 
 void openOptionDialog(HWND dialog, const OptionDialog& d) {
@@ -140,6 +163,8 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         setDlgItemText(dialog, main::OutputFile, model::commandRecord.outputFileName.view());
         setDlgItemText(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions.view());
         model::composeCommandLine();
+        for (int id : {main::InputFile, main::OutputFile, main::AdditionalOptions})
+            sendDlgItemMessage(dialog, id, EM_LIMITTEXT, model::kTextFieldCapacity - 1, 0);
         dragAcceptFiles(getDlgItem(dialog, main::InputFile), DropAccept::Many);
         dragAcceptFiles(getDlgItem(dialog, main::OutputFile), DropAccept::One);
         return TRUE;  // the focus goes to Execute
@@ -154,8 +179,7 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case main::Execute:
             // Its console tells how it went, and what it made.
-            openConsole(model::commandRecord.commandLine.view(), model::commandRecord.converterPath.view(),
-                        model::commandRecord.inputFileName.view(), factsOfExecute());
+            execute(dialog);
             return TRUE;
         case main::Clear:
             model::clearAll();
@@ -175,12 +199,12 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         case main::BrowseInput:
             helpContext = help::main::InputFile;
             prepareImageFileRequest(dialog, "Filename of Input image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
-            if (getOpenFileName(fileRequest)) setDlgItemText(dialog, main::InputFile, fileNameBuffer);
+            if (getOpenFileName(fileRequest)) setDlgItemText(dialog, main::InputFile, base::fieldTextOf(fileNameBuffer));
             return TRUE;
         case main::BrowseOutput:
             helpContext = help::main::OutputFile;
             prepareImageFileRequest(dialog, "Filename of Output image", OFN_HIDEREADONLY | OFN_SHOWHELP);
-            if (getSaveFileName(fileRequest)) setDlgItemText(dialog, main::OutputFile, fileNameBuffer);
+            if (getSaveFileName(fileRequest)) setDlgItemText(dialog, main::OutputFile, base::fieldTextOf(fileNameBuffer));
             return TRUE;
         case main::OutputOptions:
         case main::GeneralOptions:

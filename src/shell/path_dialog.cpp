@@ -51,6 +51,9 @@ BOOL PATHDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
         case path::Browse:
             prepareFileRequest(dialog, "Kalvine pathname", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST,
                                {{"Programs (*.EXE)", "*.EXE"}, {"All files (*.*)", "*.*"}}, 1);
+            // The settings file keeps 259 characters of the path: a longer one
+            // fails the request, as a path that does not fit always has.
+            fileRequest.nMaxFile = decltype(model::CommandRecord::converterPath)::capacity;
             if (getOpenFileName(fileRequest)) setDlgItemText(dialog, path::Path, fileNameBuffer);
             return TRUE;
         default:

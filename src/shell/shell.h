@@ -17,13 +17,20 @@ extern win::HWND mainWindow;
 extern win::HWND mainDialog;
 
 // Files given at once, dropped or named on the command line: a single file
-// is the input name itself; several files, or a folder, give a pattern, the
-// folder (the first file's, or the folder itself) and "*.EXT" of its first file.
+// is the input name itself; a folder gives a pattern of its files like its
+// first one ("FOLDER/*.EXT"); several give exactly those, as one pattern of
+// their shared folder and a group of what lies below it
+// ("/photos/{a.png,b 2.jpg}", base/name_patterns.h), a folder among them
+// as a pattern of its own. The name is as the field is given it
+// (base::fieldTextOf).
 struct InputFiles {
     std::string name;
     bool pattern = false;
 };
 InputFiles inputFilesOf(const std::vector<std::string>& paths);
+// True when the name fits the input field; else the user is told so, in a
+// message box owned by `owner`.
+bool fitsInputField(const InputFiles& input, win::HWND owner);
 // A pattern ticks the General group's Wildcard and a file unticks it, as
 // its dialog's OK would.
 void setWildcardFor(const InputFiles& input);
@@ -41,12 +48,13 @@ std::optional<int> takeStartArguments(int argc, char** argv, std::ostream& out, 
 // The program's directory and "kv.hlp" into the help file's path (start-up).
 void computeHelpFilePath();
 
-// Execute: starts the command line in a console of its own (CONSOLEDLG), the
-// converter path at its start taken whole, the rest split at blanks; the
-// console is titled with the program's file name and `subject` (the input).
-// Once the run has ended with status 0, the console tells what it made, as
-// `facts` say what was asked; a batch shows its progress as it goes.
-void openConsole(std::string_view commandLine, std::string_view converterPath, std::string_view subject,
+// Execute: starts the command line in a console of its own (CONSOLEDLG),
+// with the arguments it was split into (base/command_line.h), the first the
+// program; the console is titled with the program's file name and `subject`
+// (the input). Once the run has ended with status 0, the console tells what
+// it made, as `facts` say what was asked; a batch shows its progress as it
+// goes. A program that cannot be started is told with where its path is set.
+void openConsole(std::string_view commandLine, std::vector<std::string> arguments, std::string_view subject,
                  const RunFacts& facts = {});
 // For the program's own loop: hands a message of a console to the dialog
 // manager (after the F1 filter); true when it was taken there.

@@ -51,12 +51,14 @@ struct Process {
 // Starts build/kalvine with the arguments and the environment changed by
 // `env` ("NAME=value"); its output goes to files in `dir`. The library's
 // variables that this test process set for itself are not passed on.
+// `before` runs it (a program and its arguments, as tools/peak_memory.cpp).
 inline Process startKalvine(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                            const std::vector<std::string>& env = {}) {
+                            const std::vector<std::string>& env = {}, const std::vector<std::string>& before = {}) {
     Process p;
     p.outFile = (dir / "stdout.txt").string();
     p.errFile = (dir / "stderr.txt").string();
-    std::vector<std::string> all = {KALVINE_BINARY};
+    std::vector<std::string> all = before;
+    all.push_back(KALVINE_BINARY);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());

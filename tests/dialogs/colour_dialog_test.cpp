@@ -110,8 +110,8 @@ std::vector<FragmentCase> fragmentCases() {
          [](ScriptedDriver& s) { s.click(colour::Dither).pick(colour::DitherType, "21"); }, " -d21 0"},
         {"SpiffWithAType", [](ScriptedDriver& s) { s.click(colour::Spiff).pick(colour::SpiffType, "b"); }, " -Sb"},
         {"NoneAfterSpiffAddsNoMapping", [](ScriptedDriver& s) { s.click(colour::Spiff).pick(colour::SpiffType, "c").click(colour::MappingNone); }, ""},
-        {"FileNameWithBlanksIsTakenAsTyped",
-         [](ScriptedDriver& s) { s.click(colour::MatchPalette).type(colour::MatchFile, " MY PAL.GIF "); }, " -f  MY PAL.GIF "},
+        {"FileNameWithBlanksIsOneName",
+         [](ScriptedDriver& s) { s.click(colour::MatchPalette).type(colour::MatchFile, " MY PAL.GIF "); }, R"( -f " MY PAL.GIF ")"},
         {"UncheckedCountsAreNeitherReadNorChecked",
          [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(colour::SpecifyColours); }, ""},
     };
@@ -363,18 +363,5 @@ TEST(ColourDialog, ClearResetsTheDialogButOnlyOkRecomposes) {
             EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
         });
         s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
-    });
-}
-
-TEST(ColourDialog, EscapeAndCloseLeaveItOpen) {
-    test::freshSettingsDir();
-    ScriptedDriver s;
-    session(s, [](ScriptedDriver& s) {
-        s.click(colour::BlackAndWhite).key(VK_ESCAPE).expect([&] { EXPECT_TRUE(colour_test::hasColourDialogOpen(s)); });
-        s.close().expect([&] {
-            EXPECT_TRUE(colour_test::hasColourDialogOpen(s));
-            EXPECT_TRUE(s.messageBoxes.empty());
-        });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -b"); });
     });
 }

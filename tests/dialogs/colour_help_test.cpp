@@ -90,7 +90,7 @@ TEST(ColourBrowse, PutsTheChosenPathIntoTheFieldBesideIt) {
             EXPECT_EQ(r.request.filters, filters);
             EXPECT_EQ(r.request.nFilterIndex, 2u);
             EXPECT_EQ(r.request.Flags, 0x1014u);
-            EXPECT_EQ(r.request.nMaxFile, 260u);
+            EXPECT_EQ(r.request.nMaxFile, 4096u);  // a whole path of this system
             EXPECT_EQ(r.request.lpstrFileTitle, nullptr);
             EXPECT_EQ(r.request.lpstrInitialDir, "");
             EXPECT_EQ(r.request.lpstrDefExt, "");

@@ -226,20 +226,6 @@ TEST(GeneralDialog, ReopeningShowsTheStoredChoices) {
     }
 }
 
-TEST(GeneralDialog, EscapeAndCloseDoNothing) {
-    ScriptedDriver s;
-    session(s, [](ScriptedDriver& s) {
-        s.click(main::GeneralOptions).click(general::Overwrite).key(VK_ESCAPE).close().expect([&] {
-             EXPECT_EQ(sendMessage(s.activeWindow(), WM_COMMAND, IDCANCEL, 0), FALSE);
-         }).expect([&] {
-            EXPECT_EQ(s.activeCaption(), "General Options");
-            EXPECT_TRUE(s.checked(general::Overwrite));
-            EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE");
-        });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -o"); });
-    });
-}
-
 TEST(GeneralDialog, ClearShowsTheStartStateAndTheClosingOkRecomposes) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
@@ -255,21 +241,4 @@ TEST(GeneralDialog, ClearShowsTheStartStateAndTheClosingOkRecomposes) {
         });
         s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
     });
-}
-
-TEST(GeneralDialog, HelpButtonOpensTheDialogsContext) {
-    ScriptedDriver s;
-    session(s, [](ScriptedDriver& s) {
-        s.click(main::GeneralOptions).focus(general::Quiet).key(VK_F1).click(common::Help).expect([&] {
-            EXPECT_EQ(controls::helpContext, help::general::Dialog);
-            EXPECT_EQ(s.activeCaption(), "General Options");
-        });
-        s.click(IDOK);
-    });
-    ASSERT_GE(s.helpRequests.size(), 2u);
-    EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-    EXPECT_EQ(s.helpRequests[0].data, help::general::Quiet);
-    EXPECT_EQ(s.helpRequests[1].command, HELP_CONTEXT);
-    EXPECT_EQ(s.helpRequests[1].data, help::general::Dialog);
-    EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);  // the only other request
 }

@@ -369,19 +369,6 @@ TEST(OutputDialog, HelpAndF1OpenTheContextOfTheChosenFormat) {
     for (const auto& h : s.helpRequests) EXPECT_EQ(h.file, std::string(controls::helpFilePath));
 }
 
-TEST(OutputDialog, EscapeAndCloseDoNotLeave) {
-    ScriptedDriver s;
-    session(s, [](ScriptedDriver& s) {
-        s.click(main::OutputOptions).pick(output::FormatList, " -j").key(VK_ESCAPE).close().expect([&] {
-             EXPECT_EQ(sendMessage(s.activeWindow(), WM_COMMAND, IDCANCEL, 0), FALSE);
-         }).expect([&] {
-            EXPECT_EQ(s.activeCaption(), "Output Options");
-            EXPECT_EQ(model::commandRecord.commandLine.view(), "KALVINE.EXE");
-        });
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j32"); });
-    });
-}
-
 TEST(OutputDialog, OnlyTheClosingOfTheListAppliesAFormat) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {

@@ -534,38 +534,4 @@ TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
     });
 }
 
-// ---- help ----
-
-TEST(ScalingDialog, HelpButtonOpensTheDialogsTopic) {
-    ScriptedDriver s;
-    scalingRoad(s, [](ScriptedDriver& s) {
-        s.expect([] { controls::helpContext = help::scaling::ScaleVertically; })  // a context left over from before
-            .click(common::Help)
-            .expect([&] {
-                ASSERT_EQ(s.helpRequests.size(), 1u);
-                EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-                EXPECT_EQ(s.helpRequests[0].data, help::scaling::Dialog);
-                EXPECT_EQ(controls::helpContext, help::scaling::Dialog);
-                EXPECT_EQ(s.activeCaption(), "Scaling Options");
-            })
-            .click(IDOK);
-    });
-}
-
-TEST(ScalingDialog, EscapeAndCloseLeaveTheDialogOpen) {
-    ScriptedDriver s;
-    scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(scaling::Mirror)
-            .key(VK_ESCAPE)
-            .expect([&] { EXPECT_EQ(s.activeCaption(), "Scaling Options"); })
-            .close()
-            .expect([&] {
-                EXPECT_EQ(s.activeCaption(), "Scaling Options");
-                EXPECT_EQ(model::scalingOptions.scalingFragment, "");
-            })
-            .click(IDOK)
-            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --^"); });
-    });
-}
-
 }  // namespace

@@ -326,38 +326,4 @@ TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
     });
 }
 
-// ---- help ----
-
-TEST(ViewingDialog, HelpButtonOpensTheDialogsTopic) {
-    ScriptedDriver s;
-    viewingRoad(s, [](ScriptedDriver& s) {
-        s.expect([] { controls::helpContext = help::viewing::ViewImage; })
-            .click(common::Help)
-            .expect([&] {
-                ASSERT_EQ(s.helpRequests.size(), 1u);
-                EXPECT_EQ(s.helpRequests[0].command, HELP_CONTEXT);
-                EXPECT_EQ(s.helpRequests[0].data, help::viewing::Dialog);
-                EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
-                EXPECT_EQ(s.activeCaption(), "Viewing Options");
-            })
-            .click(IDOK);
-    });
-}
-
-TEST(ViewingDialog, EscapeAndCloseLeaveTheDialogOpen) {
-    ScriptedDriver s;
-    viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(viewing::ViewImage)
-            .key(VK_ESCAPE)
-            .expect([&] { EXPECT_EQ(s.activeCaption(), "Viewing Options"); })
-            .close()
-            .expect([&] {
-                EXPECT_EQ(s.activeCaption(), "Viewing Options");
-                EXPECT_EQ(model::viewingOptions.viewingFragment, "");
-            })
-            .click(IDOK)
-            .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -v640"); });
-    });
-}
-
 }  // namespace

@@ -63,7 +63,8 @@ def tiff(compression=None, strips=None, photometric=None, samples=None):
             assert m and m.group(1).strip() == compression, "compression %s" % (m and m.group(1))
         if photometric:
             m = re.search(r"Photometric Interpretation: (.+)", info)
-            assert m and m.group(1).strip() == photometric, "photometric %s" % (m and m.group(1))
+            wanted = photometric if isinstance(photometric, tuple) else (photometric,)
+            assert m and m.group(1).strip() in wanted, "photometric %s" % (m and m.group(1))
         if samples is not None:
             m = re.search(r"Samples/Pixel: (\d+)", info)
             assert m and int(m.group(1)) == samples, "samples %s" % (m and m.group(1))

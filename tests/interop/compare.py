@@ -19,23 +19,65 @@ def expected_pixel(reduction):
     return lambda p: p[:3]
 
 
+def _level_of(value, levels):
+    """The levels a decoded 8-bit value may stand for: a decoder widens a
+    level by shifting it, by repeating its bits, or by scaling it."""
+    top = levels - 1
+    shift = {31: 3, 63: 2}[top]
+    return {value >> shift, round(value * top / 255)}
+
+
 def decoded_pixel(reduction):
-    """The same tuple of a decoded pixel: the bits a reduced depth keeps."""
+    """The same tuple of a decoded pixel, or for a reduced depth the sets of
+    levels each of its channels may stand for."""
     if reduction == "bits15":
-        return lambda p: (p[0] >> 3, p[1] >> 3, p[2] >> 3)
+        return lambda p: tuple(_level_of(v, 32) for v in p[:3])
     if reduction == "bits16":
-        return lambda p: (p[0] >> 3, p[1] >> 2, p[2] >> 3)
+        return lambda p: (_level_of(p[0], 32), _level_of(p[1], 64), _level_of(p[2], 32))
     if reduction == "alpha":
         return lambda p: (0, 0, 0, 0) if p[3] == 0 else p
     return lambda p: p[:3]
 
 
-def differences(decoded, source, reduction):
-    """An empty list when every pixel agrees; else lines naming the first few that do not."""
+def _agrees(got, want, reduction):
+    if reduction in ("bits15", "bits16"):
+        return all(w in g for g, w in zip(got, want))
+    return got == want
+
+
+def transparent_mask(im):
+    """Which pixels are more than half transparent."""
+    return [a < 128 for a in _rgba(im).getchannel("A").getdata()]
+
+
+def _opaque_over_black(im, mask):
+    """The colours, the transparent pixels made black (their colour is not defined)."""
+    out = im.convert("RGB")
+    out.putdata([(0, 0, 0) if clear else p for p, clear in zip(out.getdata(), mask)])
+    return out
+
+
+def differences(decoded, source, reduction, alpha=None):
+    """An empty list when every pixel agrees; else lines naming the first few
+    that do not. `alpha` "kept": the decoded image must be transparent exactly
+    where the source is; "lost": nowhere. Either way only the colours of the
+    source's other pixels count."""
     if reduction == "palette":
         return _palette(decoded, source)
     if decoded.size != source.size:
         return ["size %dx%d, the source's is %dx%d" % (decoded.size + source.size)]
+    if reduction == "size":
+        return []
+    if alpha:
+        want_mask, got_mask = transparent_mask(source), transparent_mask(decoded)
+        if alpha == "lost":
+            if any(got_mask):
+                return ["%d pixels are transparent in a file said to hold no transparency" % sum(got_mask)]
+        else:
+            wrong = sum(a != b for a, b in zip(want_mask, got_mask))
+            if wrong:
+                return ["%d pixels are transparent where the source's are not, or not where they are" % wrong]
+        decoded, source = _opaque_over_black(decoded, want_mask), _opaque_over_black(source, want_mask)
     if reduction == "lossy":
         return _psnr(decoded, source)
     if reduction == "exact" and decoded.convert("RGB").tobytes() == source.convert("RGB").tobytes():
@@ -46,7 +88,7 @@ def differences(decoded, source, reduction):
     bad = []
     for y in range(h):
         for x in range(w):
-            if got(d[x, y]) != want(s[x, y]):
+            if not _agrees(got(d[x, y]), want(s[x, y]), reduction):
                 bad.append("pixel %d,%d is %s, should be %s" % (x, y, d[x, y], s[x, y]))
     if bad:
         return ["%d of %d pixels differ" % (len(bad), w * h)] + bad[:5]

@@ -58,6 +58,10 @@ def netpbm_alpha(tool, *options):
                 return colour
             with open(alpha_path, "rb") as f:
                 alpha = pnm.read_pnm(f.read())
+        # For a file of no alpha, tifftopnm -byrow and tgatoppm write one of
+        # all zeros: no image of the suite is transparent everywhere.
+        if alpha.convert("L").getextrema() == (0, 0):
+            return colour
         out = colour.convert("RGB")
         out.putalpha(alpha.convert("L"))
         return out
@@ -185,12 +189,73 @@ def imagemagick(coder):
     return decode
 
 
+def ffmpeg(path):
+    """FFmpeg's own decoders (libavcodec), the first frame as RGBA."""
+    return pnm.read_pnm(_run(["/usr/bin/ffmpeg", "-v", "error", "-nostdin", "-i", path, "-frames:v", "1",
+                              "-f", "image2pipe", "-vcodec", "pam", "-pix_fmt", "rgba", "-"]))
+
+
+def graphicsmagick(path):
+    """GraphicsMagick, the library's fork of long ago: its readers are its own by now."""
+    return pnm.read_pnm(_run(["/usr/bin/gm", "convert", path + "[0]", "-depth", "8", "pam:-"]))
+
+
+def mutool(path):
+    """MuPDF draws the page (a PDF) or the image at one pixel a point."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "page.png")
+        _run(["/usr/bin/mutool", "draw", "-q", "-r", "72", "-F", "png", "-o", out, path, "1"])
+        return pillow(out)
+
+
+def gdk_pixbuf(path):
+    """gdk-pixbuf's loaders, as GTK programs open images."""
+    import gi
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import GdkPixbuf, GLib
+    try:
+        pixbuf = GdkPixbuf.Pixbuf.new_from_file(path)
+    except GLib.Error as e:
+        raise DecoderRefused(e.message)
+    w, h, stride = pixbuf.get_width(), pixbuf.get_height(), pixbuf.get_rowstride()
+    mode = "RGBA" if pixbuf.get_has_alpha() else "RGB"
+    data = pixbuf.get_pixels()
+    row = w * len(mode)
+    return Image.frombytes(mode, (w, h), b"".join(data[y * stride:y * stride + row] for y in range(h)))
+
+
+def qt(path):
+    """Qt's image readers (QImage, with Debian's Qt 6 image format plugins)."""
+    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+    from PyQt6.QtGui import QImage, QImageReader
+    reader = QImageReader(path)
+    image = reader.read()
+    if image.isNull():
+        raise DecoderRefused(reader.errorString())
+    image = image.convertToFormat(QImage.Format.Format_RGBA8888)
+    w, h, stride = image.width(), image.height(), image.bytesPerLine()
+    data = bytes(image.constBits().asstring(image.sizeInBytes()))
+    return Image.frombytes("RGBA", (w, h), b"".join(data[y * stride:y * stride + w * 4] for y in range(h)))
+
+
+def sdl_image(path):
+    """SDL_image, as games load images (through pygame)."""
+    os.environ.setdefault("PYGAME_HIDE_SUPPORT_PROMPT", "1")
+    import pygame
+    try:
+        surface = pygame.image.load(path)
+    except pygame.error as e:
+        raise DecoderRefused(str(e))
+    return Image.frombytes("RGBA", surface.get_size(), pygame.image.tostring(surface, "RGBA"))
+
+
 # By name, for the table of cases.
 DECODERS = {
     "pillow": pillow,
     "tiff2rgba": tiff2rgba,
     "tifftopnm": tifftopnm,
     "xpmtoppm": netpbm_alpha("xpmtoppm"),
+    "tgatoppm": netpbm_alpha("tgatoppm"),
     "gs": ghostscript,
     "gs-eps": ghostscript_eps,
     "eps-tiff-preview": eps_tiff_preview,
@@ -213,8 +278,14 @@ DECODERS = {
     "imagemagick-rle": imagemagick("RLE"),
     "macpaint": macpaint_page(),
     "macpaint-macbinary": macpaint_page(skip=128),
+    "ffmpeg": ffmpeg,
+    "gm": graphicsmagick,
+    "mutool": mutool,
+    "gdk-pixbuf": gdk_pixbuf,
+    "qt": qt,
+    "sdl": sdl_image,
 }
-for _tool in ("tgatoppm", "bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
+for _tool in ("bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
               "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm", "ilbmtoppm", "gemtopnm",
               "rletopnm", "qrttoppm", "imgtoppm"):
     DECODERS[_tool] = netpbm(_tool)

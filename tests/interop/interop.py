@@ -22,20 +22,22 @@ def run_case(kalvine, case):
     import decoders
     import sources
     with tempfile.TemporaryDirectory(prefix="kalvine-interop-") as tmp:
-        source_path, source = sources.write(case.source, tmp)
+        source_path, source = sources.write(case.source, tmp, kalvine)
         if case.turned:
             source = source.rotate(-case.turned, expand=True)
-        argv = [kalvine, source_path, os.path.join(tmp, case.output)] + case.switches.split() + ["-Q"]
+        argv = [kalvine, source_path, os.path.join(tmp, case.output)] + case.switches.split() + ["-Q", "--W"]
         done = subprocess.run(argv, capture_output=True, timeout=120)
+        said = done.stderr.decode(errors="replace")
         if done.returncode != 0:
-            return ["%s exited %d: %s" % (" ".join(argv[3:]), done.returncode, done.stderr.decode().strip())]
+            return ["%s exited %d: %s" % (" ".join(argv[3:]), done.returncode, said.strip())]
+        problems = ["the converter did not say %r: %r" % (w, said.strip()) for w in case.warns if w not in said]
+        problems += ["the converter said %r: %r" % (w, said.strip()) for w in case.silent_on if w in said]
         written = [n for n in os.listdir(tmp) if n.startswith("out")]
         main = [n for n in written if n not in case.besides]
         if len(main) != 1 or len(written) != 1 + len(case.besides):
             return ["expected one output file%s, found %s" %
                     (" and " + ", ".join(case.besides) if case.besides else "", sorted(written))]
         path = os.path.join(tmp, main[0])
-        problems = []
         for check in case.checks:
             try:
                 check(path)
@@ -47,7 +49,8 @@ def run_case(kalvine, case):
             except Exception as e:  # a decoder refusing the file is the failure this suite looks for
                 problems.append("%s refuses the file: %s" % (name, e))
                 continue
-            problems += ["%s: %s" % (name, d) for d in compare.differences(image, source, case.reduction)]
+            problems += ["%s: %s" % (name, d) for d in compare.differences(image, source, case.reduction,
+                                                                         alpha=case.transparency)]
         return problems
 
 

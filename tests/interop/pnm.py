@@ -29,12 +29,14 @@ def _pam(data):
             fields[key] = value.strip()
     w, h = int(fields["WIDTH"]), int(fields["HEIGHT"])
     depth, maxval = int(fields["DEPTH"]), int(fields["MAXVAL"])
-    if maxval != 255:
+    if maxval > 255:
         raise ValueError("PAM with maxval %d" % maxval)
     mode = {1: "L", 2: "LA", 3: "RGB", 4: "RGBA"}[depth]
     body = data[header_end:header_end + w * h * depth]
     if fields.get("TUPLTYPE", "").startswith("BLACKANDWHITE"):
         body = bytes(255 if v else 0 for v in body)
+    elif maxval != 255:
+        body = bytes(v * 255 // maxval for v in body)
     return Image.frombytes(mode, (w, h), body)
 
 

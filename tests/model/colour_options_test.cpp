@@ -80,12 +80,14 @@ const ColourCase kCases[] = {
          c.paletteMode = 1065;
      }),
      " -E -F PAL.GIF"},
-    {"file_name_with_blanks_unquoted",
+    {"file_names_with_blanks_quoted",
      with([](ColourOptions& c) {
+         c.colourMapping = 1070;
+         c.mappingFile = "/home/u/My Palettes/STD.PAL";
          c.undercolourRemoval = 1;
          c.undercolourFile = "MY UCR.DAT";
      }),
-     " -C MY UCR.DAT"},
+     R"( -f "/home/u/My Palettes/STD.PAL" -C "MY UCR.DAT")"},
     {"items_off_ignore_their_fields",
      with([](ColourOptions& c) {
          c.colourCount = 256;

@@ -1,4 +1,5 @@
 // Composing the converter's command line and clearing the whole model.
+#include "base/command_line.h"
 #include "fresh_model.h"
 
 #include <ostream>
@@ -59,8 +60,14 @@ const ComposeCase kComposeCases[] = {
     {"additional_options_alone", "KALVINE.EXE", "", "", "", "", "", "", "", "-h", 0, 0, "KALVINE.EXE -h"},
     {"groups_in_fixed_order", "KALVINE.EXE", "A.GIF", "B.BMP", " -j32", " -o", " -b -N", " -+", " -v640", "-q", 1, 0,
      "KALVINE.EXE -- A.GIF B.BMP -j32 -o -b -N -+ -v640 -q"},
-    {"names_with_blanks_unchanged", "KALVINE.EXE", "MY FILE.GIF", "OUT FILE.BMP", "", "", "", "", "", "", 0, 0,
-     "KALVINE.EXE MY FILE.GIF OUT FILE.BMP"},
+    // A name with a blank stays one name when Execute splits the line; one
+    // the user quoted goes as typed.
+    {"names_with_blanks_quoted", "/opt/my kv/kalvine", "MY FILE.GIF", "OUT FILE.BMP", "", "", "", "", "", "", 0, 0,
+     R"("/opt/my kv/kalvine" "MY FILE.GIF" "OUT FILE.BMP")"},
+    {"names_quoted_by_the_user_as_typed", "KALVINE.EXE", R"("MY FILE.GIF")", R"(OUT" "FILE.BMP)", "", "", "", "", "",
+     R"(-f "MY PAL.PAL")", 0, 0, R"(KALVINE.EXE "MY FILE.GIF" OUT" "FILE.BMP -f "MY PAL.PAL")"},
+    {"palette_selection_keeps_its_blanks", "KALVINE.EXE", "A", "B", "", "", " -z0  2", "", "", "", 0, 0,
+     "KALVINE.EXE A B -z0  2"},
     {"one_digit_input_type_keeps_its_blank", "KALVINE.EXE", "A", "B", " -w", " -=1 ", " -b", "", "", "", 0, 0,
      "KALVINE.EXE A B -w -=1  -b"},
 };
@@ -171,13 +178,15 @@ TEST_F(FreshModel, ClearAllWithoutAView) {
 }
 
 // Execute runs what the dialog shows, so the longest line the parts can form
-// must come out whole: every text and fragment full, both flags set and a
-// two-dash output switch.
+// must come out whole: every text and fragment full, the names quoted at
+// their longest (a blank, then backslashes, each doubled before the closing
+// quote), both flags set and a two-dash output switch.
 TEST_F(FreshModel, TheLongestPossibleRecordComposesWithoutACut) {
     auto full = [](char fill, std::size_t capacity) { return std::string(capacity - 1, fill); };
-    const std::string path = full('p', decltype(commandRecord.converterPath)::capacity);
-    const std::string input = full('i', decltype(commandRecord.inputFileName)::capacity);
-    const std::string output = full('o', decltype(commandRecord.outputFileName)::capacity);
+    auto name = [](std::size_t capacity) { return " " + std::string(capacity - 2, '\\'); };
+    const std::string path = name(decltype(commandRecord.converterPath)::capacity);
+    const std::string input = name(decltype(commandRecord.inputFileName)::capacity);
+    const std::string output = name(decltype(commandRecord.outputFileName)::capacity);
     const std::string additional = full('a', decltype(commandRecord.additionalOptions)::capacity);
     const std::string outFragment = "-" + full('O', decltype(outputOptions.outputFragment)::capacity - 1);
     const std::string general = full('g', decltype(generalOptions.generalFragment)::capacity);
@@ -196,15 +205,23 @@ TEST_F(FreshModel, TheLongestPossibleRecordComposesWithoutACut) {
     generalOptions.wildcardFlag = 1;
     outputOptions.paletteOnlyFlag = 1;
     // Every part really is at its longest before composing.
-    ASSERT_EQ(commandRecord.additionalOptions.size(), 259u);
+    ASSERT_EQ(commandRecord.inputFileName.size(), kTextFieldCapacity - 1);
+    ASSERT_EQ(commandRecord.additionalOptions.size(), kTextFieldCapacity - 1);
     ASSERT_EQ(colourOptions.colourFragment.size(), kColourFragmentCapacity - 1);
 
     composeCommandLine();
 
-    const std::string expected = path + " -- " + input + " -L " + output + " " + outFragment + general + colour +
-                                 scaling + viewing + " " + additional;
+    const auto quoted = [](const std::string& n) { return base::quotedArgument(n); };
+    const std::string expected = quoted(path) + " -- " + quoted(input) + " -L " + quoted(output) + " " + outFragment +
+                                 general + colour + scaling + viewing + " " + additional;
     EXPECT_EQ(commandRecord.commandLine.view(), expected);
-    EXPECT_EQ(expected.size(), kCommandLineCapacity - 1);
+    EXPECT_LT(expected.size(), kCommandLineCapacity);
+    // And Execute's split gives the names back whole.
+    const base::SplitLine split = base::splitCommandLine(commandRecord.commandLine.view());
+    ASSERT_GE(split.arguments.size(), 5u);
+    EXPECT_EQ(split.arguments[0], path);
+    EXPECT_EQ(split.arguments[2], input);
+    EXPECT_EQ(split.arguments[4], output);
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ TEST_F(HookInputTest, TheHookConsumesF1BeforeTheFocusedControlSeesIt) {
     hooks.push_back(f1Hook);
 
     s.expect([&] { EXPECT_EQ(getDlgCtrlID(getFocus()), 5); });
-    s.key(VK_F1).key(VK_F4);
+    s.key(VK_F1).key(VK_SPACE);
     s.expect([&] {
-        EXPECT_EQ(keysSeen, std::vector<WPARAM>{VK_F4}) << "F1 never reaches the control";
+        EXPECT_EQ(keysSeen, std::vector<WPARAM>{VK_SPACE}) << "F1 never reaches the control";
         ASSERT_EQ(record.others.size(), 1u);
         EXPECT_EQ(record.others[0].first, f1Request);
         for (int16_t code : f1Codes) EXPECT_EQ(code, MSGF_DIALOGBOX);

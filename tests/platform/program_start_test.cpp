@@ -102,47 +102,6 @@ public:
 
 }  // namespace
 
-TEST(SplitCommandLine, SplitsAtRunsOfBlanksWithoutQuoting) {
-    struct Case {
-        const char* line;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"KALVINE.EXE", {"KALVINE.EXE"}},
-        {"KALVINE.EXE in.gif out.jpg -j32", {"KALVINE.EXE", "in.gif", "out.jpg", "-j32"}},
-        {"  KALVINE.EXE \t in.gif\t\tout.jpg  ", {"KALVINE.EXE", "in.gif", "out.jpg"}},
-        {"k \"a b\" 'c d'", {"k", "\"a", "b\"", "'c", "d'"}},
-        {"k a;b $(x) |y", {"k", "a;b", "$(x)", "|y"}},
-        {"", {}},
-        {" \t ", {}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(splitCommandLine(c.line), c.expected) << "[" << c.line << "]";
-}
-
-TEST(SplitCommandLine, TakesTheProgramWholeWhenTheLineBeginsWithIt) {
-    struct Case {
-        const char* line;
-        const char* program;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {"/home/u/my dir/kv in.gif out.jpg -j32", "/home/u/my dir/kv", {"/home/u/my dir/kv", "in.gif", "out.jpg", "-j32"}},
-        {"/home/u/my dir/kv", "/home/u/my dir/kv", {"/home/u/my dir/kv"}},
-        {"  /a b/kv\tin.gif", "/a b/kv", {"/a b/kv", "in.gif"}},
-        // Blanks around the path are no part of it.
-        {"/a b/kv in.gif", "  /a b/kv ", {"/a b/kv", "in.gif"}},
-        // File names and options are still split at blanks.
-        {"/a b/kv my photo.gif -o", "/a b/kv", {"/a b/kv", "my", "photo.gif", "-o"}},
-        // Only the whole path counts, not a longer name it begins.
-        {"/a b/kvx in.gif", "/a b/kv", {"/a", "b/kvx", "in.gif"}},
-        {"KALVINE.EXE in.gif", "", {"KALVINE.EXE", "in.gif"}},
-        {"other in.gif", "/a b/kv", {"other", "in.gif"}},
-        {"", "/a b/kv", {}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(splitCommandLine(c.line, c.program), c.expected) << "[" << c.line << "] [" << c.program << "]";
-}
-
 TEST_F(StandIn, ArgumentsArriveAsLiteralTextAndNoShellRunsThem) {
     const std::string pwned = (dir / "pwned").string();
     const std::vector<std::string> argv = {
@@ -230,14 +189,17 @@ TEST(WinExec, SplitsTheLineAndAsksTheDriverAndKeepsNoRun) {
     setDriver(&rec);
     // Held back by the driver: what would have run, and "file not found".
     rec.answer = false;
-    EXPECT_EQ(winExec("  KALVINE.EXE in.gif\tout.jpg  -j32", SW_SHOW), 2);
+    EXPECT_EQ(winExec("  KALVINE.EXE \"in 1.gif\"\tout.jpg  -j32", SW_SHOW), 2);
     ASSERT_EQ(rec.started.size(), 1u);
-    EXPECT_EQ(rec.started[0].argv, (std::vector<std::string>{"KALVINE.EXE", "in.gif", "out.jpg", "-j32"}));
+    EXPECT_EQ(rec.started[0].argv, (std::vector<std::string>{"KALVINE.EXE", "in 1.gif", "out.jpg", "", "-j32"}));
     EXPECT_TRUE(programRunIds().empty()) << "started and forgotten";
 
     rec.answer = true;
     EXPECT_EQ(winExec("/missing/KALVINE.EXE", SW_SHOW), 2);
     EXPECT_TRUE(programRunIds().empty());
+    // A quote left open runs nothing, not even a start the driver is asked about.
+    EXPECT_EQ(winExec("KALVINE.EXE \"in.gif", SW_SHOW), 2);
+    EXPECT_EQ(rec.started.size(), 2u);
     setDriver(nullptr);
 }
 
@@ -272,6 +234,7 @@ TEST_F(StandIn, ARunStartsTheProgramForRealUnlessTheDriverHoldsItBack) {
     request.argv = {(dir / "missing").string()};
     const ProgramRun* missing = programRun(startProgramRun(request));
     ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(closingLine(*missing), "could not be started: no such file");
+    EXPECT_EQ(closingLine(*missing), "could not be started: " + (dir / "missing").string() + ": no such file");
+    EXPECT_TRUE(missing->programUnusable);
     setDriver(nullptr);
 }

@@ -43,6 +43,14 @@ TEST_F(ScriptedDriverTest, AStepNamingAMissingControlFailsTheTest) {
     EXPECT_NONFATAL_FAILURE(runDialog(s, kForm), "click(999): no such control");
 }
 
+// A script presses only what a user can: the keys the layer takes, which
+// the Qt driver asks too.
+TEST_F(ScriptedDriverTest, AKeyTheLayerDoesNotTakeFailsTheTest) {
+    s.key(VK_F4);      // F4 without Alt stays the widget's
+    s.altKey(VK_F4);   // with Alt it is Close, which the layer takes
+    EXPECT_NONFATAL_FAILURE(runDialog(s, kForm), "key(115): a key the layer does not take");
+}
+
 TEST_F(ScriptedDriverTest, TheActiveWindowIsTheInnermostDialog) {
     record.openInnerOn = kApply;
     s.expect([&] { EXPECT_EQ(s.activeWindow(), dialogOf()); });

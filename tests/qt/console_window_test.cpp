@@ -58,7 +58,7 @@ protected:
     HWND execute(const std::string& converter) {
         std::set<HWND> before;
         for (HWND h : allWindows()) before.insert(h);
-        shell::openConsole(converter + " IN.GIF", converter, "IN.GIF");
+        shell::openConsole(converter + " IN.GIF", {converter, "IN.GIF"}, "IN.GIF");
         for (HWND h : allWindows())
             if (!before.count(h) && shell::consoleRun(h) != 0) return h;
         ADD_FAILURE() << "no console opened";
@@ -174,7 +174,7 @@ TEST_F(ConsoleWindowTest, CopyEscapeF1AndClose) {
         << session.helpViewer()->shownText().left(80).toStdString();
     QTest::mouseClick(button(console, console::Stop), Qt::LeftButton);
     ASSERT_TRUE(ended(console));
-    ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("stopped by signal 15")); }));
+    ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("stopped with Stop (SIGTERM, terminated)")); }));
     QTest::mouseClick(button(console, console::Copy), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return QGuiApplication::clipboard()->text() == shown(console); }));
     const int runId = shell::consoleRun(console);
@@ -282,7 +282,7 @@ TEST_F(ConsoleWindowTest, APictureIsReadBesideTheConsoleAndAClosedConsoleDropsIt
         facts.started = std::time(nullptr);
         std::set<HWND> before;
         for (HWND h : allWindows()) before.insert(h);
-        shell::openConsole(converter + " " + output, converter, "", facts);
+        shell::openConsole(converter + " " + output, {converter, output}, "", facts);
         for (HWND h : allWindows())
             if (!before.count(h) && shell::consoleRun(h) != 0) return h;
         ADD_FAILURE() << "no console opened";

@@ -81,7 +81,7 @@ TEST_F(DriverTest, AFileDroppedOnTheInputFieldIsItsPathAndAnythingElseIsRefused)
         .step([&] {
             EXPECT_EQ(session.widgetOf<QLineEdit>(main::InputFile)->text().toStdString(), picture.path);
             EXPECT_EQ(session.widgetOf<QPlainTextEdit>(main::CommandLine)->toPlainText().toStdString(),
-                      "KALVINE.EXE " + picture.path);
+                      "KALVINE.EXE \"" + picture.path + "\"");
             // A web address, or plain text, on the output field: refused, and
             // Qt's own drop of text into an edit does not happen either.
             auto* output = session.widgetOf<QLineEdit>(main::OutputFile);
@@ -104,7 +104,7 @@ TEST_F(DriverTest, AFileDroppedOnTheInputFieldIsItsPathAndAnythingElseIsRefused)
             EXPECT_EQ(session.widgetOf<QLineEdit>(main::OutputFile)->text(), QString());
             EXPECT_EQ(session.widgetOf<QLineEdit>(main::AdditionalOptions)->text(), QString());
             EXPECT_EQ(session.widgetOf<QPlainTextEdit>(main::CommandLine)->toPlainText().toStdString(),
-                      "KALVINE.EXE " + picture.path);
+                      "KALVINE.EXE \"" + picture.path + "\"");
             session.widgetOf<QPushButton>(win::IDCANCEL)->click();
         })
         .step([&] { qttest::mainMenuItem(session, "E&xit")->trigger(); });

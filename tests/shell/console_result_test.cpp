@@ -210,7 +210,7 @@ TEST(ConsoleResult, ARunThatFailedOrWasStoppedShowsNoResult) {
         {"a stand-in that fails", dir.script("fails", "echo \"$1 -> $2: 16x12, 0.01 s\"\nexit 1\n"),
          "finished (exit status 1)"},
         {"a stand-in killed", dir.script("killed", "echo \"$1 -> $2: 16x12, 0.01 s\"\nkill -KILL $$\n"),
-         "stopped by signal 9"},
+         "ended by a signal from outside (SIGKILL, killed)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 // Execute shows each run in a console: the command line, the converter's
 // output as it comes, and how it ended; Stop, Copy, Close, Esc and F1. The
 // converters are small stand-in scripts that really run.
+#include "base/command_line.h"
 #include "platform/os/log_keeper.h"
 #include "platform/program_runs.h"
 #include "resources/control_ids.h"
@@ -88,7 +89,7 @@ TEST(Console, SaysWhyAConverterCouldNotBeStarted) {
         s.setReallyStartPrograms(true);
         executeOnInput(s).expect([&] {
             ASSERT_EQ(s.consoles.size(), 1u);
-            EXPECT_EQ(s.consoles[0].text, c.path + " IN.GIF\n" + c.closing);
+            EXPECT_EQ(s.consoles[0].text, base::nameOnLine(c.path) + " IN.GIF\n" + c.closing);
             EXPECT_FALSE(s.followingRuns);
             EXPECT_EQ(s.activeCaption(), "Kalvine Command");
         });
@@ -102,8 +103,10 @@ TEST(Console, SaysWhyAConverterCouldNotBeStarted) {
     s.setReallyStartPrograms(true);
     executeOnInput(s).expect([&] {
         ASSERT_EQ(s.consoles.size(), 1u);
-        EXPECT_EQ(s.consoles[0].text, "KALVINE-NOWHERE.EXE IN.GIF\n"
-                                      "could not be started: no such file in the program's directory or along PATH");
+        EXPECT_EQ(s.consoles[0].text, std::string("KALVINE-NOWHERE.EXE IN.GIF\n"
+                                                  "could not be started: KALVINE-NOWHERE.EXE: no such file in the "
+                                                  "program's directory or along PATH\n") +
+                                          test::kWhereThePathIsSet);
     });
     s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
@@ -173,7 +176,7 @@ TEST(Console, CopyEscapeAndF1) {
     });
     s.consoleStop(0).waitForRuns().consoleCopy(0).expect([&] {
         EXPECT_EQ(s.clipboard, s.consoles[0].text);
-        EXPECT_TRUE(s.clipboard.ends_with("started\nstopped by signal 15"));
+        EXPECT_TRUE(s.clipboard.ends_with("started\nstopped with Stop (SIGTERM, terminated)"));
     });
     // Esc closes it once it has ended.
     s.consoleKey(0, VK_ESCAPE).expect([&] {
@@ -194,7 +197,7 @@ TEST(Console, ItsMnemonicsAndAltF4) {
     // "&Output" hands the focus to the text it labels.
     s.consoleAltKey(0, 'O').expect([&] { EXPECT_EQ(getFocus(), getDlgItem(s.consoles[0].dialog, console::Output)); });
     s.consoleAltKey(0, 'S').waitForRuns().consoleAltKey(0, 'C').expect([&] {
-        EXPECT_TRUE(s.clipboard.ends_with("started\nstopped by signal 15"));
+        EXPECT_TRUE(s.clipboard.ends_with("started\nstopped with Stop (SIGTERM, terminated)"));
         EXPECT_EQ(s.clipboard, s.consoles[0].text);
         EXPECT_EQ(getFocus(), getDlgItem(s.consoles[0].dialog, console::Copy));
     });
@@ -257,8 +260,9 @@ TEST(Console, AConverterPathWithABlankRunsThatProgram) {
         EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{converter, "IN.GIF", "OUT.JPG"}));
         ASSERT_EQ(s.consoles.size(), 1u);
         EXPECT_EQ(s.consoles[0].caption, "kv - IN.GIF");
+        // The path goes on the line quoted, and runs whole.
         EXPECT_EQ(s.consoles[0].text,
-                  converter + " IN.GIF OUT.JPG\nkv got 2 arguments: IN.GIF OUT.JPG\nfinished (exit status 0)");
+                  "\"" + converter + "\" IN.GIF OUT.JPG\nkv got 2 arguments: IN.GIF OUT.JPG\nfinished (exit status 0)");
     });
     s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
@@ -397,7 +401,7 @@ TEST(Console, ItsButtonsAnswerTheirMnemonicsAndAGreyedStopHandsTheFocusOn) {
     });
     // Alt+S in the console is its Stop, not a key of the dialog below it.
     s.altKey('S').waitForRuns().expect([&] {
-        EXPECT_TRUE(s.consoles[0].text.ends_with("started\nstopped by signal 15"));
+        EXPECT_TRUE(s.consoles[0].text.ends_with("started\nstopped with Stop (SIGTERM, terminated)"));
         EXPECT_EQ(s.activeCaption(), "Kalvine Command");
     });
     s.altKey('C').expect([&] { EXPECT_EQ(s.clipboard, s.consoles[0].text); });

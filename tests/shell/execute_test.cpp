@@ -44,20 +44,40 @@ TEST(Execute, ShellCharactersReachTheConverterAsPlainText) {
     chmod(converter.c_str(), 0755);
     std::ofstream(test::settingsFilePath()) << "[KV]\nPath=" << converter << "\n";
 
+    // The input holds a blank: it is quoted and stays one name. The output is
+    // quoted by the user, and runs as quoted.
     const std::string input = "a;touch " + trap + "|b";
-    const std::string output = "$(touch " + trap + ")'\"";
+    const std::string output = "\"$(touch " + trap + ")' x\"";
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     s.menu(menu::RunConverter).type(main::InputFile, input).type(main::OutputFile, output).type(main::AdditionalOptions, "-o `touch " + trap + "`").click(main::Execute);
     s.click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_TRUE(waitForFile(done));
-    // Split at blanks, nothing else: each piece arrives as it was typed.
-    const std::string expected = "a;touch\n" + trap + "|b\n$(touch\n" + trap + ")'\"\n-o\n`touch\n" + trap + "`\n";
+    // Split at blanks outside quotes, nothing else: each piece arrives as it was typed.
+    const std::string expected = input + "\n$(touch " + trap + ")' x\n-o\n`touch\n" + trap + "`\n";
     EXPECT_EQ(readFile(record), expected);
     EXPECT_FALSE(std::filesystem::exists(trap));
     ASSERT_EQ(s.programsStarted.size(), 1u);
     EXPECT_EQ(s.programsStarted[0].front(), converter);
+}
+
+// A quote the user left open: the line is refused, and nothing starts.
+TEST(Execute, ALineWithAQuoteLeftOpenIsRefusedAndNothingRuns) {
+    test::freshSettingsDir();
+    ScriptedDriver s;
+    s.setReallyStartPrograms(true);
+    test::runInMainDialog(s, [&](ScriptedDriver& s) {
+        s.type(main::InputFile, "\"My Photo.png").click(main::Execute).expect([&] {
+            ASSERT_EQ(s.messageBoxes.size(), 1u);
+            EXPECT_EQ(s.messageBoxes[0].text, "A double quote is not closed:\nthe command line is not run");
+            EXPECT_EQ(s.messageBoxes[0].caption, "VIViro");
+            EXPECT_EQ(s.messageBoxes[0].style, static_cast<UINT>(MB_ICONEXCLAMATION));
+            EXPECT_TRUE(s.programsStarted.empty());
+            EXPECT_TRUE(s.consoles.empty());
+            EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+        });
+    });
 }
 
 TEST(Execute, AConverterThatCannotBeStartedLeavesTheDialogAsItWasAndItsConsoleSaysWhy) {
@@ -70,7 +90,9 @@ TEST(Execute, AConverterThatCannotBeStartedLeavesTheDialogAsItWasAndItsConsoleSa
         EXPECT_EQ(s.text(main::CommandLine), "/nonexistent/KALVINE.EXE IN.GIF");
         EXPECT_EQ(s.text(main::InputFile), "IN.GIF");
         ASSERT_EQ(s.consoles.size(), 1u);
-        EXPECT_EQ(s.consoles[0].text, "/nonexistent/KALVINE.EXE IN.GIF\ncould not be started: no such file");
+        EXPECT_EQ(s.consoles[0].text,
+                  "/nonexistent/KALVINE.EXE IN.GIF\ncould not be started: /nonexistent/KALVINE.EXE: no such file\n"
+                  "The converter's path is set in Configure > Kalvine Path.");
     });
     s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);

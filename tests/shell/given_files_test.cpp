@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// photos/ with b.JPG, a.jpg and a hidden file; empty/; notes/ with README and c.png.
+// photos/ with b.JPG, a.jpg and a hidden file; empty/; notes/ with README
+// and c.png; shots/ with names as desktops make them.
 struct Pictures {
     fs::path dir;
     Pictures() {
@@ -31,7 +32,10 @@ struct Pictures {
         fs::create_directories(dir / "photos");
         fs::create_directories(dir / "empty");
         fs::create_directories(dir / "notes" / "a folder");
-        for (const char* name : {"photos/b.JPG", "photos/a.jpg", "photos/.hidden.txt", "notes/README", "notes/c.png"})
+        fs::create_directories(dir / "shots");
+        for (const char* name : {"photos/b.JPG", "photos/a.jpg", "photos/.hidden.txt", "notes/README", "notes/c.png",
+                                 "shots/Screenshot from 2027-01-03 10-45-12.png", "shots/a,b {1}.gif",
+                                 "shots/say \"hi\".png"})
             std::ofstream(dir / name) << "x";
     }
     ~Pictures() { fs::remove_all(dir); }
@@ -42,6 +46,7 @@ TEST(DroppedFiles, OneFileOnANameFieldIsItsPathAsTyped) {
     test::freshSettingsDir();
     Pictures p;
     ScriptedDriver s;
+    const std::string shot = p / "shots/Screenshot from 2027-01-03 10-45-12.png";
     test::runInMainDialog(s, [&](ScriptedDriver& s) {
         s.type(main::InputFile, "old text")
             .drop(main::InputFile, uriList({p / "photos/a.jpg"}))
@@ -51,23 +56,41 @@ TEST(DroppedFiles, OneFileOnANameFieldIsItsPathAsTyped) {
                 EXPECT_EQ(s.text(main::OutputFile), p / "empty");
                 EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE " + (p / "photos/a.jpg") + " " + (p / "empty"));
                 EXPECT_EQ(model::generalOptions.wildcard, 0);
+            })
+            // A name with blanks is shown as it is, and quoted on the line; one
+            // with a double quote of its own goes into the field quoted.
+            .drop(main::InputFile, uriList({shot}))
+            .drop(main::OutputFile, uriList({p / "shots/say \"hi\".png"}))
+            .expect([&] {
+                EXPECT_EQ(s.text(main::InputFile), shot);
+                EXPECT_EQ(s.text(main::OutputFile), "\"" + (p / "shots/say \\\"hi\\\".png") + "\"");
+                EXPECT_EQ(s.text(main::CommandLine),
+                          "KALVINE.EXE \"" + shot + "\" \"" + (p / "shots/say \\\"hi\\\".png") + "\"");
             });
     });
-    EXPECT_EQ(s.dropsTaken, (std::vector<bool>{true, true}));
+    EXPECT_EQ(s.dropsTaken, (std::vector<bool>{true, true, true, true}));
 }
 
 TEST(DroppedFiles, SeveralFilesOrAFolderOnTheInputGiveAPatternAndWildcard) {
     struct Case {
         std::vector<std::string> dropped;
-        std::string pattern;
+        std::string pattern;  // the input field
+        std::string line;     // the command line after the converter
     };
     Pictures p;
+    const std::string shots = p / "shots/";
     const Case cases[] = {
-        {{p / "photos/b.JPG", p / "photos/a.jpg"}, p / "photos/*.JPG"},  // the first file's extension
-        {{p / "photos"}, p / "photos/*.jpg"},                            // the folder's first file, hidden ones left out
-        {{p / "notes"}, p / "notes/*"},                                  // README comes first and has none
-        {{p / "empty"}, p / "empty/*"},
-        {{p / "notes/c.png", p / "photos"}, p / "notes/*.png"},
+        // Several files: exactly those, in their order, in a group of their folder.
+        {{p / "photos/b.JPG", p / "photos/a.jpg"}, p / "photos/{b.JPG,a.jpg}", "-- " + (p / "photos/{b.JPG,a.jpg}")},
+        {{p / "shots/Screenshot from 2027-01-03 10-45-12.png", p / "shots/a,b {1}.gif"},
+         shots + R"({Screenshot from 2027-01-03 10-45-12.png,a\,b \{1\}.gif})",
+         "-- \"" + shots + R"({Screenshot from 2027-01-03 10-45-12.png,a\,b \{1\}.gif})" + "\""},
+        // A folder: its files like its first one, hidden ones left out.
+        {{p / "photos"}, p / "photos/*.jpg", "-- " + (p / "photos/*.jpg")},
+        {{p / "notes"}, p / "notes/*", "-- " + (p / "notes/*")},  // README comes first and has none
+        {{p / "empty"}, p / "empty/*", "-- " + (p / "empty/*")},
+        // A file and a folder of different folders: the folder they share.
+        {{p / "notes/c.png", p / "photos"}, p / "{notes/c.png,photos/*.jpg}", "-- " + (p / "{notes/c.png,photos/*.jpg}")},
     };
     for (const Case& c : cases) {
         test::freshSettingsDir();
@@ -75,7 +98,7 @@ TEST(DroppedFiles, SeveralFilesOrAFolderOnTheInputGiveAPatternAndWildcard) {
         test::runInMainDialog(s, [&](ScriptedDriver& s) {
             s.drop(main::InputFile, uriList(c.dropped)).expect([&] {
                 EXPECT_EQ(s.text(main::InputFile), c.pattern);
-                EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- " + c.pattern);
+                EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE " + c.line);
             });
         });
         EXPECT_EQ(model::generalOptions.wildcard, 1) << c.pattern;
@@ -202,7 +225,9 @@ TEST(StartFiles, StartedOnFilesTheMainDialogOpensOnThem) {
     };
     const Case cases[] = {
         {{p / "photos/a.jpg"}, "KALVINE.EXE " + (p / "photos/a.jpg")},
-        {{p / "photos/a.jpg", p / "photos/b.JPG"}, "KALVINE.EXE -- " + (p / "photos/*.jpg")},
+        {{p / "photos/a.jpg", p / "photos/b.JPG"}, "KALVINE.EXE -- " + (p / "photos/{a.jpg,b.JPG}")},
+        {{p / "shots/Screenshot from 2027-01-03 10-45-12.png"},
+         "KALVINE.EXE \"" + (p / "shots/Screenshot from 2027-01-03 10-45-12.png") + "\""},
         {{p / "photos"}, "KALVINE.EXE -- " + (p / "photos/*.jpg")},
     };
     for (const Case& c : cases) {

@@ -163,23 +163,26 @@ TEST(MainDialog, EnterExecutesAndEscapeExits) {
     EXPECT_EQ(test::runProgram(s), 0);
 }
 
-TEST(MainDialog, PastedTextIsStoredCutTo259BytesAtACharacterBoundary) {
+// A whole path of this system (4095 bytes) is held whole, blanks and all;
+// the fields take no more than the record holds, so what they show is what
+// runs, cut (at a character) only where the field would take no more.
+TEST(MainDialog, TheFieldsHoldWholePathsAndShowWhatIsStored) {
     test::freshSettingsDir();
-    // 258 ASCII bytes and then two-byte characters: byte 259 would split one.
-    std::string huge(258, 'a');
-    for (int i = 0; i < 5000; ++i) huge += "\xC3\xA9";  // é
+    std::string path = "/home/u/My Pictures/";
+    while (path.size() + 5 < 4095 - 4) path += "\xC3\xA9t\xC3\xA9 ";  // "été "
+    path += std::string(4095 - 4 - path.size(), 'x') + ".png";
+    std::string huge(model::kTextFieldCapacity - 2, 'a');
+    for (int i = 0; i < 100; ++i) huge += "\xC3\xA9";
     ScriptedDriver s;
     test::runInMainDialog(s, [&](ScriptedDriver& s) {
-        for (int id : {main::InputFile, main::OutputFile, main::AdditionalOptions}) s.replaceText(id, huge);
-        s.expect([&] {
-            EXPECT_EQ(model::commandRecord.inputFileName.view(), std::string(258, 'a'));
-            EXPECT_EQ(model::commandRecord.outputFileName.size(), 258u);
-            EXPECT_EQ(model::commandRecord.additionalOptions.size(), 258u);
-            // the field itself keeps showing the whole text
-            EXPECT_EQ(s.text(main::InputFile), huge);
-            const std::string expected = "KALVINE.EXE " + std::string(258, 'a') + " " + std::string(258, 'a') + " " +
-                                         std::string(258, 'a');
-            EXPECT_EQ(s.text(main::CommandLine), expected);
+        s.replaceText(main::InputFile, path).replaceText(main::OutputFile, huge).expect([&] {
+            EXPECT_TRUE(model::commandRecord.inputFileName.view() == path);
+            EXPECT_TRUE(s.text(main::InputFile) == path);
+            // Cut before the first two-byte character that would pass the limit.
+            EXPECT_EQ(model::commandRecord.outputFileName.size(), model::kTextFieldCapacity - 2);
+            EXPECT_TRUE(s.text(main::OutputFile) == model::commandRecord.outputFileName.view());
+            EXPECT_TRUE(s.text(main::CommandLine) ==
+                        "KALVINE.EXE \"" + path + "\" " + std::string(model::kTextFieldCapacity - 2, 'a'));
         });
     });
 }

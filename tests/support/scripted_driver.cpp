@@ -209,11 +209,15 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
             ADD_FAILURE() << "key(" << virtualKey << "): no window to take it";
             return;
         }
+        // The Qt driver gives the layer no other key: the widget keeps it.
+        if (!takesKey(virtualKey)) {
+            ADD_FAILURE() << "key(" << virtualKey << "): a key the layer does not take";
+            return;
+        }
         // A key the layer leaves to the display: Space, a letter or a digit
         // is typed into an edit, as a widget does (the caret is not modelled
         // here: it is appended).
-        bool letter = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
-        if (inputKey(target, virtualKey, shift) && (virtualKey == VK_SPACE || letter)) {
+        if (inputKey(target, virtualKey, shift) && (virtualKey == VK_SPACE || isCharacterKey(virtualKey))) {
             const WindowInfo* info = windowInfo(target);
             char typed = virtualKey == VK_SPACE             ? ' '
                          : shift || virtualKey < 'A' ? static_cast<char>(virtualKey)
@@ -308,10 +312,13 @@ ScriptedDriver& ScriptedDriver::altKey(WPARAM virtualKey, bool shift) {
             ADD_FAILURE() << "altKey(" << virtualKey << "): no window to take it";
             return;
         }
+        if (!takesSysKey(virtualKey)) {
+            ADD_FAILURE() << "altKey(" << virtualKey << "): a key the layer does not take with Alt";
+            return;
+        }
         // A key the layer leaves to the display: an edit would type a letter
         // or digit, as Qt's does with Alt held.
-        bool character = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
-        if (inputSysKey(target, virtualKey, shift) && character) {
+        if (inputSysKey(target, virtualKey, shift) && isCharacterKey(virtualKey)) {
             const WindowInfo* info = windowInfo(target);
             char typed = static_cast<char>(shift || virtualKey < 'A' ? virtualKey : virtualKey - 'A' + 'a');
             if (info && (info->kind == WindowKind::Edit || info->kind == WindowKind::TextBox))
@@ -413,6 +420,10 @@ ScriptedDriver& ScriptedDriver::consoleClose(size_t console) {
 }
 ScriptedDriver& ScriptedDriver::consoleKey(size_t console, WPARAM virtualKey) {
     return onConsole(console, "consoleKey", [virtualKey](HWND d) {
+        if (!takesKey(virtualKey)) {
+            ADD_FAILURE() << "consoleKey(" << virtualKey << "): a key the layer does not take";
+            return;
+        }
         HWND text = getDlgItem(d, ids::console::Output);
         if (getFocus() != text) inputFocus(text);
         inputKey(text, virtualKey);
@@ -420,6 +431,10 @@ ScriptedDriver& ScriptedDriver::consoleKey(size_t console, WPARAM virtualKey) {
 }
 ScriptedDriver& ScriptedDriver::consoleAltKey(size_t console, WPARAM virtualKey) {
     return onConsole(console, "consoleAltKey", [virtualKey](HWND d) {
+        if (!takesSysKey(virtualKey)) {
+            ADD_FAILURE() << "consoleAltKey(" << virtualKey << "): a key the layer does not take with Alt";
+            return;
+        }
         HWND target = getFocus();
         if (target == 0 || getParent(target) != d) {
             target = getDlgItem(d, ids::console::Output);

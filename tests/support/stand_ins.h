@@ -25,7 +25,9 @@ struct StandIn {
 inline const StandIn kEndingStandIns[] = {
     {"prints", "echo \"converting $1\"\necho done\n", "converting IN.GIF\ndone\n", "finished (exit status 0)"},
     {"fails", "echo \"$1: no such file\" >&2\nexit 3\n", "IN.GIF: no such file\n", "finished (exit status 3)"},
-    {"killed", "echo falling\nkill -KILL $$\n", "falling\n", "stopped by signal 9"},
+    // A signal from elsewhere, and a fault of the program's own.
+    {"killed", "echo falling\nkill -KILL $$\n", "falling\n", "ended by a signal from outside (SIGKILL, killed)"},
+    {"crashes", "echo crashing\nkill -SEGV $$\n", "crashing\n", "crashed (SIGSEGV, segmentation fault)"},
     // Bytes that are no UTF-8 (a Latin-1 e-acute, 0xFF, 0xFE, a sequence cut
     // off at the end) among valid ones.
     {"latin1", "printf 'caf\\351 \\377\\376 na\\303\\257ve \\342\\202'\n",
@@ -38,9 +40,10 @@ inline const StandIn kEndingStandIns[] = {
 
 // Runs that go on until Stop.
 inline const StandIn kStoppedStandIns[] = {
-    {"endless", "echo started\nwhile :; do sleep 1; done\n", "started\n", "stopped by signal 15", true},
+    {"endless", "echo started\nwhile :; do sleep 1; done\n", "started\n", "stopped with Stop (SIGTERM, terminated)", true},
     // It ignores SIGTERM (and so does its sleep): SIGKILL follows.
-    {"stubborn", "trap '' TERM\necho started\nwhile :; do sleep 1; done\n", "started\n", "stopped by signal 9", true},
+    {"stubborn", "trap '' TERM\necho started\nwhile :; do sleep 1; done\n", "started\n", "stopped with Stop (SIGKILL, killed)",
+     true},
 };
 
 // Floods the console with 100 MB of output, then says goodbye.
@@ -78,20 +81,28 @@ private:
     std::filesystem::path path_;
 };
 
-// Paths that cannot be started, with the reason their console gives.
+// Paths that cannot be started, with what their console says after the
+// command line: the path and why, and where the path is set.
 struct Unstartable {
     const char* what;
     std::string path;
-    const char* closing;
+    std::string closing;
 };
+
+inline constexpr const char* kWhereThePathIsSet = "The converter's path is set in Configure > Kalvine Path.";
 
 inline std::vector<Unstartable> unstartables(const StandInDir& dir) {
     std::filesystem::create_directories(dir.path() / "a directory");
+    const std::string missing = (dir.path() / "missing" / "kv").string();
+    const std::string directory = (dir.path() / "a directory").string();
+    const std::string notExecutable = dir.script("not-executable", "echo ran\n", 0644);
+    const auto told = [](const std::string& path, const char* why) {
+        return "could not be started: " + path + ": " + why + "\n" + kWhereThePathIsSet;
+    };
     return {
-        {"a path to nothing", (dir.path() / "missing" / "kv").string(), "could not be started: no such file"},
-        {"a directory", (dir.path() / "a directory").string(), "could not be started: a directory"},
-        {"no execute permission", dir.script("not-executable", "echo ran\n", 0644),
-         "could not be started: not executable"},
+        {"a path to nothing", missing, told(missing, "no such file")},
+        {"a directory", directory, told(directory, "a directory")},
+        {"no execute permission", notExecutable, told(notExecutable, "not executable")},
     };
 }
 

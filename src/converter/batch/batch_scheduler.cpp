@@ -12,6 +12,7 @@
 #include "converter/batch/batch.h"
 
 #include "converter/batch/batch_worker.h"
+#include "converter/batch/file_costs.h"
 #include "converter/system/failure.h"
 #include "converter/system/large_blocks.h"
 #include "converter/system/library.h"
@@ -121,6 +122,7 @@ private:
     // Before any file is converted.
     std::vector<std::size_t> largestFirst() const;
     std::vector<bool> refuseSharedOutputs();
+    void refuseTooLarge(std::vector<bool>& refused);
     void finish(std::size_t index, FileResult result);
     void learnPeak(unsigned long long peak);
 
@@ -129,7 +131,8 @@ private:
     Worker* idle();
     bool mayStartOne() const;
     unsigned threadsFor(std::size_t waiting) const;
-    bool roomFor(const Worker* w) const;
+    unsigned long long costOf(std::size_t file) const;
+    bool roomFor(const Worker* w, std::size_t file) const;
     Worker* startWorker();
 
     // Handing out files and hearing back.
@@ -147,6 +150,7 @@ private:
     const std::vector<std::string>& inputs_;
     const Done& done_;
     std::vector<FileResult> results_;
+    std::vector<MemoryEstimate> costs_;  // each file's, from its header
     const unsigned workers_, cores_;
     const unsigned long long memory_;
 
@@ -155,9 +159,9 @@ private:
     Pool pool_;
     std::vector<std::size_t> queue_;  // the files to convert, in their order
     std::size_t next_ = 0;            // the next of them to hand out
-    // A worker's memory is known once one has reported; until then each is
-    // counted at a photograph's 256 MiB of pixels and a little more, or at
-    // its share of the budget when that is less.
+    // A file whose header says nothing of its cost is counted at the most a
+    // worker has needed; until one has reported, at a photograph's 256 MiB
+    // of pixels and a little more, or at its share of the budget when that is less.
     unsigned long long largestWorker_ = std::min<unsigned long long>((256ull << 20) + (64ull << 20), memory_ / workers_);
     bool largestKnown_ = false;
     ThreadShare share_;
@@ -169,7 +173,9 @@ private:
 
 std::vector<FileResult> BatchScheduler::run(BatchCounts* counts) {
     reapEndingWorkers(true);
-    const std::vector<bool> refused = refuseSharedOutputs();
+    costs_ = fileCosts(inputs_, request_, plan_);
+    std::vector<bool> refused = refuseSharedOutputs();
+    refuseTooLarge(refused);
     for (std::size_t i : largestFirst())
         if (!refused[i]) queue_.push_back(i);
     if (here_) keepLargeBlocks();
@@ -220,6 +226,18 @@ std::vector<bool> BatchScheduler::refuseSharedOutputs() {
     return refused;
 }
 
+// A file that cannot be converted even alone in the memory this process may
+// use is refused before any is converted, naming the memory it needs.
+void BatchScheduler::refuseTooLarge(std::vector<bool>& refused) {
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        if (refused[i]) continue;
+        if (auto r = refusedForMemory(inputs_[i], costs_[i], memoryRoom())) {
+            refused[i] = true;
+            finish(i, std::move(*r));
+        }
+    }
+}
+
 void BatchScheduler::finish(std::size_t index, FileResult result) {
     results_[index] = std::move(result);
     done_(results_[index], ++count_);
@@ -253,15 +271,20 @@ unsigned BatchScheduler::threadsFor(std::size_t waiting) const {
     return std::max(1u, cores_ / static_cast<unsigned>(std::max<std::size_t>(1, atOnce)));
 }
 
-// Room within the memory for one more file, given to the idle worker `w` or
-// to a new one: what every worker holds now (an idle one what it kept), and,
-// for those converting, at least the most one has needed.
-bool BatchScheduler::roomFor(const Worker* w) const {
+unsigned long long BatchScheduler::costOf(std::size_t file) const {
+    return costs_[file].known ? costs_[file].bytes : largestWorker_;
+}
+
+// Room within the memory for `file`, given to the idle worker `w` or to a
+// new one: what every worker holds now (an idle one what it kept), and, for
+// those converting, at least what their files' headers say they cost.
+bool BatchScheduler::roomFor(const Worker* w, std::size_t file) const {
     if (busy() == 0) return true;
-    unsigned long long held = w ? 0 : largestWorker_;
+    unsigned long long held = w ? 0 : costOf(file);
     for (const auto& [pid, v] : pool_) {
         const unsigned long long resident = residentBytes(pid);
-        held += v.file || &v == w ? std::max(resident, largestWorker_) : resident;
+        if (v.file) held += std::max(resident, costOf(*v.file));
+        else held += &v == w ? std::max(resident, costOf(file)) : resident;
     }
     return held <= memory_;
 }
@@ -310,7 +333,7 @@ void BatchScheduler::handOut() {
         }
         Worker* w = idle();
         if (!w && !mayStartOne()) return;
-        if (!roomFor(w)) return;
+        if (!roomFor(w, queue_[next_])) return;
         share_.set(threadsFor(queue_.size() - next_));
         if (!w && !(w = startWorker())) {
             // No process to be had: the running workers take the files, or

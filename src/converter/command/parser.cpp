@@ -18,17 +18,35 @@ namespace {
 
 using std::string_view;
 
-// The tokens after the one being read, for the switches of two or more parts.
+// The tokens after the one being read, for the switches of two or more
+// parts. An empty argument (two blanks in a row on the line Execute split)
+// is no switch and no name: it is passed over, except where it stands for
+// an empty code in its place (-z's selection and swap).
 class Cursor {
 public:
-    explicit Cursor(std::span<const std::string> args) : args_(args) {}
+    explicit Cursor(std::span<const std::string> args) : args_(args) { skipEmpty(); }
     bool atEnd() const { return next_ >= args_.size(); }
     const std::string& peek() const { return args_[next_]; }
-    const std::string& take() { return args_[next_++]; }
+    const std::string& take() {
+        const std::string& t = args_[next_++];
+        skipEmpty();
+        return t;
+    }
+    // The very next argument, an empty one too; null at the end.
+    const std::string* peekInPlace() const { return last_ < args_.size() ? &args_[last_] : nullptr; }
+    void takeInPlace() {
+        next_ = ++last_;
+        skipEmpty();
+    }
 
 private:
+    void skipEmpty() {
+        last_ = next_;
+        while (next_ < args_.size() && args_[next_].empty()) ++next_;
+    }
     std::span<const std::string> args_;
-    std::size_t next_ = 0;
+    std::size_t next_ = 0;  // the next argument that is not empty
+    std::size_t last_ = 0;  // the one right after the last taken
 };
 
 bool allDigits(string_view s) {
@@ -145,9 +163,11 @@ std::string gamma(Request& r, string_view token, string_view rest, Cursor&) {
     return {};
 }
 
-// -zS L W. The composer always writes both blanks, but blanks collapse when
-// the line is split, so an empty selection or swap code leaves fewer tokens:
-// the numbers that follow are taken in order, selection first.
+// -zS L W. The composer always writes both blanks, also around an empty
+// code, and Execute keeps an empty argument in its place ("-z0", "", "2":
+// the default selection, swap 2). A line split elsewhere may leave the
+// empty codes out: the digits that follow are taken in order, selection
+// first, and a 3 can only be a swap code.
 std::string paletteSelection(Request& r, string_view token, string_view rest, Cursor& next) {
     PaletteSelection s;
     s.on = true;
@@ -156,18 +176,31 @@ std::string paletteSelection(Request& r, string_view token, string_view rest, Cu
         if (auto e = readNumber(token, rest, "the palette sort", 0, 4, v); !e.empty()) return e;
         s.sort = static_cast<PaletteSort>(v);
     }
-    auto single = [&](unsigned high) -> std::optional<unsigned> {
-        if (next.atEnd() || next.peek().size() != 1 || !allDigits(next.peek())) return std::nullopt;
-        const unsigned value = static_cast<unsigned>(next.peek()[0] - '0');
-        if (value > high) return std::nullopt;
-        next.take();
-        return value;
+    // The next code: nothing, an empty one (the list's default), or a digit up to `high`.
+    enum class Code { None, Empty, Digit };
+    auto code = [&](unsigned high, unsigned& value) {
+        const std::string* t = next.peekInPlace();
+        if (t == nullptr) return Code::None;
+        if (t->empty()) {
+            next.takeInPlace();
+            return Code::Empty;
+        }
+        if (t->size() != 1 || !allDigits(*t) || static_cast<unsigned>((*t)[0] - '0') > high) return Code::None;
+        value = static_cast<unsigned>((*t)[0] - '0');
+        next.takeInPlace();
+        return Code::Digit;
     };
-    if (auto selection = single(2)) {
-        s.selection = static_cast<BoxSelection>(*selection);
-        if (auto swap = single(3)) s.swap = static_cast<IndexSwap>(*swap);
-    } else if (auto swap = single(3)) {
-        s.swap = static_cast<IndexSwap>(*swap);  // only a swap code (3) can stand alone here
+    unsigned selection = 0, swap = 0;
+    switch (code(2, selection)) {
+    case Code::Digit:
+        s.selection = static_cast<BoxSelection>(selection);
+        [[fallthrough]];
+    case Code::Empty:
+        if (code(3, swap) == Code::Digit) s.swap = static_cast<IndexSwap>(swap);
+        break;
+    case Code::None:
+        if (code(3, swap) == Code::Digit) s.swap = static_cast<IndexSwap>(swap);  // only a 3 comes here
+        break;
     }
     r.paletteSelection = s;
     return {};
@@ -410,19 +443,18 @@ bool isName(const std::string& token) {
 std::string parseCommandLine(std::span<const std::string> args, Request& request) {
     request = Request{};
     request.arguments.assign(args.begin(), args.end());
-    std::size_t i = 0;
-    if (i < args.size() && args[i] == "--") {
+    Cursor next(args);
+    if (!next.atEnd() && next.peek() == "--") {
         request.wildcard = true;
-        ++i;
+        next.take();
     }
-    if (i < args.size() && isName(args[i])) request.input = args[i++];
-    if (i < args.size() && args[i] == "-L") {
+    if (!next.atEnd() && isName(next.peek())) request.input = next.take();
+    if (!next.atEnd() && next.peek() == "-L") {
         request.paletteOnly = true;
-        ++i;
+        next.take();
     }
-    if (i < args.size() && isName(args[i])) request.output = args[i++];
+    if (!next.atEnd() && isName(next.peek())) request.output = next.take();
 
-    Cursor next(args.subspan(i));
     while (!next.atEnd()) {
         const std::string& token = next.take();
         if (auto e = readSwitch(request, token, next); !e.empty()) return e;

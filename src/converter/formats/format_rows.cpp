@@ -114,6 +114,9 @@ void targaSettings(Magick::Image& image, const OutputPlan& plan, const Request& 
     if (request.paletteMode == PaletteMode::Bits15 || request.paletteMode == PaletteMode::Bits16) {
         if (request.paletteMode == PaletteMode::Bits16)
             report.warn("Targa's 16 bits a pixel are 5-5-5: green has 5 bits, as with -15, not the 6 of -16");
+        // The attribute bit set for an opaque pixel: readers that take it for
+        // transparency (Qt's) whatever the header says show the image.
+        if (!image.matte()) image.matte(true);
         image.depth(5);
     }
 }
@@ -347,6 +350,11 @@ void pngDepth(Magick::Image& image, const OutputPlan&, const Request& request, R
     }
 }
 
+// 8 bits a sample, with the alpha plane where the image has transparency.
+Coding heic(int) { return {.write = writeHeic, .depths = kDepths24And32, .alpha = "true palette 32"}; }
+
+Coding avif(int) { return {.write = writeAvif, .depths = kDepths24And32, .alpha = "true palette 32"}; }
+
 Coding png(int) { return {.coder = "PNG", .prepare = pngDepth, .depths = kDepths24And32, .alpha = "true palette 32"}; }
 
 // The forms that hold transparency (see Coding::alpha).
@@ -362,7 +370,7 @@ Coding plain(int) {
 
 constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
                kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP", kHeic[] = "HEIC", kAvif[] = "AVIF", kJp2[] = "JP2";
+               kDcx[] = "DCX", kWebp[] = "WEBP", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -440,8 +448,8 @@ constexpr std::array kRows = {
     FormatRow{"", "ico", "ICO", icon, {}},
     FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
     FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32, &kEveryAlpha>, {}},
-    FormatRow{"", "heic heif", "HEIC", plain<kHeic, 0, &kDepth24>, {}},
-    FormatRow{"", "avif", "HEIC", plain<kAvif, 0, &kDepths24And32>, {}},
+    FormatRow{"", "heic heif", "HEIC", heic, {}},
+    FormatRow{"", "avif", "HEIC", avif, {}},
     FormatRow{"", "jp2", "JP2", plain<kJp2, 0, &kDepths24And32, &kEveryAlpha>, {}},
 };
 

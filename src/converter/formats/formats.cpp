@@ -89,7 +89,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.alpha = c.alpha;
     plan.extensions = words(row.extensions);
     if (!c.extension.empty()) plan.extensions.insert(plan.extensions.begin(), std::string(c.extension));
-    plan.name = format ? std::string(formatName(*format)) : lower(c.coder);
+    plan.name = format ? std::string(formatName(*format)) : c.coder.empty() ? plan.extensions.front() : lower(c.coder);
     return plan;
 }
 
@@ -237,8 +237,8 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
          mode == PaletteMode::Bits32) &&
         image.classType() == Magick::PseudoClass)
         image.classType(Magick::DirectClass);
-    if (plan.prepare) plan.prepare(image, plan, request, report);
     transparencyKeptOrTold(image, plan, request, report);
+    if (plan.prepare) plan.prepare(image, plan, request, report);
     // A library coder that holds a palette only quantizes a true-colour image
     // with a dithering quantizer whose tables take 128 MiB whatever the
     // image's size; an image with no more colours than the format holds is

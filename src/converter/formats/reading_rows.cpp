@@ -5,10 +5,14 @@
 #include "converter/formats/png_chunks.h"
 #include "converter/formats/shrink_on_load.h"
 #include "converter/system/failure.h"
+#include "converter/system/libheif.h"
+
+#include <magick/MagickCore.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace kalvine {
@@ -75,6 +79,40 @@ void rleOnePixelCut(Magick::Image& image, std::string_view bytes, Report&) {
     image.page(Magick::Geometry(0, 0));
 }
 
+// The library's HEIC coder reads no alpha plane: libheif decodes the file's
+// primary image once more, for its alpha, where it has one.
+void heifAlpha(Magick::Image& image, std::string_view bytes, Report&) {
+    constexpr unsigned kRange = (1u << MAGICKCORE_QUANTUM_DEPTH) - 1;
+    const Libheif& h = libheif();
+    std::unique_ptr<heif_context, decltype(h.contextFree)> context(h.contextAlloc(), h.contextFree);
+    if (h.readFromMemory(context.get(), bytes.data(), bytes.size(), nullptr).code != heif_error_Ok) return;
+    heif_image_handle* handleHeld = nullptr;
+    if (h.primaryImageHandle(context.get(), &handleHeld).code != heif_error_Ok) return;
+    std::unique_ptr<heif_image_handle, decltype(h.imageHandleRelease)> handle(handleHeld, h.imageHandleRelease);
+    if (!h.hasAlphaChannel(handle.get())) return;
+    heif_image* pictureHeld = nullptr;
+    if (h.decodeImage(handle.get(), &pictureHeld, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
+        heif_error_Ok)
+        throw Failure(kExitInputError, "damaged: its alpha plane cannot be decoded");
+    std::unique_ptr<heif_image, decltype(h.imageRelease)> picture(pictureHeld, h.imageRelease);
+    const std::size_t w = image.columns(), height = image.rows();
+    if (std::size_t(h.imageWidth(picture.get(), heif_channel_interleaved)) != w ||
+        std::size_t(h.imageHeight(picture.get(), heif_channel_interleaved)) != height)
+        return;
+    int stride = 0;
+    const std::uint8_t* plane = h.planeReadonly(picture.get(), heif_channel_interleaved, &stride);
+    image.modifyImage();
+    image.classType(Magick::DirectClass);
+    image.matte(true);
+    for (std::size_t y = 0; y < height; ++y) {
+        Magick::PixelPacket* row = image.getPixels(0, ssize_t(y), w, 1);
+        const std::uint8_t* from = plane + std::ptrdiff_t(y) * stride;
+        for (std::size_t x = 0; x < w; ++x)
+            row[x].opacity = Magick::Quantum((255u - from[x * 4 + 3]) * kRange / 255u);
+        image.syncPixels();
+    }
+}
+
 // ---- The rows -------------------------------------------------------------------
 
 constexpr std::array kRows = {
@@ -120,7 +158,8 @@ constexpr std::array kRows = {
     ReadingRow{.coder = "XPM", .name = "X pixmap (XPM)", .inputTypes = "47", .mimeTypes = "image/x-xpixmap"},
     ReadingRow{.coder = "XWD", .name = "X window dump (XWD)", .inputTypes = "33", .mimeTypes = "image/x-xwindowdump"},
     // The images of phones and editors today. The HEIC coder reads HEIF and AVIF alike.
-    ReadingRow{.coder = "HEIC", .name = "HEIF/HEIC and AVIF", .names = "AVIF", .mimeTypes = "image/heif image/avif"},
+    ReadingRow{.coder = "HEIC", .name = "HEIF/HEIC and AVIF", .names = "AVIF", .mimeTypes = "image/heif image/avif",
+               .after = heifAlpha},
     ReadingRow{.coder = "JP2", .name = "JPEG 2000", .mimeTypes = "image/jp2"},
     ReadingRow{.coder = "J2K", .name = "JPEG 2000 code stream", .mimeTypes = "image/x-jp2-codestream"},
     // The first image the coder reads is the file's composite.

@@ -3,16 +3,19 @@
 #include "converter/pipeline/operations.h"
 
 #include "converter/formats/input.h"
+#include "converter/formats/input_file.h"
 #include "converter/formats/shrink_on_load.h"
 #include "converter/image/colour_corrections.h"
 #include "converter/image/colour_reduction.h"
 #include "converter/image/error_diffusion.h"
+#include "converter/image/palette_files.h"
 #include "converter/image/scaling.h"
 #include "converter/image/indexed_image.h"
 #include "converter/image/viewer.h"
 #include "converter/system/library.h"
 #include "converter/system/quoted.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace kalvine {
@@ -23,15 +26,28 @@ double tenths(unsigned t) { return double(t) / 10.0; }
 
 std::string gammaText(unsigned t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); }
 
-// A file named by -f or -F, read as any input is: only by the coders the
-// converter reads, whatever -= says about the image itself.
-Magick::Image readMappingImage(const std::string& file, const char* sw, Report& report) {
+// The colours of the file named by -f or -F: a palette file's entries, or
+// else an image's, read as any input is (only by the coders the converter
+// reads, whatever -= says about the image itself); -F takes a ramp, the
+// image's colour map or its first row.
+Palette mappingColours(const std::string& file, const char* sw, bool ramp, Report& report) {
+    const std::string named = std::string(sw) + " " + quote(file);
     try {
-        return readInput(file, Request{}, report);
+        const InputFile bytes(file);
+        if (std::optional<PaletteFile> palette = readPaletteFile(bytes.bytes())) return std::move(palette->colours);
     } catch (const Failure& f) {
-        throw Failure(kExitInputError, std::string(sw) + " " + quote(file) + ": " + f.what());
+        throw Failure(kExitInputError, named + ": " + f.what());
+    } catch (const std::invalid_argument& e) {
+        throw Failure(kExitInputError, named + ": " + e.what());
+    }
+    try {
+        const Magick::Image image = readInput(file, Request{}, report);
+        return ramp ? falseColourRamp(image) : paletteOfImage(image, 256);
+    } catch (const Failure& f) {
+        throw Failure(kExitInputError, named + ": neither a palette file (" + kPaletteFileKinds +
+                                           ") nor an image the converter reads: " + f.what());
     } catch (const Magick::Exception& e) {
-        throw Failure(kExitInputError, std::string(sw) + " " + quote(file) + ": " + libraryReason(e));
+        throw Failure(kExitInputError, named + ": " + libraryReason(e));
     }
 }
 
@@ -82,7 +98,7 @@ void correctColours(Magick::Image& image, const Request& r, Report& report) {
         report.did(r.stretch == Stretch::Linearize ? "histogram linearized" : "histogram stretched");
     }
     if (r.mapping == ColourMapping::FalseColour) {
-        const Palette ramp = falseColourRamp(readMappingImage(r.mappingFile, "-F", report));
+        const Palette ramp = mappingColours(r.mappingFile, "-F", true, report);
         falseColour(image, ramp);
         report.did("false colour");
     }
@@ -143,7 +159,12 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
         if (r.paletteGammaTenths && *r.paletteGammaTenths > 0) plan.paletteGamma = tenths(*r.paletteGammaTenths);
         if (matchPalette) {
             plan.choice = PaletteChoice::Given;
-            plan.given = paletteOfImage(readMappingImage(r.mappingFile, "-f", report), 256);
+            plan.given = mappingColours(r.mappingFile, "-f", false, report);
+            if (plan.given.size() > 256) {
+                report.warn("-f " + quote(r.mappingFile) + ": a palette holds 256 colours at most: the first 256 of its " +
+                            std::to_string(plan.given.size()) + " are taken");
+                plan.given.resize(256);
+            }
             if (plan.given.size() + r.reservedColours > 256 && r.reservedColours < 256)
                 report.warn("-f " + quote(r.mappingFile) + ": " + std::to_string(r.reservedColours) +
                             " reserved entries leave room for the first " + std::to_string(256 - r.reservedColours) +

@@ -1,6 +1,7 @@
-// Starting the converter. The command line is split at blanks and the
-// program is executed directly: no shell ever sees the user's text, so
-// ';', '|', '$(...)' and quotes reach the converter as plain characters.
+// Starting the converter. The program is executed directly with the
+// arguments the command line was split into (base/command_line.h): no shell
+// ever sees the user's text, so ';', '|', '$(...)' reach the converter as
+// plain characters.
 //
 // The converter is a child of this program in a session of its own: a
 // terminal's hangup or this program's end does not reach it, and its output
@@ -24,8 +25,6 @@ namespace win {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -40,34 +39,6 @@ void writeErrno(int fd, int err) {
 }
 
 }  // namespace
-
-std::vector<std::string> splitCommandLine(std::string_view line) {
-    std::vector<std::string> out;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        std::size_t start = line.find_first_not_of(" \t", pos);
-        if (start == std::string_view::npos) break;
-        std::size_t end = line.find_first_of(" \t", start);
-        if (end == std::string_view::npos) end = line.size();
-        out.emplace_back(line.substr(start, end - start));
-        pos = end;
-    }
-    return out;
-}
-
-std::vector<std::string> splitCommandLine(std::string_view line, std::string_view program) {
-    // Blanks around the path are no part of it, as the plain split has it.
-    while (!program.empty() && isBlank(program.front())) program.remove_prefix(1);
-    while (!program.empty() && isBlank(program.back())) program.remove_suffix(1);
-    std::string_view rest = line;
-    while (!rest.empty() && isBlank(rest.front())) rest.remove_prefix(1);
-    if (program.empty() || rest.substr(0, program.size()) != program ||
-        (rest.size() > program.size() && !isBlank(rest[program.size()])))
-        return splitCommandLine(line);
-    std::vector<std::string> out{std::string(program)};
-    for (std::string& part : splitCommandLine(rest.substr(program.size()))) out.push_back(std::move(part));
-    return out;
-}
 
 std::string resolveProgram(const std::string& name, const std::string& ownDirectory) {
     if (name.empty()) return {};

@@ -2,17 +2,9 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace win {
-
-// Splits a command line at blanks (runs of spaces and tabs); no quoting.
-std::vector<std::string> splitCommandLine(std::string_view line);
-// The same, except that when the line begins with `program` (followed by a
-// blank or the end), that program is taken whole as the first part, blanks
-// and all. An empty program splits the whole line.
-std::vector<std::string> splitCommandLine(std::string_view line, std::string_view program);
 
 // Where a program name leads: a name with a '/' as it stands; any other is
 // looked up in `ownDirectory` (the running program's, with its final '/')

@@ -1,6 +1,6 @@
-// The keys, focus moves and close requests that go to the layer. Every
-// navigation key (Tab, Enter, Esc, F1, the arrows, Space), every letter and
-// digit and every key pressed with Alt goes to the layer before any widget
+// The keys, focus moves and close requests that go to the layer. Every key
+// the layer takes (win::takesKey: the navigation keys, the letters and
+// digits) and every key pressed with Alt goes to the layer before any widget
 // sees it; the widget gets it only when the layer answers that the widget
 // carries it out (an edit's caret, a character typed, a list dropped down).
 // Other characters go to the widgets themselves. Qt's own shortcuts never
@@ -26,8 +26,12 @@ struct LayerKey {
     bool shift;
 };
 
-// The virtual key of a navigation key; 0 for any other.
-win::WPARAM navigationKeyOf(int key) {
+// The virtual key of a Qt key the layer has a name for; 0 for any other.
+// Whether the layer takes it is the layer's to say.
+win::WPARAM virtualKeyOf(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<win::WPARAM>(key);  // the same codes
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<win::WPARAM>(win::VK_F1 + (key - Qt::Key_F1));
     switch (key) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -52,20 +56,15 @@ win::WPARAM navigationKeyOf(int key) {
     }
 }
 
-bool isCharacterKey(int key) {
-    return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9);
-}
-
 std::optional<LayerKey> layerKeyOf(const QKeyEvent& event) {
     Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
     bool shift = mods.testFlag(Qt::ShiftModifier) || event.key() == Qt::Key_Backtab;
     bool plain = (mods & ~Qt::ShiftModifier) == Qt::NoModifier;
     if (event.key() == Qt::Key_F1) return LayerKey{win::VK_F1, shift};
-    win::WPARAM vk = plain ? navigationKeyOf(event.key()) : 0;
-    // A letter or digit: the layer says whether the widget types it or it
-    // is a mnemonic (where the focused control types no text).
-    if (plain && isCharacterKey(event.key())) vk = static_cast<win::WPARAM>(event.key());
-    if (vk == 0) return std::nullopt;
+    // A letter or digit among them: the layer says whether the widget types
+    // it or it is a mnemonic (where the focused control types no text).
+    win::WPARAM vk = plain ? virtualKeyOf(event.key()) : 0;
+    if (vk == 0 || !win::takesKey(vk)) return std::nullopt;
     return LayerKey{vk, shift};
 }
 
@@ -80,12 +79,11 @@ bool isModifierKey(int key) {
            key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
 }
 
-// The virtual key of a key pressed with Alt; 0 for one the layer has no name
-// for (it is still no text).
+// The virtual key of a key pressed with Alt; 0 for one the layer does not
+// take (it is still no text).
 win::WPARAM sysKeyOf(int key) {
-    if (isCharacterKey(key)) return static_cast<win::WPARAM>(key);  // the same codes
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<win::WPARAM>(win::VK_F1 + (key - Qt::Key_F1));
-    return navigationKeyOf(key);
+    const win::WPARAM vk = virtualKeyOf(key);
+    return vk != 0 && win::takesSysKey(vk) ? vk : 0;
 }
 
 }  // namespace

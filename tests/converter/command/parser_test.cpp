@@ -2,6 +2,7 @@
 // model's worked cases, split at blanks as Execute splits it, parses to the
 // operations its switches name; a line it cannot read is refused with one
 // message that names the token.
+#include "base/command_line.h"
 #include "converter/command/catalogue.h"
 #include "converter/command/parser.h"
 #include "model/colour_options.h"
@@ -10,7 +11,6 @@
 #include "model/output_options.h"
 #include "model/scaling_options.h"
 #include "model/viewing_options.h"
-#include "platform/os/program_start.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ namespace {
 
 // The arguments after the converter's path, as Execute passes them.
 Request parsed(const std::string& afterPath, std::string* problem = nullptr) {
-    const auto argv = win::splitCommandLine("KALVINE.EXE " + afterPath);
+    const auto argv = base::splitCommandLine("KALVINE.EXE " + afterPath).arguments;
     Request r;
     const std::string p = parseCommandLine(std::span(argv).subspan(1), r);
     if (problem) *problem = p;

@@ -1,5 +1,6 @@
 // Command lines composed by the dialogs with every Colour, Scaling and Viewing
 // option on, run through the converter to a written image.
+#include "base/command_line.h"
 #include "converter_fixture.h"
 #include "model/colour_options.h"
 #include "model/composer.h"
@@ -7,7 +8,6 @@
 #include "model/output_options.h"
 #include "model/scaling_options.h"
 #include "model/viewing_options.h"
-#include "platform/os/program_start.h"
 
 #include <set>
 
@@ -80,8 +80,8 @@ protected:
         buildViewingFragment();
 
         composeCommandLine();
-        // Split at blanks, as Execute does.
-        std::vector<std::string> args = win::splitCommandLine(commandRecord.commandLine.view());
+        // Split as Execute splits it.
+        std::vector<std::string> args = base::splitCommandLine(commandRecord.commandLine.view()).arguments;
         args.erase(args.begin());
         return args;
     }
@@ -133,7 +133,7 @@ TEST_F(Pipeline, AnOffsetWithItsUnitsLeftUnchosenIsCarriedOutInPixels) {
     scalingOptions.yOffset = 20;
     buildScalingFragment();
     composeCommandLine();
-    std::vector<std::string> args = win::splitCommandLine(commandRecord.commandLine.view());
+    std::vector<std::string> args = base::splitCommandLine(commandRecord.commandLine.view()).arguments;
     args.erase(args.begin());
     const Outcome o = kalvine(args);
     ASSERT_EQ(o.status, 0) << o.err;

@@ -24,7 +24,8 @@ protected:
     }
 
     // 6000 x 6000: more pixels than a converter that may use 256 MiB keeps
-    // in memory (start()), so its pixel cache lies on disk, in its temporary folder.
+    // in memory (startSpilling()), so its pixel cache lies on disk, in its
+    // temporary folder.
     void makeLargeImage(const std::string& name) {
         Magick::Image image(Magick::Geometry(6000, 6000), Magick::Color("#3080c0"));
         image.write(path(name));
@@ -37,17 +38,20 @@ protected:
         return found;
     }
 
-    Process start(const std::vector<std::string>& args) {
+    Process start(const std::vector<std::string>& args, bool spilling = false) {
         std::vector<std::string> all;
         for (const std::string& a : args) all.push_back(a.starts_with("@") ? path(a.substr(1)) : a);
-        return startKalvine(dir_, all, {"TMPDIR=" + path("tmp"), "KALVINE_MEMORY=256M"});
+        std::vector<std::string> env{"TMPDIR=" + path("tmp")};
+        if (spilling) env.push_back("KALVINE_MEMORY=256M");
+        return startKalvine(dir_, all, env);
     }
+    Process startSpilling(const std::vector<std::string>& args) { return start(args, true); }
 };
 
 TEST_F(LeftoversTest, ASignalRemovesThePixelCacheAndEndsWithTheSignal) {
     makeLargeImage("big.png");
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
-        Process p = start({"@big.png", "@out.gif", "-g", "-o"});
+        Process p = startSpilling({"@big.png", "@out.gif", "-g", "-o"});
         ASSERT_TRUE(eventually([&] { return !pixelCaches().empty(); })) << signal;
         ::kill(p.pid, signal);
         EXPECT_EQ(p.wait(), 128 + signal) << p.err();
@@ -213,7 +217,7 @@ TEST_F(LeftoversTest, ABatchRemovesWhatAKilledWorkerLeftAndPassesASignalOn) {
     fs::create_directory(path("out"));
     makeLargeImage("in/a.png");
     fs::copy_file(path("in/a.png"), path("in/b.png"));
-    Process p = start({"--", "@in/*.png", "@out", "-g"});
+    Process p = startSpilling({"--", "@in/*.png", "@out", "-g"});
     ASSERT_TRUE(eventually([&] { return pixelCaches().size() == 2; }));
     std::vector<pid_t> workers;
     {

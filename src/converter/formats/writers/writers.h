@@ -102,6 +102,10 @@ std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan
 std::string writeDrHalo(const Magick::Image& image, const OutputPlan& plan, std::vector<Companion>& companions,
                         Report& report);
 
+// HEIF and AVIF through libheif, with their alpha plane (heif.cpp).
+std::string writeHeic(const Magick::Image& image, const OutputPlan& plan, Report& report);
+std::string writeAvif(const Magick::Image& image, const OutputPlan& plan, Report& report);
+
 // Erdas LAN/GIS and ER Mapper Raster (its header, and its raster beside it),
 // through GDAL's gdal_translate (gdal.cpp).
 std::string writeErdasLan(const Magick::Image& image, const OutputPlan& plan, Report& report);
