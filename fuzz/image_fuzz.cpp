@@ -9,10 +9,10 @@
 #include "converter/formats/formats.h"
 #include "converter/run.h"
 #include "converter/system/library.h"
-#include "converter/system/private_folder.h"
 
 #include <Magick++.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -104,8 +105,16 @@ struct Setup {
         Magick::ResourceLimits::width(512);
         Magick::ResourceLimits::height(512);
         Magick::ResourceLimits::area(1ull << 18);
-        dir = kalvine::privateFolder() + "/fuzz";
-        ::mkdir(dir.c_str(), 0700);
+        // One thread: what the converter's own code runs, and so the fuzzer's
+        // coverage, does not then depend on how the threads met.
+        Magick::ResourceLimits::thread(1);
+        // A folder of a fixed name (the fuzz script gives each target a
+        // temporary folder of its own): the names reach the converter's
+        // messages, and a random one would make the fuzzer's coverage, and
+        // so its walk, differ from run to run.
+        const char* tmp = std::getenv("TMPDIR");
+        dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/image_fuzz";
+        check(::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST, "the fuzz folder cannot be made", dir);
         input = dir + "/in";
         output = dir + "/out";
         palette = dir + "/palette.gif";

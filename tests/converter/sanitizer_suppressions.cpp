@@ -4,7 +4,9 @@
 // when they read a header alone (the Utah RLE reader its colour map, the PNM
 // reader a string of 4 KiB, whose recorded stack ends at AcquireString), as
 // the converter does once an image could not be read, to say which limit it
-// is over (fuzz/lsan_suppressions.txt says the same for the fuzzers).
+// is over. The tests' stacks are unwound the fast way, which stops inside the
+// library, so the coders are passed over as a whole here; the fuzzers unwind
+// whole stacks and name each reader (fuzz/lsan_suppressions.txt).
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libx265.so\n"
            "leak:modules-Q16/coders/\n"

@@ -1,4 +1,4 @@
-// The whole road: every option group set through its dialog in one session,
+// Every option group set through its dialog in one session,
 // then the command line holds every piece in its fixed place.
 #include "resources/control_ids.h"
 #include "support/scripted_driver.h"
@@ -67,7 +67,7 @@ int road(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
 }
 
 // The palette switch stands between the names, and the Output group adds no fragment.
-TEST(WholeRoad, EveryGroupWithThePaletteSwitch) {
+TEST(AllOptionGroups, EveryGroupWithThePaletteSwitch) {
     ScriptedDriver s;
     EXPECT_EQ(road(s, [](ScriptedDriver& s) {
                   typeNames(s);
@@ -87,7 +87,7 @@ TEST(WholeRoad, EveryGroupWithThePaletteSwitch) {
 }
 
 // Set in the reverse of the group order: the line keeps the group order.
-TEST(WholeRoad, EveryGroupWithAnOutputFormatInReverseOrder) {
+TEST(AllOptionGroups, EveryGroupWithAnOutputFormatInReverseOrder) {
     ScriptedDriver s;
     EXPECT_EQ(road(s, [](ScriptedDriver& s) {
                   setViewing(s);
