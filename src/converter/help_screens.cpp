@@ -74,6 +74,14 @@ Exit status:
          failing does not stop the others; a closing line counts the results.
          A file whose output another file of the batch also makes, or that
          would replace another input of the batch, is refused.
+  --share K/N  a batch converts share K (0 to N-1) of N: its files K, K+N,
+         K+2N... in their order, so that N tasks (of GNU parallel, an
+         indexed Kubernetes job, HTCondor) convert each file once. A task of
+         a Slurm job array takes its share by itself. A share passes over
+         the files whose output is there and newer than its input (an
+         earlier run's: an output is only ever renamed into place whole),
+         and its first and last lines say which share it is and how many.
+  --again  a share converts the files done already too (-o replaces them)
 
 Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a
@@ -123,14 +131,22 @@ format" and exit status 3, and no file is made.
   -f FILE      match the palette of FILE     -F FILE   false colour from FILE
   -C FILE      undercolour removal
 
-Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette: that of
--f, -E or -u (as many colours as -c asks where a grid gives them; --W says
-when fewer), else the image's own colours (-8, -c; a median cut with the
-box's mean, median or corner when -z is given); -b alone gives black and
-white. Each pixel takes its nearest entry, or is dithered with -d; -z sorts
-and swaps the entries, R entries stay free at the start of the colour map,
-and Gp corrects the entries. -15 -16 -24 -32 come last. -C has no effect: no
-data file format is defined for it (--W says so).
+Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette. The
+colour map holds N entries at most (256 without -c), whatever the palette:
+its first R are reserved (left black, used by no pixel) and the palette's
+colours take the other N - R. The palette is that of -f, -E or -u (a fixed
+one cut to its first N - R colours, --W says so; -u as many as a grid gives,
+--W says when fewer), else the image's own colours (-8, -c; a median cut
+with the box's mean, median or corner when -z is given): N - R of them where
+the image has them, greys too; --W says when it has fewer. -b makes the
+image grey: alone black and white, with -c that many greys, with -u evenly
+spaced greys, with -E or -f the palette's greys. Each pixel takes its nearest
+entry, or is dithered with -d (serpentine and P act on the diffusions 1 to 5
+only; --W says so of an ordered dither); -z sorts and swaps the entries, and
+Gp corrects them. -15 -16 -24 -32 come last. Every paletted file keeps the
+colour map as it is. Of two switches of a kind (-8 and -24, -f and -F) the
+later holds; --W names the earlier. -C has no effect: no data file format is
+defined for it (--W says so).
 )",
     // 5
     R"(Scaling switches
@@ -145,10 +161,12 @@ data file format is defined for it (--W says so).
   DNN          pixel aspect ratio in percent (1 to 100)
   DX Y         resolution in dots per inch (1 to 9999 each)
 
-Inches, centimetres and offsets are taken at the image's resolution (72 dpi
-when it states none; --W says so). With -+ an axis not given follows the
-other, and two axes fit the image within both. DNN writes a horizontal
-resolution 100/NN times the vertical one.
+Inches, centimetres and offsets are taken at the resolution the file is
+given: D's, else the image's (72 dpi when it states none; --W says so). With
+-+ an axis not given follows the other, and two axes fit the image within
+both. DNN writes a horizontal resolution 100/NN times the vertical one (GIF89a
+its aspect byte). A format with no field for the offset, the resolution or
+the pixel aspect does not write it, and --W says so.
 )",
     // 6
     R"(Display switches

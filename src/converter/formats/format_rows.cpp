@@ -185,37 +185,52 @@ constexpr Coding coder(std::string_view name, unsigned colours = 0, std::string_
 
 // The true-colour depths a format's file is written at (see Coding::depths).
 constexpr std::string_view kNoDepth = {}, kDepth24 = "24", kDepths24And32 = "24 32", kEveryDepth = "15 16 24 32";
+// What a file holds of the image's place and shape (see Coding::fields).
+constexpr std::string_view kResolution = "resolution", kEveryField = "offset resolution";
 
 Coding pdf(int n) {
-    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
-    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32};
+    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings, .fields = kResolution};
+    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32,
+            .fields = kResolution};
 }
 
 Coding eps(int n) {
     switch (n % 10) {
-    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // no preview
-    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24};  // a device-independent preview
-    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // a TIFF preview added afterwards
+    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // no preview
+    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a device-independent preview
+    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a TIFF preview added afterwards
     default: return notWritten("no such preview");
     }
 }
 
 // GIF87a has no transparent colour (it came with GIF89a's extensions).
+// GIF89a's logical screen has a byte for a pixel's aspect, from a quarter
+// to four times as wide as high; the coder writes it 0 (none given).
+bool gifAspectAsked(const Request& request) { return request.pixelAspectPercent != 0; }
+
+void gif89Aspect(Magick::Image&, const OutputPlan&, const Request& request, Report& report) {
+    if (request.warnings && request.pixelAspectPercent != 0 && request.pixelAspectPercent < 25)
+        report.warn("GIF89a holds a pixel aspect of 25% at least: D" + std::to_string(request.pixelAspectPercent) +
+                    " is written as 25%");
+}
+
 Coding gif(int n) {
-    if (n == 1) return {.coder = "GIF", .colours = 256, .alpha = "true palette"};
-    return {.coder = "GIF87", .colours = 256};
+    if (n == 1)
+        return {.coder = "GIF", .prepare = gif89Aspect, .finish = finishGifAspect, .finishWhen = gifAspectAsked,
+                .colours = 256, .alpha = "true palette", .fields = "offset aspect"};
+    return {.coder = "GIF87", .colours = 256, .fields = "offset"};
 }
 
 Coding pcl(int n) {
     return {.coder = "PCL", .prepare = pclSettings, .finish = n % 10 == 1 ? finishPclRunLength : nullptr,
-            .depths = kDepth24};
+            .depths = kDepth24, .fields = "dpi"};
 }
 
-Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24}; }
+Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24, .fields = kResolution}; }
 
 Coding pict(int n) {
-    if (n == 1) return {.coder = "PICT", .finish = finishPictMacBinary, .depths = kDepth24};
-    return coder("PICT", 0, kDepth24);
+    return {.coder = "PICT", .finish = n == 1 ? finishPictMacBinary : nullptr, .depths = kDepth24,
+            .fields = kResolution};
 }
 
 Coding os2Bmp(int n) {
@@ -236,9 +251,10 @@ void pcxResolution(Magick::Image& image, const OutputPlan&, const Request&, Repo
 }
 
 Coding pcx(int n) {
-    if (n == 1) return {.coder = "DCX", .prepare = pcxResolution, .depths = kDepth24, .extension = "dcx"};
+    if (n == 1)
+        return {.coder = "DCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution, .extension = "dcx"};
     if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
-    return {.coder = "PCX", .prepare = pcxResolution, .depths = kDepth24};
+    return {.coder = "PCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution};
 }
 
 Coding sgi(int n) {
@@ -250,12 +266,13 @@ Coding sun(int n) {
 }
 
 Coding tiff(int n) {
-    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel};
+    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel, .fields = kEveryField};
     const bool fax = n % 100 == 3 || n % 100 == 4;
     // A palette with an alpha sample beside it is a TIFF that libtiff's own
     // tools and most readers refuse; colour and alpha they all read.
-    if (fax) return {.coder = "TIFF", .prepare = tiffSettings};
-    return {.coder = "TIFF", .prepare = tiffSettings, .depths = kDepths24And32, .alpha = "true 32"};
+    if (fax) return {.coder = "TIFF", .prepare = tiffSettings, .fields = kEveryField};
+    return {.coder = "TIFF", .prepare = tiffSettings, .depths = kDepths24And32, .alpha = "true 32",
+            .fields = kEveryField};
 }
 
 Coding targa(int n) {
@@ -280,14 +297,16 @@ Coding windowsBmp(int n) {
                 .prepare = windowsBmpRle,
                 .finish = finishBmpRleOrMasks,
                 .depths = kEveryDepth,
-                .alpha = "32"};
+                .alpha = "32",
+                .fields = kResolution};
     return {.coder = "BMP3",
             .stream = streamBmp24,
             .prepare = windowsBmpUncompressed,
             .finish = finishBmpMasks,
             .finishWhen = sixteenBits,
             .depths = kEveryDepth,
-            .alpha = "32"};
+            .alpha = "32",
+            .fields = kResolution};
 }
 
 // The library reads an XPM of at most 65536 colours (its colour map's
@@ -355,7 +374,27 @@ Coding heic(int) { return {.write = writeHeic, .depths = kDepths24And32, .alpha 
 
 Coding avif(int) { return {.write = writeAvif, .depths = kDepths24And32, .alpha = "true palette 32"}; }
 
-Coding png(int) { return {.coder = "PNG", .prepare = pngDepth, .depths = kDepths24And32, .alpha = "true palette 32"}; }
+// The coder leaves out the standard offset chunk, and writes its own order
+// of the colours used: the order -z asks and the reserved entries are put
+// back afterwards (finishPng).
+bool pngFinishAsked(const Request& request) {
+    return request.imageOffsetGiven || request.paletteSelection.on || request.reservedColours != 0;
+}
+
+void pngSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    pngDepth(image, plan, request, report);
+    const bool ordered = request.paletteSelection.on || request.reservedColours != 0;
+    if (ordered && image.classType() == Magick::PseudoClass) notePngColourMap(image, request.reservedColours);
+}
+
+Coding png(int) {
+    return {.coder = "PNG", .prepare = pngSettings, .finish = finishPng, .finishWhen = pngFinishAsked,
+            .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
+}
+
+Coding cals(int) { return {.coder = "CALS", .colours = 2, .fields = "dpi"}; }
+
+Coding dcx(int) { return pcx(1); }
 
 // The forms that hold transparency (see Coding::alpha).
 constexpr std::string_view kNoAlpha = {}, kEveryAlpha = "true palette 32";
@@ -368,9 +407,9 @@ Coding plain(int) {
     return c;
 }
 
-constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
+constexpr char kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
                kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP", kJp2[] = "JP2";
+               kWebp[] = "WEBP", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -385,7 +424,7 @@ constexpr std::array kRows = {
     FormatRow{"--R", "", "", nullptr, kNoWriterNoReader},
     FormatRow{" -B", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--l", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--c", "cal cals ct1", "CALS", plain<kCals, 2>, {}},
+    FormatRow{"--c", "cal cals ct1", "CALS", cals, {}},
     FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
     FormatRow{"--C", "cut", "CUT", drHalo, {}},
@@ -446,7 +485,7 @@ constexpr std::array kRows = {
     FormatRow{"", "pnm", "PPM", plain<kPnm, 0, &kDepth24>, {}},
     FormatRow{"", "pam", "PAM", plain<kPam, 0, &kDepths24And32, &kEveryAlpha>, {}},
     FormatRow{"", "ico", "ICO", icon, {}},
-    FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
+    FormatRow{"", "dcx", "DCX", dcx, {}},
     FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32, &kEveryAlpha>, {}},
     FormatRow{"", "heic heif", "HEIC", heic, {}},
     FormatRow{"", "avif", "HEIC", avif, {}},

@@ -37,6 +37,11 @@ struct Coding {
     // transparent entry), and the depths "15", "16", "32". In any other
     // form the transparent pixels are written in their colour, and --W says so.
     std::string_view alpha = {};
+    // What the file holds of the image's place and shape, blank-separated:
+    // "offset" (its place on a page), "resolution" (across and down apart,
+    // and so a pixel's aspect), "dpi" (one for both), "aspect" (a pixel's
+    // only); --W says so of -_ and D where it holds none.
+    std::string_view fields = {};
     std::string_view extension = {};  // the usual extension when it is not the row's first
     std::string_view refusal = {};  // why a code that is not written is not
 };
