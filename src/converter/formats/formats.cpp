@@ -52,11 +52,6 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-[[noreturn]] void notWritten(std::string_view name) {
-    // The name may be an output name's extension, as the user typed it.
-    throw Failure(kExitFormatNotWritten, printable(name) + ": this converter does not write this format");
-}
-
 // The parameter's entry text without the list's default mark, for messages.
 std::string entryName(const model::OutputFormat& format, std::string_view code) {
     for (const ParameterEntry& e : parameterEntries(format))
@@ -68,6 +63,13 @@ std::string entryName(const model::OutputFormat& format, std::string_view code) 
     return std::string(formatName(format));
 }
 
+[[noreturn]] void notWritten(std::string_view name, std::string_view nearest = {}) {
+    // The name may be an output name's extension, as the user typed it.
+    std::string message = printable(name) + ": this converter does not write this format";
+    if (!nearest.empty()) message += "; the nearest it writes is " + nearestNamed(nearest);
+    throw Failure(kExitFormatNotWritten, message);
+}
+
 bool written(const Coding& c) { return !c.coder.empty() || c.write != nullptr || c.writeFiles != nullptr; }
 
 // The plan of a row for a parameter code (the format's default when "").
@@ -75,9 +77,10 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     OutputPlan plan;
     plan.format = format;
     plan.parameter = parameter;
-    if (!row.coding) notWritten(format ? std::string(formatName(*format)) : upper(words(row.extensions).front()));
+    if (!row.coding)
+        notWritten(format ? std::string(formatName(*format)) : upper(words(row.extensions).front()), row.nearest);
     const Coding c = row.coding(codeNumber(parameter));
-    if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()));
+    if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()), c.nearest);
     plan.coder = std::string(c.coder);
     plan.write = c.write;
     plan.stream = c.stream;
@@ -247,6 +250,23 @@ void fieldsNotHeld(Magick::Image& image, const OutputPlan& plan, const Request& 
 bool formatWritten(const model::OutputFormat& format) { return codeWritten(format, defaultParameterCode(format)); }
 
 bool parameterWritten(const model::OutputFormat& format, std::string_view code) { return codeWritten(format, code); }
+
+std::string nearestWrittenOf(const model::OutputFormat& format, std::string_view code) {
+    const FormatRow* row = rowForSwitch(format.switchText);
+    if (!row) return {};
+    if (!row->coding) return std::string(row->nearest);
+    const Coding c = row->coding(codeNumber(code.empty() ? defaultParameterCode(format) : code));
+    return written(c) ? std::string() : std::string(c.nearest);
+}
+
+std::string nearestNamed(std::string_view line) {
+    const bool twoDash = line.starts_with("--");
+    if (line.size() < (twoDash ? 3u : 2u)) return std::string(line);
+    const model::OutputFormat* format = findFormat((twoDash ? "--" : " -") + std::string(1, line[twoDash ? 2 : 1]));
+    if (!format) return std::string(line);
+    const std::string_view code = line.substr(twoDash ? 3 : 2);
+    return (code.empty() ? std::string(formatName(*format)) : entryName(*format, code)) + " (" + std::string(line) + ")";
+}
 
 std::string refusalOf(const model::OutputFormat& format, std::string_view code) {
     const FormatRow* row = rowForSwitch(format.switchText);
