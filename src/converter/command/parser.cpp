@@ -345,6 +345,25 @@ std::string view(Request& r, string_view token, string_view rest, Cursor&) {
     return readNumber(token, rest, "the screen width", 1, 9999, r.viewWidth);
 }
 
+// --share K/N, the share of a batch that one of N tasks converts.
+std::string share(Request& r, string_view token, string_view rest, Cursor& next) {
+    if (!rest.empty()) return "unknown switch " + quote(token);
+    const std::string form = quote(token) + " must be followed by K/N, the share K (0 to N-1) of N";
+    if (next.atEnd()) return form;
+    const std::string& value = next.take();
+    const std::size_t slash = value.find('/');
+    unsigned k = 0, n = 0;
+    if (slash == std::string::npos || !number(string_view(value).substr(0, slash)) ||
+        !number(string_view(value).substr(slash + 1)))
+        return form + ", not " + quote(value);
+    if (auto e = readNumber(value, string_view(value).substr(slash + 1), "the number of shares", 1, 1000000, n); !e.empty())
+        return e;
+    if (auto e = readNumber(value, string_view(value).substr(0, slash), "the share", 0, n - 1, k); !e.empty()) return e;
+    r.shareIndex = k;
+    r.shareCount = n;
+    return {};
+}
+
 std::string palettePrefix(Request& r, string_view token, string_view rest, Cursor&) {
     if (!rest.empty()) return "unknown switch " + quote(token);
     r.paletteOnly = true;
@@ -360,6 +379,8 @@ constexpr std::array kSwitches = {
     Switch{"-o", flag<&Request::overwrite>},
     Switch{"-Q", flag<&Request::quiet>},
     Switch{"--W", flag<&Request::warnings>},
+    Switch{"--share", share},
+    Switch{"--again", flag<&Request::again>},
     Switch{"-h", helpScreen},
     Switch{"-=", inputType},
     // Colour

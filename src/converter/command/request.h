@@ -76,6 +76,10 @@ struct Offset {
 struct Request {
     // File names and the two flags placed outside the switches.
     bool wildcard = false;      // "--" before the input: the input is a pattern
+    // --share K/N: a batch converts the share K (0 to N-1) of N of its files;
+    // N 0 when not given (a Slurm job array's task may give one).
+    unsigned shareIndex = 0, shareCount = 0;
+    bool again = false;         // --again: a share converts its files already done too
     std::string input;          // empty: none given
     std::string output;         // empty: beside the input, with the format's extension
     bool paletteOnly = false;   // -L: write the input's palette instead of the image
