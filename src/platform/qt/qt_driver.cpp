@@ -82,6 +82,19 @@ bool followsEnd(QPlainTextEdit* edit, const win::WindowInfo& info) {
     return bar->value() >= bar->maximum();
 }
 
+// A read-only text box wraps its lines at blanks, but never between a number
+// and the word after it ("0.10 s", "3.3 KiB"): that blank is shown as a
+// no-break space, which Qt's plain text (a copy, too) gives back as a blank.
+// `before` is what precedes the text.
+QString keepingValuesWhole(QString text, const win::WindowInfo& info, char before = '\0') {
+    if (!(info.style & win::ES_READONLY)) return text;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u' ' || !text[i + 1].isLetter()) continue;
+        if (i > 0 ? text[i - 1].isDigit() : before >= '0' && before <= '9') text[i] = QChar::Nbsp;
+    }
+    return text;
+}
+
 // A static's text with its mnemonic underlined, as the buttons show theirs.
 void showLabelText(QLabel& label, const std::string& text) {
     win::ShownText shown = win::shownText(text);
@@ -494,7 +507,7 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
             const bool following = followsEnd(edit, info);
             const int scrolledTo = bar->value();
             QSignalBlocker block(edit);
-            edit->setPlainText(text);
+            edit->setPlainText(keepingValuesWhole(text, info));
             if (info.style & win::ES_AUTOVSCROLL) bar->setValue(following ? bar->maximum() : std::min(scrolledTo, bar->maximum()));
         }
         break;
@@ -640,7 +653,7 @@ void QtDriver::applyAppended(const Window& w, const win::WindowInfo& info) {
     // Only the new text is laid out; what the user selected stays selected.
     QTextCursor end(edit->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(added);
+    end.insertText(keepingValuesWhole(added, info, info.appendedFrom > 0 ? info.text[info.appendedFrom - 1] : '\0'));
     if (following) edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
 }
 
