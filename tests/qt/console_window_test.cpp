@@ -250,7 +250,7 @@ TEST_F(ConsoleWindowTest, ANumberAndItsUnitStayOnOneLineWhereTheTextWraps) {
     // A word one longer on each line, short words, then the value: lines of
     // every length around the width, so that a wrap falls at each place.
     const std::string converter = dir_.script(
-        "timed", "word=''\ni=0\nwhile [ $i -lt 40 ]; do echo \"x$word ab ab ab ab ab ab ab ab ab ab ab ab ab ab 0.10 s\"; "
+        "timed", "word=''\ni=0\nwhile [ $i -lt 40 ]; do echo \"x$word abcd abcd abcd abcd abcd abcd 640 x 480, 0.10 s\"; "
                  "word=\"${word}x\"; i=$((i+1)); done\n");
     const HWND console = execute(converter);
     ASSERT_TRUE(ended(console));
@@ -259,7 +259,7 @@ TEST_F(ConsoleWindowTest, ANumberAndItsUnitStayOnOneLineWhereTheTextWraps) {
     ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("finished (exit status 0)")); }));
     QPlainTextEdit* text = textArea(console);
     ASSERT_TRUE(until([&] { return text->width() < 360; }));
-    EXPECT_TRUE(shown(console).contains(QStringLiteral("0.10 s\n")));
+    EXPECT_TRUE(shown(console).contains(QStringLiteral("640 x 480, 0.10 s\n")));
     int wraps = 0;
     for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) {
         text->document()->documentLayout()->blockBoundingRect(b);  // laid out, seen or not
@@ -268,8 +268,11 @@ TEST_F(ConsoleWindowTest, ANumberAndItsUnitStayOnOneLineWhereTheTextWraps) {
             ++wraps;
             const QString line = b.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()).trimmed();
             const QString next = b.text().mid(layout->lineAt(i + 1).textStart(), layout->lineAt(i + 1).textLength());
-            EXPECT_FALSE(!line.isEmpty() && line.back().isDigit() && !next.isEmpty() && next.front().isLetter())
-                << line.toStdString() << " | " << next.toStdString();
+            const QString last = line.section(u' ', -1), first = next.section(u' ', 0, 0);
+            const bool unitAfterNumber = !last.isEmpty() && last.back().isDigit() && !first.isEmpty() && first.front().isLetter();
+            const bool numberAfterShortWord = last.size() <= 3 && !last.isEmpty() && last.front().isLetter() &&
+                                              last.back().isLetter() && !first.isEmpty() && first.front().isDigit();
+            EXPECT_FALSE(unitAfterNumber || numberAfterShortWord) << line.toStdString() << " | " << next.toStdString();
         }
     }
     EXPECT_GT(wraps, 10) << "the lines were not wrapped at all";

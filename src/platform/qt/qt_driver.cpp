@@ -82,15 +82,24 @@ bool followsEnd(QPlainTextEdit* edit, const win::WindowInfo& info) {
     return bar->value() >= bar->maximum();
 }
 
-// A read-only text box wraps its lines at blanks, but never between a number
-// and the word after it ("0.10 s", "3.3 KiB"): that blank is shown as a
-// no-break space, which Qt's plain text (a copy, too) gives back as a blank.
-// `before` is what precedes the text.
+// A read-only text box wraps its lines at blanks, but never within a value:
+// between a number and the word after it ("0.10 s", "3.3 KiB", "640 x"), nor
+// between a short word (three letters at most: a unit, an "x") and the
+// number after it ("x 480"). That blank is shown as a no-break space, which
+// Qt's plain text (a copy, too) gives back as a blank. `before` is what
+// precedes the text.
 QString keepingValuesWhole(QString text, const win::WindowInfo& info, char before = '\0') {
     if (!(info.style & win::ES_READONLY)) return text;
+    const auto shortWordBefore = [&](qsizetype blank) {
+        qsizetype start = blank;
+        while (start > 0 && text[start - 1].isLetter()) --start;
+        return blank - start >= 1 && blank - start <= 3 && (start == 0 || text[start - 1] == u' ' || text[start - 1] == QChar::Nbsp);
+    };
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != u' ' || !text[i + 1].isLetter()) continue;
-        if (i > 0 ? text[i - 1].isDigit() : before >= '0' && before <= '9') text[i] = QChar::Nbsp;
+        if (text[i] != u' ') continue;
+        const bool numberBefore = i > 0 ? text[i - 1].isDigit() : before >= '0' && before <= '9';
+        if ((numberBefore && text[i + 1].isLetter()) || (i > 0 && text[i + 1].isDigit() && shortWordBefore(i)))
+            text[i] = QChar::Nbsp;
     }
     return text;
 }
