@@ -100,7 +100,8 @@ void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std:
 // The file the format keeps beside the input: the input's name with the
 // extension in place of its own, in lower or upper case; "" when there is none.
 std::string besideFile(const std::string& input, std::string_view extension) {
-    const std::string base = input.substr(0, input.size() - (extensionOf(input).empty() ? 0 : extensionOf(input).size() + 1));
+    const std::string own = extensionOf(input);
+    const std::string base = input.substr(0, input.size() - (own.empty() ? 0 : own.size() + 1));
     for (const std::string& ext : {std::string(extension), base::upperCase(extension)}) {
         const std::string name = base + "." + ext;
         struct stat st{};
