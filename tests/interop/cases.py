@@ -6,8 +6,9 @@ the row's colour reduction), and what the file must claim of its parameter.
 Reductions: "exact" (every pixel as in the source), "lossy" (JPEG: a PSNR
 floor), "bits15" and "bits16" (the bits a 5-5-5 or 5-6-5 pixel keeps), "alpha" (as exact, and
 transparent where the source is), "palette" (-L: one row, the source's
-colours once each), "size" (the size alone: what is read has no colours to
-compare with).
+colours once each), "entries N" (-L of more: one row of N entries, no two
+alike), "colours N" (-cN: exactly N colours, a PSNR floor), "size" (the size
+alone: what is read has no colours to compare with).
 
 Every row of a plain source (photo, twelve, bilevel) stands for three more,
 made by `kinds`: the same switches on a transparent, a grey and a
@@ -23,6 +24,7 @@ from typing import Callable, Optional, Tuple
 
 from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter,
                     pdfimages_encoding, qpdf_check, starts, tiff)
+from switch_checks import gif_pixel_aspect, libpng_reads, palette_order, png_chunk, tiffinfo_says, uniform_palette
 
 
 @dataclass(frozen=True)
@@ -311,3 +313,36 @@ LOST_ON_READ = [
                 output="out.png", reduction="lossy"), transparency="kept"),
 ]
 CASES += LOST_ON_READ
+
+# What the colour, offset and D switches leave in the file: rows of their
+# own, not repeated for the other kinds of their source.
+SWITCHES_IN_THE_FILE = [
+    # -cN on greys: N colours where the image has them, by every way of choosing.
+    row("grey_16_colours", "-c16", "greys", "pillow pngtopam", output="out.png", reduction="colours 16"),
+    row("grey_64_colours_gif", "-g1 -c64", "greys", "pillow giftopnm", reduction="colours 64"),
+    row("grey_8_colours_bmp", "-w0 -c8", "greys", "bmptopnm pillow", reduction="colours 8"),
+    row("grey_16_colours_median_cut", "-c16 -z0", "greys", "pillow pngtopam", output="out.png",
+        reduction="colours 16"),
+    row("grey_16_colours_dithered", "-g1 -c16 -d1", "greys", "pillow giftopnm", reduction="colours 16"),
+    row("grey_every_level", "-c256", "greys", "pillow pngtopam", output="out.png"),
+    # -z's sort and swap and the reserved entries, in PNG as in GIF.
+    row("png_sorted_palette", "-c16 -z2", "twelve", "pillow pngtopam", palette_order("luminance down"),
+        output="out.png"),
+    row("png_reserved_and_swapped", "-c16 4 -z0 0 2", "twelve", "pillow pngtopam",
+        palette_order(reserved=4, first=(255, 255, 255), last=(0, 0, 0), entries=16), output="out.png"),
+    row("gif_reserved_and_sorted", "-g1 -c16 4 -z4", "twelve", "pillow giftopnm",
+        palette_order("luminance up", reserved=4, entries=16)),
+    # The offset and the pixel aspect: PNG's standard oFFs, GIF89a's aspect byte.
+    row("png_offset", "-_10p20p", "photo", "pillow pngtopam", png_chunk("oFFs", b"\x00\x00\x00\x0a\x00\x00\x00\x14\x00"),
+        libpng_reads("oFFs"), output="out.png"),
+    row("gif89a_pixel_aspect", "-g1 D50", "twelve", "pillow giftopnm", field(12, "B", 17), gif_pixel_aspect(0.5)),
+    row("tiff_ccitt_rle_placed", "-t5 -_10p20p D300 150", "bilevel", "tifftopnm tiff2rgba pillow",
+        tiffinfo_says(r"Resolution: 300, 150 pixels/inch"), tiffinfo_says(r"Position: 0\.0333\d*, 0\.1333")),
+    # -L: the palette's entries exact where the format holds a palette.
+    row("palette_gif_uniform", "-L -u", "photo", "pillow giftopnm", uniform_palette(8, 8, 4), output="out.gif",
+        reduction="entries 256"),
+    row("palette_gif_of_a_photo", "-L", "photo", "pillow giftopnm", output="out.gif", reduction="entries 256"),
+    row("palette_png_of_a_photo", "-L", "photo", "pillow pngtopam", field(24, "BB", (8, 3)), output="out.png",
+        reduction="entries 256"),
+]
+CASES += SWITCHES_IN_THE_FILE

@@ -84,7 +84,17 @@ def tall():
     return im
 
 
-SOURCES = {"tall": tall, "photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent, "portrait": photo}
+def grey_ramp():
+    """Every one of the 256 grey levels, about twelve pixels each, in a ramp
+    across and down: a grey photo's colours, of which the library's quantizer
+    alone gives far fewer than a count asks."""
+    im = Image.new("L", (WIDTH, HEIGHT))
+    im.putdata([(x + WIDTH * y) * 255 // (WIDTH * HEIGHT - 1) for y in range(HEIGHT) for x in range(WIDTH)])
+    return im
+
+
+SOURCES = {"tall": tall, "photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent, "portrait": photo,
+           "greys": grey_ramp}
 PLAIN = {"photo": photo, "twelve": twelve, "bilevel": bilevel}
 KINDS = ("transparent", "grey", "frames")
 

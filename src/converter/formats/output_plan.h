@@ -65,6 +65,7 @@ struct OutputPlan {
     std::string_view depths;             // the true-colour depths written as asked ("24 32")
     bool sixteenAsFifteen = false;       // -16 gives -15's pixels (16 bits a pixel of 5-5-5)
     std::string_view alpha;              // the forms that hold transparency ("true palette 32")
+    std::string_view fields;             // what it holds of the image's place and shape ("offset resolution")
 };
 
 // The number a parameter code stands for: "10" is 10, "h" and "" are 0.

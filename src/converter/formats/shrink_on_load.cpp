@@ -23,7 +23,7 @@ std::string jpegDecodeHint(std::string_view file, const Request& r) {
         return {};  // the reading proper says what is wrong
     }
     const Size from{probe.columns(), probe.rows()};
-    const Size to = scaledSize(from, resolutionOf(probe), x, y, r.preserveAspect);
+    const Size to = scaledSize(from, resolutionForSizes(probe, r), x, y, r.preserveAspect);
     unsigned factor = 1;
     for (unsigned f : {8u, 4u, 2u})
         if (to.width * 2 * f <= from.width && to.height * 2 * f <= from.height) {

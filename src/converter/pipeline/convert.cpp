@@ -163,9 +163,13 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         std::string bytes;
         std::vector<Companion> companions;
         bool writtenStraight = false;
+        // -L writes the palette: as text, or as an image of it written as any image is.
+        const Request strip = request.paletteOnly ? stripRequest(request) : Request{};
+        const Request& writing = request.paletteOnly ? strip : request;
         if (request.paletteOnly) {
             paletteColours(image, request, result.report);
-            bytes = paletteBytes(image, plan, result.report);
+            if (writesTextPalette(plan)) bytes = paletteText(image, result.report);
+            else image = paletteStrip(image, result.report);
         } else {
             // A batch's worker may use more threads by now, as others finish.
             takeThreadShare();
@@ -175,9 +179,11 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             takeThreadShare();
             reduceColours(image, request, result.report);
             noteSpill(result.report);
-            prepareForWriting(image, plan, request, result.report);
+        }
+        if (!(request.paletteOnly && writesTextPalette(plan))) {
+            prepareForWriting(image, plan, writing, result.report);
             takeThreadShare();
-            if (writesStraightToFile(plan, request)) {
+            if (writesStraightToFile(plan, writing)) {
                 PendingOutput pending(output);
                 writeImageToFile(image, plan, pending.fd(), result.report);
                 struct stat st{};

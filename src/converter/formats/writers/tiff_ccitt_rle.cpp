@@ -130,6 +130,20 @@ std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan
         !t.setField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) ||
         !t.setField(tiff, TIFFTAG_ROWSPERSTRIP, oneStrip ? height : t.defaultStripSize(tiff, 0)))
         tiffFailure(t, tiff);
+    // The resolution and the place on the page, as the library's TIFF coder
+    // writes them: a place needs a resolution, 72 unitless when none is stated.
+    const MagickCore::Image* im = image.constImage();
+    const bool stated = im->x_resolution > 0 && im->y_resolution > 0, placed = im->page.x > 0 || im->page.y > 0;
+    const double dpiX = stated ? im->x_resolution : 72, dpiY = stated ? im->y_resolution : 72;
+    const int unit = !stated ? RESUNIT_NONE : im->units == MagickCore::PixelsPerCentimeterResolution ? RESUNIT_CENTIMETER
+                                                                                                      : RESUNIT_INCH;
+    if ((stated || placed) && (!t.setField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(dpiX)) ||
+                               !t.setField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(dpiY)) ||
+                               !t.setField(tiff, TIFFTAG_RESOLUTIONUNIT, unit)))
+        tiffFailure(t, tiff);
+    if (placed && (!t.setField(tiff, TIFFTAG_XPOSITION, static_cast<float>(double(im->page.x) / dpiX)) ||
+                   !t.setField(tiff, TIFFTAG_YPOSITION, static_cast<float>(double(im->page.y) / dpiY))))
+        tiffFailure(t, tiff);
     std::vector<unsigned char> row((p.width + 7) / 8);
     for (uint32_t y = 0; y < height; ++y) {
         std::fill(row.begin(), row.end(), 0);

@@ -73,6 +73,18 @@ void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputP
 // file from the image's rows; false for any other image (bmp_rows.cpp).
 bool streamBmp24(Magick::Image& image, int fd);
 
+// A PNG with the standard offset chunk (oFFs) for the image's page offset,
+// and with the image's colour map as it is: every entry, reserved ones
+// included, in its order (png_fields.cpp).
+void finishPng(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
+// The paletted image's colour map as it is before the coder writes it (and
+// changes it), with its `reserved` first entries, for finishPng.
+void notePngColourMap(Magick::Image& image, unsigned reserved);
+
+// GIF89a's pixel aspect byte, from the image's two resolutions (gif_aspect.cpp).
+void finishGifAspect(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                     std::string_view outputName);
+
 // An X window dump of a true-colour image said to be TrueColor (xwd.cpp).
 void finishXwdVisual(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
                      std::string_view outputName);
