@@ -101,18 +101,18 @@ readers run programs or read other files are never read, -= included.
 
 Each switch is followed directly by the code of its parameter, if any: -p1,
 --d7; without a code the entry marked * is taken. A format or parameter marked
-"not written" (and why) ends with "NAME: this converter does not write this
-format" and exit status 3, and no file is made. JPEG/JFIF takes its coding
-code and then its quality: -j75, -jh90 (quality 1 to 100, 75 when not given;
-h optimum Huffman coding).
+"not written" (why, and the nearest written) ends with "NAME: this converter
+does not write this format" and exit status 3, and no file is made. JPEG/JFIF
+takes its coding code and then its quality: -j75, -jh90 (quality 1 to 100, 75
+when not given; h optimum Huffman coding).
 )",
     // 3
     R"(Output formats M through Z
 
 Each switch is followed directly by the code of its parameter, if any: -t101,
 -e21; without a code the entry marked * is taken. A format or parameter marked
-"not written" (and why) ends with "NAME: this converter does not write this
-format" and exit status 3, and no file is made.
+"not written" (why, and the nearest written) ends with "NAME: this converter
+does not write this format" and exit status 3, and no file is made.
 )",
     // 4
     R"(Colour switches
@@ -125,10 +125,13 @@ format" and exit status 3, and no file is made.
                20 halftone, 21 Bayer, 22 halftone 2); s serpentine; P the
                perturbation, 0 to 127
   GiG.G GoG.G GpG.G   input, output and palette gamma, 0.0 to 4.0
-  -zS L W      palette sort S, selection L, index swap W
+  -zS L W      palette sort S, selection L, index swap W; an empty L or W
+               ('') is the list's default: -z0 '' 2
   -S[a|b|c]    histogram stretching, linearisation, stretching ignoring black
                and white
   -f FILE      match the palette of FILE     -F FILE   false colour from FILE
+               FILE: a palette file (JASC-PAL, as -L writes it, Microsoft RIFF
+               PAL, Dr. Halo PAL, GIMP GPL) or an image
   -C FILE      undercolour removal
 
 Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette. The
@@ -200,11 +203,13 @@ std::string formatLines(bool secondHalf) {
         line += std::string(name);
         // -L is no format of its own: it writes the input's palette.
         if (formatSwitch(f) == "-L") line += "  (the input's palette, see -h0)";
-        else if (!formatWritten(f)) line += "  (not written: " + refusalOf(f, "") + ")";
+        else if (!formatWritten(f))
+            line += "  (not written: " + refusalOf(f, "") + "; nearest " + nearestWrittenOf(f, "") + ")";
         out += line + "\n";
         for (const ParameterEntry& e : parameterEntries(f)) {
             out += "         " + std::string(e.text);
-            if (formatWritten(f) && !parameterWritten(f, e.code)) out += "  (not written: " + refusalOf(f, e.code) + ")";
+            if (formatWritten(f) && !parameterWritten(f, e.code))
+                out += "  (not written: " + refusalOf(f, e.code) + "; nearest " + nearestWrittenOf(f, e.code) + ")";
             out += "\n";
         }
     }

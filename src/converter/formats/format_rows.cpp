@@ -177,7 +177,9 @@ constexpr auto atMost256Colours = atMostColours<256>;
 
 // ---- Each format's codes --------------------------------------------------
 
-Coding notWritten(std::string_view why) { return Coding{.refusal = why}; }
+Coding notWritten(std::string_view why, std::string_view nearest = {}) {
+    return Coding{.refusal = why, .nearest = nearest};
+}
 
 constexpr Coding coder(std::string_view name, unsigned colours = 0, std::string_view depths = {}) {
     return Coding{.coder = name, .colours = colours, .depths = depths};
@@ -237,7 +239,7 @@ Coding os2Bmp(int n) {
     // OS/2 1.x bitmaps have no compression; the 2.x form that has is read
     // three ways here (Pillow reads it, ImageMagick takes its palette for
     // 1.x's, netpbm refuses it), so none is written that readers disagree on.
-    if (n == 1) return notWritten("OS/2 1.x has no RLE, and the readers here disagree on 2.x's");
+    if (n == 1) return notWritten("OS/2 1.x has no RLE, and the readers here disagree on 2.x's", "-O0");
     return {.coder = "BMP2", .prepare = uncompressed, .depths = kDepth24};
 }
 
@@ -253,7 +255,7 @@ void pcxResolution(Magick::Image& image, const OutputPlan&, const Request&, Repo
 Coding pcx(int n) {
     if (n == 1)
         return {.coder = "DCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution, .extension = "dcx"};
-    if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
+    if (n == 2) return notWritten("nothing in Debian writes or reads PCJ", "-p0");
     return {.coder = "PCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution};
 }
 
@@ -271,8 +273,8 @@ Coding tiff(int n) {
     // A palette with an alpha sample beside it is a TIFF that libtiff's own
     // tools and most readers refuse; colour and alpha they all read.
     if (fax) return {.coder = "TIFF", .prepare = tiffSettings, .fields = kEveryField};
-    return {.coder = "TIFF", .prepare = tiffSettings, .depths = kDepths24And32, .alpha = "true 32",
-            .fields = kEveryField};
+    return {.coder = "TIFF", .stream = streamTiffOnCores, .prepare = tiffSettings, .depths = kDepths24And32,
+            .alpha = "true 32", .fields = kEveryField};
 }
 
 Coding targa(int n) {
@@ -388,8 +390,8 @@ void pngSettings(Magick::Image& image, const OutputPlan& plan, const Request& re
 }
 
 Coding png(int) {
-    return {.coder = "PNG", .prepare = pngSettings, .finish = finishPng, .finishWhen = pngFinishAsked,
-            .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
+    return {.coder = "PNG", .stream = streamPngOnCores, .prepare = pngSettings, .finish = finishPng,
+            .finishWhen = pngFinishAsked, .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
 }
 
 Coding cals(int) { return {.coder = "CALS", .colours = 2, .fields = "dpi"}; }
@@ -417,64 +419,64 @@ constexpr char kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
 // the OS/2 one: the first row that lists an extension is the one it names.
 // The formats outside the catalogue, named by extension only, follow.
 constexpr std::array kRows = {
-    FormatRow{"--A", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--A", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{"--d", "pdf", "", pdf, {}},
-    FormatRow{" -M", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--a", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--R", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -B", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--l", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -M", "", "", nullptr, kNoWriterNoReader, "-w"},
+    FormatRow{"--a", "", "", nullptr, kNoWriterNoReader, "-t4"},
+    FormatRow{"--R", "", "", nullptr, kNoWriterNoReader, "--e"},
+    FormatRow{" -B", "", "", nullptr, kNoWriterNoReader, "--p"},
+    FormatRow{"--l", "", "", nullptr, kNoWriterNoReader, "-P"},
     FormatRow{"--c", "cal cals ct1", "CALS", cals, {}},
-    FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--B", "", "", nullptr, kNoWriterNoReader, "-t"},
+    FormatRow{"--P", "", "", nullptr, kNoWriterNoReader, "-a1"},
     FormatRow{"--C", "cut", "CUT", drHalo, {}},
     FormatRow{" -e", "eps epsf epsi", "", eps, {}},
     FormatRow{"--m", "ers", "", erMapper, {}},
     FormatRow{"--e", "lan gis", "", erdasLan, {}},
     FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
-    FormatRow{"--f", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--f", "", "", nullptr, kNoWriterNoReader, "-e"},
     FormatRow{"--g", "img gem", "", gem, {}},
     FormatRow{" -g", "gif", "GIF", gif, {}},
-    FormatRow{"--G", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--h", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--G", "", "", nullptr, kNoWriterNoReader, "--e"},
+    FormatRow{"--h", "", "", nullptr, kNoWriterNoReader, "--c"},
     FormatRow{" -P", "pcl", "", pcl, {}},
-    FormatRow{"--r", "", "", nullptr, kRtl},
-    FormatRow{"--H", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--j", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -l", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -r", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--i", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--r", "", "", nullptr, kRtl, "-P"},
+    FormatRow{"--H", "", "", nullptr, kNoWriterNoReader, "-k"},
+    FormatRow{"--j", "", "", nullptr, kNoWriterNoReader, "-j"},
+    FormatRow{" -l", "", "", nullptr, kNoWriterNoReader, "-L"},
+    FormatRow{" -r", "", "", nullptr, kNoWriterNoReader, "--T"},
+    FormatRow{"--i", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{" -i", "iff ilbm lbm", "", ilbm, {}},
     FormatRow{"--Q", "ims", "", imgSoftwareSet, {}},
-    FormatRow{"--J", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--J", "", "", nullptr, kNoWriterNoReader, "-a"},
     FormatRow{" -j", "jpg jpeg jpe jfif", "JPEG", jpeg, {}},
-    FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--L", "", "", nullptr, kNoWriterNoReader, "-a"},
     FormatRow{" -m", "pct pict pic", "PICT", pict, {}},
     FormatRow{"--t", "mac pntg", "MAC", macPaint, {}},
     FormatRow{"--M", "mtv", "MTV", plain<kMtv, 0, &kDepth24>, {}},
     FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image"},
     FormatRow{" -w", "bmp", "BMP", windowsBmp, {}},
     FormatRow{" -O", "bmp", "BMP", os2Bmp, {}},
-    FormatRow{" -A", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -A", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{" -p", "pcx", "PCX", pcx, {}},
     FormatRow{"--p", "pds", "", pds, {}},
     FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
     FormatRow{"--U", "puz", "", puzzle, {}},
-    FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--D", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--q", "", "", nullptr, kNoWriterNoReader, "-a"},
+    FormatRow{"--D", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{"--T", "qrt", "", qrt, {}},
-    FormatRow{" -R", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--s", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -R", "", "", nullptr, kNoWriterNoReader, "-p"},
+    FormatRow{"--s", "", "", nullptr, kNoWriterNoReader, "-t"},
     FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},
-    FormatRow{"--S", "", "", nullptr, kSpot},
-    FormatRow{" -K", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--S", "", "", nullptr, kSpot, "--e"},
+    FormatRow{" -K", "", "", nullptr, kNoWriterNoReader, "-P"},
     FormatRow{"--N", "icon", "", sunIcon, {}},
     FormatRow{" -s", "ras sun", "SUN", sun, {}},
     FormatRow{" -t", "tif tiff", "TIFF", tiff, {}},
     FormatRow{" -a", "tga", "TGA", targa, {}},
     FormatRow{"--u", "rle", "RLE", utahRle, {}},
-    FormatRow{" -T", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -T", "", "", nullptr, kNoWriterNoReader, "-t"},
+    FormatRow{"--I", "", "", nullptr, kNoWriterNoReader, "--M"},
     FormatRow{" -W", "wpg", "", wordPerfect, {}},
     FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
     FormatRow{"--x", "xpm", "XPM", xpm, {}},

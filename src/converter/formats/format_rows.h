@@ -44,6 +44,7 @@ struct Coding {
     std::string_view fields = {};
     std::string_view extension = {};  // the usual extension when it is not the row's first
     std::string_view refusal = {};  // why a code that is not written is not
+    std::string_view nearest = {};  // then the nearest that is, as a line writes it ("-O0")
 };
 
 struct FormatRow {
@@ -52,6 +53,7 @@ struct FormatRow {
     std::string_view reader;      // the reading row's coder for a file of these extensions; "": none
     Coding (*coding)(int code);   // the code's number ("h" and "" count 0); null: the format is not written
     std::string_view refusal;     // why the format is not written, when it is not
+    std::string_view nearest = {};  // then the nearest format written, as a line writes it ("-P", "-t4")
 };
 
 std::span<const FormatRow> formatRows();

@@ -52,11 +52,6 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-[[noreturn]] void notWritten(std::string_view name) {
-    // The name may be an output name's extension, as the user typed it.
-    throw Failure(kExitFormatNotWritten, printable(name) + ": this converter does not write this format");
-}
-
 // The parameter's entry text without the list's default mark, for messages.
 std::string entryName(const model::OutputFormat& format, std::string_view code) {
     for (const ParameterEntry& e : parameterEntries(format))
@@ -68,6 +63,13 @@ std::string entryName(const model::OutputFormat& format, std::string_view code) 
     return std::string(formatName(format));
 }
 
+[[noreturn]] void notWritten(std::string_view name, std::string_view nearest = {}) {
+    // The name may be an output name's extension, as the user typed it.
+    std::string message = printable(name) + ": this converter does not write this format";
+    if (!nearest.empty()) message += "; the nearest it writes is " + nearestNamed(nearest);
+    throw Failure(kExitFormatNotWritten, message);
+}
+
 bool written(const Coding& c) { return !c.coder.empty() || c.write != nullptr || c.writeFiles != nullptr; }
 
 // The plan of a row for a parameter code (the format's default when "").
@@ -75,9 +77,10 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     OutputPlan plan;
     plan.format = format;
     plan.parameter = parameter;
-    if (!row.coding) notWritten(format ? std::string(formatName(*format)) : upper(words(row.extensions).front()));
+    if (!row.coding)
+        notWritten(format ? std::string(formatName(*format)) : upper(words(row.extensions).front()), row.nearest);
     const Coding c = row.coding(codeNumber(parameter));
-    if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()));
+    if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()), c.nearest);
     plan.coder = std::string(c.coder);
     plan.write = c.write;
     plan.stream = c.stream;
@@ -248,6 +251,23 @@ bool formatWritten(const model::OutputFormat& format) { return codeWritten(forma
 
 bool parameterWritten(const model::OutputFormat& format, std::string_view code) { return codeWritten(format, code); }
 
+std::string nearestWrittenOf(const model::OutputFormat& format, std::string_view code) {
+    const FormatRow* row = rowForSwitch(format.switchText);
+    if (!row) return {};
+    if (!row->coding) return std::string(row->nearest);
+    const Coding c = row->coding(codeNumber(code.empty() ? defaultParameterCode(format) : code));
+    return written(c) ? std::string() : std::string(c.nearest);
+}
+
+std::string nearestNamed(std::string_view line) {
+    const bool twoDash = line.starts_with("--");
+    if (line.size() < (twoDash ? 3u : 2u)) return std::string(line);
+    const model::OutputFormat* format = findFormat((twoDash ? "--" : " -") + std::string(1, line[twoDash ? 2 : 1]));
+    if (!format) return std::string(line);
+    const std::string_view code = line.substr(twoDash ? 3 : 2);
+    return (code.empty() ? std::string(formatName(*format)) : entryName(*format, code)) + " (" + std::string(line) + ")";
+}
+
 std::string refusalOf(const model::OutputFormat& format, std::string_view code) {
     const FormatRow* row = rowForSwitch(format.switchText);
     if (!row) return "not in the table of formats";
@@ -321,6 +341,24 @@ bool writesStraightToFile(const OutputPlan& plan, const Request& request) {
     return !plan.write && !plan.writeFiles && (!plan.finish || (plan.finishWhen && !plan.finishWhen(request)));
 }
 
+bool coderWritesTo(Magick::Image& image, std::FILE* file, std::span<const CoderOption> options) {
+    image.modifyImage();
+    MagickCore::Image* im = image.image();
+    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
+    MagickCore::SetImageInfoFile(info, file);
+    for (const CoderOption& o : options) MagickCore::SetImageOption(info, o.name, o.value);
+    // The coder is the one the plan's settings gave the image, named as the
+    // library's own blob writing names it.
+    const std::string coder = im->magick;
+    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+    MagickCore::ClearMagickException(&im->exception);
+    const bool written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+    MagickCore::DestroyImageInfo(info);
+    return written;
+}
+
 void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Report& report) {
     // The coder writes into the open file itself: no name is parsed, and no
     // copy of the file is made in memory.
@@ -331,16 +369,7 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
     }
     image.modifyImage();
-    MagickCore::Image* im = image.image();
-    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
-    MagickCore::SetImageInfoFile(info, file);
-    // The coder is the one the plan's settings gave the image, named as the
-    // library's own blob writing names it.
-    const std::string coder = im->magick;
-    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
-    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
-    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
-    MagickCore::ClearMagickException(&im->exception);
+    MagickCore::ClearMagickException(&image.image()->exception);
     bool written = false;
     {
         // The disk starts on what is written while the coder goes on, so
@@ -360,8 +389,7 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         }
         std::exception_ptr failed;
         try {
-            written = (plan.stream && plan.stream(image, fd)) ||
-                      MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+            written = (plan.stream && plan.stream(image, fd)) || coderWritesTo(image, file);
         } catch (...) {
             failed = std::current_exception();
         }
@@ -372,12 +400,11 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         wake.notify_one();
         if (writeback.joinable()) writeback.join();
         if (failed) {
-            MagickCore::DestroyImageInfo(info);
             std::fclose(file);
             std::rethrow_exception(failed);
         }
     }
-    MagickCore::DestroyImageInfo(info);
+    MagickCore::Image* im = image.image();
     errno = 0;
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int err = errno;

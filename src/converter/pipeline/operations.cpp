@@ -216,11 +216,6 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
         if (matchPalette) {
             plan.choice = PaletteChoice::Given;
             plan.given = mappingColours(r.mappingFile, "-f", false, report);
-            if (plan.given.size() > 256) {
-                report.warn("-f " + quote(r.mappingFile) + ": a palette holds 256 colours at most: the first 256 of its " +
-                            std::to_string(plan.given.size()) + " are taken");
-                plan.given.resize(256);
-            }
             whose = "-f " + quote(r.mappingFile);
             if (mode == PaletteMode::Ega || mode == PaletteMode::Uniform)
                 report.warn(std::string(mode == PaletteMode::Ega ? "-E" : "-u") + ": no effect: -f gives the palette");

@@ -189,7 +189,9 @@ TEST_F(MemoryBudget, NoImageWithinTheLimitsSpillsWhileTheMemoryIsThere) {
         struct rlimit limited = before;
         limited.rlim_cur = largestFile;
         ::setrlimit(RLIMIT_FSIZE, &limited);
-        Process p = startKalvine(dir_, {path("photo.jpg"), path("out.jpg"), "-j75", "-o", "--W", "-Q"}, env);
+        // -x: a JPEG to a JPEG would go in rows, never holding its pixels;
+        // its statistics are the library's, which holds them.
+        Process p = startKalvine(dir_, {path("photo.jpg"), path("out.jpg"), "-j75", "-o", "--W", "-Q", "-x"}, env);
         ::setrlimit(RLIMIT_FSIZE, &before);
         const int status = p.wait();
         return std::pair{status, p.err()};
