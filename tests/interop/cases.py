@@ -23,7 +23,7 @@ from dataclasses import dataclass, replace
 from typing import Callable, Optional, Tuple
 
 from checks import (contains, ends, eps, exif_orientation, field, jpeg_huffman, jpeg_quality, pdf_image_filter,
-                    pdfimages_encoding, qpdf_check, starts, tiff)
+                    pdfimages_encoding, pngcheck, qpdf_check, starts, tiff)
 from switch_checks import gif_pixel_aspect, libpng_reads, palette_order, png_chunk, tiffinfo_says, uniform_palette
 
 
@@ -182,7 +182,9 @@ CASES = [
     row("tiff_packbits_one_strip", "-t102", "tall", "tifftopnm tiff2rgba pillow ffmpeg gm gdk-pixbuf qt sdl kalvine",
         tiff(compression="PackBits", strips=1)),
     # (A fax's black-and-white rows fill the writer's usual strip only past the converter's size limits.)
+    # Strips compressed on several cores: the last shorter than the others; rows of 33,000 bytes.
     row("tiff_lzw_strips", "-t1", "tall", "tifftopnm ffmpeg gm gdk-pixbuf qt sdl kalvine", tiff(compression="LZW", strips=range(2, 10000))),
+    row("tiff_lzw_wide", "-t1", "wide", "tifftopnm tiff2rgba pillow kalvine", tiff(compression="LZW")),
     row("tiff_group3_one_strip", "-t103", "bilevel", "tifftopnm tiff2rgba pillow ffmpeg gdk-pixbuf qt sdl kalvine",
         tiff(compression="CCITT Group 3", strips=1)),
     row("tiff_group4_one_strip", "-t104", "bilevel", "tifftopnm tiff2rgba pillow ffmpeg gdk-pixbuf qt sdl kalvine",
@@ -266,8 +268,11 @@ CASES = [
     row("palette_bmp", "-L", "twelve", "bmptopnm pillow ffmpeg gm gdk-pixbuf qt sdl", output="out.bmp", reduction="palette"),
 
     # Formats outside the catalogue, chosen by the output name's extension.
-    row("png", "", "photo", "pillow pngtopam ffmpeg gm gdk-pixbuf qt sdl kalvine", starts(b"\x89PNG\r\n\x1a\n"), output="out.png",
-        alpha=True),
+    row("png", "", "photo", "pillow pngtopam ffmpeg gm gdk-pixbuf qt sdl kalvine", starts(b"\x89PNG\r\n\x1a\n"), pngcheck(),
+        output="out.png", alpha=True),
+    # Image data compressed in bands on several cores and joined as one stream.
+    row("png_bands", "", "tall", "pillow pngtopam kalvine", pngcheck(), output="out.png"),
+    row("png_bands_of_long_rows", "", "wide", "pillow pngtopam kalvine", pngcheck(), output="out.png"),
     # A colour reduction into PNG writes a palette (colour type 3), its transparent entry in tRNS (or,
     # for greys, grey levels and grey with alpha).
     *[row("png_" + name, switches, source, "pillow pngtopam ffmpeg gm gdk-pixbuf qt sdl", field(25, "B", {0, 3, 4}),

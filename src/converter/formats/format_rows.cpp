@@ -273,8 +273,8 @@ Coding tiff(int n) {
     // A palette with an alpha sample beside it is a TIFF that libtiff's own
     // tools and most readers refuse; colour and alpha they all read.
     if (fax) return {.coder = "TIFF", .prepare = tiffSettings, .fields = kEveryField};
-    return {.coder = "TIFF", .prepare = tiffSettings, .depths = kDepths24And32, .alpha = "true 32",
-            .fields = kEveryField};
+    return {.coder = "TIFF", .stream = streamTiffOnCores, .prepare = tiffSettings, .depths = kDepths24And32,
+            .alpha = "true 32", .fields = kEveryField};
 }
 
 Coding targa(int n) {
@@ -390,8 +390,8 @@ void pngSettings(Magick::Image& image, const OutputPlan& plan, const Request& re
 }
 
 Coding png(int) {
-    return {.coder = "PNG", .prepare = pngSettings, .finish = finishPng, .finishWhen = pngFinishAsked,
-            .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
+    return {.coder = "PNG", .stream = streamPngOnCores, .prepare = pngSettings, .finish = finishPng,
+            .finishWhen = pngFinishAsked, .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
 }
 
 Coding cals(int) { return {.coder = "CALS", .colours = 2, .fields = "dpi"}; }

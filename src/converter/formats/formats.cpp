@@ -341,6 +341,24 @@ bool writesStraightToFile(const OutputPlan& plan, const Request& request) {
     return !plan.write && !plan.writeFiles && (!plan.finish || (plan.finishWhen && !plan.finishWhen(request)));
 }
 
+bool coderWritesTo(Magick::Image& image, std::FILE* file, std::span<const CoderOption> options) {
+    image.modifyImage();
+    MagickCore::Image* im = image.image();
+    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
+    MagickCore::SetImageInfoFile(info, file);
+    for (const CoderOption& o : options) MagickCore::SetImageOption(info, o.name, o.value);
+    // The coder is the one the plan's settings gave the image, named as the
+    // library's own blob writing names it.
+    const std::string coder = im->magick;
+    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+    MagickCore::ClearMagickException(&im->exception);
+    const bool written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+    MagickCore::DestroyImageInfo(info);
+    return written;
+}
+
 void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Report& report) {
     // The coder writes into the open file itself: no name is parsed, and no
     // copy of the file is made in memory.
@@ -351,16 +369,7 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
     }
     image.modifyImage();
-    MagickCore::Image* im = image.image();
-    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
-    MagickCore::SetImageInfoFile(info, file);
-    // The coder is the one the plan's settings gave the image, named as the
-    // library's own blob writing names it.
-    const std::string coder = im->magick;
-    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
-    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
-    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
-    MagickCore::ClearMagickException(&im->exception);
+    MagickCore::ClearMagickException(&image.image()->exception);
     bool written = false;
     {
         // The disk starts on what is written while the coder goes on, so
@@ -380,8 +389,7 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         }
         std::exception_ptr failed;
         try {
-            written = (plan.stream && plan.stream(image, fd)) ||
-                      MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+            written = (plan.stream && plan.stream(image, fd)) || coderWritesTo(image, file);
         } catch (...) {
             failed = std::current_exception();
         }
@@ -392,12 +400,11 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         wake.notify_one();
         if (writeback.joinable()) writeback.join();
         if (failed) {
-            MagickCore::DestroyImageInfo(info);
             std::fclose(file);
             std::rethrow_exception(failed);
         }
     }
-    MagickCore::DestroyImageInfo(info);
+    MagickCore::Image* im = image.image();
     errno = 0;
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int err = errno;

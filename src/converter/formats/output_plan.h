@@ -9,6 +9,8 @@
 
 #include <Magick++.h>
 
+#include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,5 +72,17 @@ struct OutputPlan {
 
 // The number a parameter code stands for: "10" is 10, "h" and "" are 0.
 int codeNumber(std::string_view code);
+
+// One of the coder's own options ("png:compression-level", "0").
+struct CoderOption {
+    const char* name;
+    const char* value;
+};
+
+// The image's coder, as the plan's settings gave it, writes the image into
+// `file` with these options besides: for a writer of ours that has the coder
+// do all but one part of its work. True when the coder wrote it; what it
+// reported lies in the image, as after its own writing.
+bool coderWritesTo(Magick::Image& image, std::FILE* file, std::span<const CoderOption> options = {});
 
 }  // namespace kalvine

@@ -5,6 +5,7 @@
 #include "converter/formats/shrink_on_load.h"
 #include "converter/pipeline/operations.h"
 #include "converter/pipeline/palette_output.h"
+#include "converter/pipeline/streamed.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
 #include "converter/system/parallel_rows.h"
@@ -154,6 +155,10 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         if (sameFile(input, output) || output == input) outputFailure(output, "is the input itself: it is never written over");
         if (!request.overwrite && exists(output))
             throw Failure(kExitOutputExists, quote(output) + ": exists; -o replaces it");
+        if (convertStreamed(request, plan, input, output, result)) {
+            result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return result;
+        }
 
         Magick::Image image = readInput(input, request, result.report);
         noteSpill(result.report);
