@@ -2,6 +2,7 @@
 // fragment fills its buffer (that would be a cut switch), and the line holds
 // every part whole: it begins with the converter path, ends with the
 // additional options when they are set, and is as long as its parts together.
+#include "base/command_line.h"
 #include "model/colour_options.h"
 #include "model/composer.h"
 #include "model/general_options.h"
@@ -131,18 +132,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model::composeCommandLine();
     std::string_view line = c.commandLine.view();
     if (line.size() >= c.commandLine.capacity) std::abort();
-    if (line.substr(0, c.converterPath.size()) != c.converterPath.view()) std::abort();
+    const std::string path = base::nameOnLine(c.converterPath);
+    if (line.substr(0, path.size()) != path) std::abort();
     if (!c.additionalOptions.empty()) {
         const std::string tail = " " + std::string(c.additionalOptions.view());
         if (line.size() < tail.size() || line.substr(line.size() - tail.size()) != tail) std::abort();
     }
-    // Nothing cut: the separators the line takes and every part, whole.
+    // Nothing cut: the separators the line takes and every part, whole, the
+    // names as they go on the line.
     auto part = [](std::string_view text) { return text.empty() ? 0 : 1 + text.size(); };
-    const std::size_t whole = c.converterPath.size() + (g.wildcardFlag ? 3 : 0) + part(c.inputFileName) +
-                              (o.paletteOnlyFlag ? 3 : 0) + part(c.outputFileName) +
+    const std::size_t whole = path.size() + (g.wildcardFlag ? 3 : 0) + part(base::nameOnLine(c.inputFileName)) +
+                              (o.paletteOnlyFlag ? 3 : 0) + part(base::nameOnLine(c.outputFileName)) +
                               (o.outputFragment[0] == '-' ? 1 : 0) + o.outputFragment.size() +
                               g.generalFragment.size() + k.colourFragment.size() + s.scalingFragment.size() +
                               v.viewingFragment.size() + part(c.additionalOptions);
     if (line.size() != whole) std::abort();
+    // The texts hold no double quote, so where a blank follows the converter
+    // path, Execute's split gives it back whole.
+    const base::SplitLine split = base::splitCommandLine(line);
+    if (!c.converterPath.empty() && (line.size() == path.size() || base::isBlank(line[path.size()])) &&
+        (split.unbalanced || split.arguments.empty() || split.arguments.front() != c.converterPath.view()))
+        std::abort();
     return 0;
 }

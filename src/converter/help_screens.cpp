@@ -34,7 +34,8 @@ corrections, Gp); --W names the others given, which have no effect on it.
 
 Each image goes through: read (a photo turned upright as its orientation tag
 says), colour corrections, scaling, colour reduction and dithering, write,
-then view. A depth (-15 -16 -24 -32) the format lacks is named under --W.
+then view. A depth (-15 -16 -24 -32) the format lacks is named under --W, and
+so is transparency it cannot hold (its transparent pixels keep their colour).
 
 Help topics: -h0 this screen, -h1 general switches, -h2 and -h3 output formats
 A to L and M to Z, -h4 colour, -h5 scaling, -h6 display, -h7 PostScript input.
@@ -74,6 +75,14 @@ Exit status:
          failing does not stop the others; a closing line counts the results.
          A file whose output another file of the batch also makes, or that
          would replace another input of the batch, is refused.
+  --share K/N  a batch converts share K (0 to N-1) of N: its files K, K+N,
+         K+2N... in their order, so that N tasks (of GNU parallel, an
+         indexed Kubernetes job, HTCondor) convert each file once. A task of
+         a Slurm job array takes its share by itself. A share passes over
+         the files whose output is there and newer than its input (an
+         earlier run's: an output is only ever renamed into place whole),
+         and its first and last lines say which share it is and how many.
+  --again  a share converts the files done already too (-o replaces them)
 
 Every file gets one line: its name, size, the operations done and the time.
 An output is written to a temporary file beside it and then renamed, so a
@@ -93,18 +102,18 @@ readers run programs or read other files are never read, -= included.
 
 Each switch is followed directly by the code of its parameter, if any: -p1,
 --d7; without a code the entry marked * is taken. A format or parameter marked
-"not written" (and why) ends with "NAME: this converter does not write this
-format" and exit status 3, and no file is made. JPEG/JFIF takes its coding
-code and then its quality: -j75, -jh90 (quality 1 to 100, 75 when not given;
-h optimum Huffman coding).
+"not written" (why, and the nearest written) ends with "NAME: this converter
+does not write this format" and exit status 3, and no file is made. JPEG/JFIF
+takes its coding code and then its quality: -j75, -jh90 (quality 1 to 100, 75
+when not given; h optimum Huffman coding).
 )",
     // 3
     R"(Output formats M through Z
 
 Each switch is followed directly by the code of its parameter, if any: -t101,
 -e21; without a code the entry marked * is taken. A format or parameter marked
-"not written" (and why) ends with "NAME: this converter does not write this
-format" and exit status 3, and no file is made.
+"not written" (why, and the nearest written) ends with "NAME: this converter
+does not write this format" and exit status 3, and no file is made.
 )",
     // 4
     R"(Colour switches
@@ -117,20 +126,31 @@ format" and exit status 3, and no file is made.
                20 halftone, 21 Bayer, 22 halftone 2); s serpentine; P the
                perturbation, 0 to 127
   GiG.G GoG.G GpG.G   input, output and palette gamma, 0.0 to 4.0
-  -zS L W      palette sort S, selection L, index swap W
+  -zS L W      palette sort S, selection L, index swap W; an empty L or W
+               ('') is the list's default: -z0 '' 2
   -S[a|b|c]    histogram stretching, linearisation, stretching ignoring black
                and white
   -f FILE      match the palette of FILE     -F FILE   false colour from FILE
+               FILE: a palette file (JASC-PAL, as -L writes it, Microsoft RIFF
+               PAL, Dr. Halo PAL, GIMP GPL) or an image
   -C FILE      undercolour removal
 
-Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette: that of
--f, -E or -u (as many colours as -c asks where a grid gives them; --W says
-when fewer), else the image's own colours (-8, -c; a median cut with the
-box's mean, median or corner when -z is given); -b alone gives black and
-white. Each pixel takes its nearest entry, or is dithered with -d; -z sorts
-and swaps the entries, R entries stay free at the start of the colour map,
-and Gp corrects the entries. -15 -16 -24 -32 come last. -C has no effect: no
-data file format is defined for it (--W says so).
+Before scaling: -b, -N, Gi, Go, -S, -F. After scaling, the palette. The
+colour map holds N entries at most (256 without -c), whatever the palette:
+its first R are reserved (left black, used by no pixel) and the palette's
+colours take the other N - R. The palette is that of -f, -E or -u (a fixed
+one cut to its first N - R colours, --W says so; -u as many as a grid gives,
+--W says when fewer), else the image's own colours (-8, -c; a median cut
+with the box's mean, median or corner when -z is given): N - R of them where
+the image has them, greys too; --W says when it has fewer. -b makes the
+image grey: alone black and white, with -c that many greys, with -u evenly
+spaced greys, with -E or -f the palette's greys. Each pixel takes its nearest
+entry, or is dithered with -d (serpentine and P act on the diffusions 1 to 5
+only; --W says so of an ordered dither); -z sorts and swaps the entries, and
+Gp corrects them. -15 -16 -24 -32 come last. Every paletted file keeps the
+colour map as it is. Of two switches of a kind (-8 and -24, -f and -F) the
+later holds; --W names the earlier. -C has no effect: no data file format is
+defined for it (--W says so).
 )",
     // 5
     R"(Scaling switches
@@ -145,10 +165,12 @@ data file format is defined for it (--W says so).
   DNN          pixel aspect ratio in percent (1 to 100)
   DX Y         resolution in dots per inch (1 to 9999 each)
 
-Inches, centimetres and offsets are taken at the image's resolution (72 dpi
-when it states none; --W says so). With -+ an axis not given follows the
-other, and two axes fit the image within both. DNN writes a horizontal
-resolution 100/NN times the vertical one.
+Inches, centimetres and offsets are taken at the resolution the file is
+given: D's, else the image's (72 dpi when it states none; --W says so). With
+-+ an axis not given follows the other, and two axes fit the image within
+both. DNN writes a horizontal resolution 100/NN times the vertical one (GIF89a
+its aspect byte). A format with no field for the offset, the resolution or
+the pixel aspect does not write it, and --W says so.
 )",
     // 6
     R"(Display switches
@@ -182,11 +204,13 @@ std::string formatLines(bool secondHalf) {
         line += std::string(name);
         // -L is no format of its own: it writes the input's palette.
         if (formatSwitch(f) == "-L") line += "  (the input's palette, see -h0)";
-        else if (!formatWritten(f)) line += "  (not written: " + refusalOf(f, "") + ")";
+        else if (!formatWritten(f))
+            line += "  (not written: " + refusalOf(f, "") + "; nearest " + nearestWrittenOf(f, "") + ")";
         out += line + "\n";
         for (const ParameterEntry& e : parameterEntries(f)) {
             out += "         " + std::string(e.text);
-            if (formatWritten(f) && !parameterWritten(f, e.code)) out += "  (not written: " + refusalOf(f, e.code) + ")";
+            if (formatWritten(f) && !parameterWritten(f, e.code))
+                out += "  (not written: " + refusalOf(f, e.code) + "; nearest " + nearestWrittenOf(f, e.code) + ")";
             out += "\n";
         }
     }

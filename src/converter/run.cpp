@@ -2,7 +2,9 @@
 
 #include "converter/batch/batch.h"
 #include "converter/batch/batch_names.h"
+#include "converter/batch/batch_share.h"
 #include "converter/batch/file_costs.h"
+#include "converter/batch/output_clashes.h"
 #include "converter/command/catalogue.h"
 #include "converter/command/parser.h"
 #include "converter/help_screens.h"
@@ -67,13 +69,54 @@ void tell(const Request& request, const FileResult& r, const std::string& prefix
 void requestWarnings(const Request& request, std::ostream& err) {
     if (!request.warnings) return;
     auto warn = [&](const char* what) { err << kProgram << ": warning: " << what << "\n"; };
+    for (const std::string& replaced : request.replacedSwitches) warn(replaced.c_str());
     if (request.conserveMemory) warn("-$ has no effect: memory is always used sparingly");
+    if (!request.wildcard && request.shareCount) warn("--share has no effect without a batch (--)");
+    const bool arrayTask = processEnvironment()("SLURM_ARRAY_TASK_ID") != nullptr;
+    if (request.again && !(request.wildcard && (request.shareCount || arrayTask)))
+        warn("--again has no effect but on a share of a batch");
     if (const std::string memory = memoryVariableProblem(processEnvironment()); !memory.empty()) warn(memory.c_str());
     if (request.inputTypeGiven && request.inputType.empty()) warn("-= without an input type has no effect");
     if (request.paletteOnly && request.format) warn("-L writes a palette: the format switch has no effect");
     if (request.paletteOnly)
         for (const std::string& s : switchesWithoutEffectOnAPalette(request))
             err << kProgram << ": warning: -L writes a palette: " << s << " has no effect on it\n";
+}
+
+// A batch, or its share: the share's files whose outputs an earlier run
+// completed are passed over (--again converts them too).
+int runBatch(const Request& request, const OutputPlan& plan, const std::vector<std::string>& batch,
+             const Share& share, std::ostream& out, std::ostream& err) {
+    const std::vector<std::string> ofShare = filesOfShare(batch, share);
+    std::vector<std::string> inputs;
+    if (share.on() && !request.again) {
+        // A file refused for its output is reported, not taken for done.
+        const std::vector<std::string> clashes = outputClashes(request, plan, ofShare, batch);
+        for (std::size_t i = 0; i < ofShare.size(); ++i)
+            if (!clashes[i].empty() || !alreadyDone(ofShare[i], outputNameFor(request, plan, ofShare[i])))
+                inputs.push_back(ofShare[i]);
+    } else {
+        inputs = ofShare;
+    }
+    const std::size_t done = ofShare.size() - inputs.size(), total = inputs.size();
+    const std::string name = share.on() ? shareName(share) : std::string();
+    std::size_t failed = 0;
+    // The report a console follows (model/batch_report.h): its lines' form is kept.
+    if (!request.quiet)
+        out << model::batchCount(0, total) << model::batchFound(batch.size(), quote(request.input))
+            << (share.on() ? model::batchShareFound(name, total, done) : "") << std::endl;
+    convertAll(
+        request, plan, inputs, machineLimits(),
+        [&](const FileResult& r, std::size_t count) {
+            if (r.status != kExitOk) ++failed;
+            tell(request, r, model::batchCount(count, total), out, err);
+            out.flush();  // each line as its file is done, for a console to follow
+        },
+        nullptr, &batch);
+    if (!request.quiet || failed)
+        (failed ? err : out) << kProgram << ": " << model::batchEnd(total - failed, failed)
+                             << (share.on() ? model::batchShareEnd(name, done) : "") << "\n";
+    return failed ? kExitBatchFailed : kExitOk;
 }
 
 int runRequest(const Request& given, std::ostream& out, std::ostream& err) {
@@ -107,18 +150,13 @@ int runRequest(const Request& given, std::ostream& out, std::ostream& err) {
         error(err, quote(request.input) + ": no file matches");
         return kExitInputError;
     }
-    const std::size_t total = inputs.size();
-    std::size_t failed = 0;
-    // The report a console follows (model/batch_report.h): its lines' form is kept.
-    if (!request.quiet) out << model::batchCount(0, total) << model::batchFound(total, quote(request.input)) << std::endl;
-    convertAll(request, plan, inputs, machineLimits(), [&](const FileResult& r, std::size_t count) {
-        if (r.status != kExitOk) ++failed;
-        tell(request, r, model::batchCount(count, total), out, err);
-        out.flush();  // each line as its file is done, for a console to follow
-    });
-    if (!request.quiet || failed)
-        (failed ? err : out) << kProgram << ": " << model::batchEnd(total - failed, failed) << "\n";
-    return failed ? kExitBatchFailed : kExitOk;
+    std::string problem;
+    const Share share = shareOf(request, processEnvironment(), problem);
+    if (!problem.empty()) {
+        error(err, problem);
+        return kExitUsage;
+    }
+    return runBatch(request, plan, inputs, share, out, err);
 }
 
 }  // namespace

@@ -47,6 +47,17 @@ std::string batchEnd(std::size_t converted, std::size_t failed) {
     return std::to_string(converted) + " converted, " + std::to_string(failed) + " failed";
 }
 
+std::string batchShareFound(std::string_view share, std::size_t converts, std::size_t done) {
+    std::string text = "; " + std::string(share) + " converts " + std::to_string(converts) + " of them";
+    if (done) text += ", " + std::to_string(done) + " more done already";
+    return text;
+}
+
+std::string batchShareEnd(std::string_view share, std::size_t done) {
+    std::string text = done ? ", " + std::to_string(done) + " done already" : std::string();
+    return text + ", " + std::string(share);
+}
+
 void BatchProgress::take(std::string_view text) {
     while (!text.empty()) {
         const std::size_t nl = text.find('\n');
@@ -80,7 +91,7 @@ void BatchProgress::line(std::string_view s) {
     }
     std::size_t converted = 0, failed = 0;
     if (program && takeNumber(s, converted) && takeText(s, " converted, ") && takeNumber(s, failed) &&
-        s == " failed" && total_ != 0) {
+        (s == " failed" || s.starts_with(" failed, ")) && total_ != 0) {
         done_ = converted + failed;
         total_ = std::max(total_, done_);
         failed_ = failed;

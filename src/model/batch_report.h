@@ -6,6 +6,12 @@
 //   kalvine: [K/N] MESSAGE               the K-th file done, failed
 //   kalvine: C converted, F failed       the batch's end
 //
+// A share of a batch says which it is, and how many of its files an earlier
+// run did, after the first line and the last:
+//
+//   [0/M] N files match PATTERN; share 1/4 converts M of them, S more done already
+//   kalvine: C converted, F failed, S done already, share 1/4
+//
 // K counts the files done, whichever order they finish in. Under -Q only the
 // failures and, when any failed, the last line are written.
 #pragma once
@@ -23,6 +29,12 @@ std::string batchCount(std::size_t done, std::size_t total);
 std::string batchFound(std::size_t total, std::string_view pattern);
 // "C converted, F failed"
 std::string batchEnd(std::size_t converted, std::size_t failed);
+
+// A share of a batch (the converter's --share, or a Slurm job array's task):
+// "; SHARE converts M of them[, S more done already]" after batchFound, and
+// "[, S done already], SHARE" after batchEnd. The console reads both.
+std::string batchShareFound(std::string_view share, std::size_t converts, std::size_t done);
+std::string batchShareEnd(std::string_view share, std::size_t done);
 
 // Follows a run's output and counts what the report says. Lines that are
 // not the report's (statistics, warnings, another program's output) are

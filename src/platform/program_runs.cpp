@@ -550,13 +550,14 @@ void seeProgramEnd(Run& run) {
     }
 }
 
-// Once the program has ended, whether what it started still runs; when
-// nothing does, its zombie goes. True when that changed.
-bool followGroup(Run& run) {
+// Once the program has ended, whether what it started still runs (looked
+// at now, or every kGroupLook); when nothing does, its zombie goes. True
+// when that changed.
+bool followGroup(Run& run, bool now = false) {
     if (!run.exited || run.reaped) return false;
-    const auto now = Clock::now();
-    if (run.groupSeenAt != Clock::time_point{} && now - run.groupSeenAt < kGroupLook) return false;
-    run.groupSeenAt = now;
+    const auto at = Clock::now();
+    if (!now && run.groupSeenAt != Clock::time_point{} && at - run.groupSeenAt < kGroupLook) return false;
+    run.groupSeenAt = at;
     const bool lives = groupHasRunningProcess(run.pid);
     const bool changed = lives != run.shown.groupLives;
     run.shown.groupLives = lives;
@@ -645,6 +646,7 @@ void pollProgramRuns() {
             if (run->keeper > 0) orphans().push_back(Orphan{run->keeper, -1});
             run->keeper = -1;
             finish(*run, run->waitStatus);
+            followGroup(*run, true);
             run->shown.leftRunning = run->shown.groupLives;
             changed = true;
         }

@@ -78,6 +78,14 @@ def tiff(compression=None, strips=None, photometric=None, samples=None):
                                             samples=samples).items() if kv[1] is not None), check)
 
 
+def pngcheck():
+    """pngcheck finds every chunk and its CRC right, and the image data one whole zlib stream."""
+    def check(path):
+        out = _tool(["/usr/bin/pngcheck", "-v", path])
+        assert "No errors detected" in out, out[-300:]
+    return _named("pngcheck", check)
+
+
 def qpdf_check():
     def check(path):
         out = _tool(["/usr/bin/qpdf", "--check", path])

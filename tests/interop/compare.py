@@ -64,6 +64,10 @@ def differences(decoded, source, reduction, alpha=None):
     source's other pixels count."""
     if reduction == "palette":
         return _palette(decoded, source)
+    if reduction.startswith("entries "):
+        return _entries(decoded, int(reduction.split()[1]))
+    if reduction.startswith("colours "):
+        return _colours(decoded, source, int(reduction.split()[1]))
     if decoded.size != source.size:
         return ["size %dx%d, the source's is %dx%d" % (decoded.size + source.size)]
     if reduction == "size":
@@ -116,3 +120,23 @@ def _palette(decoded, source):
     if sorted(entries) != colours:
         return ["the entries %s are not the source's colours %s" % (sorted(set(entries))[:6], colours[:6])]
     return []
+
+
+def _entries(decoded, count):
+    """-L of more colours than a palette holds: one row of `count` entries, no two alike."""
+    entries = list(decoded.convert("RGB").getdata())
+    if decoded.size != (count, 1):
+        return ["a palette of %dx%d pixels, not %d in one row" % (decoded.size + (count,))]
+    if len(set(entries)) != count:
+        return ["%d of its %d entries are alike" % (count - len(set(entries)), count)]
+    return []
+
+
+def _colours(decoded, source, count):
+    """-cN of an image that has more: exactly N colours, each pixel near its own."""
+    if decoded.size != source.size:
+        return ["size %dx%d, the source's is %dx%d" % (decoded.size + source.size)]
+    found = len(set(decoded.convert("RGB").getdata()))
+    if found != count:
+        return ["%d colours, not the %d asked" % (found, count)]
+    return _psnr(decoded, source)

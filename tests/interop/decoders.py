@@ -196,8 +196,13 @@ def ffmpeg(path):
 
 
 def graphicsmagick(path):
-    """GraphicsMagick, the library's fork of long ago: its readers are its own by now."""
-    return pnm.read_pnm(_run(["/usr/bin/gm", "convert", path + "[0]", "-depth", "8", "pam:-"]))
+    """GraphicsMagick, the library's fork of long ago: its readers are its own
+    by now. (Its PAM of black and white packs eight pixels a byte: it writes
+    a PNG.)"""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "decoded.png")
+        _run(["/usr/bin/gm", "convert", path + "[0]", "-depth", "8", out])
+        return pillow(out)
 
 
 def mutool(path):
@@ -249,6 +254,15 @@ def sdl_image(path):
     return Image.frombytes("RGBA", surface.get_size(), pygame.image.tostring(surface, "RGBA"))
 
 
+def kalvine(path):
+    """The converter itself reads back what it wrote (the converter under
+    test, named by interop.py), to a PNG."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "decoded.png")
+        _run([os.environ["KALVINE_UNDER_TEST"], path, out, "-Q"])
+        return pillow(out)
+
+
 # By name, for the table of cases.
 DECODERS = {
     "pillow": pillow,
@@ -284,6 +298,7 @@ DECODERS = {
     "gdk-pixbuf": gdk_pixbuf,
     "qt": qt,
     "sdl": sdl_image,
+    "kalvine": kalvine,
 }
 for _tool in ("bmptopnm", "sgitopnm", "xwdtopnm", "winicontopam", "pcxtoppm",
               "rasttopnm", "mtvtoppm", "xbmtopbm", "giftopnm", "pamtopnm", "jpegtopnm", "ilbmtoppm", "gemtopnm",

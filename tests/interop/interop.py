@@ -59,6 +59,7 @@ def main(argv):
         print(";".join(c.name for c in cases.CASES))
         return 0
     kalvine, names = argv[1], argv[2:]
+    os.environ["KALVINE_UNDER_TEST"] = os.path.abspath(kalvine)
     by_name = {c.name: c for c in cases.CASES}
     failed = 0
     for name in names:

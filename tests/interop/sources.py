@@ -84,7 +84,27 @@ def tall():
     return im
 
 
-SOURCES = {"tall": tall, "photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent, "portrait": photo}
+def wide():
+    """Rows of 33,000 bytes, longer than the 32 KiB a compressed band of a PNG
+    starts from, with a grain that keeps them from compressing to nothing."""
+    w, h = 11000, 40
+    im = Image.new("RGB", (w, h))
+    im.putdata([(x * 255 // (w - 1), (y * 6 + (x * 7919) % 13) % 256, (x * 31 + y * 17) % 256)
+                for y in range(h) for x in range(w)])
+    return im
+
+
+def grey_ramp():
+    """Every one of the 256 grey levels, about twelve pixels each, in a ramp
+    across and down: a grey photo's colours, of which the library's quantizer
+    alone gives far fewer than a count asks."""
+    im = Image.new("L", (WIDTH, HEIGHT))
+    im.putdata([(x + WIDTH * y) * 255 // (WIDTH * HEIGHT - 1) for y in range(HEIGHT) for x in range(WIDTH)])
+    return im
+
+
+SOURCES = {"tall": tall, "wide": wide, "photo": photo, "twelve": twelve, "bilevel": bilevel, "transparent": transparent, "portrait": photo,
+           "greys": grey_ramp}
 PLAIN = {"photo": photo, "twelve": twelve, "bilevel": bilevel}
 KINDS = ("transparent", "grey", "frames")
 

@@ -41,10 +41,12 @@ struct BatchCounts {
 // Each worker uses the library's threads of its share of the cores, a larger
 // share as the others finish and leave fewer files than cores. `done` is
 // called for each result as it comes, one call at a time, with the count so
-// far.
+// far. `batch`, when `inputs` are a share of it, is the whole batch: a file
+// whose output another file of the whole batch also makes, or that would
+// replace another of its inputs, is refused as in a batch of them all.
 std::vector<FileResult> convertAll(const Request& request, const OutputPlan& plan,
                                    const std::vector<std::string>& inputs, const BatchLimits& limits,
                                    const std::function<void(const FileResult&, std::size_t count)>& done,
-                                   BatchCounts* counts = nullptr);
+                                   BatchCounts* counts = nullptr, const std::vector<std::string>* batch = nullptr);
 
 }  // namespace kalvine

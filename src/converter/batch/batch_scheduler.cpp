@@ -13,6 +13,7 @@
 
 #include "converter/batch/batch_worker.h"
 #include "converter/batch/file_costs.h"
+#include "converter/batch/output_clashes.h"
 #include "converter/system/failure.h"
 #include "converter/system/large_blocks.h"
 #include "converter/system/library.h"
@@ -105,10 +106,11 @@ using Pool = std::map<pid_t, Worker>;
 class BatchScheduler {
 public:
     BatchScheduler(const Request& request, const OutputPlan& plan, const std::vector<std::string>& inputs,
-                   const BatchLimits& limits, const Done& done)
+                   const std::vector<std::string>& batch, const BatchLimits& limits, const Done& done)
         : request_(request),
           plan_(plan),
           inputs_(inputs),
+          batch_(batch),
           done_(done),
           results_(inputs.size()),
           workers_(std::max(1u, std::min<unsigned>(limits.workers, static_cast<unsigned>(inputs.size())))),
@@ -148,6 +150,7 @@ private:
     const Request& request_;
     const OutputPlan& plan_;
     const std::vector<std::string>& inputs_;
+    const std::vector<std::string>& batch_;  // the whole batch the inputs are of
     const Done& done_;
     std::vector<FileResult> results_;
     std::vector<MemoryEstimate> costs_;  // each file's, from its header
@@ -201,25 +204,17 @@ std::vector<std::size_t> BatchScheduler::largestFirst() const {
     return order;
 }
 
-// Two files of the batch must not end in one output, nor an output replace
-// another input of the batch: such a file is refused before any is converted.
+// A file whose output another file of the batch makes, or that would
+// replace another input of it, is refused before any is converted.
 std::vector<bool> BatchScheduler::refuseSharedOutputs() {
     std::vector<bool> refused(inputs_.size(), false);
-    std::map<std::string, std::size_t> firstWith;
-    std::map<std::string, std::size_t> inputAt;
-    for (std::size_t i = 0; i < inputs_.size(); ++i) inputAt.emplace(inputs_[i], i);
+    const std::vector<std::string> clashes = outputClashes(request_, plan_, inputs_, batch_);
     for (std::size_t i = 0; i < inputs_.size(); ++i) {
-        const std::string output = outputNameFor(request_, plan_, inputs_[i]);
+        if (clashes[i].empty()) continue;
         FileResult r;
         r.input = inputs_[i];
         r.status = kExitOutputError;
-        if (auto other = inputAt.find(output); other != inputAt.end() && other->second != i) {
-            r.message = quote(output) + ": is another input of this batch: it is not written over";
-        } else if (auto [it, fresh] = firstWith.emplace(output, i); !fresh) {
-            r.message = quote(output) + ": is also the output of " + quote(inputs_[it->second]) + ": it is written once";
-        } else {
-            continue;
-        }
+        r.message = clashes[i];
         refused[i] = true;
         finish(i, std::move(r));
     }
@@ -460,8 +455,8 @@ void BatchScheduler::ended(Pool::iterator it) {
 std::vector<FileResult> convertAll(const Request& request, const OutputPlan& plan,
                                    const std::vector<std::string>& inputs, const BatchLimits& limits,
                                    const std::function<void(const FileResult&, std::size_t)>& done,
-                                   BatchCounts* counts) {
-    return BatchScheduler(request, plan, inputs, limits, done).run(counts);
+                                   BatchCounts* counts, const std::vector<std::string>* batch) {
+    return BatchScheduler(request, plan, inputs, batch ? *batch : inputs, limits, done).run(counts);
 }
 
 }  // namespace kalvine

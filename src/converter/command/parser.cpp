@@ -12,6 +12,8 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kalvine {
 namespace {
@@ -37,6 +39,14 @@ public:
     void takeInPlace() {
         next_ = ++last_;
         skipEmpty();
+    }
+    std::size_t position() const { return next_; }
+    // The arguments taken since `from`, as written ("-c16 4"), the empty ones left out.
+    std::string since(std::size_t from) const {
+        std::string text;
+        for (std::size_t i = from; i < last_; ++i)
+            if (!args_[i].empty()) text += (text.empty() ? "" : " ") + args_[i];
+        return text;
     }
 
 private:
@@ -103,6 +113,7 @@ std::string palette(Request& r, string_view token, string_view rest, Cursor&) {
 
 std::string helpScreen(Request& r, string_view token, string_view rest, Cursor&) {
     r.help = true;
+    r.helpTopic.reset();
     if (rest.empty()) return {};
     unsigned topic = 0;
     if (auto e = readNumber(token, rest, "the help topic", 0, 7, topic); !e.empty()) return e;
@@ -112,6 +123,7 @@ std::string helpScreen(Request& r, string_view token, string_view rest, Cursor&)
 
 std::string inputType(Request& r, string_view token, string_view rest, Cursor&) {
     r.inputTypeGiven = true;
+    r.inputType.clear();
     if (rest.empty()) return {};
     if (!findInputType(rest)) return quote(token) + ": unknown input type " + quote(rest);
     r.inputType = std::string(rest);
@@ -158,6 +170,10 @@ std::string dither(Request& r, string_view token, string_view rest, Cursor& next
 template <std::optional<unsigned> Request::*Gamma>
 std::string gamma(Request& r, string_view token, string_view rest, Cursor&) {
     const auto tenths = gammaTenths(rest);
+    // A gamma is a digit, a point and a digit: the form first, then the range.
+    const bool form = rest.size() == 3 && allDigits(rest.substr(0, 1)) && rest[1] == '.' && allDigits(rest.substr(2));
+    if (!form) return quote(token) + ": a gamma is written as a digit, a point and a digit (as " +
+                      std::string(token.substr(0, 2)) + "2.2)";
     if (!tenths) return quote(token) + ": a gamma must be 0.0 to 4.0";
     r.*Gamma = tenths;
     return {};
@@ -329,6 +345,25 @@ std::string view(Request& r, string_view token, string_view rest, Cursor&) {
     return readNumber(token, rest, "the screen width", 1, 9999, r.viewWidth);
 }
 
+// --share K/N, the share of a batch that one of N tasks converts.
+std::string share(Request& r, string_view token, string_view rest, Cursor& next) {
+    if (!rest.empty()) return "unknown switch " + quote(token);
+    const std::string form = quote(token) + " must be followed by K/N, the share K (0 to N-1) of N";
+    if (next.atEnd()) return form;
+    const std::string& value = next.take();
+    const std::size_t slash = value.find('/');
+    unsigned k = 0, n = 0;
+    if (slash == std::string::npos || !number(string_view(value).substr(0, slash)) ||
+        !number(string_view(value).substr(slash + 1)))
+        return form + ", not " + quote(value);
+    if (auto e = readNumber(value, string_view(value).substr(slash + 1), "the number of shares", 1, 1000000, n); !e.empty())
+        return e;
+    if (auto e = readNumber(value, string_view(value).substr(0, slash), "the share", 0, n - 1, k); !e.empty()) return e;
+    r.shareIndex = k;
+    r.shareCount = n;
+    return {};
+}
+
 std::string palettePrefix(Request& r, string_view token, string_view rest, Cursor&) {
     if (!rest.empty()) return "unknown switch " + quote(token);
     r.paletteOnly = true;
@@ -344,6 +379,8 @@ constexpr std::array kSwitches = {
     Switch{"-o", flag<&Request::overwrite>},
     Switch{"-Q", flag<&Request::quiet>},
     Switch{"--W", flag<&Request::warnings>},
+    Switch{"--share", share},
+    Switch{"--again", flag<&Request::again>},
     Switch{"-h", helpScreen},
     Switch{"-=", inputType},
     // Colour
@@ -425,6 +462,39 @@ std::string readSwitch(Request& r, const std::string& token, Cursor& next) {
     return "unexpected argument " + quote(token);
 }
 
+// What a switch sets: switches of one kind set the same thing (the palette
+// or depth, the mapping, the view), each other switch its own, so that the
+// later of two takes the earlier one's place.
+string_view kindOf(string_view token) {
+    static constexpr std::pair<string_view, string_view> kShared[] = {
+        {"-15", "palette"}, {"-16", "palette"}, {"-24", "palette"}, {"-32", "palette"}, {"-8", "palette"},
+        {"-E", "palette"},  {"-u", "palette"},  {"-f", "mapping"},  {"-F", "mapping"},  {"-v", "view"},
+        {"-V", "view"},     {"--v", "view"},    {"--V", "view"},
+    };
+    const Switch* s = findSwitch(token);
+    if (!s) return "format";
+    // -_ is the image offset with units, the view offset without.
+    if (s->prefix == "-_") return allDigits(token.substr(2)) ? "view offset" : "image offset";
+    for (const auto& [prefix, kind] : kShared)
+        if (prefix == s->prefix) return kind;
+    return s->prefix;
+}
+
+// A switch given after another of its kind: the earlier one is noted for
+// --W, unless the two are written alike.
+void noteReplaced(Request& r, string_view kind, std::string written,
+                  std::vector<std::pair<string_view, std::string>>& given) {
+    for (auto& [k, earlier] : given)
+        if (k == kind) {
+            if (earlier != written)
+                r.replacedSwitches.push_back(quote(earlier) + " has no effect: " + quote(written) +
+                                             ", given after it, takes its place");
+            earlier = std::move(written);
+            return;
+        }
+    given.emplace_back(kind, std::move(written));
+}
+
 // A token that stands where a file name may stand is a name, unless it is a
 // switch: it begins with '-', or it is a whole gamma or D switch ("Gi2.2",
 // "D75"), which the composer writes right after the names when no output
@@ -455,9 +525,12 @@ std::string parseCommandLine(std::span<const std::string> args, Request& request
     }
     if (!next.atEnd() && isName(next.peek())) request.output = next.take();
 
+    std::vector<std::pair<string_view, std::string>> given;  // each kind, as last written
     while (!next.atEnd()) {
+        const std::size_t first = next.position();
         const std::string& token = next.take();
         if (auto e = readSwitch(request, token, next); !e.empty()) return e;
+        noteReplaced(request, kindOf(token), next.since(first), given);
     }
     if (request.help || request.programInformation) return {};
     if (request.input.empty()) return request.wildcard ? "no input pattern given after '--'" : "no input file given";

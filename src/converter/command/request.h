@@ -76,6 +76,10 @@ struct Offset {
 struct Request {
     // File names and the two flags placed outside the switches.
     bool wildcard = false;      // "--" before the input: the input is a pattern
+    // --share K/N: a batch converts the share K (0 to N-1) of N of its files;
+    // N 0 when not given (a Slurm job array's task may give one).
+    unsigned shareIndex = 0, shareCount = 0;
+    bool again = false;         // --again: a share converts its files already done too
     std::string input;          // empty: none given
     std::string output;         // empty: beside the input, with the format's extension
     bool paletteOnly = false;   // -L: write the input's palette instead of the image
@@ -130,6 +134,10 @@ struct Request {
     unsigned viewWidth = 0;          // the screen width after the view switch (640, 1024...); 0: none
     bool viewOffsetGiven = false;    // -_X Y (two plain numbers)
     unsigned viewOffsetX = 0, viewOffsetY = 0;
+
+    // A switch given after another of its kind takes its place: one line
+    // each for --W, naming the one that had no effect.
+    std::vector<std::string> replacedSwitches;
 
     // Every argument as received, for messages.
     std::vector<std::string> arguments;

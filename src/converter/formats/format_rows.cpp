@@ -177,7 +177,9 @@ constexpr auto atMost256Colours = atMostColours<256>;
 
 // ---- Each format's codes --------------------------------------------------
 
-Coding notWritten(std::string_view why) { return Coding{.refusal = why}; }
+Coding notWritten(std::string_view why, std::string_view nearest = {}) {
+    return Coding{.refusal = why, .nearest = nearest};
+}
 
 constexpr Coding coder(std::string_view name, unsigned colours = 0, std::string_view depths = {}) {
     return Coding{.coder = name, .colours = colours, .depths = depths};
@@ -185,44 +187,59 @@ constexpr Coding coder(std::string_view name, unsigned colours = 0, std::string_
 
 // The true-colour depths a format's file is written at (see Coding::depths).
 constexpr std::string_view kNoDepth = {}, kDepth24 = "24", kDepths24And32 = "24 32", kEveryDepth = "15 16 24 32";
+// What a file holds of the image's place and shape (see Coding::fields).
+constexpr std::string_view kResolution = "resolution", kEveryField = "offset resolution";
 
 Coding pdf(int n) {
-    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings};
-    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32};
+    if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings, .fields = kResolution};
+    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32,
+            .fields = kResolution};
 }
 
 Coding eps(int n) {
     switch (n % 10) {
-    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // no preview
-    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24};  // a device-independent preview
-    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24};  // a TIFF preview added afterwards
+    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // no preview
+    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a device-independent preview
+    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a TIFF preview added afterwards
     default: return notWritten("no such preview");
     }
 }
 
 // GIF87a has no transparent colour (it came with GIF89a's extensions).
+// GIF89a's logical screen has a byte for a pixel's aspect, from a quarter
+// to four times as wide as high; the coder writes it 0 (none given).
+bool gifAspectAsked(const Request& request) { return request.pixelAspectPercent != 0; }
+
+void gif89Aspect(Magick::Image&, const OutputPlan&, const Request& request, Report& report) {
+    if (request.warnings && request.pixelAspectPercent != 0 && request.pixelAspectPercent < 25)
+        report.warn("GIF89a holds a pixel aspect of 25% at least: D" + std::to_string(request.pixelAspectPercent) +
+                    " is written as 25%");
+}
+
 Coding gif(int n) {
-    if (n == 1) return {.coder = "GIF", .colours = 256, .alpha = "true palette"};
-    return {.coder = "GIF87", .colours = 256};
+    if (n == 1)
+        return {.coder = "GIF", .prepare = gif89Aspect, .finish = finishGifAspect, .finishWhen = gifAspectAsked,
+                .colours = 256, .alpha = "true palette", .fields = "offset aspect"};
+    return {.coder = "GIF87", .colours = 256, .fields = "offset"};
 }
 
 Coding pcl(int n) {
     return {.coder = "PCL", .prepare = pclSettings, .finish = n % 10 == 1 ? finishPclRunLength : nullptr,
-            .depths = kDepth24};
+            .depths = kDepth24, .fields = "dpi"};
 }
 
-Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24}; }
+Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24, .fields = kResolution}; }
 
 Coding pict(int n) {
-    if (n == 1) return {.coder = "PICT", .finish = finishPictMacBinary, .depths = kDepth24};
-    return coder("PICT", 0, kDepth24);
+    return {.coder = "PICT", .finish = n == 1 ? finishPictMacBinary : nullptr, .depths = kDepth24,
+            .fields = kResolution};
 }
 
 Coding os2Bmp(int n) {
     // OS/2 1.x bitmaps have no compression; the 2.x form that has is read
     // three ways here (Pillow reads it, ImageMagick takes its palette for
     // 1.x's, netpbm refuses it), so none is written that readers disagree on.
-    if (n == 1) return notWritten("OS/2 1.x has no RLE, and the readers here disagree on 2.x's");
+    if (n == 1) return notWritten("OS/2 1.x has no RLE, and the readers here disagree on 2.x's", "-O0");
     return {.coder = "BMP2", .prepare = uncompressed, .depths = kDepth24};
 }
 
@@ -236,9 +253,10 @@ void pcxResolution(Magick::Image& image, const OutputPlan&, const Request&, Repo
 }
 
 Coding pcx(int n) {
-    if (n == 1) return {.coder = "DCX", .prepare = pcxResolution, .depths = kDepth24, .extension = "dcx"};
-    if (n == 2) return notWritten("nothing in Debian writes or reads PCJ");
-    return {.coder = "PCX", .prepare = pcxResolution, .depths = kDepth24};
+    if (n == 1)
+        return {.coder = "DCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution, .extension = "dcx"};
+    if (n == 2) return notWritten("nothing in Debian writes or reads PCJ", "-p0");
+    return {.coder = "PCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution};
 }
 
 Coding sgi(int n) {
@@ -250,12 +268,13 @@ Coding sun(int n) {
 }
 
 Coding tiff(int n) {
-    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel};
+    if (n % 100 == 5) return {.write = writeTiffCcittRle, .prepare = ccittRleBilevel, .fields = kEveryField};
     const bool fax = n % 100 == 3 || n % 100 == 4;
     // A palette with an alpha sample beside it is a TIFF that libtiff's own
     // tools and most readers refuse; colour and alpha they all read.
-    if (fax) return {.coder = "TIFF", .prepare = tiffSettings};
-    return {.coder = "TIFF", .prepare = tiffSettings, .depths = kDepths24And32, .alpha = "true 32"};
+    if (fax) return {.coder = "TIFF", .prepare = tiffSettings, .fields = kEveryField};
+    return {.coder = "TIFF", .stream = streamTiffOnCores, .prepare = tiffSettings, .depths = kDepths24And32,
+            .alpha = "true 32", .fields = kEveryField};
 }
 
 Coding targa(int n) {
@@ -280,14 +299,16 @@ Coding windowsBmp(int n) {
                 .prepare = windowsBmpRle,
                 .finish = finishBmpRleOrMasks,
                 .depths = kEveryDepth,
-                .alpha = "32"};
+                .alpha = "32",
+                .fields = kResolution};
     return {.coder = "BMP3",
             .stream = streamBmp24,
             .prepare = windowsBmpUncompressed,
             .finish = finishBmpMasks,
             .finishWhen = sixteenBits,
             .depths = kEveryDepth,
-            .alpha = "32"};
+            .alpha = "32",
+            .fields = kResolution};
 }
 
 // The library reads an XPM of at most 65536 colours (its colour map's
@@ -355,7 +376,27 @@ Coding heic(int) { return {.write = writeHeic, .depths = kDepths24And32, .alpha 
 
 Coding avif(int) { return {.write = writeAvif, .depths = kDepths24And32, .alpha = "true palette 32"}; }
 
-Coding png(int) { return {.coder = "PNG", .prepare = pngDepth, .depths = kDepths24And32, .alpha = "true palette 32"}; }
+// The coder leaves out the standard offset chunk, and writes its own order
+// of the colours used: the order -z asks and the reserved entries are put
+// back afterwards (finishPng).
+bool pngFinishAsked(const Request& request) {
+    return request.imageOffsetGiven || request.paletteSelection.on || request.reservedColours != 0;
+}
+
+void pngSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    pngDepth(image, plan, request, report);
+    const bool ordered = request.paletteSelection.on || request.reservedColours != 0;
+    if (ordered && image.classType() == Magick::PseudoClass) notePngColourMap(image, request.reservedColours);
+}
+
+Coding png(int) {
+    return {.coder = "PNG", .stream = streamPngOnCores, .prepare = pngSettings, .finish = finishPng,
+            .finishWhen = pngFinishAsked, .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
+}
+
+Coding cals(int) { return {.coder = "CALS", .colours = 2, .fields = "dpi"}; }
+
+Coding dcx(int) { return pcx(1); }
 
 // The forms that hold transparency (see Coding::alpha).
 constexpr std::string_view kNoAlpha = {}, kEveryAlpha = "true palette 32";
@@ -368,9 +409,9 @@ Coding plain(int) {
     return c;
 }
 
-constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
+constexpr char kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM", kXbm[] = "XBM",
                kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kDcx[] = "DCX", kWebp[] = "WEBP", kJp2[] = "JP2";
+               kWebp[] = "WEBP", kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 
@@ -378,64 +419,64 @@ constexpr char kCals[] = "CALS", kArt[] = "ART", kMtv[] = "MTV", kPbm[] = "PBM",
 // the OS/2 one: the first row that lists an extension is the one it names.
 // The formats outside the catalogue, named by extension only, follow.
 constexpr std::array kRows = {
-    FormatRow{"--A", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--A", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{"--d", "pdf", "", pdf, {}},
-    FormatRow{" -M", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--a", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--R", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -B", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--l", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--c", "cal cals ct1", "CALS", plain<kCals, 2>, {}},
-    FormatRow{"--B", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--P", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -M", "", "", nullptr, kNoWriterNoReader, "-w"},
+    FormatRow{"--a", "", "", nullptr, kNoWriterNoReader, "-t4"},
+    FormatRow{"--R", "", "", nullptr, kNoWriterNoReader, "--e"},
+    FormatRow{" -B", "", "", nullptr, kNoWriterNoReader, "--p"},
+    FormatRow{"--l", "", "", nullptr, kNoWriterNoReader, "-P"},
+    FormatRow{"--c", "cal cals ct1", "CALS", cals, {}},
+    FormatRow{"--B", "", "", nullptr, kNoWriterNoReader, "-t"},
+    FormatRow{"--P", "", "", nullptr, kNoWriterNoReader, "-a1"},
     FormatRow{"--C", "cut", "CUT", drHalo, {}},
     FormatRow{" -e", "eps epsf epsi", "", eps, {}},
     FormatRow{"--m", "ers", "", erMapper, {}},
     FormatRow{"--e", "lan gis", "", erdasLan, {}},
     FormatRow{"--F", "art", "ART", plain<kArt, 2>, {}},
-    FormatRow{"--f", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--f", "", "", nullptr, kNoWriterNoReader, "-e"},
     FormatRow{"--g", "img gem", "", gem, {}},
     FormatRow{" -g", "gif", "GIF", gif, {}},
-    FormatRow{"--G", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--h", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--G", "", "", nullptr, kNoWriterNoReader, "--e"},
+    FormatRow{"--h", "", "", nullptr, kNoWriterNoReader, "--c"},
     FormatRow{" -P", "pcl", "", pcl, {}},
-    FormatRow{"--r", "", "", nullptr, kRtl},
-    FormatRow{"--H", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--j", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -l", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{" -r", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--i", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--r", "", "", nullptr, kRtl, "-P"},
+    FormatRow{"--H", "", "", nullptr, kNoWriterNoReader, "-k"},
+    FormatRow{"--j", "", "", nullptr, kNoWriterNoReader, "-j"},
+    FormatRow{" -l", "", "", nullptr, kNoWriterNoReader, "-L"},
+    FormatRow{" -r", "", "", nullptr, kNoWriterNoReader, "--T"},
+    FormatRow{"--i", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{" -i", "iff ilbm lbm", "", ilbm, {}},
     FormatRow{"--Q", "ims", "", imgSoftwareSet, {}},
-    FormatRow{"--J", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--J", "", "", nullptr, kNoWriterNoReader, "-a"},
     FormatRow{" -j", "jpg jpeg jpe jfif", "JPEG", jpeg, {}},
-    FormatRow{"--L", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--L", "", "", nullptr, kNoWriterNoReader, "-a"},
     FormatRow{" -m", "pct pict pic", "PICT", pict, {}},
     FormatRow{"--t", "mac pntg", "MAC", macPaint, {}},
     FormatRow{"--M", "mtv", "MTV", plain<kMtv, 0, &kDepth24>, {}},
     FormatRow{" -L", "", "", nullptr, "it writes the input's palette, not an image"},
     FormatRow{" -w", "bmp", "BMP", windowsBmp, {}},
     FormatRow{" -O", "bmp", "BMP", os2Bmp, {}},
-    FormatRow{" -A", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -A", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{" -p", "pcx", "PCX", pcx, {}},
     FormatRow{"--p", "pds", "", pds, {}},
     FormatRow{" -k", "pbm", "PBM", plain<kPbm, 2>, {}},
     FormatRow{"--U", "puz", "", puzzle, {}},
-    FormatRow{"--q", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--D", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--q", "", "", nullptr, kNoWriterNoReader, "-a"},
+    FormatRow{"--D", "", "", nullptr, kNoWriterNoReader, "-p"},
     FormatRow{"--T", "qrt", "", qrt, {}},
-    FormatRow{" -R", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--s", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -R", "", "", nullptr, kNoWriterNoReader, "-p"},
+    FormatRow{"--s", "", "", nullptr, kNoWriterNoReader, "-t"},
     FormatRow{" -n", "sgi rgb bw", "SGI", sgi, {}},
-    FormatRow{"--S", "", "", nullptr, kSpot},
-    FormatRow{" -K", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{"--S", "", "", nullptr, kSpot, "--e"},
+    FormatRow{" -K", "", "", nullptr, kNoWriterNoReader, "-P"},
     FormatRow{"--N", "icon", "", sunIcon, {}},
     FormatRow{" -s", "ras sun", "SUN", sun, {}},
     FormatRow{" -t", "tif tiff", "TIFF", tiff, {}},
     FormatRow{" -a", "tga", "TGA", targa, {}},
     FormatRow{"--u", "rle", "RLE", utahRle, {}},
-    FormatRow{" -T", "", "", nullptr, kNoWriterNoReader},
-    FormatRow{"--I", "", "", nullptr, kNoWriterNoReader},
+    FormatRow{" -T", "", "", nullptr, kNoWriterNoReader, "-t"},
+    FormatRow{"--I", "", "", nullptr, kNoWriterNoReader, "--M"},
     FormatRow{" -W", "wpg", "", wordPerfect, {}},
     FormatRow{"--b", "xbm", "XBM", plain<kXbm, 2>, {}},
     FormatRow{"--x", "xpm", "XPM", xpm, {}},
@@ -446,7 +487,7 @@ constexpr std::array kRows = {
     FormatRow{"", "pnm", "PPM", plain<kPnm, 0, &kDepth24>, {}},
     FormatRow{"", "pam", "PAM", plain<kPam, 0, &kDepths24And32, &kEveryAlpha>, {}},
     FormatRow{"", "ico", "ICO", icon, {}},
-    FormatRow{"", "dcx", "DCX", plain<kDcx, 0, &kDepth24>, {}},
+    FormatRow{"", "dcx", "DCX", dcx, {}},
     FormatRow{"", "webp", "WEBP", plain<kWebp, 0, &kDepths24And32, &kEveryAlpha>, {}},
     FormatRow{"", "heic heif", "HEIC", heic, {}},
     FormatRow{"", "avif", "HEIC", avif, {}},

@@ -37,8 +37,14 @@ struct Coding {
     // transparent entry), and the depths "15", "16", "32". In any other
     // form the transparent pixels are written in their colour, and --W says so.
     std::string_view alpha = {};
+    // What the file holds of the image's place and shape, blank-separated:
+    // "offset" (its place on a page), "resolution" (across and down apart,
+    // and so a pixel's aspect), "dpi" (one for both), "aspect" (a pixel's
+    // only); --W says so of -_ and D where it holds none.
+    std::string_view fields = {};
     std::string_view extension = {};  // the usual extension when it is not the row's first
     std::string_view refusal = {};  // why a code that is not written is not
+    std::string_view nearest = {};  // then the nearest that is, as a line writes it ("-O0")
 };
 
 struct FormatRow {
@@ -47,6 +53,7 @@ struct FormatRow {
     std::string_view reader;      // the reading row's coder for a file of these extensions; "": none
     Coding (*coding)(int code);   // the code's number ("h" and "" count 0); null: the format is not written
     std::string_view refusal;     // why the format is not written, when it is not
+    std::string_view nearest = {};  // then the nearest format written, as a line writes it ("-P", "-t4")
 };
 
 std::span<const FormatRow> formatRows();

@@ -10,6 +10,7 @@
 #include "converter/image/true_colour.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
+#include "converter/system/private_folder.h"
 #include "converter/system/quoted.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <sstream>
 
@@ -50,11 +52,6 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-[[noreturn]] void notWritten(std::string_view name) {
-    // The name may be an output name's extension, as the user typed it.
-    throw Failure(kExitFormatNotWritten, printable(name) + ": this converter does not write this format");
-}
-
 // The parameter's entry text without the list's default mark, for messages.
 std::string entryName(const model::OutputFormat& format, std::string_view code) {
     for (const ParameterEntry& e : parameterEntries(format))
@@ -66,6 +63,13 @@ std::string entryName(const model::OutputFormat& format, std::string_view code) 
     return std::string(formatName(format));
 }
 
+[[noreturn]] void notWritten(std::string_view name, std::string_view nearest = {}) {
+    // The name may be an output name's extension, as the user typed it.
+    std::string message = printable(name) + ": this converter does not write this format";
+    if (!nearest.empty()) message += "; the nearest it writes is " + nearestNamed(nearest);
+    throw Failure(kExitFormatNotWritten, message);
+}
+
 bool written(const Coding& c) { return !c.coder.empty() || c.write != nullptr || c.writeFiles != nullptr; }
 
 // The plan of a row for a parameter code (the format's default when "").
@@ -73,9 +77,10 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     OutputPlan plan;
     plan.format = format;
     plan.parameter = parameter;
-    if (!row.coding) notWritten(format ? std::string(formatName(*format)) : upper(words(row.extensions).front()));
+    if (!row.coding)
+        notWritten(format ? std::string(formatName(*format)) : upper(words(row.extensions).front()), row.nearest);
     const Coding c = row.coding(codeNumber(parameter));
-    if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()));
+    if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()), c.nearest);
     plan.coder = std::string(c.coder);
     plan.write = c.write;
     plan.stream = c.stream;
@@ -87,6 +92,7 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     plan.depths = c.depths;
     plan.sixteenAsFifteen = c.sixteenAsFifteen;
     plan.alpha = c.alpha;
+    plan.fields = c.fields;
     plan.extensions = words(row.extensions);
     if (!c.extension.empty()) plan.extensions.insert(plan.extensions.begin(), std::string(c.extension));
     plan.name = format ? std::string(formatName(*format)) : c.coder.empty() ? plan.extensions.front() : lower(c.coder);
@@ -188,11 +194,79 @@ void transparencyKeptOrTold(Magick::Image& image, const OutputPlan& plan, const 
                 (kept.empty() ? "" : " (it holds it in " + kept + ")"));
 }
 
+// Why a file that failed a write earlier takes no more: one byte more is
+// offered at its end (and taken back), and the system says why not.
+int whyNoMore(int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return errno;
+    if (::pwrite(fd, "", 1, st.st_size) != 1) return errno != 0 ? errno : EIO;
+    if (::ftruncate(fd, st.st_size) != 0) return errno;
+    return EIO;
+}
+
+// A coder that failed may have failed writing a file of its own in the
+// private folder for want of room: then the output cannot be written.
+void throwIfNoRoom() {
+    if (const int err = privateFolderFull())
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
+}
+
+void dropDone(Report& report, std::string_view prefix) {
+    std::erase_if(report.done, [&](const std::string& d) { return d.starts_with(prefix); });
+}
+
+// An offset or a D whose field the file lacks: the progress line does not
+// claim it, --W says so, and no part of it reaches the file (the page offset
+// is taken back, which some coders would write half of).
+void fieldsNotHeld(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
+    const auto holds = [&](std::string_view f) { return listsWord(plan.fields, f); };
+    const auto warn = [&](const std::string& w) {
+        if (request.warnings) report.warn(plan.name + " holds no " + w);
+    };
+    if (request.imageOffsetGiven && !holds("offset")) {
+        dropDone(report, "offset on its page");
+        image.page(Magick::Geometry(image.columns(), image.rows()));
+        warn("offset on a page: -_ (the image offset) has no effect on the file");
+    }
+    if (request.dpiX != 0 || request.dpiY != 0) {
+        const std::string d = "D" + std::to_string(request.dpiX) + " " + std::to_string(request.dpiY);
+        if (holds("dpi") && request.dpiX != request.dpiY) {
+            if (request.warnings)
+                report.warn(plan.name + " holds one resolution for both axes: " + d + " is written as " +
+                            std::to_string(request.dpiX) + " dpi");
+        } else if (!holds("resolution") && !holds("dpi")) {
+            dropDone(report, "resolution ");
+            warn("resolution: " + d + " has no effect on the file");
+        }
+    }
+    if (request.pixelAspectPercent != 0 && !holds("resolution") && !holds("aspect")) {
+        dropDone(report, "pixel aspect");
+        warn("pixel aspect: D" + std::to_string(request.pixelAspectPercent) + " has no effect on the file");
+    }
+}
+
 }  // namespace
 
 bool formatWritten(const model::OutputFormat& format) { return codeWritten(format, defaultParameterCode(format)); }
 
 bool parameterWritten(const model::OutputFormat& format, std::string_view code) { return codeWritten(format, code); }
+
+std::string nearestWrittenOf(const model::OutputFormat& format, std::string_view code) {
+    const FormatRow* row = rowForSwitch(format.switchText);
+    if (!row) return {};
+    if (!row->coding) return std::string(row->nearest);
+    const Coding c = row->coding(codeNumber(code.empty() ? defaultParameterCode(format) : code));
+    return written(c) ? std::string() : std::string(c.nearest);
+}
+
+std::string nearestNamed(std::string_view line) {
+    const bool twoDash = line.starts_with("--");
+    if (line.size() < (twoDash ? 3u : 2u)) return std::string(line);
+    const model::OutputFormat* format = findFormat((twoDash ? "--" : " -") + std::string(1, line[twoDash ? 2 : 1]));
+    if (!format) return std::string(line);
+    const std::string_view code = line.substr(twoDash ? 3 : 2);
+    return (code.empty() ? std::string(formatName(*format)) : entryName(*format, code)) + " (" + std::string(line) + ")";
+}
 
 std::string refusalOf(const model::OutputFormat& format, std::string_view code) {
     const FormatRow* row = rowForSwitch(format.switchText);
@@ -229,6 +303,7 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
     }
     if (request.warnings) colourWarning(image, plan, report);
     depthNotHeld(plan, request, report);
+    fieldsNotHeld(image, plan, request, report);
     // A true-colour depth asked for: the writers pick a palette for an image
     // held as one (posterizing to 15 or 16 bits makes it so), so it is held
     // as direct colour again.
@@ -255,12 +330,33 @@ std::string writeImage(Magick::Image& image, const OutputPlan& plan, Report& rep
         image.write(&blob);
     } catch (const Magick::Warning& w) {
         report.warn("while writing: " + libraryReason(w));
+    } catch (const Magick::Exception&) {
+        throwIfNoRoom();
+        throw;
     }
     return std::string(static_cast<const char*>(blob.data()), blob.length());
 }
 
 bool writesStraightToFile(const OutputPlan& plan, const Request& request) {
     return !plan.write && !plan.writeFiles && (!plan.finish || (plan.finishWhen && !plan.finishWhen(request)));
+}
+
+bool coderWritesTo(Magick::Image& image, std::FILE* file, std::span<const CoderOption> options) {
+    image.modifyImage();
+    MagickCore::Image* im = image.image();
+    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
+    MagickCore::SetImageInfoFile(info, file);
+    for (const CoderOption& o : options) MagickCore::SetImageOption(info, o.name, o.value);
+    // The coder is the one the plan's settings gave the image, named as the
+    // library's own blob writing names it.
+    const std::string coder = im->magick;
+    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
+    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
+    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
+    MagickCore::ClearMagickException(&im->exception);
+    const bool written = MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+    MagickCore::DestroyImageInfo(info);
+    return written;
 }
 
 void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Report& report) {
@@ -273,16 +369,7 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
     }
     image.modifyImage();
-    MagickCore::Image* im = image.image();
-    MagickCore::ImageInfo* info = MagickCore::CloneImageInfo(image.constImageInfo());
-    MagickCore::SetImageInfoFile(info, file);
-    // The coder is the one the plan's settings gave the image, named as the
-    // library's own blob writing names it.
-    const std::string coder = im->magick;
-    std::snprintf(info->magick, sizeof info->magick, "%s", coder.c_str());
-    std::snprintf(im->filename, sizeof im->filename, "%s:", coder.c_str());
-    std::snprintf(info->filename, sizeof info->filename, "%s:", coder.c_str());
-    MagickCore::ClearMagickException(&im->exception);
+    MagickCore::ClearMagickException(&image.image()->exception);
     bool written = false;
     {
         // The disk starts on what is written while the coder goes on, so
@@ -302,8 +389,7 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         }
         std::exception_ptr failed;
         try {
-            written = (plan.stream && plan.stream(image, fd)) ||
-                      MagickCore::WriteImage(info, im) != MagickCore::MagickFalse;
+            written = (plan.stream && plan.stream(image, fd)) || coderWritesTo(image, file);
         } catch (...) {
             failed = std::current_exception();
         }
@@ -314,22 +400,29 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         wake.notify_one();
         if (writeback.joinable()) writeback.join();
         if (failed) {
-            MagickCore::DestroyImageInfo(info);
             std::fclose(file);
             std::rethrow_exception(failed);
         }
     }
-    MagickCore::DestroyImageInfo(info);
+    MagickCore::Image* im = image.image();
+    errno = 0;
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int err = errno;
     std::fclose(file);
+    // A file that takes no more (a full disk) is the output's failure, whatever the coder made of it.
+    if (!flushed) {
+        MagickCore::ClearMagickException(&im->exception);
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err != 0 ? err : whyNoMore(fd)));
+    }
     try {
         Magick::throwException(&im->exception, image.quiet());
+        if (!written) throw Magick::ErrorCoder("the library could not write the image");
     } catch (const Magick::Warning& w) {
         report.warn("while writing: " + libraryReason(w));
+    } catch (const Magick::Exception&) {
+        throwIfNoRoom();
+        throw;
     }
-    if (!written) throw Magick::ErrorCoder("the library could not write the image");
-    if (!flushed) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
 }
 
 void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName) {

@@ -1,6 +1,7 @@
 // How each output format of the catalogue is written, from its row in
 // format_rows.cpp. A format or a parameter that is not written ends with
-// "NAME: this converter does not write this format" (status 3).
+// "NAME: this converter does not write this format; the nearest it writes
+// is NEAREST (SWITCH)" (status 3).
 #pragma once
 
 #include "converter/command/report.h"
@@ -29,6 +30,12 @@ bool parameterWritten(const model::OutputFormat& format, std::string_view code);
 // Why the format is not written with that parameter code ("" for its
 // default): the row's reason, or "" when it is written.
 std::string refusalOf(const model::OutputFormat& format, std::string_view code);
+// The nearest format written in its place, as a line writes its switch
+// ("-P", "-O0"); "" when the format is written, or has no nearest.
+std::string nearestWrittenOf(const model::OutputFormat& format, std::string_view code);
+// That switch with the name of its format (and entry): "TIFF, 4 CCITT
+// Group 4 fax (-t4)".
+std::string nearestNamed(std::string_view line);
 
 // Sets the coder and its options on the image for the plan.
 void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report);

@@ -9,6 +9,8 @@
 
 #include <Magick++.h>
 
+#include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,9 +67,22 @@ struct OutputPlan {
     std::string_view depths;             // the true-colour depths written as asked ("24 32")
     bool sixteenAsFifteen = false;       // -16 gives -15's pixels (16 bits a pixel of 5-5-5)
     std::string_view alpha;              // the forms that hold transparency ("true palette 32")
+    std::string_view fields;             // what it holds of the image's place and shape ("offset resolution")
 };
 
 // The number a parameter code stands for: "10" is 10, "h" and "" are 0.
 int codeNumber(std::string_view code);
+
+// One of the coder's own options ("png:compression-level", "0").
+struct CoderOption {
+    const char* name;
+    const char* value;
+};
+
+// The image's coder, as the plan's settings gave it, writes the image into
+// `file` with these options besides: for a writer of ours that has the coder
+// do all but one part of its work. True when the coder wrote it; what it
+// reported lies in the image, as after its own writing.
+bool coderWritesTo(Magick::Image& image, std::FILE* file, std::span<const CoderOption> options = {});
 
 }  // namespace kalvine

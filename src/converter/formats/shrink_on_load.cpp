@@ -2,19 +2,33 @@
 
 #include "converter/formats/input_file.h"
 
+#include <algorithm>
+
 namespace kalvine {
 
 namespace {
 
 bool smoothing(const AxisScale& a) { return a.on && a.type != ScaleType::NearestNeighbour; }
 
-}  // namespace
-
-std::string jpegDecodeHint(std::string_view file, const Request& r) {
-    // Nearest-neighbour scaling picks pixels, which the decoder would average.
+// Nearest-neighbour scaling picks pixels, which the decoder would average.
+bool mayShrink(const Request& r) {
     const AxisScale& x = r.horizontal;
     const AxisScale& y = r.vertical;
-    if (!(x.on || y.on) || (x.on && !smoothing(x)) || (y.on && !smoothing(y)) || r.paletteOnly) return {};
+    return (x.on || y.on) && (!x.on || smoothing(x)) && (!y.on || smoothing(y)) && !r.paletteOnly;
+}
+
+}  // namespace
+
+unsigned jpegDecodeFactor(const Size& from, const Resolution& dpi, const Request& r) {
+    if (!mayShrink(r)) return 1;
+    const Size to = scaledSize(from, dpi, r.horizontal, r.vertical, r.preserveAspect);
+    for (unsigned f : {8u, 4u, 2u})
+        if (to.width * 2 * f <= from.width && to.height * 2 * f <= from.height) return f;
+    return 1;
+}
+
+std::string jpegDecodeHint(std::string_view file, const Request& r) {
+    if (!mayShrink(r)) return {};
     Magick::Image probe;
     try {
         probe.magick("JPEG");
@@ -23,15 +37,16 @@ std::string jpegDecodeHint(std::string_view file, const Request& r) {
         return {};  // the reading proper says what is wrong
     }
     const Size from{probe.columns(), probe.rows()};
-    const Size to = scaledSize(from, resolutionOf(probe), x, y, r.preserveAspect);
-    unsigned factor = 1;
-    for (unsigned f : {8u, 4u, 2u})
-        if (to.width * 2 * f <= from.width && to.height * 2 * f <= from.height) {
-            factor = f;
-            break;
-        }
+    const unsigned factor = jpegDecodeFactor(from, resolutionForSizes(probe, r), r);
     if (factor == 1) return {};
     return std::to_string(from.width / factor) + "x" + std::to_string(from.height / factor);
+}
+
+unsigned jpegScaleFromHint(const Size& from, const Size& hint) {
+    // The library's reader: the whole ratio of the sizes, the smaller of the two.
+    double scale = double(from.width) / double(hint.width);
+    scale = std::min(scale, double(from.height) / double(hint.height));
+    return unsigned(scale);
 }
 
 Size sizeInFile(const Magick::Image& image) {

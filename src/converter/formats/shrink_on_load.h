@@ -20,6 +20,12 @@ namespace kalvine {
 // library's "jpeg:size" hint, or "" to decode it whole.
 std::string jpegDecodeHint(std::string_view file, const Request& request);
 
+// The factor the hint divides a JPEG of that size by: 8, 4, 2, or 1 (whole).
+unsigned jpegDecodeFactor(const Size& from, const Resolution& dpi, const Request& request);
+
+// The scale the library's reader decodes at for a hint: 1/N.
+unsigned jpegScaleFromHint(const Size& from, const Size& hint);
+
 // The image's size in its file: larger than its own when it was decoded smaller.
 Size sizeInFile(const Magick::Image& image);
 

@@ -23,20 +23,9 @@ namespace {
 bool dithered(const Dither& d) { return d.on && d.type != DitherType::None; }
 
 Palette choosePalette(const Magick::Image& image, const Reduction& plan, unsigned room) {
-    switch (plan.choice) {
-    case PaletteChoice::BlackAndWhite: return blackAndWhitePalette();
-    case PaletteChoice::Ega: return egaPalette();
-    case PaletteChoice::Uniform: return uniformPalette(room);
-    case PaletteChoice::Given: {
-        Palette p = plan.given;
-        if (p.size() > room) p.resize(room);
-        return p;
-    }
-    case PaletteChoice::FromImage:
-        if (plan.selection.on) return medianCutPalette(image, room, plan.selection.selection);
-        return quantizedPalette(image, room, dithered(plan.dither) ? PaletteUse::Dithering : PaletteUse::Nearest);
-    }
-    return {};
+    if (plan.choice != PaletteChoice::FromImage) return fixedPalette(plan, room);
+    if (plan.selection.on) return medianCutPalette(image, room, plan.selection.selection);
+    return quantizedPalette(image, room, dithered(plan.dither) ? PaletteUse::Dithering : PaletteUse::Nearest);
 }
 
 std::vector<std::uint16_t> mapPixels(const Magick::Image& image, const NearestColour& nearest, const Dither& d) {
@@ -59,6 +48,23 @@ std::vector<std::uint16_t> mapPixels(const Magick::Image& image, const NearestCo
 
 }  // namespace
 
+Palette fixedPalette(const Reduction& plan, unsigned room) {
+    Palette p;
+    switch (plan.choice) {
+    case PaletteChoice::FromImage: return p;
+    case PaletteChoice::BlackAndWhite: p = blackAndWhitePalette(); break;
+    case PaletteChoice::Ega: p = egaPalette(); break;
+    case PaletteChoice::Uniform: return plan.grey ? greyLevels(room) : uniformPalette(room);
+    case PaletteChoice::Given: p = plan.given; break;
+    }
+    if (plan.grey) {
+        p = greysOf(p);
+        if (p.size() < 2) p = blackAndWhitePalette();
+    }
+    if (p.size() > room) p.resize(room);
+    return p;
+}
+
 void reduceToPalette(Magick::Image& image, const Reduction& plan) {
     readAsRgb(image);
     // The pixels more than half transparent take one entry of their own,
@@ -67,8 +73,7 @@ void reduceToPalette(Magick::Image& image, const Reduction& plan) {
     const unsigned clearEntry = clear.empty() ? 0 : 1;
     // A paletted file holds 256 entries at most; a count asks for fewer.
     constexpr unsigned most = 256;
-    const bool counted = plan.choice == PaletteChoice::FromImage || plan.choice == PaletteChoice::Uniform;
-    const unsigned total = counted ? std::min(plan.colours, most) : most;
+    const unsigned total = std::min(plan.colours, most);
     if (plan.reserved + clearEntry >= total)
         throw std::invalid_argument("reserving " + std::to_string(plan.reserved) + " of " + std::to_string(total) +
                                     " colours leaves none for the image");

@@ -118,9 +118,8 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
         im->background_color.blue = used.blue;
     }
     // A PNG read as true colour is not written back as it was read. (Its
-    // writer builds its palette from the colours used, so reserved entries
-    // do not survive in a PNG; asked to keep the colour map, this library
-    // writes true colour instead.)
+    // writer builds its palette from the colours used, in an order of its
+    // own: the PNG row puts the colour map back afterwards where it must.)
     MagickCore::DeleteImageProperty(im, "png:IHDR.color-type-orig");
     MagickCore::DeleteImageProperty(im, "png:IHDR.bit-depth-orig");
 }

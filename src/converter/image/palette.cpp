@@ -8,6 +8,8 @@
 #include <cmath>
 #include <mutex>
 #include <numeric>
+#include <tuple>
+#include <unordered_map>
 
 namespace kalvine {
 
@@ -63,14 +65,29 @@ Palette egaPalette() {
     return p;
 }
 
-Palette uniformPalette(unsigned colours) {
-    auto level = [](unsigned i, unsigned n) { return n < 2 ? 0.0f : 255.0f * float(i) / float(n - 1); };
+namespace {
+
+float level(unsigned i, unsigned n) { return n < 2 ? 0.0f : 255.0f * float(i) / float(n - 1); }
+
+}  // namespace
+
+Palette greyLevels(unsigned count) {
     Palette p;
-    if (colours < 8) {
-        // No grid of two levels an axis fits: as many greys, black to white.
-        for (unsigned i = 0; i < std::max(colours, 1u); ++i) p.push_back({level(i, colours), level(i, colours), level(i, colours)});
-        return p;
-    }
+    for (unsigned i = 0; i < std::max(count, 1u); ++i) p.push_back({level(i, count), level(i, count), level(i, count)});
+    return p;
+}
+
+Palette greysOf(const Palette& palette) {
+    Palette p;
+    for (const Rgb& c : palette)
+        if (c.r == c.g && c.g == c.b && std::find(p.begin(), p.end(), c) == p.end()) p.push_back(c);
+    return p;
+}
+
+Palette uniformPalette(unsigned colours) {
+    // No grid of two levels an axis fits: as many greys, black to white.
+    if (colours < 8) return greyLevels(colours);
+    Palette p;
     // The grid of the most entries that fit, each axis at least two levels:
     // the most even one, then green finest and blue coarsest, as the eye
     // tells green apart best and blue least (256 gives 8-8-4, 16 2-4-2).
@@ -131,6 +148,122 @@ void refine(Palette& palette, const Magick::Image& pixels) {
             palette[i] = {float(s[0] / s[3]), float(s[1] / s[3]), float(s[2] / s[3])};
 }
 
+// A colour on whole 8-bit levels, as a palette stores it, and how many
+// pixels have it.
+struct Counted {
+    Rgb colour;
+    double count;
+};
+
+// The image's colours on whole 8-bit levels, with their counts; empty when
+// there are more than `most`.
+std::vector<Counted> distinctColours(const Magick::Image& image, std::size_t most) {
+    std::unordered_map<std::uint32_t, double> seen;
+    const std::size_t w = image.columns(), h = image.rows();
+    PixelRows rows(image);
+    for (std::size_t y = 0; y < h; ++y) {
+        const MagickCore::PixelPacket* row = rows.row(y);
+        std::uint32_t last = ~0u;
+        double* lastCount = nullptr;
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint32_t key = std::uint32_t(MagickCore::ScaleQuantumToChar(row[x].red)) << 16 |
+                                      std::uint32_t(MagickCore::ScaleQuantumToChar(row[x].green)) << 8 |
+                                      MagickCore::ScaleQuantumToChar(row[x].blue);
+            if (key != last) {
+                lastCount = &seen[key];
+                last = key;
+                if (seen.size() > most) return {};
+            }
+            *lastCount += 1;
+        }
+    }
+    std::vector<Counted> out;
+    out.reserve(seen.size());
+    for (const auto& [key, n] : seen)
+        out.push_back({{float(key >> 16), float(key >> 8 & 0xFF), float(key & 0xFF)}, n});
+    // In one order whatever the hash's: the same image gives the same palette.
+    std::sort(out.begin(), out.end(), [](const Counted& a, const Counted& b) {
+        return std::tie(a.colour.r, a.colour.g, a.colour.b) < std::tie(b.colour.r, b.colour.g, b.colour.b);
+    });
+    return out;
+}
+
+float squaredDistance(const Rgb& a, const Rgb& b) {
+    const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+// A palette of fewer than `count` entries (the library's quantizer gives
+// far fewer than asked for an image of greys or near greys; a median cut
+// cannot split a box of one cell) gets more until it has `count`, or an
+// entry for each colour: in each round, the entries that stand for the most
+// error, each for two colours or more, get one more entry at the colour they
+// stand for that lies farthest from them.
+void fillUp(Palette& palette, const std::vector<Counted>& colours, unsigned count) {
+    while (palette.size() < count && !palette.empty()) {
+        struct Stands {
+            double error = 0;
+            float farthest = 0;
+            std::size_t at = 0;  // the farthest colour
+        };
+        std::vector<Stands> stands(palette.size());
+        {
+            const NearestColour nearest(palette);
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                const unsigned e = nearest.find(colours[i].colour);
+                const float d = squaredDistance(colours[i].colour, palette[e]);
+                Stands& s = stands[e];
+                s.error += double(d) * colours[i].count;
+                if (d > s.farthest) s.farthest = d, s.at = i;
+            }
+        }
+        std::vector<std::size_t> split;
+        for (std::size_t e = 0; e < stands.size(); ++e)
+            if (stands[e].farthest > 0) split.push_back(e);
+        if (split.empty()) return;  // an entry for every colour
+        std::stable_sort(split.begin(), split.end(),
+                         [&](std::size_t a, std::size_t b) { return stands[a].error > stands[b].error; });
+        split.resize(std::min<std::size_t>(split.size(), count - palette.size()));
+        for (std::size_t e : split) palette.push_back(colours[stands[e].at].colour);
+    }
+}
+
+// The colours a palette of `count` entries is chosen for: those of the
+// sample, or of the whole image when the sample has too few for it; empty
+// when they are too many to count.
+std::vector<Counted> coloursFor(const Magick::Image& sample, const Magick::Image& image, unsigned count) {
+    constexpr std::size_t kMostColours = std::size_t(1) << 20;
+    std::vector<Counted> colours = distinctColours(sample, kMostColours);
+    if (colours.size() < count && (image.columns() != sample.columns() || image.rows() != sample.rows()))
+        if (std::vector<Counted> all = distinctColours(image, kMostColours); !all.empty()) colours = std::move(all);
+    return colours;
+}
+
+// The palette as it will be written, with as many entries as asked where
+// the colours allow: each entry on whole 8-bit levels, one entry for two
+// that become the same colour, none that no colour is nearest to (when
+// `used` is set: not for a dither, whose mixes use entries nearest to no
+// colour), then filled up.
+void finishPalette(Palette& palette, const std::vector<Counted>& colours, unsigned count, bool used) {
+    Palette kept;
+    for (Rgb c : palette) {
+        c = {std::round(std::clamp(c.r, 0.0f, 255.0f)), std::round(std::clamp(c.g, 0.0f, 255.0f)),
+             std::round(std::clamp(c.b, 0.0f, 255.0f))};
+        if (std::find(kept.begin(), kept.end(), c) == kept.end()) kept.push_back(c);
+    }
+    if (used && !colours.empty() && !kept.empty()) {
+        std::vector<bool> nearestTo(kept.size(), false);
+        const NearestColour nearest(kept);
+        for (const Counted& c : colours) nearestTo[nearest.find(c.colour)] = true;
+        Palette usedOnly;
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            if (nearestTo[i]) usedOnly.push_back(kept[i]);
+        kept = std::move(usedOnly);
+    }
+    palette = std::move(kept);
+    fillUp(palette, colours, count);
+}
+
 }  // namespace
 
 Palette quantizedPalette(const Magick::Image& image, unsigned count, PaletteUse use) {
@@ -160,8 +293,11 @@ Palette quantizedPalette(const Magick::Image& image, unsigned count, PaletteUse 
     Palette p;
     if (im->storage_class == MagickCore::PseudoClass)
         for (std::size_t i = 0; i < im->colors; ++i) p.push_back(fromPixel(im->colormap[i]));
+    const std::vector<Counted> colours = coloursFor(sample, image, count);
+    fillUp(p, colours, count);
     if (nearest && !p.empty())
         for (int round = 0; round < 2; ++round) refine(p, sample);
+    finishPalette(p, colours, count, nearest);
     return p;
 }
 
@@ -277,6 +413,8 @@ Palette medianCutPalette(const Magick::Image& image, unsigned count, BoxSelectio
     }
     Palette p;
     for (const Box& b : boxes) p.push_back(pickColour(b, cells, pick));
+    // A median's or a corner's entry is the pick asked for, used or not.
+    finishPalette(p, coloursFor(image, image, count), count, pick == BoxSelection::Mean);
     return p;
 }
 

@@ -33,6 +33,10 @@ void readAsRgb(Magick::Image& image);
 
 Palette blackAndWhitePalette();
 Palette egaPalette();
+// `count` evenly spaced greys, black to white.
+Palette greyLevels(unsigned count);
+// The entries that are grey (red, green and blue alike), each once, in their order.
+Palette greysOf(const Palette& palette);
 // A palette of evenly spaced levels per channel with at most `colours`
 // entries: the grid of the most entries that fit (the axes may differ: 8-8-4
 // for 256, 2-4-2 for 16, 3-3-3 for 27); below 8, as many greys.

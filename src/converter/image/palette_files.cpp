@@ -3,6 +3,8 @@
 // rather than read as some other palette.
 #include "converter/image/palette_files.h"
 
+#include "converter/system/quoted.h"
+
 #include <charconv>
 #include <cstdint>
 #include <stdexcept>
@@ -89,7 +91,7 @@ PaletteFile riffPal(std::string_view bytes) {
     const std::size_t end = std::min<std::size_t>(bytes.size(), std::size_t{8} + little(bytes, 4, 4));
     for (std::size_t at = 12; at + 8 <= end;) {
         const std::size_t size = little(bytes, at + 4, 4);
-        if (size > end - at - 8) break;
+        if (size > end - at - 8) damaged(kind, "it ends within its " + printable(bytes.substr(at, 4)) + " chunk");
         if (bytes.substr(at, 4) == "data") {
             if (size < 4) damaged(kind, "its data chunk is too short");
             const std::size_t count = little(bytes, at + 10, 2);

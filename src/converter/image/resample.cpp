@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <type_traits>
@@ -311,13 +312,13 @@ struct Views {
     Views(const Views&) = delete;
     Views& operator=(const Views&) = delete;
 
-    // k rows from y of the source.
-    const PixelPacket* rows(std::size_t y, std::size_t width, std::size_t k) {
+    // k rows from y of the source, and their black channels when they have them.
+    void rows(std::size_t y, std::size_t width, std::size_t k, const PixelPacket** rowsOut, const IndexPacket** blacks) {
         const PixelPacket* p = MagickCore::GetCacheViewVirtualPixels(in, 0, ssize_t(y), width, k, exception.info);
         if (!p) throw Magick::ErrorCache("the image's pixels cannot be read");
-        return p;
+        const IndexPacket* b = MagickCore::GetCacheViewVirtualIndexQueue(in);
+        for (std::size_t j = 0; j < k; ++j) rowsOut[j] = p + j * width, blacks[j] = b ? b + j * width : nullptr;
     }
-    const IndexPacket* blacks() { return MagickCore::GetCacheViewVirtualIndexQueue(in); }
 
     // Row y of the result, made by make(pixels, indexes).
     template <class Make>
@@ -335,8 +336,7 @@ struct Views {
 };
 
 struct Job {
-    const MagickCore::Image* from;
-    MagickCore::Image* to;
+    std::size_t fromWidth, toWidth;
     Weights x, y;
 };
 
@@ -345,29 +345,31 @@ constexpr std::size_t kGroup = 4;  // source rows weighed in one sweep
 // Columns first, then rows of the intermediate: for each output row, the
 // source rows under it are weighed into a row as wide as the source, which
 // is then filtered across. Nothing is kept from one output row to the next.
-template <class P>
-void verticalFirst(const Job& job, std::size_t y0, std::size_t y1) {
+// `io` gives the source's rows and takes the result's (Views, or rows
+// streamed from a decoder).
+template <class P, class Io>
+void verticalFirst(const Job& job, Io& io, std::size_t y0, std::size_t y1) {
     constexpr bool direct = P::lanes == 4 && std::is_same_v<P, Pixels<false, false>>;
-    const std::size_t w = job.from->columns, n = w * P::lanes;
-    const bool across = job.to->columns != w;
-    Views views(job.from, job.to);
-    Row acc = rowOf(n), filtered = rowOf(across ? job.to->columns * P::lanes : 0);
+    const std::size_t w = job.fromWidth, n = w * P::lanes;
+    const bool across = job.toWidth != w;
+    Row acc = rowOf(n), filtered = rowOf(across ? job.toWidth * P::lanes : 0);
     Row prepared = rowOf(direct ? 0 : kGroup * n);
     for (std::size_t y = y0; y < y1; ++y) {
         const std::size_t first = job.y.first[y], count = job.y.count[y];
         const float* c = &job.y.weight[y * job.y.taps];
         for (std::size_t g = 0; g < count; g += kGroup) {
             const std::size_t k = std::min(kGroup, count - g);
-            const PixelPacket* p = views.rows(first + g, w, k);
+            const PixelPacket* p[kGroup] = {};
+            const IndexPacket* blacks[kGroup] = {};
+            io.rows(first + g, w, k, p, blacks);
             if constexpr (direct) {
                 const Quantum* rows[kGroup] = {};
-                for (std::size_t j = 0; j < k; ++j) rows[j] = &p[j * w].blue;
+                for (std::size_t j = 0; j < k; ++j) rows[j] = &p[j]->blue;
                 weighed(acc.get(), rows, c + g, k, n, g > 0);
             } else {
-                const IndexPacket* blacks = views.blacks();
                 const float* rows[kGroup] = {};
                 for (std::size_t j = 0; j < k; ++j) {
-                    P::prepare(p + j * w, blacks ? blacks + j * w : nullptr, prepared.get() + j * n, w);
+                    P::prepare(p[j], blacks[j], prepared.get() + j * n, w);
                     rows[j] = prepared.get() + j * n;
                 }
                 weighed(acc.get(), rows, c + g, k, n, g > 0);
@@ -377,16 +379,15 @@ void verticalFirst(const Job& job, std::size_t y0, std::size_t y1) {
             P::clampBetween(acc.get(), w);
             horizontal<P::lanes / 4>(acc.get(), filtered.get(), job.x);
         }
-        views.write<P>(y, job.to->columns, across ? filtered.get() : acc.get());
+        io.template write<P>(y, job.toWidth, across ? filtered.get() : acc.get());
     }
 }
 
 // Rows first, then columns: each source row is filtered across once into a
 // ring as deep as the most rows under one output row, which are then weighed.
-template <class P>
-void horizontalFirst(const Job& job, std::size_t y0, std::size_t y1) {
-    const std::size_t w = job.from->columns, wide = job.to->columns * P::lanes, depth = job.y.taps;
-    Views views(job.from, job.to);
+template <class P, class Io>
+void horizontalFirst(const Job& job, Io& io, std::size_t y0, std::size_t y1) {
+    const std::size_t w = job.fromWidth, wide = job.toWidth * P::lanes, depth = job.y.taps;
     Row prepared = rowOf(w * P::lanes), ring = rowOf(depth * wide), acc = rowOf(wide);
     std::vector<std::size_t> held(depth, SIZE_MAX);
     for (std::size_t y = y0; y < y1; ++y) {
@@ -394,10 +395,12 @@ void horizontalFirst(const Job& job, std::size_t y0, std::size_t y1) {
         for (std::size_t s = first; s < first + count; ++s) {
             float* slot = ring.get() + (s % depth) * wide;
             if (held[s % depth] == s) continue;
-            const PixelPacket* p = views.rows(s, w, 1);
-            P::prepare(p, views.blacks(), prepared.get(), w);
+            const PixelPacket* p = nullptr;
+            const IndexPacket* black = nullptr;
+            io.rows(s, w, 1, &p, &black);
+            P::prepare(p, black, prepared.get(), w);
             horizontal<P::lanes / 4>(prepared.get(), slot, job.x);
-            P::clampBetween(slot, job.to->columns);
+            P::clampBetween(slot, job.toWidth);
             held[s % depth] = s;
         }
         const float* c = &job.y.weight[y * job.y.taps];
@@ -407,28 +410,30 @@ void horizontalFirst(const Job& job, std::size_t y0, std::size_t y1) {
             for (std::size_t j = 0; j < k; ++j) rows[j] = ring.get() + ((first + g + j) % depth) * wide;
             weighed(acc.get(), rows, c + g, k, wide, g > 0);
         }
-        views.write<P>(y, job.to->columns, acc.get());
+        io.template write<P>(y, job.toWidth, acc.get());
     }
 }
 
 // The point filter: each output pixel a copy of its nearest source pixel,
 // with its palette index or black; one quite clear loses its colour, as the
 // library's weighing by alpha leaves it.
-void pointSample(const Job& job, std::size_t y0, std::size_t y1) {
-    const std::size_t w = job.from->columns, width = job.to->columns;
-    const bool alpha = job.from->matte != MagickCore::MagickFalse;
-    Views views(job.from, job.to);
+void pointSample(const Job& job, const MagickCore::Image* from, MagickCore::Image* to, std::size_t y0,
+                 std::size_t y1) {
+    const std::size_t w = job.fromWidth, width = job.toWidth;
+    const bool alpha = from->matte != MagickCore::MagickFalse;
+    Views views(from, to);
     for (std::size_t y = y0; y < y1; ++y) {
-        const PixelPacket* p = views.rows(job.y.first[y], w, 1);
-        const IndexPacket* k = views.blacks();
+        const PixelPacket* p = nullptr;
+        const IndexPacket* k = nullptr;
+        views.rows(job.y.first[y], w, 1, &p, &k);
         views.write(y, width, [&](PixelPacket* q, IndexPacket* qk) {
             for (std::size_t x = 0; x < width; ++x) {
-                const std::size_t from = job.x.first[x];
-                q[x] = p[from];
-                if (qk && k) qk[x] = k[from];
+                const std::size_t source = job.x.first[x];
+                q[x] = p[source];
+                if (qk && k) qk[x] = k[source];
                 if (alpha && q[x].opacity == QuantumRange) {
                     q[x].red = q[x].green = q[x].blue = 0;
-                    if (qk && k && job.to->storage_class == MagickCore::DirectClass) qk[x] = 0;
+                    if (qk && k && to->storage_class == MagickCore::DirectClass) qk[x] = 0;
                 }
             }
         });
@@ -436,19 +441,71 @@ void pointSample(const Job& job, std::size_t y0, std::size_t y1) {
 }
 
 template <class P>
-void run(const Job& job, bool acrossFirst) {
-    forRowBands(job.to->rows, [&](std::size_t y0, std::size_t y1) {
+void run(const Job& job, const MagickCore::Image* from, MagickCore::Image* to, bool acrossFirst) {
+    forRowBands(to->rows, [&](std::size_t y0, std::size_t y1) {
+        Views views(from, to);
         if (acrossFirst)
-            horizontalFirst<P>(job, y0, y1);
+            horizontalFirst<P>(job, views, y0, y1);
         else
-            verticalFirst<P>(job, y0, y1);
+            verticalFirst<P>(job, views, y0, y1);
     });
 }
 
 // The most a thread's ring of filtered rows may take.
 constexpr std::size_t kRingBytes = std::size_t(16) << 20;
 
+// The rows of a stream: the source's from a function, the result's to one.
+struct StreamIo {
+    const std::function<const PixelPacket*(std::size_t)>& source;
+    const std::function<void(std::size_t, const PixelPacket*)>& sink;
+    std::vector<PixelPacket> out;
+
+    void rows(std::size_t y, std::size_t, std::size_t k, const PixelPacket** rows, const IndexPacket** blacks) {
+        for (std::size_t j = 0; j < k; ++j) rows[j] = source(y + j), blacks[j] = nullptr;
+    }
+    template <class P>
+    void write(std::size_t y, std::size_t width, const float* row) {
+        out.resize(width);
+        P::finish(row, out.data(), nullptr, width);
+        sink(y, out.data());
+    }
+};
+
+bool acrossFirstFor(std::size_t fromW, std::size_t fromH, std::size_t toW, std::size_t toH) {
+    const double xFactor = double(toW) / double(fromW), yFactor = double(toH) / double(fromH);
+    return xFactor > yFactor && toW != fromW && toH != fromH;
+}
+
 }  // namespace
+
+struct RowResampler::Plan {
+    Job job;
+    bool acrossFirst;
+};
+
+RowResampler::RowResampler(std::size_t fromWidth, std::size_t fromHeight, std::size_t toWidth, std::size_t toHeight,
+                           Magick::FilterTypes type) {
+    Filter filter;
+    if (!filterFor(type, filter) || type == Magick::PointFilter || !fromWidth || !fromHeight || !toWidth || !toHeight)
+        return;
+    plan_ = std::make_shared<Plan>(Plan{{fromWidth, toWidth, weightsFor(fromWidth, toWidth, filter),
+                                         weightsFor(fromHeight, toHeight, filter)},
+                                        acrossFirstFor(fromWidth, fromHeight, toWidth, toHeight)});
+    if (plan_->acrossFirst && plan_->job.y.taps * toWidth * 4 * sizeof(float) > kRingBytes) plan_.reset();
+}
+
+std::size_t RowResampler::firstRow(std::size_t y) const { return plan_->job.y.first[y]; }
+
+std::size_t RowResampler::endRow(std::size_t y) const { return plan_->job.y.first[y] + plan_->job.y.count[y]; }
+
+void RowResampler::rows(std::size_t y0, std::size_t y1, const std::function<const PixelPacket*(std::size_t)>& source,
+                        const std::function<void(std::size_t, const PixelPacket*)>& sink) const {
+    StreamIo io{source, sink, {}};
+    if (plan_->acrossFirst)
+        horizontalFirst<Pixels<false, false>>(plan_->job, io, y0, y1);
+    else
+        verticalFirst<Pixels<false, false>>(plan_->job, io, y0, y1);
+}
 
 bool resample(Magick::Image& image, std::size_t width, std::size_t height, Magick::FilterTypes type) {
     Filter filter;
@@ -462,9 +519,8 @@ bool resample(Magick::Image& image, std::size_t width, std::size_t height, Magic
     // than the height (or grows more), else down the columns first; the
     // intermediate image is clamped to the quantum, so the order shows at
     // sharp edges. An axis whose length stays is a copy: then either will do.
-    const double xFactor = double(width) / double(from->columns), yFactor = double(height) / double(from->rows);
-    Job job{from, nullptr, weightsFor(from->columns, width, filter), weightsFor(from->rows, height, filter)};
-    const bool acrossFirst = xFactor > yFactor && width != from->columns && height != from->rows;
+    Job job{from->columns, width, weightsFor(from->columns, width, filter), weightsFor(from->rows, height, filter)};
+    const bool acrossFirst = acrossFirstFor(from->columns, from->rows, width, height);
     if (acrossFirst && type != Magick::PointFilter && job.y.taps * width * lanes * sizeof(float) > kRingBytes) return false;
 
     // Filtering makes new colours, so a palette image becomes direct-class;
@@ -482,18 +538,17 @@ bool resample(Magick::Image& image, std::size_t width, std::size_t height, Magic
         exception.throwReported();
         throw Magick::ErrorResourceLimit("the resized image cannot be made");
     }
-    job.to = to;
     try {
         if (point)
-            forRowBands(height, [&](std::size_t y0, std::size_t y1) { pointSample(job, y0, y1); });
+            forRowBands(height, [&](std::size_t y0, std::size_t y1) { pointSample(job, from, to, y0, y1); });
         else if (alpha && black)
-            run<Pixels<true, true>>(job, acrossFirst);
+            run<Pixels<true, true>>(job, from, to, acrossFirst);
         else if (alpha)
-            run<Pixels<true, false>>(job, acrossFirst);
+            run<Pixels<true, false>>(job, from, to, acrossFirst);
         else if (black)
-            run<Pixels<false, true>>(job, acrossFirst);
+            run<Pixels<false, true>>(job, from, to, acrossFirst);
         else
-            run<Pixels<false, false>>(job, acrossFirst);
+            run<Pixels<false, false>>(job, from, to, acrossFirst);
     } catch (...) {
         MagickCore::DestroyImage(to);
         throw;

@@ -17,6 +17,15 @@ Resolution resolutionOf(const Magick::Image& image) {
     return r;
 }
 
+Resolution resolutionForSizes(const Magick::Image& image, const Request& r) {
+    Resolution dpi = resolutionOf(image);
+    if (r.dpiX != 0 || r.dpiY != 0)
+        dpi = {double(r.dpiX != 0 ? r.dpiX : r.dpiY), double(r.dpiY != 0 ? r.dpiY : r.dpiX), true};
+    else if (r.pixelAspectPercent != 0)
+        dpi.x = dpi.y * 100.0 / r.pixelAspectPercent;
+    return dpi;
+}
+
 std::size_t toPixels(unsigned value, SizeUnit unit, double dpi, std::size_t current) {
     switch (unit) {
     case SizeUnit::Inches: return std::size_t(std::lround(value * dpi));
@@ -76,9 +85,8 @@ Size scaledSize(Size from, Resolution dpi, const AxisScale& x, const AxisScale& 
     return to;
 }
 
-void scale(Magick::Image& image, const AxisScale& x, const AxisScale& y, bool keepAspect, const Warn& warn,
-           std::optional<Size> from) {
-    const Resolution dpi = resolutionOf(image);
+void scale(Magick::Image& image, const AxisScale& x, const AxisScale& y, bool keepAspect, Resolution dpi,
+           const Warn& warn, std::optional<Size> from) {
     const auto physical = [](const AxisScale& a) {
         return a.on && (a.unit == SizeUnit::Inches || a.unit == SizeUnit::Centimetres);
     };
@@ -98,8 +106,7 @@ void flip(Magick::Image& image) { image.flip(); }
 
 void mirror(Magick::Image& image) { image.flop(); }
 
-void offsetOnPage(Magick::Image& image, Offset x, Offset y, const Warn& warn) {
-    const Resolution dpi = resolutionOf(image);
+void offsetOnPage(Magick::Image& image, Offset x, Offset y, Resolution dpi, const Warn& warn) {
     if ((x.unit != OffsetUnit::Pixels || y.unit != OffsetUnit::Pixels) && !dpi.stated && warn)
         warn("the image states no resolution; offsets in inches or centimetres are taken at 72 dpi");
     const std::size_t px = toPixels(x, dpi.x), py = toPixels(y, dpi.y);

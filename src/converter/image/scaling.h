@@ -19,6 +19,10 @@ struct Resolution {
     bool stated = false;
 };
 Resolution resolutionOf(const Magick::Image& image);
+// The resolution sizes and offsets in inches or centimetres are taken at:
+// the one D gives the file (a pixel aspect applied to the image's own),
+// else the image's. Not stated when neither D nor the image gives one.
+Resolution resolutionForSizes(const Magick::Image& image, const Request& request);
 
 struct Size {
     std::size_t width = 0, height = 0;
@@ -37,15 +41,16 @@ std::size_t toPixels(Offset offset, double dpi);
 using Warn = std::function<void(const std::string&)>;
 
 // Resizes to `scaledSize` of `from` (the image's size in its file, when it
-// was decoded smaller; else its own); each axis with its own filter.
-void scale(Magick::Image& image, const AxisScale& x, const AxisScale& y, bool keepAspect, const Warn& warn,
-           std::optional<Size> from = std::nullopt);
+// was decoded smaller; else its own) at `dpi`; each axis with its own filter.
+void scale(Magick::Image& image, const AxisScale& x, const AxisScale& y, bool keepAspect, Resolution dpi,
+           const Warn& warn, std::optional<Size> from = std::nullopt);
 
 void flip(Magick::Image& image);    // top to bottom
 void mirror(Magick::Image& image);  // left to right
 
-// Places the image at this offset on its page (the page grows to hold it).
-void offsetOnPage(Magick::Image& image, Offset x, Offset y, const Warn& warn);
+// Places the image at this offset on its page (the page grows to hold it),
+// inches and centimetres taken at `dpi`.
+void offsetOnPage(Magick::Image& image, Offset x, Offset y, Resolution dpi, const Warn& warn);
 
 // A pixel `percent` as wide as it is high: written as a horizontal
 // resolution that much finer than the vertical one.

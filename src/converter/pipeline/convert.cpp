@@ -5,6 +5,7 @@
 #include "converter/formats/shrink_on_load.h"
 #include "converter/pipeline/operations.h"
 #include "converter/pipeline/palette_output.h"
+#include "converter/pipeline/streamed.h"
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
 #include "converter/system/parallel_rows.h"
@@ -154,6 +155,10 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         if (sameFile(input, output) || output == input) outputFailure(output, "is the input itself: it is never written over");
         if (!request.overwrite && exists(output))
             throw Failure(kExitOutputExists, quote(output) + ": exists; -o replaces it");
+        if (convertStreamed(request, plan, input, output, result)) {
+            result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            return result;
+        }
 
         Magick::Image image = readInput(input, request, result.report);
         noteSpill(result.report);
@@ -163,9 +168,13 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         std::string bytes;
         std::vector<Companion> companions;
         bool writtenStraight = false;
+        // -L writes the palette: as text, or as an image of it written as any image is.
+        const Request strip = request.paletteOnly ? stripRequest(request) : Request{};
+        const Request& writing = request.paletteOnly ? strip : request;
         if (request.paletteOnly) {
             paletteColours(image, request, result.report);
-            bytes = paletteBytes(image, plan, result.report);
+            if (writesTextPalette(plan)) bytes = paletteText(image, result.report);
+            else image = paletteStrip(image, result.report);
         } else {
             // A batch's worker may use more threads by now, as others finish.
             takeThreadShare();
@@ -175,9 +184,11 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             takeThreadShare();
             reduceColours(image, request, result.report);
             noteSpill(result.report);
-            prepareForWriting(image, plan, request, result.report);
+        }
+        if (!(request.paletteOnly && writesTextPalette(plan))) {
+            prepareForWriting(image, plan, writing, result.report);
             takeThreadShare();
-            if (writesStraightToFile(plan, request)) {
+            if (writesStraightToFile(plan, writing)) {
                 PendingOutput pending(output);
                 writeImageToFile(image, plan, pending.fd(), result.report);
                 struct stat st{};

@@ -9,8 +9,8 @@
 #include "converter/image/colour_reduction.h"
 #include "converter/image/error_diffusion.h"
 #include "converter/image/palette_files.h"
-#include "converter/image/scaling.h"
 #include "converter/image/indexed_image.h"
+#include "converter/image/scaling.h"
 #include "converter/image/viewer.h"
 #include "converter/system/library.h"
 #include "converter/system/quoted.h"
@@ -66,13 +66,63 @@ const char* ditherName(DitherType t) {
     return "";
 }
 
+bool dithered(const Dither& d) { return d.on && d.type != DitherType::None; }
+
+bool ordered(DitherType t) { return t == DitherType::Halftone || t == DitherType::Bayer || t == DitherType::Halftone2; }
+
+// -cN R as written.
+std::string countSwitch(const Request& r) {
+    return "-c" + std::to_string(r.colourCount) + (r.reservedColours != 0 ? " " + std::to_string(r.reservedColours) : "");
+}
+
+// -d[s]T P as written.
+std::string ditherSwitch(const Dither& d) {
+    return std::string("-d") + (d.serpentine ? "s" : "") + std::to_string(int(d.type)) + " " +
+           std::to_string(d.perturbation);
+}
+
+// What a dither switch asks that its type does not do.
+void tellDither(const Dither& d, Report& report) {
+    if (!d.on || (!d.serpentine && d.perturbation == 0)) return;
+    const char* what = d.serpentine && d.perturbation != 0 ? "serpentine and the perturbation have"
+                       : d.serpentine                      ? "serpentine has"
+                                                           : "the perturbation has";
+    if (d.type == DitherType::None)
+        report.warn(ditherSwitch(d) + ": " + what + " no effect without a dither (type 0 is none)");
+    else if (ordered(d.type))
+        report.warn(ditherSwitch(d) + ": " + what + " no effect on an ordered dither, whose pattern is fixed");
+}
+
+// A fixed palette (-E, -f) with more colours than the colour map leaves
+// room for, or of which -b keeps the greys only.
+void tellFixedPalette(const Reduction& plan, const std::string& whose, const Request& r, Report& report) {
+    const Palette p = fixedPalette(plan, 256);  // as -b leaves it, before the cut
+    if (plan.grey && greysOf(plan.given).size() < 2)
+        report.warn("-b: " + whose + " holds fewer than two greys: black and white is used");
+    else if (plan.grey && p.size() < plan.given.size())
+        report.warn("-b: the " + std::to_string(p.size()) + " greys of the " + std::to_string(plan.given.size()) +
+                    " colours of " + whose + " are used");
+    if (plan.reserved >= plan.colours) return;  // refused as it is reduced
+    const std::size_t room = plan.colours - plan.reserved;
+    if (p.size() > room)
+        report.warn(whose + ": the first " + std::to_string(room) + " of its " + std::to_string(p.size()) +
+                    " colours are used: the colour map holds " + std::to_string(plan.colours) + " entries, " +
+                    std::to_string(plan.reserved) + " of them reserved" +
+                    (r.colourCount != 0 ? " (" + countSwitch(r) + ")" : ""));
+}
+
+// Black and white entries only, the reserved ones aside.
+bool isBlackAndWhite(const Magick::Image& image) {
+    for (const Rgb& c : colourMap(image))
+        if (!(c == Rgb{0, 0, 0} || c == Rgb{255, 255, 255})) return false;
+    return true;
+}
+
 }  // namespace
 
 void correctColours(Magick::Image& image, const Request& r, Report& report) {
-    if (r.blackAndWhite) {
-        makeBlackAndWhite(image);
-        report.did("black and white");
-    }
+    // Told with the reduction that follows: black and white, or greys.
+    if (r.blackAndWhite) makeBlackAndWhite(image);
     if (r.negate) {
         negate(image);
         report.did("negated");
@@ -109,15 +159,17 @@ void correctColours(Magick::Image& image, const Request& r, Report& report) {
 
 void scaleImage(Magick::Image& image, const Request& r, Report& report) {
     const Warn warn = [&](const std::string& w) { report.warn(w); };
+    // Inches and centimetres at the resolution the file is given.
+    const Resolution dpi = resolutionForSizes(image, r);
     if (r.horizontal.on || r.vertical.on) {
         // A size beyond the limits is refused before any pixel is made.
         const Size from = sizeInFile(image);
-        const Size to = scaledSize(from, resolutionOf(image), r.horizontal, r.vertical, r.preserveAspect);
+        const Size to = scaledSize(from, dpi, r.horizontal, r.vertical, r.preserveAspect);
         if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea)
-            throw Failure(kExitUsage, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
+            throw Failure(kExitInputError, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
                                           " goes beyond the converter's limits (" + std::to_string(kMaxWidth) +
                                           " pixels wide or high, " + std::to_string(kMaxArea >> 20) + " megapixels)");
-        scale(image, r.horizontal, r.vertical, r.preserveAspect, warn, from);
+        scale(image, r.horizontal, r.vertical, r.preserveAspect, dpi, warn, from);
         report.did("scaled to " + std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
     } else if (r.preserveAspect) {
         report.warn("-+: no scaling is asked for, so the aspect ratio is left as it is");
@@ -131,7 +183,7 @@ void scaleImage(Magick::Image& image, const Request& r, Report& report) {
         report.did("mirrored");
     }
     if (r.imageOffsetGiven) {
-        offsetOnPage(image, r.imageOffsetX, r.imageOffsetY, warn);
+        offsetOnPage(image, r.imageOffsetX, r.imageOffsetY, dpi, warn);
         report.did("offset on its page");
     }
     if (r.pixelAspectPercent != 0) {
@@ -147,40 +199,36 @@ void scaleImage(Magick::Image& image, const Request& r, Report& report) {
 void reduceColours(Magick::Image& image, const Request& r, Report& report) {
     const PaletteMode mode = r.paletteMode;
     const bool matchPalette = r.mapping == ColourMapping::MatchPalette;
+    tellDither(r.dither, report);
     if (reducesColours(r)) {
         if (partlyTransparent(image))
             report.warn("a palette holds whole transparency only: the partly transparent pixels were made opaque or "
                         "transparent");
         Reduction plan;
-        plan.colours = r.colourCount != 0 ? r.colourCount : 256;
+        plan.colours = std::min(r.colourCount != 0 ? r.colourCount : 256u, 256u);
         plan.reserved = r.reservedColours;
+        plan.grey = r.blackAndWhite;
         plan.dither = r.dither;
         plan.selection = r.paletteSelection;
         if (r.paletteGammaTenths && *r.paletteGammaTenths > 0) plan.paletteGamma = tenths(*r.paletteGammaTenths);
+        // The fixed palette, named for messages.
+        std::string whose;
         if (matchPalette) {
             plan.choice = PaletteChoice::Given;
             plan.given = mappingColours(r.mappingFile, "-f", false, report);
-            if (plan.given.size() > 256) {
-                report.warn("-f " + quote(r.mappingFile) + ": a palette holds 256 colours at most: the first 256 of its " +
-                            std::to_string(plan.given.size()) + " are taken");
-                plan.given.resize(256);
-            }
-            if (plan.given.size() + r.reservedColours > 256 && r.reservedColours < 256)
-                report.warn("-f " + quote(r.mappingFile) + ": " + std::to_string(r.reservedColours) +
-                            " reserved entries leave room for the first " + std::to_string(256 - r.reservedColours) +
-                            " of its " + std::to_string(plan.given.size()) + " colours");
+            whose = "-f " + quote(r.mappingFile);
             if (mode == PaletteMode::Ega || mode == PaletteMode::Uniform)
                 report.warn(std::string(mode == PaletteMode::Ega ? "-E" : "-u") + ": no effect: -f gives the palette");
         } else if (mode == PaletteMode::Ega) {
             plan.choice = PaletteChoice::Ega;
+            plan.given = egaPalette();
+            whose = "-E";
         } else if (mode == PaletteMode::Uniform) {
             plan.choice = PaletteChoice::Uniform;
         } else if (r.blackAndWhite && r.colourCount == 0) {
             plan.choice = PaletteChoice::BlackAndWhite;
         }
-        const bool fixed = plan.choice == PaletteChoice::Given || plan.choice == PaletteChoice::Ega;
-        if (fixed && r.colourCount != 0)
-            report.warn("-c" + std::to_string(r.colourCount) + ": the colour count has no effect on a given palette");
+        if (!whose.empty()) tellFixedPalette(plan, whose, r, report);
         if (plan.choice != PaletteChoice::FromImage && r.paletteSelection.on &&
             r.paletteSelection.selection != BoxSelection::Mean)
             report.warn("-z: the selection type has no effect on a given palette");
@@ -189,14 +237,19 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
         } catch (const std::invalid_argument& e) {
             throw Failure(kExitUsage, std::string("-c: ") + e.what());
         }
-        report.did(std::to_string(image.colorMapSize()) + " colours");
-        if (plan.choice == PaletteChoice::Uniform && image.colorMapSize() < plan.colours)
-            report.warn("-u: a uniform grid of " + std::to_string(image.colorMapSize() - plan.reserved) +
+        const std::size_t entries = image.colorMapSize();
+        if (r.blackAndWhite) report.did(entries - plan.reserved == 2 && isBlackAndWhite(image) ? "black and white" : "grey");
+        report.did(std::to_string(entries) + " colours");
+        if (plan.choice == PaletteChoice::Uniform && entries < plan.colours)
+            report.warn("-u: a uniform grid of " + std::to_string(entries - plan.reserved) +
                         " colours is the largest that fits the " + std::to_string(plan.colours - plan.reserved) +
                         " asked");
-        if (r.dither.on && r.dither.type != DitherType::None)
+        if (plan.choice == PaletteChoice::FromImage && r.colourCount != 0 && entries < plan.colours)
+            report.warn(countSwitch(r) + ": the image has " + std::to_string(entries - plan.reserved) +
+                        " colours, each kept");
+        if (dithered(r.dither))
             report.did(std::string("dithered (") + ditherName(r.dither.type) +
-                       (r.dither.serpentine ? ", serpentine" : "") + ")");
+                       (r.dither.serpentine && !ordered(r.dither.type) ? ", serpentine" : "") + ")");
         if (plan.paletteGamma > 0) report.did("palette gamma " + gammaText(*r.paletteGammaTenths));
     } else if (r.paletteGammaTenths && *r.paletteGammaTenths > 0) {
         // An image read with a palette keeps it: its entries are corrected.

@@ -1,9 +1,15 @@
 #include "converter/pipeline/palette_output.h"
 
 #include "base/ascii.h"
+#include "converter/image/colour_reduction.h"
+#include "converter/image/indexed_image.h"
 #include "converter/pipeline/operations.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
 #include <sys/stat.h>
 #include <vector>
 
@@ -17,19 +23,19 @@ bool endsWithPal(std::string_view name) {
     return base::lowerCase(name.substr(name.size() - 4)) == ".pal";
 }
 
-std::vector<Magick::ColorRGB> paletteOf(Magick::Image& image, Report& report) {
+// The image's colour map, made first when it has none of 256 entries at
+// most: its own colours where it has no more, else as many chosen.
+Palette paletteOf(Magick::Image& image, Report& report) {
     if (image.classType() != Magick::PseudoClass || image.colorMapSize() == 0 || image.colorMapSize() > kMaxEntries) {
-        if (image.totalColors() > kMaxEntries) report.did("colours reduced to 256 for the palette");
-        image.quantizeColors(kMaxEntries);
-        image.quantizeDither(false);
-        image.quantize();
+        if (!indexExactly(image, kMaxEntries)) {
+            if (image.totalColors() > kMaxEntries) report.did("colours reduced to 256 for the palette");
+            reduceToPalette(image, Reduction{});
+        }
     }
-    std::vector<Magick::ColorRGB> colours;
-    for (std::size_t i = 0; i < image.colorMapSize(); ++i) colours.emplace_back(image.colorMap(i));
-    return colours;
+    return colourMap(image);
 }
 
-unsigned eightBits(double v) { return static_cast<unsigned>(v * 255.0 + 0.5); }
+unsigned eightBits(float v) { return static_cast<unsigned>(std::lround(std::clamp(v, 0.0f, 255.0f))); }
 
 }  // namespace
 
@@ -86,24 +92,38 @@ OutputPlan planPalette(const Request& request, std::string_view outputName) {
     return planOutput(byExtension, outputName);
 }
 
-std::string paletteBytes(Magick::Image& image, const OutputPlan& plan, Report& report) {
-    const std::vector<Magick::ColorRGB> colours = paletteOf(image, report);
+bool writesTextPalette(const OutputPlan& plan) { return plan.coder == kTextPaletteCoder; }
+
+std::string paletteText(Magick::Image& image, Report& report) {
+    const Palette colours = paletteOf(image, report);
     report.did(std::to_string(colours.size()) + "-colour palette");
-    if (plan.coder == kTextPaletteCoder) {
-        std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(colours.size()) + "\r\n";
-        for (const Magick::ColorRGB& c : colours)
-            text += std::to_string(eightBits(c.red())) + " " + std::to_string(eightBits(c.green())) + " " +
-                    std::to_string(eightBits(c.blue())) + "\r\n";
-        return text;
-    }
+    std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(colours.size()) + "\r\n";
+    for (const Rgb& c : colours)
+        text += std::to_string(eightBits(c.r)) + " " + std::to_string(eightBits(c.g)) + " " +
+                std::to_string(eightBits(c.b)) + "\r\n";
+    return text;
+}
+
+Magick::Image paletteStrip(Magick::Image& image, Report& report) {
+    const Palette colours = paletteOf(image, report);
+    report.did(std::to_string(colours.size()) + "-colour palette");
     Magick::Image strip(Magick::Geometry(colours.size(), 1), Magick::Color("black"));
-    strip.modifyImage();
-    for (std::size_t i = 0; i < colours.size(); ++i) strip.pixelColor(static_cast<ssize_t>(i), 0, colours[i]);
-    strip.magick(plan.coder);
-    Magick::Blob blob;
-    strip.write(&blob);
-    image = strip;
-    return std::string(static_cast<const char*>(blob.data()), blob.length());
+    std::vector<std::uint16_t> entry(colours.size());
+    std::iota(entry.begin(), entry.end(), std::uint16_t(0));
+    writeIndexed(strip, colours, 0, entry);
+    return strip;
+}
+
+Request stripRequest(const Request& request) {
+    Request r = request;
+    r.format = nullptr;
+    r.paletteMode = PaletteMode::None;
+    r.dither = Dither{};
+    r.reservedColours = 0;
+    r.paletteSelection = PaletteSelection{};
+    r.imageOffsetGiven = false;
+    r.pixelAspectPercent = r.dpiX = r.dpiY = 0;
+    return r;
 }
 
 }  // namespace kalvine

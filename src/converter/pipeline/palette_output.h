@@ -35,7 +35,19 @@ void paletteColours(Magick::Image& image, const Request& request, Report& report
 // the true-colour depths, viewing), as written on the line.
 std::vector<std::string> switchesWithoutEffectOnAPalette(const Request& request);
 
-// The bytes of the palette file for the plan.
-std::string paletteBytes(Magick::Image& image, const OutputPlan& plan, Report& report);
+// True when the plan writes the text palette, not an image.
+bool writesTextPalette(const OutputPlan& plan);
+
+// The text palette's bytes.
+std::string paletteText(Magick::Image& image, Report& report);
+
+// The image that shows the palette: one pixel high, one pixel an entry,
+// held as a colour map of exactly the palette's entries in their order, so
+// that a paletted format writes them as they are.
+Magick::Image paletteStrip(Magick::Image& image, Report& report);
+
+// The request the strip is written with: the switches that have no effect on
+// a palette (named by switchesWithoutEffectOnAPalette) taken out.
+Request stripRequest(const Request& request);
 
 }  // namespace kalvine

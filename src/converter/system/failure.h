@@ -2,6 +2,7 @@
 // printed as one line after the file's name.
 #pragma once
 
+#include <cerrno>
 #include <stdexcept>
 #include <string>
 
@@ -27,5 +28,9 @@ public:
 private:
     int status_;
 };
+
+// A write refused for want of room (a full disk, a quota, a size limit):
+// the output cannot be written, whichever file of the run was refused.
+inline bool noRoom(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
 
 }  // namespace kalvine

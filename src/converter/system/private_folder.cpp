@@ -245,11 +245,26 @@ void PendingOutput::fail(int err) const {
     throw Failure(kExitOutputError, quote(output_) + ": cannot be written: " + std::strerror(err));
 }
 
+void PendingOutput::keepOwnership() {
+    struct stat replaced{};
+    if (::stat(output_.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
+        // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, 0666 & ~mask);
+        return;
+    }
+    // A file replaced keeps its owner (where we may give it), its group and
+    // its permissions, as cp and convert keep them writing into it. Where its
+    // group cannot be kept, the group ours gets has no more than others have.
+    mode_t mode = replaced.st_mode & 0777;
+    if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) != 0)
+        mode = (mode & ~mode_t(S_IRWXG)) | ((mode & S_IRWXO) << 3);
+    ::fchmod(fd_, mode);
+}
+
 void PendingOutput::makeWhole() {
-    // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd_, 0666 & ~mask);
+    keepOwnership();
     const bool synced = ::fsync(fd_) == 0;
     const int err = errno;
     const bool closed = ::close(fd_) == 0;
@@ -306,7 +321,9 @@ void PrivateSubfolder::write(const std::string& name, const std::string& bytes) 
     int err = fd < 0 ? errno : 0;
     if (err == 0 && !writeAll(fd, bytes)) err = errno;
     if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
-    if (err != 0) throw Failure(kExitFailure, "cannot write a private file: " + std::string(std::strerror(err)));
+    if (err != 0)
+        throw Failure(noRoom(err) ? kExitOutputError : kExitFailure,
+                      (noRoom(err) ? "cannot be written: " : "cannot write a private file: ") + std::string(std::strerror(err)));
 }
 
 std::string PrivateSubfolder::read(const std::string& name) const {
@@ -327,6 +344,19 @@ std::string PrivateSubfolder::read(const std::string& name) const {
     }
     ::close(fd);
     return out;
+}
+
+int privateFolderFull() {
+    const std::string& run = privateFolder();
+    if (run.empty()) return 0;
+    std::string probe = run + "/room-XXXXXX";
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return noRoom(errno) ? errno : 0;
+    ::unlink(probe.c_str());
+    const std::string block(64 * 1024, '\0');
+    const int err = writeAll(fd, block) ? 0 : errno;
+    ::close(fd);
+    return noRoom(err) ? err : 0;
 }
 
 void programStarted(pid_t pid) { g_program.store(pid); }

@@ -46,6 +46,7 @@ public:
     void commitWith(const std::vector<PendingOutput*>& besides, bool replace);
 
 private:
+    void keepOwnership();  // of the file it replaces, or a new file's
     void makeWhole();
     int land(bool replace);  // under held signals: 0 or the rename's errno
     void release();
@@ -75,6 +76,11 @@ public:
 private:
     std::string path_;
 };
+
+// Why the run's private folder takes no more, or 0 when it takes a block of
+// 64 KiB: a coder that failed writing its own file there may have failed for
+// want of room (a full disk, a quota, a size limit).
+int privateFolderFull();
 
 // A writer program, started under SignalsHeld: a signal that ends the run
 // kills it and waits for it before the run's folder is removed, so that it

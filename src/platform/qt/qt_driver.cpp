@@ -232,7 +232,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return dialog;
     }
     case Kind::PushButton: {
-        auto* button = new QPushButton(parent);
+        auto* button = new qtdrv::LayerPushButton(hwnd, parent);
         // Which button answers Enter is the layer's business, not Qt's.
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::StrongFocus);
@@ -303,7 +303,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return bar;
     }
     case Kind::DropDownList: {
-        auto* list = new qtdrv::DropDownList(parent);
+        auto* list = new qtdrv::DropDownList(hwnd, parent);
         list->setEditable(false);
         list->setFocusPolicy(Qt::StrongFocus);
         return list;
@@ -606,6 +606,8 @@ void QtDriver::applyCheck(const Window& w, const win::WindowInfo& info) {
     }
 }
 
+// Qt's default button is what assistive technology is told; its heavier
+// frame is drawn as the layer says (win::marksOf).
 void QtDriver::applyDefault(const Window& w, const win::WindowInfo& info) {
     if (w.kind == Kind::PushButton) static_cast<QPushButton*>(w.widget.data())->setDefault(info.isDefault);
 }

@@ -183,6 +183,29 @@ const LineCase kComposedLines[] = {
          EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Mean);
          EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Sun);
      }},
+    // An empty code between two blanks keeps its place: the default selection, swap 2.
+    {"A B -z0  2", [](const Request& r) {
+         EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Mean);
+         EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Macintosh);
+     }},
+    {"A B -z0 1  -o", [](const Request& r) {
+         EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Median);
+         EXPECT_EQ(r.paletteSelection.swap, IndexSwap::None);
+         EXPECT_TRUE(r.overwrite);
+     }},
+    {"A B -z0 \"\" 2", [](const Request& r) { EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Macintosh); }},
+    // The codes run together are taken in order, selection first.
+    {"A B -z0 2", [](const Request& r) {
+         EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Corner);
+         EXPECT_EQ(r.paletteSelection.swap, IndexSwap::None);
+     }},
+    // Elsewhere an empty argument is passed over: a stray double blank does no harm.
+    {"  \"A 1.png\"   B  -o   -Q  ", [](const Request& r) {
+         EXPECT_EQ(r.input, "A 1.png");
+         EXPECT_EQ(r.output, "B");
+         EXPECT_TRUE(r.overwrite && r.quiet);
+     }},
+    {"A B -c16  4", [](const Request& r) { EXPECT_EQ(r.reservedColours, 4u); }},
     {"A B -d1 0", [](const Request& r) {
          EXPECT_TRUE(r.dither.on);
          EXPECT_FALSE(r.dither.serpentine);
@@ -326,6 +349,9 @@ const RefusedCase kRefused[] = {
     {"A B -ds1 128", "'128': the dither perturbation must be 0 to 127"},
     {"A B -d7 0", "'-d7': unknown dither type '7'"},
     {"A B Gi4.1", "'Gi4.1': a gamma must be 0.0 to 4.0"},
+    {"A B Gi2", "'Gi2': a gamma is written as a digit, a point and a digit (as Gi2.2)"},
+    {"A B Go1.25", "'Go1.25': a gamma is written as a digit, a point and a digit (as Go2.2)"},
+    {"A B Gp-1.0", "'Gp-1.0': a gamma is written as a digit, a point and a digit (as Gp2.2)"},
     {"A B -z5", "'-z5': the palette sort must be 0 to 4"},
     {"A B -Sd", "'-Sd': unknown histogram type 'd'"},
     {"A B -f", "'-f': a file name must follow"},
@@ -488,6 +514,57 @@ TEST(Parser, ReadsTheLineOfEveryDialogWithEveryOptionOn) {
     EXPECT_TRUE(r.viewOffsetGiven);
     EXPECT_EQ(r.viewOffsetX, 30u);
     EXPECT_EQ(r.viewOffsetY, 40u);
+    // Every switch once: none takes another's place, the two offsets included.
+    EXPECT_EQ(r.replacedSwitches, std::vector<std::string>{});
+}
+
+// Of two switches that set the same thing the later one holds, and the
+// earlier one is named; one written twice alike is nothing lost.
+TEST(Parser, TheLaterOfTwoSwitchesOfAKindHolds) {
+    struct Case {
+        const char* line;
+        std::function<void(const Request&)> check;
+        std::vector<std::string> replaced;
+    };
+    const Case cases[] = {
+        {"A B -j32 -j80", [](const Request& r) { EXPECT_EQ(r.jpegQuality, 80u); },
+         {"'-j32' has no effect: '-j80', given after it, takes its place"}},
+        {"A B -w -j", [](const Request& r) { EXPECT_EQ(switchOf(r), "-j"); },
+         {"'-w' has no effect: '-j', given after it, takes its place"}},
+        {"A B -8 -24", [](const Request& r) { EXPECT_EQ(r.paletteMode, PaletteMode::Bits24); },
+         {"'-8' has no effect: '-24', given after it, takes its place"}},
+        {"A B -c16 4 -c32", [](const Request& r) {
+             EXPECT_EQ(r.colourCount, 32u);
+             EXPECT_EQ(r.reservedColours, 0u);
+         }, {"'-c16 4' has no effect: '-c32', given after it, takes its place"}},
+        {"A B -f PAL.GIF -F RAMP.GIF", [](const Request& r) {
+             EXPECT_EQ(r.mapping, ColourMapping::FalseColour);
+             EXPECT_EQ(r.mappingFile, "RAMP.GIF");
+         }, {"'-f PAL.GIF' has no effect: '-F RAMP.GIF', given after it, takes its place"}},
+        {"A B D75 D300 150", [](const Request& r) {
+             EXPECT_EQ(r.pixelAspectPercent, 0u);
+             EXPECT_EQ(r.dpiX, 300u);
+         }, {"'D75' has no effect: 'D300 150', given after it, takes its place"}},
+        {"A B -h3 -h", [](const Request& r) { EXPECT_FALSE(r.helpTopic.has_value()); },
+         {"'-h3' has no effect: '-h', given after it, takes its place"}},
+        {"A B -=24 -=", [](const Request& r) { EXPECT_EQ(r.inputType, ""); },
+         {"'-=24' has no effect: '-=', given after it, takes its place"}},
+        {"A B -j10 -j20 -j30", [](const Request& r) { EXPECT_EQ(r.jpegQuality, 30u); },
+         {"'-j10' has no effect: '-j20', given after it, takes its place",
+          "'-j20' has no effect: '-j30', given after it, takes its place"}},
+        // Alike, or of different kinds: nothing is lost.
+        {"A B -o -o -j75 -j75", [](const Request& r) { EXPECT_EQ(r.jpegQuality, 75u); }, {}},
+        {"A B -_0p15c -_10 20 -v", [](const Request& r) {
+             EXPECT_TRUE(r.imageOffsetGiven && r.viewOffsetGiven);
+         }, {}},
+        {"A B -b -8 -c16 -d1 0", [](const Request& r) { EXPECT_EQ(r.colourCount, 16u); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const Request r = parsed(c.line);
+        c.check(r);
+        EXPECT_EQ(r.replacedSwitches, c.replaced);
+    }
 }
 
 }  // namespace

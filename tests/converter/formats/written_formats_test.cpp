@@ -272,11 +272,17 @@ struct NotWrittenCase {
 
 void PrintTo(const NotWrittenCase& c, std::ostream* os) { *os << c.format; }
 
+// Each names the nearest format it writes.
 const NotWrittenCase kNotWritten[] = {
-    {"--A", "kalvine: ADEX: this converter does not write this format\n"},
-    {"-A18", "kalvine: PCPAINT/Pictor Page Format: this converter does not write this format\n"},
-    {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format\n"},
-    {"-O1", "kalvine: OS/2 Bitmap (BMP), 1 RLE: this converter does not write this format\n"},
+    {"--A", "kalvine: ADEX: this converter does not write this format; the nearest it writes is PCX (-p)\n"},
+    {"-A18", "kalvine: PCPAINT/Pictor Page Format: this converter does not write this format; the nearest it "
+             "writes is PCX (-p)\n"},
+    {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format; the nearest it writes is PCX, 0 "
+            "Standard PCX (-p0)\n"},
+    {"-O1", "kalvine: OS/2 Bitmap (BMP), 1 RLE: this converter does not write this format; the nearest it writes "
+            "is OS/2 Bitmap (BMP), 0 None (-O0)\n"},
+    {"--r", "kalvine: HP Raster Transfer Language: this converter does not write this format; the nearest it "
+            "writes is HP Printer Command Language (PCL) (-P)\n"},
 };
 
 class NotWritten : public ConverterTest, public ::testing::WithParamInterface<NotWrittenCase> {};
@@ -307,7 +313,8 @@ TEST_F(ConverterTest, EveryFormatOfTheCatalogueIsWrittenOrRefused) {
         } else {
             EXPECT_EQ(o.status, 3) << kalvine::formatName(f);
             EXPECT_EQ(o.err, "kalvine: " + std::string(kalvine::formatName(f)) +
-                                 ": this converter does not write this format\n");
+                                 ": this converter does not write this format; the nearest it writes is " +
+                                 kalvine::nearestNamed(kalvine::nearestWrittenOf(f, "")) + "\n");
             EXPECT_FALSE(exists(out));
         }
     }

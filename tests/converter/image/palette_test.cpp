@@ -24,33 +24,51 @@ Reduction toColours(unsigned colours, unsigned reserved = 0) {
 
 }  // namespace
 
-TEST(ColourCount, IsReachedAndNeverExceeded) {
-    struct Case {
-        unsigned colours;
-        bool cut;  // a median cut (palette selection on) or the library's choice
-        BoxSelection pick;
-    } cases[] = {
-        {2, false, BoxSelection::Mean},  {16, false, BoxSelection::Mean},  {256, false, BoxSelection::Mean},
-        {2, true, BoxSelection::Mean},   {16, true, BoxSelection::Median}, {256, true, BoxSelection::Corner},
-        {100, true, BoxSelection::Mean},
-    };
-    for (const Case& c : cases) {
-        Magick::Image image = testimages::colourful(64, 64);
-        Reduction plan = toColours(c.colours);
-        plan.selection.on = c.cut;
-        plan.selection.selection = c.pick;
-        reduceToPalette(image, plan);
-        EXPECT_EQ(image.classType(), Magick::PseudoClass);
-        // The cut gives every entry asked for; the library's quantizer may merge
-        // a few more (244 of 256 on this ramp).
-        if (c.cut)
-            EXPECT_EQ(image.colorMapSize(), c.colours) << c.colours;
-        else
-            EXPECT_GE(image.colorMapSize(), c.colours * 9 / 10) << c.colours;
-        EXPECT_LE(image.colorMapSize(), c.colours) << c.colours << (c.cut ? " cut" : "");
-        EXPECT_LE(testimages::colours(image).size(), c.colours) << c.colours << (c.cut ? " cut" : "");
-        EXPECT_GT(testimages::colours(image).size(), c.colours / 2) << "most entries are used";
-    }
+// N colours where the image has N: on a photo, on greys and near greys
+// (where the library's quantizer alone gives far fewer), by every way a
+// palette is chosen; an image of fewer colours keeps each of them.
+TEST(ColourCount, IsReachedWhereTheImageHasTheColours) {
+    const Magick::Image photo = testimages::colourful(64, 64);
+    const Magick::Image ramp = testimages::painted(256, 4, [](std::size_t x, std::size_t) {
+        return Rgb{float(x), float(x), float(x)};
+    });
+    // Near greys: a little colour on a grey ramp, as a faded or toned photo has.
+    const Magick::Image toned = testimages::painted(128, 32, [](std::size_t x, std::size_t y) {
+        return Rgb{float(x * 2), float(x * 2 + (y % 4)), float(x * 2 + (y % 3))};
+    });
+    const Magick::Image twelve = testimages::painted(12, 3, [](std::size_t x, std::size_t) {
+        return Rgb{float(x * 20), float(255 - x * 20), float((x * 70) % 256)};
+    });
+    struct Source {
+        const char* name;
+        const Magick::Image* image;
+    } sources[] = {{"photo", &photo}, {"ramp", &ramp}, {"toned", &toned}, {"twelve", &twelve}};
+    struct Way {
+        const char* name;
+        bool cut, dither;
+    } ways[] = {{"quantizer", false, false}, {"median cut", true, false}, {"dithered", false, true}};
+    for (const Source& source : sources)
+        for (const Way& way : ways)
+            for (unsigned asked : {2u, 8u, 16u, 64u, 256u}) {
+                SCOPED_TRACE(std::string(source.name) + ", " + way.name + ", " + std::to_string(asked));
+                Magick::Image image = *source.image;
+                const std::size_t has = testimages::colours(image).size();
+                Reduction plan = toColours(asked);
+                plan.selection.on = way.cut;
+                if (way.dither) plan.dither = {true, false, DitherType::FloydSteinberg, 0};
+                reduceToPalette(image, plan);
+                EXPECT_EQ(image.classType(), Magick::PseudoClass);
+                EXPECT_EQ(image.colorMapSize(), std::min<std::size_t>(asked, has));
+                if (!way.dither) {
+                    // Each entry used, and each a colour of its own.
+                    EXPECT_EQ(testimages::colours(image).size(), std::min<std::size_t>(asked, has));
+                } else {
+                    EXPECT_LE(testimages::colours(image).size(), std::min<std::size_t>(asked, has));
+                }
+                if (asked >= has) {
+                    EXPECT_EQ(testimages::colours(image), testimages::colours(*source.image));
+                }
+            }
 }
 
 TEST(ColourCount, ReservedEntriesStayFreeAtTheStart) {
@@ -76,9 +94,64 @@ TEST(ColourCount, ReservingEveryEntryIsRefused) {
         EXPECT_THROW(reduceToPalette(image, toColours(16, reserved)), std::invalid_argument) << reserved;
     }
     Magick::Image image = testimages::colourful(8, 8);
-    Reduction ega = toColours(256, 245);
-    ega.choice = PaletteChoice::Ega;  // 245 + 16 entries do not fit in 256
+    Reduction ega = toColours(16, 16);
+    ega.choice = PaletteChoice::Ega;  // a fixed palette counts its entries as any other
     EXPECT_THROW(reduceToPalette(image, ega), std::invalid_argument);
+}
+
+// The colour map holds N entries at most whatever the palette, the first R
+// reserved: a fixed palette with more colours than the rest is cut to its first.
+TEST(ColourCount, TheReservedEntriesAreTakenOutOfTheCountForEveryPalette) {
+    struct Case {
+        PaletteChoice choice;
+        unsigned colours, reserved;
+        std::size_t entries;
+    } cases[] = {
+        {PaletteChoice::FromImage, 16, 4, 16}, {PaletteChoice::Uniform, 16, 4, 4 + 12},
+        {PaletteChoice::Ega, 16, 4, 16},       {PaletteChoice::Ega, 256, 4, 4 + 16},
+        {PaletteChoice::Ega, 256, 245, 256},   {PaletteChoice::Given, 256, 10, 10 + 3},
+        {PaletteChoice::Given, 2, 1, 2},       {PaletteChoice::BlackAndWhite, 256, 3, 3 + 2},
+    };
+    for (const Case& c : cases) {
+        Magick::Image image = testimages::colourful(32, 32);
+        Reduction plan = toColours(c.colours, c.reserved);
+        plan.choice = c.choice;
+        plan.given = c.choice == PaletteChoice::Ega ? egaPalette() : Palette{{255, 0, 0}, {0, 0, 255}, {250, 250, 250}};
+        reduceToPalette(image, plan);
+        EXPECT_EQ(image.colorMapSize(), c.entries) << int(c.choice) << " " << c.colours << " " << c.reserved;
+        for (unsigned i : testimages::indexes(image)) ASSERT_GE(i, c.reserved);
+    }
+    // EGA cut to its first entries, in their order.
+    Magick::Image image = testimages::colourful(32, 32);
+    Reduction plan = toColours(8, 2);
+    plan.choice = PaletteChoice::Ega;
+    reduceToPalette(image, plan);
+    const Palette map = colourMap(image), ega = egaPalette();
+    EXPECT_EQ(Palette(map.begin() + 2, map.end()), Palette(ega.begin(), ega.begin() + 6));
+}
+
+// Black and white asked with a fixed palette: its greys, a uniform palette of greys.
+TEST(FixedPalettes, BlackAndWhiteKeepsThePalettesGreys) {
+    struct Case {
+        PaletteChoice choice;
+        Palette given;
+        Palette expected;
+    } cases[] = {
+        {PaletteChoice::Ega, {}, {{0, 0, 0}, {170, 170, 170}, {85, 85, 85}, {255, 255, 255}}},  // in its index order
+        {PaletteChoice::Uniform, {}, greyLevels(16)},
+        {PaletteChoice::Given, {{255, 0, 0}, {40, 40, 40}, {0, 0, 255}, {200, 200, 200}}, {{40, 40, 40}, {200, 200, 200}}},
+        {PaletteChoice::Given, {{255, 0, 0}, {0, 0, 0}, {0, 0, 0}}, blackAndWhitePalette()},  // one grey is not enough
+    };
+    for (const Case& c : cases) {
+        Reduction plan = toColours(16);
+        plan.choice = c.choice;
+        plan.given = c.choice == PaletteChoice::Ega ? egaPalette() : c.given;
+        plan.grey = true;
+        EXPECT_EQ(fixedPalette(plan, 16), c.expected) << int(c.choice);
+        Magick::Image image = testimages::colourful(32, 32);
+        reduceToPalette(image, plan);
+        for (const auto& [red, green, blue] : testimages::colours(image)) EXPECT_TRUE(red == green && green == blue);
+    }
 }
 
 TEST(FixedPalettes, EveryPixelTakesAnEntryOfThePalette) {

@@ -231,3 +231,41 @@ TEST_F(ConverterTest, HalvesAnImageAsTheLibraryWould) {
         EXPECT_LE(outside::largestDifference(back, outside::pixelsOf(expected)), 1);
     }
 }
+
+// Rows resampled as they come are the very pixels of the whole image's
+// resize, whatever the rows' order of work.
+TEST(RowResampler, MakesTheRowsOfTheWholeImagesResize) {
+    struct Size {
+        std::size_t fromW, fromH, toW, toH;
+    } sizes[] = {{256, 160, 100, 62}, {256, 160, 768, 320}, {200, 300, 100, 150}, {300, 90, 310, 40}, {64, 64, 64, 20}};
+    for (const Size& s : sizes)
+        for (Magick::FilterTypes filter : {Magick::TriangleFilter, Magick::Lanczos2Filter, Magick::LanczosFilter}) {
+            const Magick::Image source = pattern(s.fromW, s.fromH);
+            Magick::Image whole = source;
+            ASSERT_TRUE(kalvine::resample(whole, s.toW, s.toH, filter));
+            const kalvine::RowResampler rows(s.fromW, s.fromH, s.toW, s.toH, filter);
+            ASSERT_TRUE(rows.usable());
+            const MagickCore::PixelPacket* in = source.getConstPixels(0, 0, s.fromW, s.fromH);
+            const MagickCore::PixelPacket* out = whole.getConstPixels(0, 0, s.toW, s.toH);
+            std::size_t differing = 0;
+            // From the bottom up, in bands of three rows.
+            for (std::size_t y1 = s.toH; y1 > 0; y1 = y1 > 3 ? y1 - 3 : 0) {
+                const std::size_t y0 = y1 > 3 ? y1 - 3 : 0;
+                rows.rows(
+                    y0, y1,
+                    [&](std::size_t y) {
+                        EXPECT_GE(y, rows.firstRow(y0));
+                        EXPECT_LT(y, rows.endRow(y1 - 1));
+                        return in + y * s.fromW;
+                    },
+                    [&](std::size_t y, const MagickCore::PixelPacket* p) {
+                        for (std::size_t x = 0; x < s.toW; ++x) {
+                            const MagickCore::PixelPacket& q = out[y * s.toW + x];
+                            differing += p[x].red != q.red || p[x].green != q.green || p[x].blue != q.blue;
+                        }
+                    });
+            }
+            EXPECT_EQ(differing, 0u) << s.fromW << "x" << s.fromH << " to " << s.toW << "x" << s.toH << ", filter "
+                                     << filter;
+        }
+}

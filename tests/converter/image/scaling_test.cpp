@@ -48,7 +48,7 @@ TEST(Scale, EachFilterGivesTheAskedSize) {
     for (auto type : {ScaleType::NearestNeighbour, ScaleType::Linear, ScaleType::Lanczos2, ScaleType::Lanczos3}) {
         Magick::Image image = testimages::colourful(40, 20);
         std::vector<std::string> warnings;
-        scale(image, axis(10, SizeUnit::Pixels, type), none, true,
+        scale(image, axis(10, SizeUnit::Pixels, type), none, true, resolutionOf(image),
               [&](const std::string& w) { warnings.push_back(w); });
         EXPECT_EQ(image.columns(), 10u) << int(type);
         EXPECT_EQ(image.rows(), 5u) << int(type);
@@ -59,8 +59,8 @@ TEST(Scale, EachFilterGivesTheAskedSize) {
         return testimages::painted(4, 1, [](std::size_t x, std::size_t) { return x % 2 ? Rgb{255, 255, 255} : Rgb{}; });
     };
     Magick::Image nearest = stripes(), linear = stripes();
-    scale(nearest, axis(8, SizeUnit::Pixels, ScaleType::NearestNeighbour), none, false, {});
-    scale(linear, axis(8, SizeUnit::Pixels, ScaleType::Linear), none, false, {});
+    scale(nearest, axis(8, SizeUnit::Pixels, ScaleType::NearestNeighbour), none, false, {}, {});
+    scale(linear, axis(8, SizeUnit::Pixels, ScaleType::Linear), none, false, {}, {});
     for (const auto& [r, g, b] : testimages::colours(nearest)) EXPECT_TRUE(r == 0 || r == 255) << r;
     EXPECT_GT(testimages::colours(linear).size(), 2u);
 }
@@ -68,15 +68,47 @@ TEST(Scale, EachFilterGivesTheAskedSize) {
 TEST(Scale, InchesWithoutAResolutionAreTakenAt72DpiWithAWarning) {
     Magick::Image image = testimages::colourful(100, 50);
     std::vector<std::string> warnings;
-    scale(image, axis(2, SizeUnit::Inches), none, false, [&](const std::string& w) { warnings.push_back(w); });
+    const auto warn = [&](const std::string& w) { warnings.push_back(w); };
+    scale(image, axis(2, SizeUnit::Inches), none, false, resolutionOf(image), warn);
     EXPECT_EQ(image.columns(), 144u);
     EXPECT_EQ(warnings.size(), 1u);
 
     Magick::Image stated = testimages::colourful(100, 50);
     setResolution(stated, 50, 50);
     warnings.clear();
-    scale(stated, axis(2, SizeUnit::Inches), none, false, [&](const std::string& w) { warnings.push_back(w); });
+    scale(stated, axis(2, SizeUnit::Inches), none, false, resolutionOf(stated), warn);
     EXPECT_EQ(stated.columns(), 100u);
+    EXPECT_TRUE(warnings.empty());
+}
+
+// A resolution given with D is the one inches and centimetres are taken
+// at, as the file will say: 2 inches at D300 are 600 pixels.
+TEST(Scale, InchesAreTakenAtTheResolutionTheFileIsGiven) {
+    struct Case {
+        unsigned aspect, dpiX, dpiY;
+        double expectedX, expectedY;
+        bool stated;
+    } cases[] = {
+        {0, 300, 300, 300, 300, true},
+        {0, 300, 150, 300, 150, true},
+        {50, 0, 0, 144, 72, false},  // the pixel aspect on the 72 assumed
+        {0, 0, 0, 72, 72, false},
+    };
+    for (const Case& c : cases) {
+        Request r;
+        r.pixelAspectPercent = c.aspect, r.dpiX = c.dpiX, r.dpiY = c.dpiY;
+        const Resolution dpi = resolutionForSizes(testimages::colourful(4, 4), r);
+        EXPECT_EQ(dpi.x, c.expectedX) << c.aspect << " " << c.dpiX;
+        EXPECT_EQ(dpi.y, c.expectedY) << c.aspect << " " << c.dpiX;
+        EXPECT_EQ(dpi.stated, c.stated) << c.aspect << " " << c.dpiX;
+    }
+    Request r;
+    r.dpiX = r.dpiY = 300;
+    Magick::Image image = testimages::colourful(100, 50);
+    std::vector<std::string> warnings;
+    scale(image, axis(2, SizeUnit::Inches), none, false, resolutionForSizes(image, r),
+          [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_EQ(image.columns(), 600u);
     EXPECT_TRUE(warnings.empty());
 }
 
@@ -128,14 +160,14 @@ TEST(PixelAspect, MakesTheHorizontalResolutionFiner) {
 TEST(PageOffset, InEachUnitAtTheImagesResolution) {
     Magick::Image image = testimages::colourful(10, 10);
     setResolution(image, 100, 254);
-    offsetOnPage(image, {2, OffsetUnit::Inches}, {3, OffsetUnit::Centimetres}, {});
+    offsetOnPage(image, {2, OffsetUnit::Inches}, {3, OffsetUnit::Centimetres}, resolutionOf(image), {});
     EXPECT_EQ(image.page().xOff(), 200);
     EXPECT_EQ(image.page().yOff(), 300);
     EXPECT_EQ(image.page().width(), 210u);
 
     // Written and read back from a PNG, the offset is still there.
     Magick::Image pixels = testimages::colourful(10, 10);
-    offsetOnPage(pixels, {7, OffsetUnit::Pixels}, {15, OffsetUnit::Pixels}, {});
+    offsetOnPage(pixels, {7, OffsetUnit::Pixels}, {15, OffsetUnit::Pixels}, resolutionOf(pixels), {});
     pixels.magick("PNG");
     Magick::Blob blob;
     pixels.write(&blob);

@@ -109,7 +109,7 @@ TEST_F(Pipeline, EveryPaletteModeWithEveryOtherOptionWritesTheImage) {
             // kept within both: 24x18 fits 48x18 at 24x18.
             EXPECT_EQ(back.columns(), 24u) << line;
             EXPECT_EQ(back.rows(), 18u) << line;
-            EXPECT_EQ(back.page().xOff(), 28) << line;  // 1 cm at 72 dpi read before the resolution is set
+            EXPECT_EQ(back.page().xOff(), 59) << line;  // 1 cm at the 150 dpi across that D gives the file
             EXPECT_NE((o.out + o.err).find("not viewed"), std::string::npos) << line;
             EXPECT_NE((o.out + o.err).find("-C 'UCR.DAT'"), std::string::npos) << line;
         }

@@ -93,9 +93,9 @@ TEST_F(ConverterTest, HelpScreensForEveryTopic) {
     // The statuses are documented where a script writer looks.
     for (const char* status : {"  2  usage", "  3  the output format", "  4  the output exists", "  7  some files"})
         EXPECT_TRUE(has(screens[0], status)) << status;
-    EXPECT_TRUE(has(screens[2], "  --A  ADEX  (not written: nothing in Debian writes or reads it)\n"));
+    EXPECT_TRUE(has(screens[2], "  --A  ADEX  (not written: nothing in Debian writes or reads it; nearest -p)\n"));
     EXPECT_TRUE(has(screens[2], "  -j   JPEG/JFIF\n"));
-    EXPECT_TRUE(has(screens[3], "         2 PCJ  (not written: nothing in Debian writes or reads PCJ)\n"));
+    EXPECT_TRUE(has(screens[3], "         2 PCJ  (not written: nothing in Debian writes or reads PCJ; nearest -p0)\n"));
     EXPECT_TRUE(has(screens[3], "  -t   TIFF\n"));
     EXPECT_TRUE(has(screens[3], "  -L   Multi-Image Palette  (the input's palette, see -h0)\n"));
     // Help wins over any file: nothing is converted.

@@ -70,7 +70,7 @@ TEST(Operations, EveryColourScalingAndViewingSwitchTogetherGivesAWrittenImage) {
     EXPECT_EQ(back.rows(), 30u);
     EXPECT_LE(testimages::colours(back).size(), 14u);
     for (const auto& [red, green, blue] : testimages::colours(back)) EXPECT_TRUE(red == green && green == blue);
-    for (const char* done : {"black and white", "negated", "input gamma 2.2", "histogram stretched", "scaled to 60x30",
+    for (const char* done : {"grey", "negated", "input gamma 2.2", "histogram stretched", "scaled to 60x30",
                              "flipped", "mirrored", "offset", "resolution 100x50", "16 colours", "Stucki"})
         EXPECT_TRUE(mentions(report.done, done)) << done;
     EXPECT_TRUE(mentions(report.warnings, "-C 'UCR.DAT'"));
@@ -211,7 +211,7 @@ TEST(Operations, ScalingBeyondTheLimitsIsRefusedBeforeAnyPixelIsMade) {
             scaleImage(image, r, report);
             ADD_FAILURE() << c.x.size << "/" << c.y.size << " was scaled";
         } catch (const Failure& f) {
-            EXPECT_EQ(f.status(), kExitUsage);
+            EXPECT_EQ(f.status(), kExitInputError);
             EXPECT_NE(std::string(f.what()).find("limits"), std::string::npos);
         }
         EXPECT_EQ(image.columns(), 8u);

@@ -3,6 +3,7 @@
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
 #include "converter/system/private_folder.h"
+#include "converter/system/quoted.h"
 #include "converter/system/whole_io.h"
 
 #include <cerrno>
@@ -126,8 +127,10 @@ std::string runProgram(const std::string& program, const std::vector<std::string
                        const std::string& input, const std::vector<std::string>& environment, int seconds) {
     if (::access(program.c_str(), X_OK) != 0) fail(program, "cannot be run: " + std::string(std::strerror(errno)));
     AnonymousFile in("kalvine-in"), out("kalvine-out"), err("kalvine-err");
-    if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !give(in.fd, input))
+    if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !give(in.fd, input)) {
+        if (noRoom(errno)) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
         fail(program, "cannot be given its input: " + std::string(std::strerror(errno)));
+    }
     std::vector<std::string> words = {program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -151,7 +154,8 @@ std::string runProgram(const std::string& program, const std::vector<std::string
     }
     if (pid < 0) fail(program, "cannot be started: " + std::string(std::strerror(errno)));
     const int status = waitFor(pid, seconds);
-    const std::string message = messageOf(readAll(err.fd));
+    // The program's words reach a terminal as the converter's own do: escaped.
+    const std::string message = printable(messageOf(readAll(err.fd)));
     if (status < 0) fail(program, "took longer than " + std::to_string(seconds) + " seconds");
     if (WIFSIGNALED(status))
         fail(program, "ended by signal " + std::to_string(WTERMSIG(status)) + (message.empty() ? "" : " (" + message + ")"));

@@ -6,6 +6,8 @@
 
 #include <Magick++.h>
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -72,6 +74,63 @@ void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputP
 // A Windows 3 bitmap of 24 bits a pixel, uncompressed, written into the
 // file from the image's rows; false for any other image (bmp_rows.cpp).
 bool streamBmp24(Magick::Image& image, int fd);
+
+// The PNG coder's very file but for its compressed image data, made on every
+// core the conversion may use, written into the file; false, the file left
+// empty, where the coder had better write it itself: one core, a quality that
+// asks for another compression, an interlaced image (png_parallel.cpp).
+bool streamPngOnCores(Magick::Image& image, int fd);
+
+// The TIFF coder's very LZW file, its strips compressed on every core the
+// conversion may use, written into the file; false, having written nothing,
+// where the coder had better write it itself: one core, another compression,
+// a kind of image or a directory it does not know (tiff_parallel.cpp).
+bool streamTiffOnCores(Magick::Image& image, int fd);
+
+// A small image that stands in for `image` (read or only pinged): its
+// properties, profiles and settings, and pixels of its kind, grey or colour
+// (jpeg_rows.cpp). Set up for writing as the image would be, it tells the
+// JPEG coder's choices.
+Magick::Image jpegStandIn(const Magick::Image& image, bool grey);
+
+// A JPEG written into the open file from rows of 8-bit samples (grey, or
+// red, green and blue), as the library's JPEG coder writes the image that
+// `standIn` stands for (jpeg_rows.cpp). Throws Failure.
+class JpegRowWriter {
+public:
+    JpegRowWriter(Magick::Image& standIn, std::size_t width, std::size_t height, unsigned channels, int fd);
+    ~JpegRowWriter();
+    JpegRowWriter(const JpegRowWriter&) = delete;
+    JpegRowWriter& operator=(const JpegRowWriter&) = delete;
+
+    // False where the coder's file is not one this writer makes (its
+    // tables, its kind of coding): then nothing is written.
+    bool ready() const { return ready_; }
+    void write(const unsigned char* row);  // the next row
+    void finish();
+    // Every row written was grey: the coder would have written a grey JPEG.
+    bool allGrey() const { return allGrey_; }
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+    std::size_t width_;
+    unsigned channels_;
+    bool ready_ = false, allGrey_ = true;
+};
+
+// A PNG with the standard offset chunk (oFFs) for the image's page offset,
+// and with the image's colour map as it is: every entry, reserved ones
+// included, in its order (png_fields.cpp).
+void finishPng(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
+// The paletted image's colour map as it is before the coder writes it (and
+// changes it), with its `reserved` first entries, for finishPng.
+void notePngColourMap(Magick::Image& image, unsigned reserved);
+
+// GIF89a's pixel aspect byte, from the image's two resolutions (gif_aspect.cpp).
+void finishGifAspect(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                     std::string_view outputName);
 
 // An X window dump of a true-colour image said to be TrueColor (xwd.cpp).
 void finishXwdVisual(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,

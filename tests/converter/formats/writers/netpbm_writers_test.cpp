@@ -85,6 +85,19 @@ TEST(WriterProgram, ItsFailureIsReportedWithItsMessage) {
     }
 }
 
+// Its message reaches a terminal as the converter's own names do: escapes,
+// a bidirectional control and bytes that are not UTF-8 shown as escapes.
+TEST(WriterProgram, ItsMessageIsEscaped) {
+    try {
+        kalvine::runWriterProgram("/bin/sh", {"-c", "printf 'sh: \\033[2Jgone \\342\\200\\256dab \\377\\n' >&2; exit 1"},
+                                  "");
+        FAIL() << "no failure";
+    } catch (const kalvine::Failure& f) {
+        EXPECT_EQ(f.status(), kalvine::kExitFailure);
+        EXPECT_EQ(std::string(f.what()), "sh: \\x1b[2Jgone \\u202edab \\xff");
+    }
+}
+
 TEST(WriterProgram, OneThatTakesTooLongIsStopped) {
     try {
         kalvine::runWriterProgram("/usr/bin/sleep", {"30"}, "", 1);
