@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(r.viewOffsetX <= 9999 && r.viewOffsetY <= 9999);
     check(r.pixelAspectPercent <= 100 && r.dpiX <= 9999 && r.dpiY <= 9999);
     check(r.viewWidth <= 9999);
+    check(r.shareCount == 0 ? r.shareIndex == 0 : r.shareIndex < r.shareCount);
     // The same line parses the same way again.
     kalvine::Request again;
     check(kalvine::parseCommandLine(args, again).empty());

@@ -34,7 +34,8 @@ corrections, Gp); --W names the others given, which have no effect on it.
 
 Each image goes through: read (a photo turned upright as its orientation tag
 says), colour corrections, scaling, colour reduction and dithering, write,
-then view. A depth (-15 -16 -24 -32) the format lacks is named under --W.
+then view. A depth (-15 -16 -24 -32) the format lacks is named under --W, and
+so is transparency it cannot hold (its transparent pixels keep their colour).
 
 Help topics: -h0 this screen, -h1 general switches, -h2 and -h3 output formats
 A to L and M to Z, -h4 colour, -h5 scaling, -h6 display, -h7 PostScript input.

@@ -10,6 +10,15 @@
 // the control's line, the title of the box it sits in, or the check box
 // before it that switches its box). A control with no label at all takes the
 // text of the check box above it that switches it on.
+//
+// A name holds no layout blanks: a run of blanks in a text reads as one. And
+// no two controls a user reaches (buttons, boxes, edits, lists; not the
+// texts that label them, nor the group boxes) share a name in a dialog:
+// where names read alike, each is told apart by the first of these that
+// does it: the title of the box it sits in, in front; the check box that
+// switches that box, in front; then, after all but the first of them in
+// template order, the kind of control it is ("list", "field"...); and at
+// last its number among them.
 #include "platform/layer_state.h"
 
 #include <algorithm>
@@ -29,7 +38,61 @@ bool isLabelled(const WindowInfo& info) {
            info.kind == WindowKind::DropDownList || info.kind == WindowKind::ProgressBar;
 }
 
-std::string ownText(const WindowInfo& info) { return withoutMnemonics(info.text); }
+// A text as it reads: a run of blanks (a layout's) as one, none at its ends.
+std::string readAs(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\t') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += ch;
+    }
+    return out;
+}
+
+std::string ownText(const WindowInfo& info) { return readAs(withoutMnemonics(info.text)); }
+
+// Whether a user reaches the control, and hears its name to tell it from
+// the others.
+bool reached(const WindowInfo& info) {
+    switch (info.kind) {
+    case WindowKind::PushButton:
+    case WindowKind::CheckBox:
+    case WindowKind::RadioButton:
+    case WindowKind::Edit:
+    case WindowKind::TextBox:
+    case WindowKind::DropDownList:
+    case WindowKind::ProgressBar:
+        return true;
+    default:
+        return false;  // a label, a group box, a picture; a window of a registered class names itself
+    }
+}
+
+// The word for the kind of control, to tell apart controls named alike.
+const char* kindWord(WindowKind kind) {
+    switch (kind) {
+    case WindowKind::PushButton:
+        return "button";
+    case WindowKind::CheckBox:
+        return "check box";
+    case WindowKind::RadioButton:
+        return "option";
+    case WindowKind::Edit:
+    case WindowKind::TextBox:
+        return "field";
+    case WindowKind::DropDownList:
+        return "list";
+    case WindowKind::ProgressBar:
+        return "bar";
+    default:
+        return "";
+    }
+}
 
 bool isChildControl(const WindowInfo* info) { return info && !info->isDialog && (info->style & WS_CHILD); }
 
@@ -97,10 +160,97 @@ public:
         return box ? ownText(*box) : std::string();
     }
 
+    // The control's name: its own text or its label's, then told apart from
+    // the others' where they read alike.
+    std::string nameOf(const WindowInfo& c) const {
+        if (!reached(c)) return baseName(c);
+        std::vector<std::string> names;
+        for (const WindowInfo* o : controls_) names.push_back(reached(*o) ? baseName(*o) : std::string());
+        tellApart(names);
+        for (std::size_t i = 0; i < controls_.size(); ++i)
+            if (controls_[i]->hwnd == c.hwnd) return names[i];
+        return {};
+    }
+
 private:
     struct Area {
         int left, top, right, bottom;
     };
+
+    std::string baseName(const WindowInfo& c) const {
+        switch (c.kind) {
+        case WindowKind::Edit:
+        case WindowKind::TextBox:
+        case WindowKind::DropDownList:
+        case WindowKind::ProgressBar:
+            return nameOfLabelled(c);
+        case WindowKind::Text:
+        case WindowKind::GroupBox:
+        case WindowKind::CheckBox:
+        case WindowKind::RadioButton:
+        case WindowKind::PushButton:
+            return ownText(c);
+        default:
+            return {};
+        }
+    }
+
+    // Which of the names (of the controls in order; empty for those not
+    // reached) read as another's.
+    static std::vector<bool> alike(const std::vector<std::string>& names) {
+        std::vector<bool> same(names.size(), false);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            for (std::size_t j = i + 1; j < names.size(); ++j)
+                if (!names[i].empty() && names[i] == names[j]) same[i] = same[j] = true;
+        return same;
+    }
+
+    // The check box that switches the box the control sits in: the last one
+    // before it in that box.
+    const WindowInfo* switchOfBox(const WindowInfo& c) const {
+        const WindowInfo* box = boxOf(c);
+        if (!box) return nullptr;
+        const WindowInfo* opener = nullptr;
+        for (const WindowInfo* o : controls_) {
+            if (o->hwnd == c.hwnd) break;
+            if (o->kind == WindowKind::CheckBox && boxOf(*o) == box) opener = o;
+        }
+        return opener;
+    }
+
+    void tellApart(std::vector<std::string>& names) const {
+        auto inFront = [](const std::string& context, const std::string& name) {
+            return context.empty() || startsWithIgnoringCase(name, context + ' ') ? name : context + ' ' + name;
+        };
+        for (int step = 0; step < 4; ++step) {
+            const std::vector<bool> same = alike(names);
+            if (std::find(same.begin(), same.end(), true) == same.end()) return;
+            std::vector<std::string> next = names;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                if (!same[i]) continue;
+                const WindowInfo& c = *controls_[i];
+                // The number of controls before it that read as it does.
+                int before = 0;
+                for (std::size_t j = 0; j < i; ++j) before += names[j] == names[i] ? 1 : 0;
+                switch (step) {
+                case 0:
+                    next[i] = inFront(titleOfBox(c), names[i]);
+                    break;
+                case 1:
+                    if (const WindowInfo* opener = switchOfBox(c)) next[i] = inFront(ownText(*opener), names[i]);
+                    break;
+                case 2:
+                    if (before > 0) next[i] = names[i] + ' ' + kindWord(c.kind);
+                    break;
+                default:
+                    if (before > 0) next[i] = names[i] + ' ' + std::to_string(before + 1);
+                    break;
+                }
+            }
+            names = std::move(next);
+        }
+    }
+
 
     static bool isLabelText(const WindowInfo& o) { return o.kind == WindowKind::Text && !o.text.empty(); }
 
@@ -227,31 +377,21 @@ std::string accessibleName(HWND hwnd) {
     const WindowInfo* info = windowInfo(hwnd);
     if (!info) return {};
     if (!isChildControl(info)) return info->text;
-    Siblings siblings(info->parent);
-    const WindowInfo* c = siblings.find(hwnd);
-    if (!c) return {};
-    switch (c->kind) {
-    case WindowKind::Edit:
-    case WindowKind::TextBox:
-    case WindowKind::DropDownList:
-    case WindowKind::ProgressBar:
-        return siblings.nameOfLabelled(*c);
+    switch (info->kind) {
     case WindowKind::Picture:
-        return c->text;  // a file's name, '&' and all
+        return info->text;  // a file's name, '&', blanks and all
     case WindowKind::Custom:
         return ownAccessible(hwnd).name;
-    case WindowKind::Text:
-    case WindowKind::GroupBox:
-    case WindowKind::CheckBox:
-    case WindowKind::RadioButton:
-    case WindowKind::PushButton:
-        return ownText(*c);
     case WindowKind::Icon:
     case WindowKind::Frame:
     case WindowKind::Dialog:
+        return {};
+    default:
         break;
     }
-    return {};
+    Siblings siblings(info->parent);
+    const WindowInfo* c = siblings.find(hwnd);
+    return c ? siblings.nameOf(*c) : std::string();
 }
 
 HWND accessibleLabel(HWND hwnd) {

@@ -235,6 +235,21 @@ struct ShownText {
 ShownText shownText(std::string_view text);
 std::string withoutMnemonics(std::string_view text);
 
+// The marks a control shows of the keyboard focus and of Enter, as the
+// original platform drew them: the layer says which, the driver draws them.
+enum class FocusMark : uint8_t {
+    None,
+    AroundText,   // a dotted rectangle around its text (a check box, a radio button)
+    InsideFrame,  // a dotted rectangle inside its frame (a push button)
+    Highlight,    // its shown entry highlighted (a drop-down list with one chosen)
+    InsideField,  // a dotted rectangle inside its field (a drop-down list with none chosen)
+};
+struct Marks {
+    FocusMark focus = FocusMark::None;  // while it has the focus
+    bool defaultFrame = false;          // the heavier frame of the push button Enter stands for
+};
+Marks marksOf(HWND hwnd);
+
 // What assistive technology is told of a window besides its name
 // (accessibleName, in win_api.h): the role a window of a registered class
 // gives itself (LM_GETACCESSIBLE); None for every other window, whose role

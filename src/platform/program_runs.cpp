@@ -79,8 +79,9 @@ std::map<int, std::unique_ptr<Run>>& runs() {
     return all;
 }
 // Programs whose console was closed while they ran, still to be reaped; and
-// the output of one whose keeper ended early, read and let go so that the
-// program is not held up (or ended by SIGPIPE).
+// the output of one whose keeper ended early, read and let go so that
+// whoever writes it is not held up (or ended by SIGPIPE): until the program
+// is reaped, or for an output alone (no pid) until its writers are gone.
 struct Orphan {
     pid_t pid = -1;
     int drainFd = -1;
@@ -261,11 +262,14 @@ int waitStatusOf(const siginfo_t& info) {
 void finish(Run& run, std::optional<int> waitStatus) {
     while (readFromRing(run, kReadBudget)) {
     }
-    // What the program left in the pipe, and a little more should something
-    // it started still write there; that goes on unread.
+    // What the program left in the pipe; should something it started still
+    // write there, that is read on and let go until it ends.
     if (run.keeperLost) readFromPipe(run, kConsoleTextLimit);
     addOutput(run, {}, true);
-    if (run.outputFd >= 0) ::close(run.outputFd);
+    if (run.keeperLost && run.outputFd >= 0)
+        orphans().push_back(Orphan{-1, run.outputFd});
+    else if (run.outputFd >= 0)
+        ::close(run.outputFd);
     run.outputFd = -1;
     releaseLogShare(run.share);
     run.share = nullptr;
@@ -550,13 +554,14 @@ void seeProgramEnd(Run& run) {
     }
 }
 
-// Once the program has ended, whether what it started still runs; when
-// nothing does, its zombie goes. True when that changed.
-bool followGroup(Run& run) {
+// Once the program has ended, whether what it started still runs (looked
+// at now, or every kGroupLook); when nothing does, its zombie goes. True
+// when that changed.
+bool followGroup(Run& run, bool now = false) {
     if (!run.exited || run.reaped) return false;
-    const auto now = Clock::now();
-    if (run.groupSeenAt != Clock::time_point{} && now - run.groupSeenAt < kGroupLook) return false;
-    run.groupSeenAt = now;
+    const auto at = Clock::now();
+    if (!now && run.groupSeenAt != Clock::time_point{} && at - run.groupSeenAt < kGroupLook) return false;
+    run.groupSeenAt = at;
     const bool lives = groupHasRunningProcess(run.pid);
     const bool changed = lives != run.shown.groupLives;
     run.shown.groupLives = lives;
@@ -615,6 +620,7 @@ void followOrphans() {
         }
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
                                  [](const Orphan& o) {
+                                     if (o.pid <= 0) return o.drainFd < 0;
                                      int st = 0;
                                      const pid_t r = ::waitpid(o.pid, &st, WNOHANG);
                                      if (r != o.pid && !(r < 0 && errno == ECHILD)) return false;
@@ -645,6 +651,7 @@ void pollProgramRuns() {
             if (run->keeper > 0) orphans().push_back(Orphan{run->keeper, -1});
             run->keeper = -1;
             finish(*run, run->waitStatus);
+            followGroup(*run, true);
             run->shown.leftRunning = run->shown.groupLives;
             changed = true;
         }

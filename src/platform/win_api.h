@@ -154,9 +154,11 @@ void setClipboardText(std::string_view text);
 bool getOpenFileName(OPENFILENAME& request);
 bool getSaveFileName(OPENFILENAME& request);
 bool winHelp(HWND hwnd, std::string_view helpFile, UINT command, DWORD data);
-// Starts the command line: split at blanks into the program and its
-// arguments, started directly (never through a shell), detached. Returns a
-// value above 31 on success, as the original did; the caller may ignore it.
+// Starts the command line: split into the program and its arguments as
+// Execute splits it (base/command_line.h), started directly (never through
+// a shell), detached. Returns a value above 31 on success, as the original
+// did, and 2 when it cannot be started or a quote is left open; the caller
+// may ignore it.
 UINT winExec(std::string_view commandLine, int show);
 
 // ---- dropped files ----

@@ -30,8 +30,9 @@ constexpr UINT kPictureRead = WM_USER + 2;
 
 // How each control of the template follows the console's size: the text
 // grows with it, the buttons keep to its bottom right corner, the picture
-// keeps to its right edge and grows down, a batch's progress keeps to its
-// bottom edge. A control added to the template gets its row here.
+// keeps to its right edge and grows down (and narrows with a console
+// narrower than its template), a batch's progress keeps to its bottom edge.
+// A control added to the template gets its row here.
 enum class Follows : uint8_t { Size, BottomRight, RightEdge, BottomEdge };
 struct Placement {
     int id;
@@ -49,11 +50,16 @@ constexpr Placement kPlacements[] = {
 };
 
 // Where a control stays as the console is resized: the distance of its
-// right and bottom edges (or of its top-left corner) from the client's.
+// right and bottom edges (or of its top-left corner) from the client's; and
+// for the picture its width in the template.
 struct Anchor {
     Placement placement;
     int16_t right = 0, bottom = 0;
+    int16_t width = 0;
 };
+
+// The picture's gap to the text beside it.
+constexpr int kPictureGap = 6;
 
 struct Console {
     HWND dialog = 0;
@@ -64,7 +70,8 @@ struct Console {
     std::size_t bytes = 0;
     bool endShown = false;
     std::vector<Anchor> anchors;
-    int16_t textRightBesidePicture = 0;  // the text's right distance once the picture is shown
+    int16_t templateWidth = 0;           // of the client, as the template makes it
+    bool besidePicture = false;          // the text ends short of the picture, once it is shown
     // A batch's progress, from the converter's report as it arrives.
     model::BatchProgress progress;
     std::uint64_t progressRead = 0;      // of the run's output, as counted by its `appended`
@@ -106,36 +113,50 @@ RECT rectInDialog(HWND dialog, int id) {
 void takeAnchors(Console& c) {
     RECT client{};
     getClientRect(c.dialog, client);
+    c.templateWidth = static_cast<int16_t>(client.right - client.left);
     for (const Placement& p : kPlacements) {
         const RECT r = rectInDialog(c.dialog, p.id);
-        // The text's right and bottom edges; the others' top left corner,
-        // and the picture's bottom edge too, as it grows down.
-        const bool rightEdge = p.follows == Follows::Size;
+        // The text's and the picture's right edges and the text's bottom
+        // edge; the others' top left corner, and the picture's bottom edge
+        // too, as it grows down.
+        const bool rightEdge = p.follows == Follows::Size || p.follows == Follows::RightEdge;
         const bool bottomEdge = p.follows == Follows::Size || p.follows == Follows::RightEdge;
         Anchor a{p};
         a.right = static_cast<int16_t>(client.right - (rightEdge ? r.right : r.left));
         a.bottom = static_cast<int16_t>(client.bottom - (bottomEdge ? r.bottom : r.top));
+        a.width = static_cast<int16_t>(r.right - r.left);
         c.anchors.push_back(a);
-        // Beside the picture the text ends a little short of it.
-        if (p.id == console::Picture) c.textRightBesidePicture = static_cast<int16_t>(client.right - r.left + 6);
     }
 }
 
+// The picture's width in a console `width` wide: its template's, or its
+// template's share of a narrower console.
+int pictureWidth(const Console& c, const Anchor& picture, int width) {
+    if (c.templateWidth <= 0 || width >= c.templateWidth) return picture.width;
+    return picture.width * std::max(0, width) / c.templateWidth;
+}
+
 void placeControls(const Console& c, int width, int height) {
+    int pictureLeft = width;
+    for (const Anchor& a : c.anchors)
+        if (a.placement.follows == Follows::RightEdge) pictureLeft = width - a.right - pictureWidth(c, a, width);
     for (const Anchor& a : c.anchors) {
         HWND control = getDlgItem(c.dialog, a.placement.id);
         const RECT r = rectInDialog(c.dialog, a.placement.id);
         const auto w = static_cast<int16_t>(r.right - r.left), h = static_cast<int16_t>(r.bottom - r.top);
         const auto at = [](int v) { return static_cast<int16_t>(std::max(0, v)); };
         switch (a.placement.follows) {
-        case Follows::Size:
-            moveWindow(control, r.left, r.top, at(width - a.right - r.left), at(height - a.bottom - r.top), true);
+        case Follows::Size: {
+            const int right = c.besidePicture ? pictureLeft - kPictureGap : width - a.right;
+            moveWindow(control, r.left, r.top, at(right - r.left), at(height - a.bottom - r.top), true);
             break;
+        }
         case Follows::BottomRight:
             moveWindow(control, at(width - a.right), at(height - a.bottom), w, h, true);
             break;
         case Follows::RightEdge:
-            moveWindow(control, at(width - a.right), r.top, w, at(height - a.bottom - r.top), true);
+            moveWindow(control, at(pictureLeft), r.top, at(width - a.right - pictureLeft), at(height - a.bottom - r.top),
+                       true);
             break;
         case Follows::BottomEdge:
             moveWindow(control, r.left, at(height - a.bottom), w, h, true);
@@ -213,8 +234,7 @@ void showPicture(Console& c, const ImageFile& read) {
     HWND shown = getDlgItem(c.dialog, console::Picture);
     setWindowText(shown, c.result.pictureName);  // what a screen reader calls it
     if (HBITMAP old = static_cast<HBITMAP>(sendMessage(shown, STM_SETIMAGE, IMAGE_BITMAP, picture))) deleteObject(old);
-    for (Anchor& a : c.anchors)
-        if (a.placement.id == console::Output) a.right = c.textRightBesidePicture;
+    c.besidePicture = true;
     placeControlsNow(c);
     showWindow(shown, SW_SHOW);
 }
@@ -274,12 +294,25 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// No larger than the screen's work area, so that it lies whole there (on
+// a small screen, or at a large scale): its text and picture take what
+// room is left.
+void fitToWorkArea(HWND dialog) {
+    RECT own{}, area{};
+    if (!getWindowRect(dialog, own) || !systemParametersInfo(SPI_GETWORKAREA, area)) return;
+    const int width = std::min(own.right - own.left, area.right - area.left);
+    const int height = std::min(own.bottom - own.top, area.bottom - area.top);
+    setWindowPos(dialog, 0, 0, 0, static_cast<int16_t>(std::max(0, width)), static_cast<int16_t>(std::max(0, height)),
+                 SWP_NOMOVE | SWP_NOZORDER);
+}
+
 // Beside the main dialog (or over the main window when that is closed),
-// each console a little further down and right than the one before, the
-// ninth where the first went; then moved left and up as far as it must be
-// to lie whole on the screen's work area, over the dialog if need be, and
-// never beyond the work area's top left corner.
-void placeConsole(HWND dialog) {
+// each console a little further down and right than the one before (the
+// `opened` consoles open before it), the ninth where the first went; then
+// moved left and up as far as it must be to lie whole on the screen's work
+// area, over the dialog if need be, and never beyond the work area's top
+// left corner.
+void placeConsole(HWND dialog, std::size_t opened) {
     RECT beside{};
     int x = 0, y = 0;
     if (mainDialog != 0 && isWindow(mainDialog) && getWindowRect(mainDialog, beside)) {
@@ -289,7 +322,7 @@ void placeConsole(HWND dialog) {
         x = beside.left + 32;
         y = beside.top + 32;
     }
-    const int step = 24 * static_cast<int>(consoles().size() % 8);
+    const int step = 24 * static_cast<int>(opened % 8);
     x += step;
     y += step;
     RECT own{}, area{};
@@ -351,13 +384,15 @@ BOOL CONSOLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         const auto* opening = reinterpret_cast<const Opening*>(lParam);
         setWindowText(dialog, opening->caption);
         sendDlgItemMessage(dialog, console::Output, WM_SETFONT, getStockObject(ANSI_FIXED_FONT), 0);
-        placeConsole(dialog);
         Console c;
         c.dialog = dialog;
         c.facts = opening->facts;
+        takeAnchors(c);  // from the template's layout
         c.runId = startProgramRun(opening->request, dialog, kRunChanged);
-        takeAnchors(c);
+        const std::size_t opened = consoles().size();
         consoles().push_back(std::move(c));
+        fitToWorkArea(dialog);
+        placeConsole(dialog, opened);
         showRun(consoles().back());
         return TRUE;  // the focus goes to the text
     }

@@ -92,11 +92,11 @@ TEST_F(DriverTest, EveryControlOfEveryDialogHasItsNameAndRole) {
     session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
         .step([&] {
             expectSeen(session, "MAINDLG", test::names::kMain);
-            // The two Browse buttons are told apart by the box each sits in.
+            // The box a control sits in, where its name does not say it.
+            EXPECT_EQ(accessibleOf(session, session.control(main::AdditionalOptions))->text(QAccessible::Description),
+                      QStringLiteral("Options"));
             EXPECT_EQ(accessibleOf(session, session.control(main::BrowseInput))->text(QAccessible::Description),
-                      QStringLiteral("Input image"));
-            EXPECT_EQ(accessibleOf(session, session.control(main::BrowseOutput))->text(QAccessible::Description),
-                      QStringLiteral("Output image"));
+                      QString());
             click(session, main::OutputOptions);
         });
     for (size_t i = 0; i < std::size(options); ++i) {

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
 #include <QThread>
 
 #include <chrono>
@@ -239,6 +241,41 @@ TEST_F(ConsoleWindowTest, OutputWithoutLineEndsIsShownInBoundedLines) {
     QString joined = shown(console);
     joined.remove(u'\n');
     EXPECT_TRUE(joined.contains(QString(QStringLiteral("abcdefghij")).repeated(3000)));
+}
+
+// The text wraps where the console is too narrow for a line, but never
+// between a number and its unit ("0.10" and a lone "s"), and what it shows
+// reads with plain blanks.
+TEST_F(ConsoleWindowTest, ANumberAndItsUnitStayOnOneLineWhereTheTextWraps) {
+    // A word one longer on each line, short words, then the value: lines of
+    // every length around the width, so that a wrap falls at each place.
+    const std::string converter = dir_.script(
+        "timed", "word=''\ni=0\nwhile [ $i -lt 40 ]; do echo \"x$word abcd abcd abcd abcd abcd abcd 640 x 480, 0.10 s\"; "
+                 "word=\"${word}x\"; i=$((i+1)); done\n");
+    const HWND console = execute(converter);
+    ASSERT_TRUE(ended(console));
+    QWidget* window = frame(console);
+    window->resize(360, window->height());
+    ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("finished (exit status 0)")); }));
+    QPlainTextEdit* text = textArea(console);
+    ASSERT_TRUE(until([&] { return text->width() < 360; }));
+    EXPECT_TRUE(shown(console).contains(QStringLiteral("640 x 480, 0.10 s\n")));
+    int wraps = 0;
+    for (QTextBlock b = text->document()->begin(); b.isValid(); b = b.next()) {
+        text->document()->documentLayout()->blockBoundingRect(b);  // laid out, seen or not
+        const QTextLayout* layout = b.layout();
+        for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+            ++wraps;
+            const QString line = b.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()).trimmed();
+            const QString next = b.text().mid(layout->lineAt(i + 1).textStart(), layout->lineAt(i + 1).textLength());
+            const QString last = line.section(u' ', -1), first = next.section(u' ', 0, 0);
+            const bool unitAfterNumber = !last.isEmpty() && last.back().isDigit() && !first.isEmpty() && first.front().isLetter();
+            const bool numberAfterShortWord = last.size() <= 3 && !last.isEmpty() && last.front().isLetter() &&
+                                              last.back().isLetter() && !first.isEmpty() && first.front().isDigit();
+            EXPECT_FALSE(unitAfterNumber || numberAfterShortWord) << line.toStdString() << " | " << next.toStdString();
+        }
+    }
+    EXPECT_GT(wraps, 10) << "the lines were not wrapped at all";
 }
 
 TEST_F(ConsoleWindowTest, AResizedConsoleKeepsItsButtonsInTheCornerAndGivesTheTextTheRest) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <span>
 #include <string>
 
@@ -43,6 +44,16 @@ void expectNames(test::ScriptedDriver& s, const char* templateName, const std::s
         EXPECT_EQ(windowInfo(controls[i])->kind, expected[i].kind) << where;
     }
     EXPECT_EQ(accessibleName(s.activeWindow()), s.activeCaption()) << templateName;
+    // Whatever the table says: no two controls a user reaches are named
+    // alike, and no name holds a run of blanks.
+    std::set<std::string> reached;
+    for (HWND control : controls) {
+        const std::string name = accessibleName(control);
+        EXPECT_EQ(name.find("  "), std::string::npos) << templateName << ": " << name;
+        const WindowKind kind = windowInfo(control)->kind;
+        if (kind == WindowKind::Text || kind == WindowKind::GroupBox || kind == WindowKind::Icon) continue;
+        EXPECT_TRUE(reached.insert(name).second) << templateName << ": two controls named " << name;
+    }
 }
 
 }  // namespace
@@ -85,8 +96,8 @@ TEST(AccessibleNames, ABoxTellsApartWhatItsNameDoesNot) {
         const char* description;
     };
     const Case mainCases[] = {
-        {main::BrowseInput, "Input image"},
-        {main::BrowseOutput, "Output image"},
+        {main::BrowseInput, ""},  // "Input image Browse..." says it already
+        {main::BrowseOutput, ""},
         {main::AdditionalOptions, "Options"},
         {main::InputFile, ""},  // "Input image Filename" says it already
         {main::Execute, ""},    // in no box

@@ -320,6 +320,8 @@ TEST(Console, LeavingTheProgramLeavesTheRunGoingAndItsLogWhole) {
     ASSERT_TRUE(fs::exists(done)) << "the converter never finished";
     std::vector<fs::path> kept = logsIn(logs);
     ASSERT_EQ(kept.size(), 1u);
+    // Its keeper may still be writing the last lines: it lets the log go once done.
+    for (int i = 0; i < 3000 && logInUse(kept[0].string()); ++i) ::usleep(10000);
     EXPECT_EQ(test::readFile(kept[0]),
               converter + " IN.GIF\nstarted\nline 1\nline 2\nline 3\nline 4\nline 5\n");
 }

@@ -25,7 +25,8 @@ struct Seen {
 inline constexpr Seen kMain[] = {
     {"Input image", Group}, {"Output image", Group}, {"Options", Group},
     {"Execute", Push}, {"Clear", Push}, {"Help", Push}, {"Exit", Push},
-    {"Browse...", Push}, {"Browse...", Push},
+    // Told apart by the box each sits in.
+    {"Input image Browse...", Push}, {"Output image Browse...", Push},
     {"Output...", Push}, {"General...", Push}, {"Scaling...", Push}, {"Colour...", Push}, {"Viewing...", Push},
     {"Additional options", Text}, {"Additional options", Edit},
     {"MSDOS command line", Text}, {"MSDOS command line", TextBox},
@@ -60,8 +61,11 @@ inline constexpr Seen kGeneral[] = {
     {"Conserve memory", Check}, {"Display image stats", Check}, {"Do not alter output filename", Check},
     {"Program information", Check}, {"Overwrite", Check}, {"Quiet", Check}, {"Warnings", Check},
     {"Wildcard", Check},
-    // No text labels the lists: the check boxes above them that switch them on do.
-    {"Help", Check}, {"Help", List}, {"Override input type", Check}, {"Override input type", List},
+    // No text labels the lists: the check boxes above them that switch them on
+    // do. Named alike (the first "Help" is the dialog's button), the later
+    // ones are told apart by their kind.
+    {"Help check box", Check}, {"Help list", List}, {"Override input type", Check},
+    {"Override input type list", List},
 };
 
 inline constexpr Seen kColour[] = {
@@ -82,15 +86,16 @@ inline constexpr Seen kColour[] = {
     {"value", Text},
     {"Palette", Group},
     {"15 bits true colour", Radio}, {"16 bits true colour", Radio}, {"24 bits true colour", Radio},
-    {"32 bits true colour", Radio}, {"Paletted", Radio}, {"EGA", Radio}, {"Uniform", Radio}, {"none", Radio},
+    // The two "none": the first sits in the box "Palette".
+    {"32 bits true colour", Radio}, {"Paletted", Radio}, {"EGA", Radio}, {"Uniform", Radio}, {"Palette none", Radio},
     {"", Group},
     {"none", Radio}, {"Spiff", Radio}, {"Match Palette", Radio}, {"False Colour", Radio},
     {"Spiff type", Text}, {"Spiff type", List},
     {"Filename", Text}, {"Filename", Edit}, {"Browse...", Push},
-    // The second "Filename": its box's check box tells it apart.
+    // The second "Filename" and its "Browse...": their box's check box tells them apart.
     {"", Group},
     {"Undercolour removal", Check}, {"Filename", Text}, {"Undercolour removal Filename", Edit},
-    {"Browse...", Push},
+    {"Undercolour removal Browse...", Push},
     {"Black & White", Check}, {"Negate", Check},
     {"", Group},
     {"Palette selection", Check},
@@ -102,19 +107,21 @@ inline constexpr Seen kColour[] = {
 inline constexpr Seen kScaling[] = {
     {"OK", Push}, {"Clear", Push}, {"Help", Push},
     {"Preserve aspect ratio", Check},
+    // The size fields and the units lists are named by the check box that
+    // switches them on, and told apart from it by their kind.
     {"Scale image horizontally", Check}, {"scale type", Text},
-    {"Scale image horizontally scale type", List}, {"Scale image horizontally", Edit},
+    {"Scale image horizontally scale type", List}, {"Scale image horizontally field", Edit},
     {"Scale image vertically", Check}, {"scale type", Text},
-    {"Scale image vertically scale type", List}, {"Scale image vertically", Edit},
-    {"%  aspect ratio", Edit}, {"%  aspect ratio", Text},
+    {"Scale image vertically scale type", List}, {"Scale image vertically field", Edit},
+    // Runs of blanks read as one.
+    {"% aspect ratio", Edit}, {"% aspect ratio", Text},
     {"dpi X", Edit}, {"dpi X", Text},
     {"dpi Y", Edit}, {"dpi Y", Text},
     {"Specify image aspect ratio", Radio}, {"Specify image resolution", Radio}, {"Neither", Radio},
     {"Flip Image", Check}, {"Mirror Image", Check}, {"Offset Image", Check},
-    // The size units lists have no label: the group's check box above names them.
-    {"Scale image horizontally", List}, {"Scale image vertically", List},
-    {"Xoffset   [units]", Edit}, {"Xoffset   [units]", List}, {"Xoffset   [units]", Text},
-    {"Yoffset   [units]", Edit}, {"Yoffset   [units]", List}, {"Yoffset   [units]", Text},
+    {"Scale image horizontally list", List}, {"Scale image vertically list", List},
+    {"Xoffset [units]", Edit}, {"Xoffset [units] list", List}, {"Xoffset [units]", Text},
+    {"Yoffset [units]", Edit}, {"Yoffset [units] list", List}, {"Yoffset [units]", Text},
 };
 
 inline constexpr Seen kViewing[] = {

@@ -177,13 +177,16 @@ std::string formName(std::string_view form) {
 // that holds it. Elsewhere the transparent pixels are written in their colour
 // and --W says so, and where the format holds it in another form.
 void transparencyKeptOrTold(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
-    if (!image.matte() || image.isOpaque()) return;
+    if (!image.matte()) return;
     std::string form = formWritten(image, request);
-    if (form == "palette" && !listsWord(plan.alpha, form) && listsWord(plan.alpha, "true") && !reducesColours(request)) {
-        image.classType(Magick::DirectClass);
-        form = "true";
-    }
     if (listsWord(plan.alpha, form)) return;
+    // Only an image with a pixel not wholly opaque has anything to lose (a
+    // look at every pixel, made only here).
+    if (image.isOpaque()) return;
+    if (form == "palette" && listsWord(plan.alpha, "true") && !reducesColours(request)) {
+        image.classType(Magick::DirectClass);
+        return;
+    }
     image.matte(false);
     std::string kept;
     for (std::string_view f : wordsOf(plan.alpha)) kept += (kept.empty() ? "" : ", ") + formName(f);

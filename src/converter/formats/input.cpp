@@ -13,7 +13,6 @@
 #include <magick/MagickCore.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <vector>
@@ -100,38 +99,14 @@ void readThroughPrivateCopy(Magick::Image& image, const std::string& coder, std:
 // The file the format keeps beside the input: the input's name with the
 // extension in place of its own, in lower or upper case; "" when there is none.
 std::string besideFile(const std::string& input, std::string_view extension) {
-    const std::string base = input.substr(0, input.size() - (extensionOf(input).empty() ? 0 : extensionOf(input).size() + 1));
+    const std::string own = extensionOf(input);
+    const std::string base = input.substr(0, input.size() - (own.empty() ? 0 : own.size() + 1));
     for (const std::string& ext : {std::string(extension), base::upperCase(extension)}) {
         const std::string name = base + "." + ext;
         struct stat st{};
         if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return name;
     }
     return {};
-}
-
-// Which image of a file of several is read, and how many it holds: the
-// library reads the headers of all (no pixels) to count them and their sizes.
-struct FrameChoice {
-    std::size_t index = 0, count = 1;
-};
-
-FrameChoice chooseFrame(const ReadingRow& row, std::string_view bytes) {
-    FrameChoice choice;
-    if (row.frames == Frames::One) return choice;
-    MagickCore::ImageInfo* info = MagickCore::AcquireImageInfo();
-    std::snprintf(info->magick, sizeof info->magick, "%s", std::string(row.coder).c_str());
-    MagickCore::ExceptionInfo* exception = MagickCore::AcquireExceptionInfo();
-    MagickCore::Image* list = MagickCore::PingBlob(info, bytes.data(), bytes.size(), exception);
-    std::size_t largest = 0, i = 0;
-    for (const MagickCore::Image* im = list; im; im = im->next, ++i) {
-        const std::size_t area = std::size_t(im->columns) * im->rows;
-        if (row.frames == Frames::Largest && area > largest) largest = area, choice.index = i;
-    }
-    if (i > 0) choice.count = i;
-    if (list) MagickCore::DestroyImageList(list);
-    MagickCore::DestroyExceptionInfo(exception);
-    MagickCore::DestroyImageInfo(info);
-    return choice;
 }
 
 // What the image's header says of its size, against the limits; "" when it
@@ -165,12 +140,12 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     if (bytes.empty()) inputFailure("is empty");
     const ReadingRow& row = chooseRow(path, bytes, request);
     const std::string coder(row.coder);
-    const FrameChoice frame = chooseFrame(row, bytes);
+    const ImageChoice frame = row.images ? row.images(bytes) : ImageChoice{};
     Magick::Image image;
-    // One image of a file that holds several: the first is read alone; the
-    // coder of several sizes (the icon's) reads them all, and one is kept.
+    // One image of a file that holds several: the first is read alone; any
+    // other is kept of them all (the icon's coder reads no image alone).
     image.subImage(0);
-    image.subRange(row.frames == Frames::Largest ? 0 : 1);
+    image.subRange(frame.index == 0 ? 1 : 0);
     image.magick(coder);
     std::string besideBytes;
     if (!row.beside.empty()) {
@@ -215,7 +190,7 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     if (row.after) row.after(image, file.bytes(), report);
     if (frame.count > 1)
         report.warn("holds " + std::to_string(frame.count) + " images: " +
-                    (row.frames == Frames::Largest ? "the largest, " + std::to_string(image.columns()) + "x" +
+                    (frame.largest ? "the largest, " + std::to_string(image.columns()) + "x" +
                                                          std::to_string(image.rows()) + ", is"
                                                    : std::string("only the first is")) +
                     " converted");

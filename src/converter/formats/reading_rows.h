@@ -14,6 +14,7 @@
 
 #include "converter/command/report.h"
 #include "converter/command/request.h"
+#include "converter/formats/image_count.h"
 
 #include <Magick++.h>
 
@@ -31,13 +32,6 @@ using BeforeReading = std::string (*)(std::string_view bytes, Magick::Image& ima
 // After the coder: checks and mends on the image read from the file's
 // `bytes` (its own, whatever the coder was given). May throw Failure.
 using AfterReading = void (*)(Magick::Image& image, std::string_view bytes, Report& report);
-
-// Which image of a file that holds several is converted; --W says when there were more.
-enum class Frames {
-    One,      // the coder's first image is the picture (a Photoshop file's composite)
-    First,    // the first of several pages or frames
-    Largest,  // the largest of several sizes (an icon's)
-};
 
 struct ReadingRow {
     std::string_view coder = {};  // the library's coder that reads it ("PNG")
@@ -61,7 +55,10 @@ struct ReadingRow {
     std::string_view withoutBeside = {};
     BeforeReading before = nullptr;
     AfterReading after = nullptr;
-    Frames frames = Frames::One;
+    // For a format that holds several images: which one is converted, and
+    // how many there are (--W says when there were more). Null: the coder's
+    // first image is the picture (a Photoshop file's composite).
+    ImageChoice (*images)(std::string_view bytes) = nullptr;
 };
 
 std::span<const ReadingRow> readingRows();

@@ -413,7 +413,8 @@ Palette medianCutPalette(const Magick::Image& image, unsigned count, BoxSelectio
     }
     Palette p;
     for (const Box& b : boxes) p.push_back(pickColour(b, cells, pick));
-    finishPalette(p, coloursFor(image, image, count), count, true);
+    // A median's or a corner's entry is the pick asked for, used or not.
+    finishPalette(p, coloursFor(image, image, count), count, pick == BoxSelection::Mean);
     return p;
 }
 

@@ -11,9 +11,13 @@ namespace win {
 
 namespace {
 
-// The state and process group from /proc/PID/stat: "PID (NAME) S PPID PGRP ...",
-// where NAME may hold blanks and parentheses of its own.
-bool stateAndGroup(const char* pid, char& state, long& group) {
+// The kernel's mark of a process that has begun to end (PF_EXITING).
+constexpr unsigned long kExiting = 0x4;
+
+// From /proc/PID/stat ("PID (NAME) STATE PPID PGRP SESSION TTY TPGID FLAGS
+// ...", where NAME may hold blanks and parentheses of its own): whether the
+// process has not begun to end, and its process group.
+bool runningInGroup(const char* pid, long& group) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
@@ -25,11 +29,13 @@ bool stateAndGroup(const char* pid, char& state, long& group) {
     buf[n] = '\0';
     const char* close = std::strrchr(buf, ')');
     if (close == nullptr || close[1] != ' ' || close[2] == '\0') return false;
-    state = close[2];
+    const char state = close[2];
     char* end = nullptr;
     std::strtol(close + 3, &end, 10);  // the parent
     group = std::strtol(end, &end, 10);
-    return true;
+    for (int field = 0; field < 3; ++field) std::strtol(end, &end, 10);  // session, terminal, its group
+    const unsigned long flags = std::strtoul(end, &end, 10);
+    return state != 'Z' && state != 'X' && (flags & kExiting) == 0;
 }
 
 }  // namespace
@@ -40,9 +46,8 @@ bool groupHasRunningProcess(pid_t group) {
     bool found = false;
     while (const dirent* e = ::readdir(proc)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-        char state = 0;
         long of = 0;
-        if (stateAndGroup(e->d_name, state, of) && of == group && state != 'Z' && state != 'X') {
+        if (runningInGroup(e->d_name, of) && of == group) {
             found = true;
             break;
         }

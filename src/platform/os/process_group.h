@@ -6,8 +6,8 @@
 
 namespace win {
 
-// Whether a process of the group has not ended yet (a zombie waiting to be
-// reaped has ended). Reads /proc.
+// Whether a process of the group has not begun to end (one that is ending,
+// or a zombie waiting to be reaped, has). Reads /proc.
 bool groupHasRunningProcess(pid_t group);
 
 }  // namespace win

@@ -82,6 +82,28 @@ bool followsEnd(QPlainTextEdit* edit, const win::WindowInfo& info) {
     return bar->value() >= bar->maximum();
 }
 
+// A read-only text box wraps its lines at blanks, but never within a value:
+// between a number and the word after it ("0.10 s", "3.3 KiB", "640 x"), nor
+// between a short word (three letters at most: a unit, an "x") and the
+// number after it ("x 480"). That blank is shown as a no-break space, which
+// Qt's plain text (a copy, too) gives back as a blank. `before` is what
+// precedes the text.
+QString keepingValuesWhole(QString text, const win::WindowInfo& info, char before = '\0') {
+    if (!(info.style & win::ES_READONLY)) return text;
+    const auto shortWordBefore = [&](qsizetype blank) {
+        qsizetype start = blank;
+        while (start > 0 && text[start - 1].isLetter()) --start;
+        return blank - start >= 1 && blank - start <= 3 && (start == 0 || text[start - 1] == u' ' || text[start - 1] == QChar::Nbsp);
+    };
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u' ') continue;
+        const bool numberBefore = i > 0 ? text[i - 1].isDigit() : before >= '0' && before <= '9';
+        if ((numberBefore && text[i + 1].isLetter()) || (i > 0 && text[i + 1].isDigit() && shortWordBefore(i)))
+            text[i] = QChar::Nbsp;
+    }
+    return text;
+}
+
 // A static's text with its mnemonic underlined, as the buttons show theirs.
 void showLabelText(QLabel& label, const std::string& text) {
     win::ShownText shown = win::shownText(text);
@@ -232,7 +254,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return dialog;
     }
     case Kind::PushButton: {
-        auto* button = new QPushButton(parent);
+        auto* button = new qtdrv::LayerPushButton(hwnd, parent);
         // Which button answers Enter is the layer's business, not Qt's.
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::StrongFocus);
@@ -303,7 +325,7 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return bar;
     }
     case Kind::DropDownList: {
-        auto* list = new qtdrv::DropDownList(parent);
+        auto* list = new qtdrv::DropDownList(hwnd, parent);
         list->setEditable(false);
         list->setFocusPolicy(Qt::StrongFocus);
         return list;
@@ -494,7 +516,7 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
             const bool following = followsEnd(edit, info);
             const int scrolledTo = bar->value();
             QSignalBlocker block(edit);
-            edit->setPlainText(text);
+            edit->setPlainText(keepingValuesWhole(text, info));
             if (info.style & win::ES_AUTOVSCROLL) bar->setValue(following ? bar->maximum() : std::min(scrolledTo, bar->maximum()));
         }
         break;
@@ -606,6 +628,8 @@ void QtDriver::applyCheck(const Window& w, const win::WindowInfo& info) {
     }
 }
 
+// Qt's default button is what assistive technology is told; its heavier
+// frame is drawn as the layer says (win::marksOf).
 void QtDriver::applyDefault(const Window& w, const win::WindowInfo& info) {
     if (w.kind == Kind::PushButton) static_cast<QPushButton*>(w.widget.data())->setDefault(info.isDefault);
 }
@@ -638,7 +662,7 @@ void QtDriver::applyAppended(const Window& w, const win::WindowInfo& info) {
     // Only the new text is laid out; what the user selected stays selected.
     QTextCursor end(edit->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(added);
+    end.insertText(keepingValuesWhole(added, info, info.appendedFrom > 0 ? info.text[info.appendedFrom - 1] : '\0'));
     if (following) edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
 }
 

@@ -9,24 +9,30 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStylePainter>
 
 namespace qtdrv {
 
 namespace {
 
-// Draws the button as the style does, but with the focus mark of the
-// original in place of the style's own: a dotted rectangle around the text,
-// whenever the layer has the focus on the button (Qt's style would draw its
-// mark only after a Tab that Qt saw itself, and Tab is the layer's).
+// The dotted line of a focus mark, one pixel wide at every scale.
+QPen focusPen(const QWidget& widget) {
+    QPen pen(widget.palette().color(QPalette::WindowText), 0, Qt::DotLine);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+// Draws the button as the style does, but with the layer's focus mark in
+// place of the style's own: a dotted rectangle around the text.
 void paintWithFocusMark(QWidget& button, QStyleOptionButton option, QStyle::ControlElement element,
                         QStyle::SubElement textRect, win::HWND hwnd) {
     option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
     QStylePainter painter(&button);
     painter.drawControl(element, option);
-    if (win::getFocus() != hwnd || option.text.isEmpty()) return;
+    if (win::marksOf(hwnd).focus != win::FocusMark::AroundText) return;
     QRect mark = button.style()->subElementRect(textRect, &option, &button);
-    painter.setPen(QPen(button.palette().color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.setPen(focusPen(button));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(mark.adjusted(0, 0, -1, -1));
 }
@@ -43,6 +49,28 @@ void LayerRadioButton::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     initStyleOption(&option);
     paintWithFocusMark(*this, option, QStyle::CE_RadioButton, QStyle::SE_RadioButtonFocusRect, hwnd_);
+}
+
+void LayerPushButton::paintEvent(QPaintEvent*) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    option.features &= ~(QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton);
+    QStylePainter painter(this);
+    painter.drawControl(QStyle::CE_PushButton, option);
+    const win::Marks marks = win::marksOf(hwnd_);
+    painter.setBrush(Qt::NoBrush);
+    if (marks.defaultFrame) {
+        // A line of the text's colour all around, over the style's frame.
+        QPen frame(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+        frame.setWidthF(1.0);
+        painter.setPen(frame);
+        painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    if (marks.focus == win::FocusMark::InsideFrame) {
+        painter.setPen(focusPen(*this));
+        painter.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
 }
 
 void GroupFrame::paintEvent(QPaintEvent*) {
@@ -62,6 +90,28 @@ void GroupFrame::paintEvent(QPaintEvent*) {
     painter.drawText(textRect, flags, text);
 }
 
+
+void DropDownList::paintEvent(QPaintEvent*) {
+    // As QComboBox paints itself, with the layer's mark in the field.
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.state &= ~(QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const win::FocusMark mark = win::marksOf(hwnd_).focus;
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    if (mark == win::FocusMark::Highlight) {
+        painter.fillRect(field, palette().color(QPalette::Highlight));
+        painter.setPen(palette().color(QPalette::HighlightedText));
+    }
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    if (mark == win::FocusMark::InsideField) {
+        painter.setPen(focusPen(*this));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(field.adjusted(1, 1, -2, -2));
+    }
+}
 
 void DropDownList::showPopup() {
     open_ = true;

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QString>
 #include <QWidget>
@@ -21,11 +22,15 @@ namespace qtdrv {
 // The property by which a widget tells the layer window it shows.
 inline constexpr const char* kHwndProperty = "kvHwnd";
 
+// The controls draw the marks the layer gives them (win::marksOf) in place
+// of the style's own, which Qt would show only after a Tab that Qt saw
+// itself (Tab is the layer's), and for its own default button: whenever the
+// layer gives a control the focus, however the focus came there.
+
 // A check box whose state only the layer changes: a click is reported, and
 // the layer's answer sets the state. Like every other control it takes a
-// press anywhere in its rectangle, not only on its box and its text. It
-// shows the focus mark, a dotted rectangle around its text, whenever the
-// layer gives it the focus, however the focus came there.
+// press anywhere in its rectangle, not only on its box and its text. Its
+// focus mark is a dotted rectangle around its text.
 class LayerCheckBox : public QCheckBox {
 public:
     LayerCheckBox(win::HWND hwnd, QWidget* parent) : QCheckBox(parent), hwnd_(hwnd) {}
@@ -53,6 +58,19 @@ private:
     win::HWND hwnd_;
 };
 
+// A push button; which one Enter stands for is the layer's to say, and so
+// is its heavier frame. Its focus mark is a dotted rectangle inside it.
+class LayerPushButton : public QPushButton {
+public:
+    LayerPushButton(win::HWND hwnd, QWidget* parent) : QPushButton(parent), hwnd_(hwnd) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    win::HWND hwnd_;
+};
+
 // A group box as the original drew it: a thin frame whose top line the title
 // interrupts. It paints nothing else, so the cheap frame is all that is redrawn
 // behind the controls it holds when they change.
@@ -67,15 +85,21 @@ protected:
 // A drop-down list that tells when its list closes. Qt hides the popup before
 // it reports the chosen entry, so the close-up is reported one turn of the
 // event loop later: the pick reaches the layer first, as on the original.
+// Focused, it shows its entry highlighted, or a dotted rectangle in its
+// field when none is chosen.
 class DropDownList : public QComboBox {
 public:
-    using QComboBox::QComboBox;
+    DropDownList(win::HWND hwnd, QWidget* parent) : QComboBox(parent), hwnd_(hwnd) {}
     std::function<void()> onCloseUp;
 
     void showPopup() override;
     void hidePopup() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
+    win::HWND hwnd_;
     bool open_ = false;
 };
 

@@ -179,6 +179,13 @@ TEST_F(BatchShareTest, ATaskRunAgainPassesOverItsFilesDoneAndSaysHowMany) {
     EXPECT_EQ(progress.total(), 1u);
     EXPECT_EQ(progress.done(), 1u);
 
+    // The counts of a closing line after the share's name: a failure told only there is read too.
+    model::BatchProgress closing;
+    closing.take("[0/3] 9 files match 'x'; share 0/3 converts 3 of them, 1 more done already\n"
+                 "kalvine: 2 converted, 1 failed, 1 done already, share 0/3 (Slurm array task 0)\n");
+    EXPECT_EQ(closing.done(), 3u);
+    EXPECT_EQ(closing.failed(), 1u);
+
     Outcome all = kalvine({"--", "@in/*.png", "@out", "-g", "--share", "0/2", "--again", "-o"});
     EXPECT_TRUE(all.out.ends_with("kalvine: 3 converted, 0 failed, share 0/2\n")) << all.out;
 }

@@ -183,6 +183,29 @@ const LineCase kComposedLines[] = {
          EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Mean);
          EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Sun);
      }},
+    // An empty code between two blanks keeps its place: the default selection, swap 2.
+    {"A B -z0  2", [](const Request& r) {
+         EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Mean);
+         EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Macintosh);
+     }},
+    {"A B -z0 1  -o", [](const Request& r) {
+         EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Median);
+         EXPECT_EQ(r.paletteSelection.swap, IndexSwap::None);
+         EXPECT_TRUE(r.overwrite);
+     }},
+    {"A B -z0 \"\" 2", [](const Request& r) { EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Macintosh); }},
+    // The codes run together are taken in order, selection first.
+    {"A B -z0 2", [](const Request& r) {
+         EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Corner);
+         EXPECT_EQ(r.paletteSelection.swap, IndexSwap::None);
+     }},
+    // Elsewhere an empty argument is passed over: a stray double blank does no harm.
+    {"  \"A 1.png\"   B  -o   -Q  ", [](const Request& r) {
+         EXPECT_EQ(r.input, "A 1.png");
+         EXPECT_EQ(r.output, "B");
+         EXPECT_TRUE(r.overwrite && r.quiet);
+     }},
+    {"A B -c16  4", [](const Request& r) { EXPECT_EQ(r.reservedColours, 4u); }},
     {"A B -d1 0", [](const Request& r) {
          EXPECT_TRUE(r.dither.on);
          EXPECT_FALSE(r.dither.serpentine);

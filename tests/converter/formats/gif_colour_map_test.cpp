@@ -77,18 +77,25 @@ TEST_F(GifColourMap, AOnePixelGifTakesLittleMemory) {
         Magick::Image image(Magick::Geometry(1, 1), Magick::Color(c.grey ? "gray40" : "orange"));
         image.write(path("in.png"));
         const std::string in = path("in.png"), out = path("out.gif");
+        // Measured from a small parent of its own: a child forked from this
+        // test's process would count the test's own pages (the kernel keeps
+        // the high-water mark across exec).
+        const std::string peakFile = path("peak");
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            ::execl(KALVINE_BINARY, "kalvine", in.c_str(), out.c_str(), "-o", c.option, static_cast<char*>(nullptr));
+            ::execl(PEAK_MEMORY_TOOL, "peak_memory", peakFile.c_str(), KALVINE_BINARY, in.c_str(), out.c_str(), "-o",
+                    c.option, static_cast<char*>(nullptr));
             std::_Exit(127);
         }
         int status = 0;
-        rusage usage{};
-        ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_LT(usage.ru_maxrss, 64L * 1024) << "peak resident KiB";
+        long peakKiB = 0;
+        std::ifstream(peakFile) >> peakKiB;
+        EXPECT_GT(peakKiB, 0);
+        EXPECT_LT(peakKiB, 64L * 1024) << "peak resident KiB";
     }
 }
 

@@ -8,6 +8,9 @@
 
 #include "converter/system/library.h"
 #include "converter/system/memory_budget.h"
+#include "converter/system/usable_cores.h"
+
+#include <sched.h>
 
 #include <map>
 #include <sys/resource.h>
@@ -205,4 +208,25 @@ TEST_F(MemoryBudget, NoImageWithinTheLimitsSpillsWhileTheMemoryIsThere) {
               std::string::npos)
         << err;
     EXPECT_EQ(everythingIn(dir_ / "tmp"), std::vector<std::string>{});
+}
+
+// A Slurm task given fewer cores than its affinity allows (no affinity
+// plugin) uses those it was given.
+TEST_F(MemoryBudget, TheCoresAreTheAffinitysFewerWhenSlurmGaveFewer) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+    const unsigned affinity = static_cast<unsigned>(CPU_COUNT(&set));
+    std::map<std::string, std::string> env;
+    const kalvine::Environment environment = [&](const char* name) -> const char* {
+        const auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(kalvine::usableCores(environment), affinity);
+    env["SLURM_CPUS_PER_TASK"] = "1";
+    EXPECT_EQ(kalvine::usableCores(environment), 1u);
+    env["SLURM_CPUS_PER_TASK"] = "100000";
+    EXPECT_EQ(kalvine::usableCores(environment), affinity);
+    env["SLURM_CPUS_PER_TASK"] = "two";
+    EXPECT_EQ(kalvine::usableCores(environment), affinity);
 }
