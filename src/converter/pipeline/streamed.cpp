@@ -1,7 +1,8 @@
 // A photograph converted in rows of 8-bit samples, never held whole: a JPEG
 // or PNG read row by row (libjpeg, libpng, as the library's coders read
 // them) on a thread of its own, scaled as its rows come on the others, and
-// written as a JPEG row by row while the rest is still being decoded. The
+// written as a JPEG or a TIFF of LZW row by row (the TIFF's strips
+// compressed on the cores) while the rest is still being decoded. The
 // file is the one the library's way makes (its rows, markers, tables,
 // sampling); whatever that way does that this one does not (another switch,
 // a kind of file, a warning, damage) is left to it, from the start.
@@ -48,8 +49,14 @@ bool plainRequest(const Request& r) {
            (!r.preserveAspect || r.horizontal.on || r.vertical.on);
 }
 
-bool jpegOutput(const OutputPlan& plan) {
-    return plan.coder == "JPEG" && !plan.write && !plan.writeFiles && !plan.finish && !plan.stream;
+enum class Written { None, Jpeg, Tiff };
+
+// A JPEG, or a TIFF of LZW in strips of the coder's height.
+Written writtenAs(const OutputPlan& plan) {
+    if (plan.write || plan.writeFiles || plan.finish) return Written::None;
+    if (plan.coder == "JPEG") return Written::Jpeg;
+    if (plan.coder == "TIFF" && codeNumber(plan.parameter) == 1) return Written::Tiff;
+    return Written::None;
 }
 
 std::string signatureCoder(std::string_view bytes) {
@@ -124,7 +131,7 @@ private:
 };
 
 // Rows straight from the decoder to the writer.
-void copyRows(DecodedRows& rows, JpegRowWriter& writer) {
+void copyRows(DecodedRows& rows, RowWriter& writer) {
     const std::size_t rowBytes = rows.rowBytes(RowLayout::Samples);
     RowRing ring(rowBytes, std::clamp<std::size_t>((4u << 20) / rowBytes, 16, 1024));
     Decoding decoding(rows, ring, false);
@@ -138,7 +145,7 @@ void copyRows(DecodedRows& rows, JpegRowWriter& writer) {
 // Rows scaled on the cores in bands as the decoder makes the rows under them,
 // the bands written in turn.
 void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t width, std::size_t height,
-               JpegRowWriter& writer) {
+               RowWriter& writer) {
     // The decoder's pace bounds the work: a few threads keep up with it,
     // and more only wait for its rows.
     const unsigned threads = std::min(conversionThreads(), 4u);
@@ -197,7 +204,8 @@ unsigned streamedConversions() { return streamed.load(); }
 
 bool convertStreamed(const Request& request, const OutputPlan& plan, const std::string& input,
                      const std::string& output, FileResult& result) {
-    if (!plainRequest(request) || !jpegOutput(plan)) return false;
+    const Written as = writtenAs(plan);
+    if (!plainRequest(request) || as == Written::None) return false;
     try {
         takeThreadShare();
         const InputFile file(input);
@@ -216,6 +224,8 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         readImageBytes(pinged, bytes, true);
         const MagickCore::Image* p = pinged.constImage();
         const bool grey = p->colorspace == MagickCore::GRAYColorspace;
+        // The TIFF coder writes a palette of colours as one, which the rows do not.
+        if (as == Written::Tiff && p->storage_class == MagickCore::PseudoClass && !grey) return false;
         if ((!grey && p->colorspace != MagickCore::sRGBColorspace) || p->matte || pinged.depth() != 8 ||
             (pinged.orientation() != Magick::UndefinedOrientation && pinged.orientation() != Magick::TopLeftOrientation) ||
             !sizeOverLimits(p->columns, p->rows).empty())
@@ -249,19 +259,27 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         const Size written = resampled ? to : decoded;
 
         Report report;
-        Magick::Image standIn = jpegStandIn(pinged, grey);
+        const unsigned channels = grey ? 1 : 3;
+        Magick::Image standIn =
+            as == Written::Jpeg
+                ? standInFor(pinged, grey, 8, 8)
+                : standInFor(pinged, grey, written.width, TiffRowWriter::standInRows(written.width, written.height, channels));
         prepareForWriting(standIn, plan, request, report);
         PendingOutput pending(output);
-        JpegRowWriter writer(standIn, written.width, written.height, grey ? 1 : 3, pending.fd());
-        if (!writer.ready()) return false;
-        if (resampled)
-            scaleRows(*rows, *resampler, written.width, written.height, writer);
+        std::unique_ptr<RowWriter> writer;
+        if (as == Written::Jpeg)
+            writer = std::make_unique<JpegRowWriter>(standIn, written.width, written.height, channels, pending.fd());
         else
-            copyRows(*rows, writer);
-        writer.finish();
-        // A colour image all of greys the coder writes as a grey JPEG; a file
+            writer = std::make_unique<TiffRowWriter>(standIn, written.width, written.height, channels, pending.fd());
+        if (!writer->ready()) return false;
+        if (resampled)
+            scaleRows(*rows, *resampler, written.width, written.height, *writer);
+        else
+            copyRows(*rows, *writer);
+        writer->finish();
+        // A colour image all of greys the coder writes as a grey file; a file
         // cut short meanwhile is refused: both the library's way tells.
-        if ((!grey && writer.allGrey()) || file.cut()) return false;
+        if ((!grey && writer->allGrey()) || file.cut()) return false;
         struct stat st{};
         if (::fstat(pending.fd(), &st) != 0 || st.st_size == 0) return false;
         if (scaling) report.did("scaled to " + std::to_string(written.width) + "x" + std::to_string(written.height));

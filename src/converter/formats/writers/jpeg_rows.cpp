@@ -136,46 +136,8 @@ void endDestination(j_compress_ptr info) {
     }
 }
 
-std::string codersFile(Magick::Image& header) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* file = ::open_memstream(&data, &size);
-    if (!file) return {};
-    const bool written = coderWritesTo(header, file);
-    std::fclose(file);
-    std::string bytes = written && data ? std::string(data, size) : std::string();
-    std::free(data);
-    MagickCore::ClearMagickException(&header.image()->exception);
-    return bytes;
-}
 
 }  // namespace
-
-Magick::Image jpegStandIn(const Magick::Image& image, bool grey) {
-    // A fresh image, not a clone: a pinged image's clone holds no pixels.
-    Magick::Image standIn(Magick::Geometry(8, 8), Magick::Color(0, 0, 0));
-    MagickCore::Image* small = standIn.image();
-    const MagickCore::Image* from = image.constImage();
-    if (!MagickCore::CloneImageProperties(small, from) || !MagickCore::CloneImageProfiles(small, from))
-        throw std::bad_alloc();
-    small->colorspace = from->colorspace;
-    small->depth = from->depth;
-    small->interlace = from->interlace;
-    small->matte = MagickCore::MagickFalse;
-    standIn.classType(Magick::DirectClass);
-    standIn.modifyImage();
-    MagickCore::PixelPacket* p = standIn.getPixels(0, 0, 8, 8);
-    // Pixels of the image's kind: colours, or greys, never both.
-    for (unsigned i = 0; i < 64; ++i) {
-        const auto level = [&](unsigned k) { return Magick::Quantum(((i * 37 + k * 91) % 256) * 257); };
-        p[i].red = level(0);
-        p[i].green = grey ? level(0) : level(1);
-        p[i].blue = grey ? level(0) : level(2);
-        p[i].opacity = 0;
-    }
-    standIn.syncPixels();
-    return standIn;
-}
 
 namespace {
 
@@ -214,7 +176,7 @@ bool configure(JpegRowWriter::State& s, const CodersHeader& h, int quality, bool
 }  // namespace
 
 JpegRowWriter::JpegRowWriter(Magick::Image& standIn, std::size_t width, std::size_t height, unsigned channels, int fd)
-    : state_(std::make_unique<State>()), width_(width), channels_(channels) {
+    : RowWriter(width, channels), state_(std::make_unique<State>()) {
     CodersHeader h;
     if (!readCodersHeader(codersFile(standIn), h) || h.components.size() != channels || width > 65500 ||
         height > 65500)
@@ -257,9 +219,7 @@ namespace {
 
 void JpegRowWriter::write(const unsigned char* row) {
     State& s = *state_;
-    if (allGrey_ && channels_ == 3)
-        for (std::size_t x = 0; x < width_ && allGrey_; ++x)
-            allGrey_ = row[3 * x] == row[3 * x + 1] && row[3 * x] == row[3 * x + 2];
+    noteGreys(row);
     if (setjmp(s.escape)) writeFailure(s);
     JSAMPROW rows[1] = {const_cast<JSAMPROW>(row)};
     jpeg_write_scanlines(&s.info, rows, 1);
