@@ -76,13 +76,10 @@ inline unsigned char toByte(MagickCore::Quantum q) {
     return static_cast<unsigned char>((v - (v >> 8)) >> 8);
 }
 
-// The decoder on a thread of its own, filling the ring; `widen` makes each
-// row the library's pixels (blue, green, red, opacity of 16 bits) for the scaling.
+// The decoder on a thread of its own, filling the ring with its rows.
 class Decoding {
 public:
-    Decoding(DecodedRows& rows, RowRing& ring, bool widen) : rows_(rows), ring_(ring), widen_(widen) {
-        thread_ = std::thread([this] { run(); });
-    }
+    Decoding(DecodedRows& rows, RowRing& ring) : rows_(rows), ring_(ring) { thread_ = std::thread([this] { run(); }); }
     ~Decoding() { stop(); }
 
     // Waits for the decoder; rethrows what stopped it.
@@ -99,21 +96,8 @@ public:
 private:
     void run() {
         try {
-            std::vector<unsigned char> bgrx(widen_ ? rows_.rowBytes(RowLayout::Bgrx) : 0);
             for (std::size_t y = 0; y < rows_.height(); ++y) {
-                unsigned char* room = ring_.room();
-                if (!widen_) {
-                    rows_.read(room);
-                } else {
-                    rows_.read(bgrx.data());
-                    auto* q = reinterpret_cast<MagickCore::PixelPacket*>(room);
-                    for (std::size_t x = 0; x < rows_.width(); ++x) {
-                        q[x].blue = MagickCore::Quantum(bgrx[4 * x] * 257u);
-                        q[x].green = MagickCore::Quantum(bgrx[4 * x + 1] * 257u);
-                        q[x].red = MagickCore::Quantum(bgrx[4 * x + 2] * 257u);
-                        q[x].opacity = 0;
-                    }
-                }
+                rows_.read(ring_.room());
                 ring_.made();
             }
         } catch (const RowRing::Stopped&) {
@@ -125,16 +109,25 @@ private:
 
     DecodedRows& rows_;
     RowRing& ring_;
-    bool widen_;
     std::exception_ptr failure_;
     std::thread thread_;
 };
+
+// A row of blue, green, red and one left over, 8 bits each, as the library's pixels.
+void widen(const unsigned char* bgrx, MagickCore::PixelPacket* q, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) {
+        q[x].blue = MagickCore::Quantum(bgrx[4 * x] * 257u);
+        q[x].green = MagickCore::Quantum(bgrx[4 * x + 1] * 257u);
+        q[x].red = MagickCore::Quantum(bgrx[4 * x + 2] * 257u);
+        q[x].opacity = 0;
+    }
+}
 
 // Rows straight from the decoder to the writer.
 void copyRows(DecodedRows& rows, RowWriter& writer) {
     const std::size_t rowBytes = rows.rowBytes(RowLayout::Samples);
     RowRing ring(rowBytes, std::clamp<std::size_t>((4u << 20) / rowBytes, 16, 1024));
-    Decoding decoding(rows, ring, false);
+    Decoding decoding(rows, ring);
     for (std::size_t y = 0; y < rows.height(); ++y) {
         writer.write(ring.row(y));
         ring.release(y + 1);
@@ -157,8 +150,8 @@ void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t wid
     // rows that cannot be let go.
     const std::size_t under = resampler.endRow(std::min(height, band) - 1) - resampler.firstRow(0);
     const std::size_t capacity = std::min(rows.height(), under * (threads + 2) + 16);
-    RowRing ring(rows.width() * sizeof(MagickCore::PixelPacket), capacity);
-    Decoding decoding(rows, ring, true);
+    RowRing ring(rows.rowBytes(RowLayout::Bgrx), capacity);
+    Decoding decoding(rows, ring);
     {
         OrderedWork work(threads, waiting);
         for (std::size_t y0 = 0; y0 < height; y0 += band) {
@@ -166,11 +159,16 @@ void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t wid
             auto out = std::make_shared<std::vector<unsigned char>>((y1 - y0) * width * channels);
             work.add(
                 [&, y0, y1, out] {
-                    // Once, for the band's last row: the thread then works without waiting.
-                    ring.row(resampler.endRow(y1 - 1) - 1);
+                    // Once, for the band's last row: the thread then works without
+                    // waiting, on the rows made the library's pixels here, on the
+                    // cores (the decoder's thread has enough to do).
+                    const std::size_t first = resampler.firstRow(y0), end = resampler.endRow(y1 - 1);
+                    ring.row(end - 1);
+                    std::vector<MagickCore::PixelPacket> pixels((end - first) * rows.width());
+                    for (std::size_t s = first; s < end; ++s)
+                        widen(ring.row(s), pixels.data() + (s - first) * rows.width(), rows.width());
                     resampler.rows(
-                        y0, y1,
-                        [&](std::size_t s) { return reinterpret_cast<const MagickCore::PixelPacket*>(ring.row(s)); },
+                        y0, y1, [&](std::size_t s) { return pixels.data() + (s - first) * rows.width(); },
                         [&, y0, out](std::size_t y, const MagickCore::PixelPacket* p) {
                             unsigned char* o = out->data() + (y - y0) * width * channels;
                             if (channels == 1)

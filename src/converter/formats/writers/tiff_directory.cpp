@@ -135,8 +135,7 @@ bool predictorFor(const Directory& d, unsigned& predictor) {
     return false;
 }
 
-std::string compressStrip(const Libtiff& t, const Directory& d, unsigned predictor, const char* raw,
-                          std::size_t bytes) {
+std::string compressStrip(const Libtiff& t, const Directory& d, unsigned predictor, char* raw, std::size_t bytes) {
     const std::size_t rowBytes = (std::size_t(d.width) * d.samples * d.bits + 7) / 8;
     const auto rows = std::uint32_t(rowBytes ? bytes / rowBytes : 0);
     TiffMemory memory;
@@ -155,9 +154,7 @@ std::string compressStrip(const Libtiff& t, const Directory& d, unsigned predict
                      t.setField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
                      t.setField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
                      t.setField(tiff, TIFFTAG_PREDICTOR, predictor) && t.setField(tiff, TIFFTAG_ROWSPERSTRIP, rows);
-    // The predictor works on a copy: libtiff changes the buffer it is given.
-    std::string copy(raw, bytes);
-    if (!set || rows * rowBytes != bytes || t.writeEncodedStrip(tiff, 0, copy.data(), tmsize_t(bytes)) < 0)
+    if (!set || rows * rowBytes != bytes || t.writeEncodedStrip(tiff, 0, raw, tmsize_t(bytes)) < 0)
         throw Failure(kExitFailure, "libtiff could not compress a strip of the TIFF" +
                                         (TiffMessages::last().empty() ? std::string() : ": " + TiffMessages::last()));
     const std::uint64_t at = t.strileOffset(tiff, 0), n = t.strileByteCount(tiff, 0);

@@ -46,8 +46,9 @@ bool readDirectory(const std::string& file, Directory& d);
 bool predictorFor(const Directory& d, unsigned& predictor);
 
 // A strip of the directory's image, its raw rows in, compressed by
-// libtiff's LZW with the predictor (the coder's very bytes). Throws Failure.
-std::string compressStrip(const Libtiff& t, const Directory& d, unsigned predictor, const char* raw, std::size_t bytes);
+// libtiff's LZW with the predictor (the coder's very bytes), which works on
+// the rows themselves. Throws Failure.
+std::string compressStrip(const Libtiff& t, const Directory& d, unsigned predictor, char* rows, std::size_t bytes);
 
 // The directory of `file` at `at` (even) for an LZW file of these strips,
 // and its values after it as libtiff lays them: in the order they lie in

@@ -60,6 +60,7 @@ bool streamTiffOnCores(Magick::Image& image, int fd) {
         for (std::size_t i = 0; i < strips; ++i) {
             auto strip = std::make_shared<std::string>();
             work.add([&, i, strip] {
+                // The predictor works on the rows: each strip's own, which nothing reads again.
                 *strip = compressStrip(t, d, predictor, file.bytes.data() + d.stripOffsets[i], d.stripCounts[i]);
             },
                      [&, i, strip] {
