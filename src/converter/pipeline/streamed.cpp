@@ -43,10 +43,9 @@ bool plainRequest(const Request& r) {
            r.paletteMode == PaletteMode::None && r.colourCount == 0 && r.reservedColours == 0 && !r.dither.on &&
            !r.inputGammaTenths && !r.outputGammaTenths && !r.paletteGammaTenths && !r.paletteSelection.on &&
            r.stretch == Stretch::None && r.mapping == ColourMapping::None && r.undercolourFile.empty() &&
-           pixelsBy(r.horizontal, r.vertical) && pixelsBy(r.vertical, r.horizontal) && !r.imageOffsetGiven &&
-           !r.flip && !r.mirror && r.pixelAspectPercent == 0 && r.dpiX == 0 && r.dpiY == 0 &&
-           r.viewMode == ViewMode::None && !r.viewOffsetGiven &&
-           (!r.preserveAspect || r.horizontal.on || r.vertical.on);
+           pixelsBy(r.horizontal, r.vertical) && pixelsBy(r.vertical, r.horizontal) && !r.imageOffsetGiven && !r.flip &&
+           !r.mirror && r.pixelAspectPercent == 0 && r.dpiX == 0 && r.dpiY == 0 && r.viewMode == ViewMode::None &&
+           !r.viewOffsetGiven && (!r.preserveAspect || r.horizontal.on || r.vertical.on);
 }
 
 enum class Written { None, Jpeg, Tiff };
@@ -66,8 +65,9 @@ std::string signatureCoder(std::string_view bytes) {
 }
 
 Magick::FilterTypes filterOf(ScaleType t) {
-    return t == ScaleType::Linear ? Magick::TriangleFilter : t == ScaleType::Lanczos2 ? Magick::Lanczos2Filter
-                                                                                        : Magick::LanczosFilter;
+    return t == ScaleType::Linear     ? Magick::TriangleFilter
+           : t == ScaleType::Lanczos2 ? Magick::Lanczos2Filter
+                                      : Magick::LanczosFilter;
 }
 
 // The library's 16-bit sample made 8 bits again, as its coders do.
@@ -79,7 +79,9 @@ inline unsigned char toByte(MagickCore::Quantum q) {
 // The decoder on a thread of its own, filling the ring with its rows.
 class Decoding {
 public:
-    Decoding(DecodedRows& rows, RowRing& ring) : rows_(rows), ring_(ring) { thread_ = std::thread([this] { run(); }); }
+    Decoding(DecodedRows& rows, RowRing& ring) : rows_(rows), ring_(ring) {
+        thread_ = std::thread([this] { run(); });
+    }
     ~Decoding() { stop(); }
 
     // Waits for the decoder; rethrows what stopped it.
@@ -176,7 +178,7 @@ void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t wid
                             else
                                 for (std::size_t x = 0; x < width; ++x)
                                     o[3 * x] = toByte(p[x].red), o[3 * x + 1] = toByte(p[x].green),
-                                              o[3 * x + 2] = toByte(p[x].blue);
+                                          o[3 * x + 2] = toByte(p[x].blue);
                         });
                 },
                 [&, y0, y1, out] {
@@ -225,7 +227,8 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         // The TIFF coder writes a palette of colours as one, which the rows do not.
         if (as == Written::Tiff && p->storage_class == MagickCore::PseudoClass && !grey) return false;
         if ((!grey && p->colorspace != MagickCore::sRGBColorspace) || p->matte || pinged.depth() != 8 ||
-            (pinged.orientation() != Magick::UndefinedOrientation && pinged.orientation() != Magick::TopLeftOrientation) ||
+            (pinged.orientation() != Magick::UndefinedOrientation &&
+             pinged.orientation() != Magick::TopLeftOrientation) ||
             !sizeOverLimits(p->columns, p->rows).empty())
             return false;
 
@@ -235,7 +238,8 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         unsigned scale = 1;
         const bool scaling = request.horizontal.on || request.vertical.on;
         if (scaling) {
-            to = scaledSize(from, resolutionForSizes(pinged, request), request.horizontal, request.vertical, request.preserveAspect);
+            to = scaledSize(from, resolutionForSizes(pinged, request), request.horizontal, request.vertical,
+                            request.preserveAspect);
             if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea) return false;
             if (coder == "JPEG")
                 if (const unsigned f = jpegDecodeFactor(from, resolutionForSizes(pinged, request), request); f > 1)
@@ -247,21 +251,23 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         std::unique_ptr<RowResampler> resampler;
         if (resampled) {
             const ScaleType type = request.horizontal.on ? request.horizontal.type : request.vertical.type;
-            resampler = std::make_unique<RowResampler>(decoded.width, decoded.height, to.width, to.height, filterOf(type));
+            resampler = std::make_unique<RowResampler>(decoded.width, decoded.height, to.width, to.height,
+                                                       filterOf(type));
             if (!resampler->usable()) return false;
         }
         // The scaling reads the rows as the library's pixels.
         const RowLayout layout = resampled ? RowLayout::Bgrx : RowLayout::Samples;
-        const std::unique_ptr<DecodedRows> rows = coder == "JPEG" ? jpegRows(bytes, scale, layout) : pngRows(bytes, layout);
+        const std::unique_ptr<DecodedRows> rows = coder == "JPEG" ? jpegRows(bytes, scale, layout)
+                                                                  : pngRows(bytes, layout);
         if (rows->channels() != (grey ? 1u : 3u) || Size{rows->width(), rows->height()} != decoded) return false;
         const Size written = resampled ? to : decoded;
 
         Report report;
         const unsigned channels = grey ? 1 : 3;
-        Magick::Image standIn =
-            as == Written::Jpeg
-                ? standInFor(pinged, grey, 8, 8)
-                : standInFor(pinged, grey, written.width, TiffRowWriter::standInRows(written.width, written.height, channels));
+        Magick::Image standIn = as == Written::Jpeg
+                                    ? standInFor(pinged, grey, 8, 8)
+                                    : standInFor(pinged, grey, written.width,
+                                                 TiffRowWriter::standInRows(written.width, written.height, channels));
         prepareForWriting(standIn, plan, request, report);
         PendingOutput pending(output);
         std::unique_ptr<RowWriter> writer;
@@ -278,7 +284,7 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         // A colour image all of greys the coder writes as a grey file; a file
         // cut short meanwhile is refused: both the library's way tells.
         if ((!grey && writer->allGrey()) || file.cut()) return false;
-        struct stat st{};
+        struct stat st {};
         if (::fstat(pending.fd(), &st) != 0 || st.st_size == 0) return false;
         if (scaling) report.did("scaled to " + std::to_string(written.width) + "x" + std::to_string(written.height));
         pending.startWriteback();

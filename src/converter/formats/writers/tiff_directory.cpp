@@ -45,7 +45,8 @@ bool numbers(const std::string& b, const Entry& e, std::vector<std::uint32_t>& o
     if (e.bytes() > 4 && at + e.bytes() > b.size()) return false;
     out.clear();
     for (std::uint32_t i = 0; i < e.count; ++i)
-        out.push_back(e.bytes() <= 4 ? (size == 2 ? (e.value >> (16 * i)) & 0xFFFF : e.value) : get(b, at + i * size, size));
+        out.push_back(e.bytes() <= 4 ? (size == 2 ? (e.value >> (16 * i)) & 0xFFFF : e.value)
+                                     : get(b, at + i * size, size));
     return true;
 }
 
@@ -78,16 +79,23 @@ bool readDirectory(const std::string& b, Directory& d) {
     if (n == 0 || d.end > b.size() || get(b, d.end - 4, 4) != 0) return false;  // one image only
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t at = d.offset + 2 + 12 * i;
-        d.entries.push_back({std::uint16_t(get(b, at, 2)), std::uint16_t(get(b, at + 2, 2)), get(b, at + 4, 4),
-                             get(b, at + 8, 4)});
+        d.entries.push_back(
+            {std::uint16_t(get(b, at, 2)), std::uint16_t(get(b, at + 2, 2)), get(b, at + 4, 4), get(b, at + 8, 4)});
     }
     std::vector<std::uint32_t> v;
     for (const Entry& e : d.entries) {
         switch (e.tag) {
-        case TIFFTAG_SUBIFD: case TIFFTAG_EXIFIFD: case TIFFTAG_GPSIFD: case TIFFTAG_INTEROPERABILITYIFD:
-        case TIFFTAG_TILEWIDTH: case TIFFTAG_TILELENGTH: case TIFFTAG_TILEOFFSETS: case TIFFTAG_TILEBYTECOUNTS:
+        case TIFFTAG_SUBIFD:
+        case TIFFTAG_EXIFIFD:
+        case TIFFTAG_GPSIFD:
+        case TIFFTAG_INTEROPERABILITYIFD:
+        case TIFFTAG_TILEWIDTH:
+        case TIFFTAG_TILELENGTH:
+        case TIFFTAG_TILEOFFSETS:
+        case TIFFTAG_TILEBYTECOUNTS:
             return false;  // another directory, or tiles
-        default: break;
+        default:
+            break;
         }
         if (e.bytes() == 0) return false;  // a type it does not know
         if (e.bytes() > 4 && (e.value < d.end || e.value + e.bytes() > b.size())) return false;

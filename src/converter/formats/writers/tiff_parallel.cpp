@@ -51,7 +51,9 @@ bool streamTiffOnCores(Magick::Image& image, int fd) {
     const std::size_t strips = d.stripOffsets.size();
     std::vector<std::uint32_t> offsets(strips), counts(strips);
     std::size_t at = 8;
-    const auto fail = [&] { throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno)); };
+    const auto fail = [&] {
+        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+    };
     if (!writeAll(fd, file.bytes.substr(0, 8))) fail();
     {
         // No more threads than strips: one strip is compressed here.
@@ -59,17 +61,18 @@ bool streamTiffOnCores(Magick::Image& image, int fd) {
         OrderedWork work(workers, 2 * std::size_t(threads) + 2);
         for (std::size_t i = 0; i < strips; ++i) {
             auto strip = std::make_shared<std::string>();
-            work.add([&, i, strip] {
-                // The predictor works on the rows: each strip's own, which nothing reads again.
-                *strip = compressStrip(t, d, predictor, file.bytes.data() + d.stripOffsets[i], d.stripCounts[i]);
-            },
-                     [&, i, strip] {
-                         offsets[i] = std::uint32_t(at);
-                         counts[i] = std::uint32_t(strip->size());
-                         if (!writeAll(fd, *strip)) fail();
-                         at += strip->size();
-                         *strip = {};
-                     });
+            work.add(
+                [&, i, strip] {
+                    // The predictor works on the rows: each strip's own, which nothing reads again.
+                    *strip = compressStrip(t, d, predictor, file.bytes.data() + d.stripOffsets[i], d.stripCounts[i]);
+                },
+                [&, i, strip] {
+                    offsets[i] = std::uint32_t(at);
+                    counts[i] = std::uint32_t(strip->size());
+                    if (!writeAll(fd, *strip)) fail();
+                    at += strip->size();
+                    *strip = {};
+                });
         }
         work.finish();
     }

@@ -92,14 +92,17 @@ void TiffRowWriter::sendStrip() {
     const std::size_t index = s.offsets.size();
     s.offsets.push_back(0);
     s.counts.push_back(0);
-    s.work->add([&s, strip, compressed] { *compressed = tiff::compressStrip(*s.t, s.d, s.predictor, strip->data(), strip->size()); },
-                [&s, compressed, index] {
-                    s.offsets[index] = std::uint32_t(s.at);
-                    s.counts[index] = std::uint32_t(compressed->size());
-                    if (!writeAll(s.fd, *compressed)) writeFailed();
-                    s.at += compressed->size();
-                    if (s.at > 0xFFFFFFF0u) throw Failure(kExitOutputError, "too large for a TIFF file of 4 GB");
-                });
+    s.work->add(
+        [&s, strip, compressed] {
+            *compressed = tiff::compressStrip(*s.t, s.d, s.predictor, strip->data(), strip->size());
+        },
+        [&s, compressed, index] {
+            s.offsets[index] = std::uint32_t(s.at);
+            s.counts[index] = std::uint32_t(compressed->size());
+            if (!writeAll(s.fd, *compressed)) writeFailed();
+            s.at += compressed->size();
+            if (s.at > 0xFFFFFFF0u) throw Failure(kExitOutputError, "too large for a TIFF file of 4 GB");
+        });
 }
 
 void TiffRowWriter::write(const unsigned char* row) {

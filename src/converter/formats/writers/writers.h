@@ -68,8 +68,7 @@ void finishBmpMasks(std::string& bytes, const Magick::Image& image, const Output
 
 // An uncompressed bitmap of at most 256 colours RLE8-encoded, rows of exactly
 // the image's width; one of more colours keeps its form (bmp.cpp).
-void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
-                   std::string_view outputName);
+void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
 
 // A Windows 3 bitmap of 24 bits a pixel, uncompressed, written into the
 // file from the image's rows; false for any other image (bmp_rows.cpp).
@@ -173,8 +172,7 @@ void finishXwdVisual(std::string& bytes, const Magick::Image& image, const Outpu
 
 // An X pixmap of every colour of the image, and its name from the output's (xpm.cpp).
 std::string writeXpm(const Magick::Image& image, const OutputPlan& plan, Report& report);
-void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
-                   std::string_view outputName);
+void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
 
 // The CCITT Group 3 or 4 data of the image made black and white, as libtiff
 // codes it in one strip (fax_data.cpp).
