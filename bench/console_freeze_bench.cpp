@@ -98,18 +98,16 @@ int main(int argc, char** argv) {
     std::snprintf(pause, sizeof pause, "%.3f", seconds / 800);
     const std::string loop = "i=0\nwhile [ $i -lt 800 ]; do ";
     const std::string done = "; sleep " + std::string(pause) + "; i=$((i+1)); done\n";
-    const std::string unbroken =
-        script(dir, "unbroken", loop + "head -c " + piece + " /dev/zero | tr '\\0' x" + done);
-    const std::string lines =
-        script(dir, "lines", loop + "yes " + std::string(63, 'x') + " | head -c " + piece + done);
+    const std::string unbroken = script(dir, "unbroken", loop + "head -c " + piece + " /dev/zero | tr '\\0' x" + done);
+    const std::string lines = script(dir, "lines", loop + "yes " + std::string(63, 'x') + " | head -c " + piece + done);
 
     // The lines first, as the reference; then the same bytes without a line end.
     const Freeze inLines = measure(lines);
     const Freeze withoutEnds = measure(unbroken);
-    std::printf("%ld MB of output in 800 pieces over %.0f s or more, a timer every 10 ms (offscreen Qt):\n",
-                megabytes, seconds);
-    std::printf("  in lines of 64 bytes:     longest freeze %7.1f ms, shown whole after %.1f s%s\n",
-                inLines.longestMs, inLines.seconds, inLines.ended ? "" : " (never ended)");
+    std::printf("%ld MB of output in 800 pieces over %.0f s or more, a timer every 10 ms (offscreen Qt):\n", megabytes,
+                seconds);
+    std::printf("  in lines of 64 bytes:     longest freeze %7.1f ms, shown whole after %.1f s%s\n", inLines.longestMs,
+                inLines.seconds, inLines.ended ? "" : " (never ended)");
     std::printf("  without a single line end: longest freeze %7.1f ms, shown whole after %.1f s%s\n",
                 withoutEnds.longestMs, withoutEnds.seconds, withoutEnds.ended ? "" : " (never ended)");
     std::printf("  ratio: %.2fx (goal: under 100 ms)\n",

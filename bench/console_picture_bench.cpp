@@ -128,9 +128,10 @@ int main(int argc, char** argv) {
         slowest = std::max(slowest, f.seconds);
     }
     std::sort(stalls.begin(), stalls.end());
-    std::printf("the picture of a 6000 x 4000 PNG (%.1f MB) in a console, %d rounds, a timer every 10 ms "
-                "(offscreen Qt):\n",
-                static_cast<double>(fs::file_size(output)) / 1e6, rounds);
+    std::printf(
+        "the picture of a 6000 x 4000 PNG (%.1f MB) in a console, %d rounds, a timer every 10 ms "
+        "(offscreen Qt):\n",
+        static_cast<double>(fs::file_size(output)) / 1e6, rounds);
     std::printf("  longest freeze: worst %.1f ms, middle %.1f ms; shown at most %.2f s after the run's end%s\n",
                 stalls.back(), stalls[stalls.size() / 2], slowest, everyShown ? "" : " (not always shown)");
     win::setDriver(nullptr);

@@ -26,9 +26,9 @@ std::string tableTopic(int rows) {
 }
 
 struct Figures {
-    double shownMs = 0;   // until the call returned with the topic's first screen in place
-    double wholeMs = 0;   // until the last of it was in
-    double longestMs = 0; // the longest event-loop turn meanwhile
+    double shownMs = 0;    // until the call returned with the topic's first screen in place
+    double wholeMs = 0;    // until the last of it was in
+    double longestMs = 0;  // the longest event-loop turn meanwhile
 };
 
 Figures viewer(const std::string& file) {
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
         viewer(warm);
         floorEdit(tableTopic(500));
     }
-    std::printf("%-8s %14s %14s %20s %16s %8s\n", "rows", "shown (ms)", "whole (ms)", "longest turn (ms)",
-                "floor (ms)", "ratio");
+    std::printf("%-8s %14s %14s %20s %16s %8s\n", "rows", "shown (ms)", "whole (ms)", "longest turn (ms)", "floor (ms)",
+                "ratio");
     for (int rows : {10000, 100000}) {
         const std::string text = tableTopic(rows);
         const std::string file = (dir.path() + QStringLiteral("/t%1.hlp").arg(rows)).toStdString();

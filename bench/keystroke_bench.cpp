@@ -391,7 +391,8 @@ public:
             if (r.error_occurred) continue;
             const std::string& name = r.run_name.function_name;
             if (r.run_type == Run::RT_Iteration) times_[name].push_back(r.GetAdjustedRealTime());
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians_[name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                medians_[name] = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {

@@ -94,8 +94,8 @@ void measure(benchmark::State& state, Work work, Produced produced) {
         benchmark::ClobberMemory();
     }
     const std::uint64_t allocations = bench::allocationCount() - before;
-    state.counters["allocs_per_iter"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                           static_cast<double>(state.iterations()));
     state.counters["chars"] = static_cast<double>(produced());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(produced()));
 }

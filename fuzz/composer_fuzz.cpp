@@ -61,16 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model::buildOutputFragment();
 
     auto& g = model::generalOptions;
-    for (uint16_t* f : {&g.conserveMemory, &g.displayImageStats, &g.keepOutputName, &g.programInformation,
-                        &g.overwrite, &g.quiet, &g.warnings, &g.wildcard, &g.converterHelp, &g.overrideInputType})
+    for (uint16_t* f : {&g.conserveMemory, &g.displayImageStats, &g.keepOutputName, &g.programInformation, &g.overwrite,
+                        &g.quiet, &g.warnings, &g.wildcard, &g.converterHelp, &g.overrideInputType})
         *f = in.byte() & 1;
     setText(g.helpTopic, in);
     setText(g.inputType, in);
     model::buildGeneralFragment();
 
     auto& k = model::colourOptions;
-    for (uint16_t* f : {&k.specifyColours, &k.dither, &k.serpentine, &k.inputGamma, &k.outputGamma,
-                        &k.paletteGamma, &k.undercolourRemoval, &k.blackAndWhite, &k.negate, &k.paletteSelection})
+    for (uint16_t* f : {&k.specifyColours, &k.dither, &k.serpentine, &k.inputGamma, &k.outputGamma, &k.paletteGamma,
+                        &k.undercolourRemoval, &k.blackAndWhite, &k.negate, &k.paletteSelection})
         *f = in.byte() & 1;
     k.colourCount = in.word();
     k.reservedColours = in.word();
@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model::buildColourFragment();
 
     auto& s = model::scalingOptions;
-    for (uint16_t* f : {&s.preserveAspectRatio, &s.flipImage, &s.mirrorImage, &s.scaleHorizontally,
-                        &s.scaleVertically, &s.offsetImage})
+    for (uint16_t* f : {&s.preserveAspectRatio, &s.flipImage, &s.mirrorImage, &s.scaleHorizontally, &s.scaleVertically,
+                        &s.offsetImage})
         *f = in.byte() & 1;
     for (uint16_t* f : {&s.horizontalSize, &s.verticalSize, &s.dpiX, &s.dpiY, &s.aspectRatio, &s.xOffset, &s.yOffset})
         *f = in.word();

@@ -23,7 +23,8 @@ void checkPlainText(const win::HelpTopic& topic) {
     std::size_t begin = 0;
     while (true) {
         const std::size_t nl = body.find('\n', begin);
-        const std::string_view line = body.substr(begin, nl == std::string_view::npos ? std::string_view::npos : nl - begin);
+        const std::string_view line = body.substr(begin,
+                                                  nl == std::string_view::npos ? std::string_view::npos : nl - begin);
         std::string joined;
         do {
             const std::size_t cut = rest.find('\n');

@@ -20,7 +20,8 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Split as Execute splits a line.
-    const std::vector<std::string> args = base::splitCommandLine(std::string_view(reinterpret_cast<const char*>(data), size)).arguments;
+    const std::vector<std::string> args =
+        base::splitCommandLine(std::string_view(reinterpret_cast<const char*>(data), size)).arguments;
     kalvine::Request r;
     const std::string problem = kalvine::parseCommandLine(args, r);
     if (!problem.empty()) {

@@ -38,7 +38,9 @@ bool sameName(std::string_view a, std::string_view b) {
 // What writePrivateProfileString refuses, as it would change the file's
 // structure or could not be read back.
 bool accepted(std::string_view section, std::string_view key, std::string_view value) {
-    auto bad = [](std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; };
+    auto bad = [](std::string_view s) {
+        return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    };
     return !bad(section) && !bad(key) && !bad(value) && section.find(']') == std::string_view::npos &&
            key.find('=') == std::string_view::npos && !trim(key).empty() && trim(key).front() != '[';
 }

@@ -25,10 +25,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -45,13 +45,11 @@ struct CoderChoice {
     std::vector<const char*> coders;
 };
 const std::vector<CoderChoice> kCoders = {
-    {"--d", {"PDF", "EPDF"}},  {"--c", {"CALS"}},         {"--C", {"CUT"}},  {" -e", {"EPS", "EPSF"}},
-    {"--F", {"ART"}},  {" -g", {"GIF"}},          {" -P", {"PCL"}},  {" -i", {"ILBM", "IFF"}},
-    {" -j", {"JPEG"}}, {" -m", {"PICT"}},         {"--t", {"MAC"}},  {"--M", {"MTV"}},
-    {" -O", {"BMP2"}}, {" -p", {"PCX"}},          {" -k", {"PBM"}},  {" -n", {"SGI"}},
-    {" -s", {"SUN"}},  {" -t", {"TIFF"}},         {" -a", {"TGA"}},  {"--u", {"RLE"}},
-    {" -w", {"BMP3", "BMP"}}, {" -W", {"WPG"}},   {"--b", {"XBM"}},  {"--x", {"XPM"}},
-    {"--w", {"XWD"}},
+    {"--d", {"PDF", "EPDF"}}, {"--c", {"CALS"}}, {"--C", {"CUT"}},         {" -e", {"EPS", "EPSF"}}, {"--F", {"ART"}},
+    {" -g", {"GIF"}},         {" -P", {"PCL"}},  {" -i", {"ILBM", "IFF"}}, {" -j", {"JPEG"}},        {" -m", {"PICT"}},
+    {"--t", {"MAC"}},         {"--M", {"MTV"}},  {" -O", {"BMP2"}},        {" -p", {"PCX"}},         {" -k", {"PBM"}},
+    {" -n", {"SGI"}},         {" -s", {"SUN"}},  {" -t", {"TIFF"}},        {" -a", {"TGA"}},         {"--u", {"RLE"}},
+    {" -w", {"BMP3", "BMP"}}, {" -W", {"WPG"}},  {"--b", {"XBM"}},         {"--x", {"XPM"}},         {"--w", {"XWD"}},
 };
 
 // Coders that some formats' parameters need beside the format's own.

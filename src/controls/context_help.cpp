@@ -40,8 +40,7 @@ bool isFileDialogHelp(UINT message) { return commdlgHelpMessage != 0 && message 
 // filter catches it in any dialog's loop and posts a help request to the
 // top-level dialog instead, consuming the key.
 LRESULT HELPMESSAGEFILTERHOOK(int16_t code, WPARAM wParam, const MSG* msg) {
-    if (code < 0 || msg == nullptr || code != MSGF_DIALOGBOX || msg->message != WM_KEYDOWN ||
-        msg->wParam != VK_F1)
+    if (code < 0 || msg == nullptr || code != MSGF_DIALOGBOX || msg->message != WM_KEYDOWN || msg->wParam != VK_F1)
         return callNextHookEx(controls::helpHook, code, wParam, msg);
 
     HWND window = msg->hwnd;

@@ -8,11 +8,11 @@
 
 namespace controls {
 
-extern char helpFilePath[128];         // the program's directory and "kv.hlp" (start-up)
-extern win::HWND helpWindow;           // the main window: every help call names it (start-up)
-extern uint32_t helpContext;           // low word the context, high word 0
-extern win::UINT commdlgHelpMessage;   // "commdlg_help"
-extern win::UINT helpRequestMessage;   // "HelpHookMessage"; 0 when unregistered
+extern char helpFilePath[128];        // the program's directory and "kv.hlp" (start-up)
+extern win::HWND helpWindow;          // the main window: every help call names it (start-up)
+extern uint32_t helpContext;          // low word the context, high word 0
+extern win::UINT commdlgHelpMessage;  // "commdlg_help"
+extern win::UINT helpRequestMessage;  // "HelpHookMessage"; 0 when unregistered
 extern win::HHOOK helpHook;
 
 // Whether a dialog procedure's message is the help hook's request (F1), or

@@ -15,10 +15,10 @@ uint16_t repeatPeriod = 0;
 
 namespace {
 
-constexpr int kPressedWord = 0;    // offset of `pressed` in the window's extra bytes
+constexpr int kPressedWord = 0;  // offset of `pressed` in the window's extra bytes
 constexpr UINT kRepeatTimer = 1;
 constexpr int16_t kButtonWidth = 11;  // the bitmaps' own width
-constexpr int kTextRoom = 12;      // at most 11 characters of the text are read
+constexpr int kTextRoom = 12;         // at most 11 characters of the text are read
 
 WORD pressed(HWND button) { return getWindowWord(button, kPressedWord); }
 
@@ -131,43 +131,43 @@ void placeSpinButtons(HWND dialog, int16_t editId) {
 
 LRESULT spinButtonWndProc(HWND button, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_CREATE:
-            setWindowWord(button, kPressedWord, 0);
-            return 0;
+    case WM_CREATE:
+        setWindowWord(button, kPressedWord, 0);
+        return 0;
 
-        case WM_PAINT:
-            paintButton(button);
-            return 0;
+    case WM_PAINT:
+        paintButton(button);
+        return 0;
 
-        case WM_TIMER:
-            // The timer is stopped only here, at the first tick after the release.
-            if (pressed(button) == 1) {
-                if (repeatPeriod != 100) {
-                    killTimer(button, kRepeatTimer);
-                    repeatPeriod = 100;
-                    setTimer(button, kRepeatTimer, 100);
-                }
-                sendSpinNotification(getParent(button), button);
-            } else {
+    case WM_TIMER:
+        // The timer is stopped only here, at the first tick after the release.
+        if (pressed(button) == 1) {
+            if (repeatPeriod != 100) {
                 killTimer(button, kRepeatTimer);
+                repeatPeriod = 100;
+                setTimer(button, kRepeatTimer, 100);
             }
-            return 0;
-
-        case WM_LBUTTONDOWN:
-            setCapture(button);
-            if (pressed(button) == 0) setPressed(button, 1);
             sendSpinNotification(getParent(button), button);
-            repeatPeriod = 300;
-            setTimer(button, kRepeatTimer, 300);
-            return 0;
+        } else {
+            killTimer(button, kRepeatTimer);
+        }
+        return 0;
 
-        case WM_LBUTTONUP:
-            releaseCapture();
-            if (pressed(button) == 1) setPressed(button, 0);
-            return 0;
+    case WM_LBUTTONDOWN:
+        setCapture(button);
+        if (pressed(button) == 0) setPressed(button, 1);
+        sendSpinNotification(getParent(button), button);
+        repeatPeriod = 300;
+        setTimer(button, kRepeatTimer, 300);
+        return 0;
 
-        case LM_GETACCESSIBLE:
-            return describe(button, *reinterpret_cast<AccessibleInfo*>(lParam));
+    case WM_LBUTTONUP:
+        releaseCapture();
+        if (pressed(button) == 1) setPressed(button, 0);
+        return 0;
+
+    case LM_GETACCESSIBLE:
+        return describe(button, *reinterpret_cast<AccessibleInfo*>(lParam));
     }
     return defWindowProc(button, msg, wParam, lParam);
 }

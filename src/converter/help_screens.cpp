@@ -203,7 +203,8 @@ std::string formatLines(bool secondHalf) {
         line.resize(7, ' ');
         line += std::string(name);
         // -L is no format of its own: it writes the input's palette.
-        if (formatSwitch(f) == "-L") line += "  (the input's palette, see -h0)";
+        if (formatSwitch(f) == "-L")
+            line += "  (the input's palette, see -h0)";
         else if (!formatWritten(f))
             line += "  (not written: " + refusalOf(f, "") + "; nearest " + nearestWrittenOf(f, "") + ")";
         out += line + "\n";
@@ -220,8 +221,9 @@ std::string formatLines(bool secondHalf) {
 // One line per format read: its name, the extensions that name a file of no
 // signature, and the -= codes that ask for it.
 std::string readingLines() {
-    std::string out = "\nFormats read, known by their first bytes (those marked \"by name\" have no\n"
-                      "signature: by their extension, or by -=):\n";
+    std::string out =
+        "\nFormats read, known by their first bytes (those marked \"by name\" have no\n"
+        "signature: by their extension, or by -=):\n";
     for (const ReadingRow& r : readingRows()) {
         std::string line = "  " + std::string(r.name);
         std::string tail;

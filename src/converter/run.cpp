@@ -55,7 +55,8 @@ std::string progressLine(const FileResult& r) {
 void tell(const Request& request, const FileResult& r, const std::string& prefix, std::ostream& out,
           std::ostream& err) {
     if (request.warnings)
-        for (const std::string& w : r.report.warnings) err << kProgram << ": warning: " << quote(r.input) << ": " << w << "\n";
+        for (const std::string& w : r.report.warnings)
+            err << kProgram << ": warning: " << quote(r.input) << ": " << w << "\n";
     if (r.status != kExitOk) {
         error(err, prefix + r.message);
         return;
@@ -85,8 +86,8 @@ void requestWarnings(const Request& request, std::ostream& err) {
 
 // A batch, or its share: the share's files whose outputs an earlier run
 // completed are passed over (--again converts them too).
-int runBatch(const Request& request, const OutputPlan& plan, const std::vector<std::string>& batch,
-             const Share& share, std::ostream& out, std::ostream& err) {
+int runBatch(const Request& request, const OutputPlan& plan, const std::vector<std::string>& batch, const Share& share,
+             std::ostream& out, std::ostream& err) {
     const std::vector<std::string> ofShare = filesOfShare(batch, share);
     std::vector<std::string> inputs;
     if (share.on() && !request.again) {

@@ -1,9 +1,9 @@
 // The Colour options dialog: its procedure, spin steps, Browse and help.
+#include "dialogs/colour_dialog.h"
 #include "base/command_line.h"
 #include "controls/context_help.h"
 #include "controls/file_request.h"
 #include "controls/spin_button.h"
-#include "dialogs/colour_dialog.h"
 #include "dialogs/option_dialogs.h"
 #include "model/colour_options.h"
 #include "platform/win_api.h"
@@ -29,17 +29,20 @@ void switchUndercolourRemoval(HWND dialog) {
     storeTick(dialog, colour_bindings::kRows, c, colour::UndercolourRemoval);
     // Switched on again, the field stays empty: the user gives the name anew.
     if (!c.undercolourRemoval) setDlgItemText(dialog, colour::UndercolourFile, "");
-    for (int16_t id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) enableDialogControl(dialog, id, c.undercolourRemoval);
+    for (int16_t id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile})
+        enableDialogControl(dialog, id, c.undercolourRemoval);
 }
 
 // The lists follow the box at once; the flag itself is stored by OK.
 void switchPaletteSelection(HWND dialog) {
     if (ticked(dialog, colour::PaletteSelection)) {
         fillPaletteSelectionLists(dialog);
-        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, 1);
+        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel})
+            enableDialogControl(dialog, id, 1);
     } else {
         for (int16_t id : {colour::SortType, colour::SelectionType, colour::SwapType}) emptyList(dialog, id);
-        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, 0);
+        for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel})
+            enableDialogControl(dialog, id, 0);
     }
 }
 
@@ -85,12 +88,24 @@ BOOL spin(HWND dialog, WPARAM editId, LPARAM direction) {
     HWND edit = getDlgItem(dialog, editId);
     if (edit == 0 || !isWindowEnabled(edit)) return FALSE;
     switch (editId) {
-    case colour::Colours: stepCount(dialog, colour::Colours, c.colourCount, 2, 256, direction); break;
-    case colour::Reserve: stepCount(dialog, colour::Reserve, c.reservedColours, 0, 255, direction); break;
-    case colour::Perturbation: stepCount(dialog, colour::Perturbation, c.perturbation, 0, 127, direction); break;
-    case colour::InputGammaValue: stepGamma(dialog, colour::InputGammaValue, c.inputGammaText, direction); break;
-    case colour::OutputGammaValue: stepGamma(dialog, colour::OutputGammaValue, c.outputGammaText, direction); break;
-    case colour::PaletteGammaValue: stepGamma(dialog, colour::PaletteGammaValue, c.paletteGammaText, direction); break;
+    case colour::Colours:
+        stepCount(dialog, colour::Colours, c.colourCount, 2, 256, direction);
+        break;
+    case colour::Reserve:
+        stepCount(dialog, colour::Reserve, c.reservedColours, 0, 255, direction);
+        break;
+    case colour::Perturbation:
+        stepCount(dialog, colour::Perturbation, c.perturbation, 0, 127, direction);
+        break;
+    case colour::InputGammaValue:
+        stepGamma(dialog, colour::InputGammaValue, c.inputGammaText, direction);
+        break;
+    case colour::OutputGammaValue:
+        stepGamma(dialog, colour::OutputGammaValue, c.outputGammaText, direction);
+        break;
+    case colour::PaletteGammaValue:
+        stepGamma(dialog, colour::PaletteGammaValue, c.paletteGammaText, direction);
+        break;
     }
     return TRUE;
 }
@@ -134,7 +149,9 @@ BOOL COLOURDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
         helpContext = help::colour::Dialog;
-        for (int16_t id : {colour::Colours, colour::Reserve, colour::Perturbation, colour::InputGammaValue, colour::OutputGammaValue, colour::PaletteGammaValue}) placeSpinButtons(dialog, id);
+        for (int16_t id : {colour::Colours, colour::Reserve, colour::Perturbation, colour::InputGammaValue,
+                           colour::OutputGammaValue, colour::PaletteGammaValue})
+            placeSpinButtons(dialog, id);
         showColourOptions(dialog);
         return TRUE;  // the focus goes to OK
 

@@ -18,13 +18,17 @@ namespace colour = ids::colour;
 using C = model::ColourOptions;
 inline constexpr controls::Binding<C> kRows[] = {
     {{colour::SpecifyColours, colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve},
-     &C::specifyColours, help::colour::SpecifyColours},
+     &C::specifyColours,
+     help::colour::SpecifyColours},
     {{colour::Dither, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel, colour::Perturbation},
-     &C::dither, help::colour::Dither},
+     &C::dither,
+     help::colour::Dither},
     {{colour::Serpentine}, &C::serpentine, help::colour::Dither},
     {{colour::InputGamma, colour::InputGammaLabel, colour::InputGammaValue}, &C::inputGamma, help::colour::Gamma},
     {{colour::OutputGamma, colour::OutputGammaLabel, colour::OutputGammaValue}, &C::outputGamma, help::colour::Gamma},
-    {{colour::PaletteGamma, colour::PaletteGammaLabel, colour::PaletteGammaValue}, &C::paletteGamma, help::colour::Gamma},
+    {{colour::PaletteGamma, colour::PaletteGammaLabel, colour::PaletteGammaValue},
+     &C::paletteGamma,
+     help::colour::Gamma},
     {{colour::TrueColour15}, nullptr, help::colour::TrueColour15},
     {{colour::TrueColour16}, nullptr, help::colour::TrueColour16},
     {{colour::TrueColour24}, nullptr, help::colour::TrueColour24},
@@ -36,12 +40,14 @@ inline constexpr controls::Binding<C> kRows[] = {
     {{colour::FalseColour}, nullptr, help::colour::FalseColour},
     {{colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}, nullptr, controls::kContextStays},
     {{colour::UndercolourRemoval, colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile},
-     &C::undercolourRemoval, help::colour::UndercolourRemoval},
+     &C::undercolourRemoval,
+     help::colour::UndercolourRemoval},
     {{colour::BlackAndWhite}, &C::blackAndWhite, help::colour::BlackAndWhite},
     {{colour::Negate}, &C::negate, help::colour::Negate},
     {{colour::PaletteSelection, colour::SortTypeLabel, colour::SortType, colour::SelectionTypeLabel,
       colour::SelectionType, colour::SwapTypeLabel, colour::SwapType},
-     &C::paletteSelection, help::colour::PaletteSelection},
+     &C::paletteSelection,
+     help::colour::PaletteSelection},
 };
 }  // namespace colour_bindings
 

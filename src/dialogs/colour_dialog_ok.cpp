@@ -61,7 +61,8 @@ bool readGamma(HWND dialog, int id, Text& text) {
 template <typename Text>
 bool readFileName(HWND dialog, int id, Text& name) {
     std::string buf(Text::capacity, '\0');
-    buf.resize(static_cast<std::size_t>(std::max(0, getDlgItemText(dialog, id, buf.data(), static_cast<int>(buf.size())))));
+    buf.resize(
+        static_cast<std::size_t>(std::max(0, getDlgItemText(dialog, id, buf.data(), static_cast<int>(buf.size())))));
     name.set(buf);
     return !name.empty();
 }
@@ -92,9 +93,12 @@ void acceptColourOptions(HWND dialog) {
     }
 
     constexpr std::string_view gammaMessage = "Gamma value must be\nin the range 0.0 to 4.0";
-    if (c.inputGamma && !readGamma(dialog, colour::InputGammaValue, c.inputGammaText)) return complain(dialog, gammaMessage);
-    if (c.outputGamma && !readGamma(dialog, colour::OutputGammaValue, c.outputGammaText)) return complain(dialog, gammaMessage);
-    if (c.paletteGamma && !readGamma(dialog, colour::PaletteGammaValue, c.paletteGammaText)) return complain(dialog, gammaMessage);
+    if (c.inputGamma && !readGamma(dialog, colour::InputGammaValue, c.inputGammaText))
+        return complain(dialog, gammaMessage);
+    if (c.outputGamma && !readGamma(dialog, colour::OutputGammaValue, c.outputGammaText))
+        return complain(dialog, gammaMessage);
+    if (c.paletteGamma && !readGamma(dialog, colour::PaletteGammaValue, c.paletteGammaText))
+        return complain(dialog, gammaMessage);
 
     if (c.paletteSelection) {
         c.sortType.set(shownCode(dialog, colour::SortType, entry, "0"));
@@ -105,7 +109,8 @@ void acceptColourOptions(HWND dialog) {
     if (c.colourMapping == colour::Spiff) {
         c.spiffType.set(shownCode(dialog, colour::SpiffType, entry, ""));
     } else if (c.colourMapping == colour::MatchPalette || c.colourMapping == colour::FalseColour) {
-        if (!readFileName(dialog, colour::MatchFile, c.mappingFile)) return complain(dialog, "Filename must be supplied");
+        if (!readFileName(dialog, colour::MatchFile, c.mappingFile))
+            return complain(dialog, "Filename must be supplied");
     }
 
     if (c.undercolourRemoval && !readFileName(dialog, colour::UndercolourFile, c.undercolourFile))

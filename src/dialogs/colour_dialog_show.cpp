@@ -20,13 +20,16 @@ void showNumberOrNothing(HWND dialog, int id, uint16_t on, uint16_t value) {
         setDlgItemText(dialog, id, "");
 }
 
-void showTextOrNothing(HWND dialog, int id, uint16_t on, const char* text) { setDlgItemText(dialog, id, on ? text : ""); }
+void showTextOrNothing(HWND dialog, int id, uint16_t on, const char* text) {
+    setDlgItemText(dialog, id, on ? text : "");
+}
 
 }  // namespace
 
 void showColourCounts(HWND dialog) {
     const auto& c = colourOptions;
-    for (int16_t id : {colour::Colours, colour::Reserve, colour::ColoursLabel, colour::ReserveLabel}) enableDialogControl(dialog, id, c.specifyColours);
+    for (int16_t id : {colour::Colours, colour::Reserve, colour::ColoursLabel, colour::ReserveLabel})
+        enableDialogControl(dialog, id, c.specifyColours);
     showNumberOrNothing(dialog, colour::Colours, c.specifyColours, c.colourCount);
     showNumberOrNothing(dialog, colour::Reserve, c.specifyColours, c.reservedColours);
 }
@@ -35,7 +38,8 @@ void showDithering(HWND dialog) {
     const auto& c = colourOptions;
     // Only the box is cleared: the stored serpentine flag waits for the next OK.
     tick(dialog, colour::Serpentine, c.dither ? c.serpentine : 0);
-    for (int16_t id : {colour::DitherTypeLabel, colour::PerturbationLabel, colour::Serpentine, colour::Perturbation}) enableDialogControl(dialog, id, c.dither);
+    for (int16_t id : {colour::DitherTypeLabel, colour::PerturbationLabel, colour::Serpentine, colour::Perturbation})
+        enableDialogControl(dialog, id, c.dither);
     if (c.dither) {
         setDlgItemInt(dialog, colour::Perturbation, c.perturbation, false);
         fillListFromStrings(dialog, colour::DitherType, strings::colour::DitherTypes, c.ditherType.c_str());
@@ -67,7 +71,8 @@ void fillPaletteSelectionLists(HWND dialog) {
 
 void showPaletteSelection(HWND dialog) {
     const auto& c = colourOptions;
-    for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel}) enableDialogControl(dialog, id, c.paletteSelection);
+    for (int16_t id : {colour::SortTypeLabel, colour::SelectionTypeLabel, colour::SwapTypeLabel})
+        enableDialogControl(dialog, id, c.paletteSelection);
     if (c.paletteSelection) {
         fillPaletteSelectionLists(dialog);
     } else {
@@ -82,20 +87,23 @@ void showColourMapping(HWND dialog) {
     case colour::Spiff:
         enableDialogControl(dialog, colour::SpiffTypeLabel, 1);
         fillListFromStrings(dialog, colour::SpiffType, strings::colour::SpiffTypes, c.spiffType.c_str());
-        for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
+        for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile})
+            enableDialogControl(dialog, id, 0);
         setDlgItemText(dialog, colour::MatchFile, "");
         break;
     case colour::MatchPalette:
     case colour::FalseColour:
         emptyList(dialog, colour::SpiffType);
         enableDialogControl(dialog, colour::SpiffTypeLabel, 0);
-        for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 1);
+        for (int16_t id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile})
+            enableDialogControl(dialog, id, 1);
         setDlgItemText(dialog, colour::MatchFile, c.mappingFile.c_str());
         break;
     default:  // colour::MappingNone, none
         emptyList(dialog, colour::SpiffType);
         setDlgItemText(dialog, colour::MatchFile, "");
-        for (int16_t id : {colour::SpiffTypeLabel, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) enableDialogControl(dialog, id, 0);
+        for (int16_t id : {colour::SpiffTypeLabel, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile})
+            enableDialogControl(dialog, id, 0);
         break;
     }
 }
@@ -109,7 +117,8 @@ void showColourOptions(HWND dialog) {
     showPaletteSelection(dialog);
     showColourMapping(dialog);
     checkRadioButton(dialog, colour::TrueColour15, colour::PaletteNone, c.paletteMode);
-    for (int16_t id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) enableDialogControl(dialog, id, c.undercolourRemoval);
+    for (int16_t id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile})
+        enableDialogControl(dialog, id, c.undercolourRemoval);
     showTextOrNothing(dialog, colour::UndercolourFile, c.undercolourRemoval, c.undercolourFile.c_str());
 }
 

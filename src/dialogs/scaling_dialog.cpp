@@ -72,13 +72,19 @@ struct Direction {
     std::string_view rangeMessage;
 };
 
-constexpr Direction kHorizontal{scaling::HorizontalTypeLabel, scaling::HorizontalType, scaling::HorizontalSize, scaling::HorizontalUnits,
+constexpr Direction kHorizontal{scaling::HorizontalTypeLabel,
+                                scaling::HorizontalType,
+                                scaling::HorizontalSize,
+                                scaling::HorizontalUnits,
                                 &model::ScalingOptions::scaleHorizontally,
                                 &model::ScalingOptions::horizontalScaleType,
                                 &model::ScalingOptions::horizontalUnits,
                                 &model::ScalingOptions::horizontalSize,
                                 "X pixels must be\nin the range 1..9999"};
-constexpr Direction kVertical{scaling::VerticalTypeLabel, scaling::VerticalType, scaling::VerticalSize, scaling::VerticalUnits,
+constexpr Direction kVertical{scaling::VerticalTypeLabel,
+                              scaling::VerticalType,
+                              scaling::VerticalSize,
+                              scaling::VerticalUnits,
                               &model::ScalingOptions::scaleVertically,
                               &model::ScalingOptions::verticalScaleType,
                               &model::ScalingOptions::verticalUnits,
@@ -93,18 +99,24 @@ constexpr Binding<S> kBindings[] = {
     {{scaling::PreserveAspect}, &S::preserveAspectRatio, help::scaling::PreserveAspect},
     {{scaling::ScaleHorizontally, scaling::HorizontalTypeLabel, scaling::HorizontalType, scaling::HorizontalSize,
       scaling::HorizontalUnits},
-     &S::scaleHorizontally, help::scaling::ScaleHorizontally},
+     &S::scaleHorizontally,
+     help::scaling::ScaleHorizontally},
     {{scaling::ScaleVertically, scaling::VerticalTypeLabel, scaling::VerticalType, scaling::VerticalSize,
       scaling::VerticalUnits},
-     &S::scaleVertically, help::scaling::ScaleVertically},
-    {{scaling::SpecifyAspectRatio, scaling::AspectRatioLabel, scaling::AspectRatio}, nullptr, help::scaling::AspectRatio},
-    {{scaling::SpecifyResolution, scaling::DpiXLabel, scaling::DpiX, scaling::DpiYLabel, scaling::DpiY}, nullptr,
+     &S::scaleVertically,
+     help::scaling::ScaleVertically},
+    {{scaling::SpecifyAspectRatio, scaling::AspectRatioLabel, scaling::AspectRatio},
+     nullptr,
+     help::scaling::AspectRatio},
+    {{scaling::SpecifyResolution, scaling::DpiXLabel, scaling::DpiX, scaling::DpiYLabel, scaling::DpiY},
+     nullptr,
      help::scaling::Resolution},
     {{scaling::Flip}, &S::flipImage, help::scaling::Flip},
     {{scaling::Mirror}, &S::mirrorImage, help::scaling::Mirror},
     {{scaling::Offset, scaling::OffsetXLabel, scaling::OffsetX, scaling::OffsetXUnits, scaling::OffsetYLabel,
       scaling::OffsetY, scaling::OffsetYUnits},
-     &S::offsetImage, help::scaling::Offset},
+     &S::offsetImage,
+     help::scaling::Offset},
 };
 
 void showDirection(HWND dialog, const Direction& d) {
@@ -141,7 +153,8 @@ void showAspectOrResolution(HWND dialog) {
         break;
     default:
         empty(dialog, {scaling::AspectRatio, scaling::DpiX, scaling::DpiY});
-        disable(dialog, {scaling::AspectRatioLabel, scaling::AspectRatio, scaling::DpiXLabel, scaling::DpiX, scaling::DpiYLabel, scaling::DpiY});
+        disable(dialog, {scaling::AspectRatioLabel, scaling::AspectRatio, scaling::DpiXLabel, scaling::DpiX,
+                         scaling::DpiYLabel, scaling::DpiY});
         break;
     }
 }
@@ -163,7 +176,9 @@ void showOffset(HWND dialog) {
 }
 
 void loadControls(HWND dialog) {
-    for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY}) sendDlgItemMessage(dialog, id, EM_LIMITTEXT, 4, 0);
+    for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::DpiX, scaling::DpiY, scaling::OffsetX,
+                   scaling::OffsetY})
+        sendDlgItemMessage(dialog, id, EM_LIMITTEXT, 4, 0);
     sendDlgItemMessage(dialog, scaling::AspectRatio, EM_LIMITTEXT, 3, 0);
 
     showTicks(dialog, kBindings, model::scalingOptions);
@@ -191,8 +206,10 @@ bool storeDirection(HWND dialog, const Direction& d) {
 bool storeOffset(HWND dialog) {
     auto& s = model::scalingOptions;
     if (s.offsetImage) {
-        if (!readNumber(dialog, scaling::OffsetX, 0, 9999, s.xOffset, "X offset must be\nin the range 0..9999")) return false;
-        if (!readNumber(dialog, scaling::OffsetY, 0, 9999, s.yOffset, "Y offset must be\nin the range 0..9999")) return false;
+        if (!readNumber(dialog, scaling::OffsetX, 0, 9999, s.xOffset, "X offset must be\nin the range 0..9999"))
+            return false;
+        if (!readNumber(dialog, scaling::OffsetY, 0, 9999, s.yOffset, "Y offset must be\nin the range 0..9999"))
+            return false;
         readCode(dialog, scaling::OffsetXUnits, s.xOffsetUnits);
         readCode(dialog, scaling::OffsetYUnits, s.yOffsetUnits);
     } else {
@@ -210,7 +227,8 @@ bool storeAspectOrResolution(HWND dialog) {
         s.aspectOrResolution = scaling::SpecifyAspectRatio;
         s.dpiX = 0;
         s.dpiY = 0;
-        return readNumber(dialog, scaling::AspectRatio, 1, 100, s.aspectRatio, "aspect ratio must be\nin the range 1..100");
+        return readNumber(dialog, scaling::AspectRatio, 1, 100, s.aspectRatio,
+                          "aspect ratio must be\nin the range 1..100");
     }
     if (ticked(dialog, scaling::SpecifyResolution)) {
         s.aspectOrResolution = scaling::SpecifyResolution;

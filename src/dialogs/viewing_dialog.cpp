@@ -19,7 +19,8 @@ namespace {
 
 constexpr std::string_view kCaption = "VIViro";
 
-constexpr int16_t kOffsetControls[] = {viewing::OffsetX, viewing::OffsetY, viewing::OffsetXLabel, viewing::OffsetYLabel};
+constexpr int16_t kOffsetControls[] = {viewing::OffsetX, viewing::OffsetY, viewing::OffsetXLabel,
+                                       viewing::OffsetYLabel};
 
 // The mode buttons (stored as their group) and the offset box with its
 // controls: what each shows and stores, and F1's topic.
@@ -30,7 +31,8 @@ constexpr Binding<V> kBindings[] = {
     {{viewing::ViewTrueColour}, nullptr, help::viewing::ViewTrueColour},
     {{viewing::ViewScaledTrueColour}, nullptr, help::viewing::ViewScaledTrueColour},
     {{viewing::OffsetView, viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel},
-     &V::offsetView, help::viewing::OffsetView},
+     &V::offsetView,
+     help::viewing::OffsetView},
 };
 
 void showOffsets(HWND dialog) {
@@ -39,10 +41,14 @@ void showOffsets(HWND dialog) {
     const auto& v = model::viewingOptions;
     if (v.offsetView) {
         // A stored 0 is shown as an empty edit.
-        if (v.viewOffsetX == 0) setDlgItemText(dialog, viewing::OffsetX, "");
-        else setDlgItemInt(dialog, viewing::OffsetX, v.viewOffsetX, false);
-        if (v.viewOffsetY == 0) setDlgItemText(dialog, viewing::OffsetY, "");
-        else setDlgItemInt(dialog, viewing::OffsetY, v.viewOffsetY, false);
+        if (v.viewOffsetX == 0)
+            setDlgItemText(dialog, viewing::OffsetX, "");
+        else
+            setDlgItemInt(dialog, viewing::OffsetX, v.viewOffsetX, false);
+        if (v.viewOffsetY == 0)
+            setDlgItemText(dialog, viewing::OffsetY, "");
+        else
+            setDlgItemInt(dialog, viewing::OffsetY, v.viewOffsetY, false);
         for (int16_t id : kOffsetControls) enableDialogControl(dialog, id, 1);
     } else {
         setDlgItemText(dialog, viewing::OffsetX, "");
@@ -64,7 +70,8 @@ void showState(HWND dialog) {
     case viewing::ViewTrueColour:
     case viewing::ViewScaledTrueColour:
         checkRadioButton(dialog, viewing::ViewImage, viewing::ViewScaledTrueColour, v.viewMode);
-        fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions, v.resolutionEntry.c_str());
+        fillListFromStrings(dialog, viewing::Resolution, strings::viewing::TrueColourResolutions,
+                            v.resolutionEntry.c_str());
         break;
     default:
         for (int id = viewing::ViewImage; id <= viewing::ViewScaledTrueColour; ++id) tick(dialog, id, 0);

@@ -14,27 +14,35 @@ namespace {
 // longest palette switch, a two-character dither code, all three gammas, the
 // palette selection and both file names full.
 constexpr std::size_t kLongestColourFragment =
-    3 + 3                                            // " -b", " -N"
-    + 4                                              // " -15"
-    + 3 + 5 + 1 + 5                                  // " -c65535 65535"
-    + 4 + (decltype(ColourOptions::ditherType)::capacity - 1) + 1 + 5  // " -ds20 65535"
-    + 3 * (3 + 3)                                    // " Gi0.0", " Go0.0", " Gp0.0"
-    + 3 + 1 + 1 + 1 + 1 + 1                          // " -z0 0 0"
-    + 4 + base::quotedLength(decltype(ColourOptions::mappingFile)::capacity - 1)      // " -f NAME"
+    3 + 3                                                                              // " -b", " -N"
+    + 4                                                                                // " -15"
+    + 3 + 5 + 1 + 5                                                                    // " -c65535 65535"
+    + 4 + (decltype(ColourOptions::ditherType)::capacity - 1) + 1 + 5                  // " -ds20 65535"
+    + 3 * (3 + 3)                                                                      // " Gi0.0", " Go0.0", " Gp0.0"
+    + 3 + 1 + 1 + 1 + 1 + 1                                                            // " -z0 0 0"
+    + 4 + base::quotedLength(decltype(ColourOptions::mappingFile)::capacity - 1)       // " -f NAME"
     + 4 + base::quotedLength(decltype(ColourOptions::undercolourFile)::capacity - 1);  // " -C NAME"
 static_assert(kColourFragmentCapacity > kLongestColourFragment,
               "the colour fragment must never be cut: Execute runs what the dialog shows");
 
 std::string_view paletteSwitch(uint16_t paletteMode) {
     switch (paletteMode) {
-    case 1060: return " -15";
-    case 1061: return " -16";
-    case 1062: return " -24";
-    case 1063: return " -32";
-    case 1064: return " -8";
-    case 1065: return " -E";
-    case 1066: return " -u";
-    default: return {};  // 1067, none
+    case 1060:
+        return " -15";
+    case 1061:
+        return " -16";
+    case 1062:
+        return " -24";
+    case 1063:
+        return " -32";
+    case 1064:
+        return " -8";
+    case 1065:
+        return " -E";
+    case 1066:
+        return " -u";
+    default:
+        return {};  // 1067, none
     }
 }
 
@@ -100,7 +108,8 @@ void buildColourFragment() {
         fragment.append(" -F ");
         fragment.append(base::nameOnLine(c.mappingFile));
         break;
-    default: break;  // 1068, none
+    default:
+        break;  // 1068, none
     }
     if (c.undercolourRemoval) {
         fragment.append(" -C ");

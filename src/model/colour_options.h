@@ -21,7 +21,7 @@ struct ColourOptions {
     uint16_t reservedColours = 0;
     uint16_t dither = 0;
     uint16_t serpentine = 0;
-    FixedText<3> ditherType;        // one character, or two for "20", "21", "22"
+    FixedText<3> ditherType;  // one character, or two for "20", "21", "22"
     uint16_t perturbation = 0;
     uint16_t inputGamma = 0;
     uint16_t outputGamma = 0;
@@ -32,7 +32,7 @@ struct ColourOptions {
     uint16_t paletteMode = 1067;
     uint16_t colourMapping = 1068;
     FixedText<2> spiffType;
-    FixedText<4096> mappingFile;      // a whole path of this system
+    FixedText<4096> mappingFile;  // a whole path of this system
     uint16_t undercolourRemoval = 0;
     FixedText<4096> undercolourFile;
     uint16_t blackAndWhite = 0;

@@ -21,14 +21,16 @@ template <typename Text>
 constexpr std::size_t most = Text::capacity - 1;
 template <typename Text>
 constexpr std::size_t quoted = base::quotedLength(most<Text>);
-constexpr std::size_t kLongestCommandLine =
-    quoted<decltype(CommandRecord::converterPath)> + 3                // " --"
-    + 1 + quoted<decltype(CommandRecord::inputFileName)> + 3          // " -L"
-    + 1 + quoted<decltype(CommandRecord::outputFileName)> + 1         // blank before "--A"
-    + most<decltype(OutputOptions::outputFragment)> + most<decltype(GeneralOptions::generalFragment)>
-    + most<decltype(ColourOptions::colourFragment)> + most<decltype(ScalingOptions::scalingFragment)>
-    + most<decltype(ViewingOptions::viewingFragment)>
-    + 1 + most<decltype(CommandRecord::additionalOptions)>;
+constexpr std::size_t kLongestCommandLine = quoted<decltype(CommandRecord::converterPath)> + 3        // " --"
+                                            + 1 + quoted<decltype(CommandRecord::inputFileName)> + 3  // " -L"
+                                            + 1 + quoted<decltype(CommandRecord::outputFileName)> +
+                                            1  // blank before "--A"
+                                            + most<decltype(OutputOptions::outputFragment)> +
+                                            most<decltype(GeneralOptions::generalFragment)> +
+                                            most<decltype(ColourOptions::colourFragment)> +
+                                            most<decltype(ScalingOptions::scalingFragment)> +
+                                            most<decltype(ViewingOptions::viewingFragment)> + 1 +
+                                            most<decltype(CommandRecord::additionalOptions)>;
 static_assert(most<decltype(CommandRecord::commandLine)> >= kLongestCommandLine);
 
 void appendPart(std::string_view part) {

@@ -19,9 +19,11 @@ inline constexpr std::size_t kTextFieldCapacity = 32768;
 // Room for the longest line the parts can form, so nothing is ever cut:
 // the path, " --", " " and the input, " -L", " " and the output, " " before a
 // two-dash output switch, the five fragments, " " and the additional options.
-inline constexpr std::size_t kCommandLineCapacity =
-    base::quotedLength(259) + 3 + 1 + base::quotedLength(kTextFieldCapacity - 1) + 3 + 1 + base::quotedLength(kTextFieldCapacity - 1) +
-    1 + 63 + 63 + (kColourFragmentCapacity - 1) + 63 + 63 + 1 + (kTextFieldCapacity - 1) + 1;
+inline constexpr std::size_t kCommandLineCapacity = base::quotedLength(259) + 3 + 1 +
+                                                    base::quotedLength(kTextFieldCapacity - 1) + 3 + 1 +
+                                                    base::quotedLength(kTextFieldCapacity - 1) + 1 + 63 + 63 +
+                                                    (kColourFragmentCapacity - 1) + 63 + 63 + 1 +
+                                                    (kTextFieldCapacity - 1) + 1;
 
 struct CommandRecord {
     FixedText<260> converterPath{"KALVINE.EXE"};

@@ -22,9 +22,7 @@ public:
     FixedText(std::string_view s) { set(s); }  // NOLINT: texts are assigned from literals freely
 
     void set(std::string_view s) { len_ = base::copyText(buf_, Capacity, s); }
-    void append(std::string_view s) {
-        len_ += base::copyText(buf_ + len_, Capacity - len_, s);
-    }
+    void append(std::string_view s) { len_ += base::copyText(buf_ + len_, Capacity - len_, s); }
     void append(char c) { append(std::string_view(&c, 1)); }
     void clear() {
         buf_[0] = '\0';

@@ -12,8 +12,8 @@
 namespace model {
 
 struct OutputOptions {
-    FixedText<8> formatEntry;       // first seven characters of the chosen format entry
-    FixedText<4> parameterEntry;    // first three characters of the chosen parameter entry
+    FixedText<8> formatEntry;     // first seven characters of the chosen format entry
+    FixedText<4> parameterEntry;  // first three characters of the chosen parameter entry
     FixedText<32> parameterLabel{"Parameter"};
     int16_t parameterFirstId = 0;
     int16_t parameterLastId = 0;
@@ -25,13 +25,13 @@ extern OutputOptions outputOptions;
 
 // One row of the catalogue (string ids 1 to 62).
 struct OutputFormat {
-    int16_t id;                 // string id of the format entry
-    const char* switchText;     // " -j", "--A"
-    int16_t firstParameterId;   // 0: no parameter list
+    int16_t id;                // string id of the format entry
+    const char* switchText;    // " -j", "--A"
+    int16_t firstParameterId;  // 0: no parameter list
     int16_t lastParameterId;
-    const char* label;          // nullptr without a list
+    const char* label;             // nullptr without a list
     const char* defaultParameter;  // nullptr without a list
-    uint16_t defaultQuality;    // 0: none
+    uint16_t defaultQuality;       // 0: none
     uint16_t helpContext;
 };
 std::span<const OutputFormat> outputFormats();

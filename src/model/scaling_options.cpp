@@ -12,11 +12,10 @@ namespace {
 
 // Out-of-range numbers are written as they are (the dialog checks ranges);
 // even every number at 65535 fits the fragment.
-constexpr std::size_t kLongestScalingFragment =
-    2 * (3 + 1 + 5 + 1)  // " -Xa65535p", " -Ya65535p"
-    + 3 + 5 + 1 + 5 + 1  // " -_65535p65535p"
-    + 3 + 3 + 4          // " -+", " -^", " --^"
-    + 2 + 5 + 1 + 5;     // " D65535 65535"
+constexpr std::size_t kLongestScalingFragment = 2 * (3 + 1 + 5 + 1)  // " -Xa65535p", " -Ya65535p"
+                                                + 3 + 5 + 1 + 5 + 1  // " -_65535p65535p"
+                                                + 3 + 3 + 4          // " -+", " -^", " --^"
+                                                + 2 + 5 + 1 + 5;     // " D65535 65535"
 static_assert(decltype(ScalingOptions::scalingFragment)::capacity > kLongestScalingFragment);
 
 }  // namespace
@@ -63,7 +62,8 @@ void buildScalingFragment() {
         fragment.append(' ');
         appendNumber(fragment, s.dpiY);
         break;
-    default: break;  // 1117, neither
+    default:
+        break;  // 1117, neither
     }
 }
 

@@ -11,11 +11,16 @@ namespace {
 
 std::string_view viewSwitch(uint16_t viewMode) {
     switch (viewMode) {
-    case 1130: return " -v";
-    case 1131: return " -V";
-    case 1132: return " --v";
-    case 1133: return " --V";
-    default: return {};  // 0, no view
+    case 1130:
+        return " -v";
+    case 1131:
+        return " -V";
+    case 1132:
+        return " --v";
+    case 1133:
+        return " --V";
+    default:
+        return {};  // 0, no view
     }
 }
 

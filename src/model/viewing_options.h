@@ -8,7 +8,7 @@
 namespace model {
 
 struct ViewingOptions {
-    uint16_t viewMode = 0;          // 0, 1130, 1131, 1132, 1133
+    uint16_t viewMode = 0;  // 0, 1130, 1131, 1132, 1133
     FixedText<5> resolutionEntry;
     uint16_t offsetView = 0;
     uint16_t viewOffsetX = 0;

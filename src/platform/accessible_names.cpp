@@ -34,8 +34,8 @@ using namespace layer;
 namespace {
 
 bool isLabelled(const WindowInfo& info) {
-    return info.kind == WindowKind::Edit || info.kind == WindowKind::TextBox ||
-           info.kind == WindowKind::DropDownList || info.kind == WindowKind::ProgressBar;
+    return info.kind == WindowKind::Edit || info.kind == WindowKind::TextBox || info.kind == WindowKind::DropDownList ||
+           info.kind == WindowKind::ProgressBar;
 }
 
 // A text as it reads: a run of blanks (a layout's) as one, none at its ends.

@@ -53,11 +53,10 @@ LRESULT addString(Window& w, const char* text) {
     size_t at = items.size();
     if (w.info.style & CBS_SORT) {
         std::string key = upperCase(entry);
-        at = static_cast<size_t>(std::upper_bound(items.begin(), items.end(), key,
-                                                  [](const std::string& k, const std::string& item) {
-                                                      return k < upperCase(item);
-                                                  }) -
-                                 items.begin());
+        at = static_cast<size_t>(
+            std::upper_bound(items.begin(), items.end(), key,
+                             [](const std::string& k, const std::string& item) { return k < upperCase(item); }) -
+            items.begin());
         if (w.info.curSel >= static_cast<int>(at)) ++w.info.curSel;
     }
     items.insert(items.begin() + static_cast<long>(at), std::move(entry));
@@ -144,8 +143,10 @@ LRESULT comboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN:
         // The arrows step through the entries of the closed list.
-        if (wParam == VK_UP || wParam == VK_LEFT) userStep(*w, -1);
-        else if (wParam == VK_DOWN || wParam == VK_RIGHT) userStep(*w, +1);
+        if (wParam == VK_UP || wParam == VK_LEFT)
+            userStep(*w, -1);
+        else if (wParam == VK_DOWN || wParam == VK_RIGHT)
+            userStep(*w, +1);
         return 0;
     case WM_SETFOCUS:
         notifyParent(hwnd, CBN_SETFOCUS);

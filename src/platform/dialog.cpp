@@ -282,8 +282,7 @@ int dialogBox(HINSTANCE inst, const std::string& templateName, HWND owner, DLGPR
     return dialogBoxIndirect(inst, *tpl, owner, proc);
 }
 
-HWND createDialogIndirectParam(HINSTANCE inst, const DialogTemplate& tpl, HWND owner, DLGPROC proc,
-                               LPARAM initParam) {
+HWND createDialogIndirectParam(HINSTANCE inst, const DialogTemplate& tpl, HWND owner, DLGPROC proc, LPARAM initParam) {
     if (owner && !isWindow(owner)) owner = 0;
     if (owner) owner = topLevelOf(owner);
     auto run = std::make_shared<DialogRun>();
@@ -423,7 +422,8 @@ HWND getNextDlgTabItem(HWND dialog, HWND control, bool previous) {
     const std::vector<HWND> radioStops = radioGroupStops(children);
     auto qualifies = [&](HWND h) {
         Window* w = find(h);
-        bool stop = (w->info.style & WS_TABSTOP) || std::find(radioStops.begin(), radioStops.end(), h) != radioStops.end();
+        bool stop = (w->info.style & WS_TABSTOP) ||
+                    std::find(radioStops.begin(), radioStops.end(), h) != radioStops.end();
         return stop && w->info.visible && w->info.enabled;
     };
     size_t at = n;

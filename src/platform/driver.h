@@ -21,8 +21,8 @@ namespace win {
 
 // What changed about a window (a driver refreshes that part of its widget).
 enum class Change : uint8_t {
-    Text,       // window text (for a drop-down list: its selection's text)
-    Check,      // check state of a button
+    Text,   // window text (for a drop-down list: its selection's text)
+    Check,  // check state of a button
     Enabled,
     Visible,
     Geometry,
@@ -31,30 +31,30 @@ enum class Change : uint8_t {
     Focus,      // this window got the focus (getFocus() tells)
     TextLimit,
     Style,
-    Default,    // whether a push button is the one Enter stands for (isDefault)
-    Image,      // a picture static's image (image)
-    Value,      // a progress bar's range or position
-    Appended,   // an edit's text grew at its end: what follows appendedFrom is new
-    Font,       // the font changed (fixedPitch)
+    Default,   // whether a push button is the one Enter stands for (isDefault)
+    Image,     // a picture static's image (image)
+    Value,     // a progress bar's range or position
+    Appended,  // an edit's text grew at its end: what follows appendedFrom is new
+    Font,      // the font changed (fixedPitch)
 };
 
 // What a window is, as the layer classifies it once for every driver and for
 // its own dialog manager.
 enum class WindowKind : uint8_t {
-    Frame,         // a top-level window of a registered class (the main window)
+    Frame,  // a top-level window of a registered class (the main window)
     Dialog,
     PushButton,
     CheckBox,
     RadioButton,
     GroupBox,
-    Edit,          // a single-line edit
-    TextBox,       // a multi-line edit
-    Text,          // a static text
-    Icon,          // a static that shows an icon
+    Edit,     // a single-line edit
+    TextBox,  // a multi-line edit
+    Text,     // a static text
+    Icon,     // a static that shows an icon
     DropDownList,
-    Custom,        // a child of a registered class: the layer paints it and gets its mouse
-    Picture,       // a static that shows an image, scaled to fit (SS_BITMAP)
-    ProgressBar,   // how far something has got: a position in a range
+    Custom,       // a child of a registered class: the layer paints it and gets its mouse
+    Picture,      // a static that shows an image, scaled to fit (SS_BITMAP)
+    ProgressBar,  // how far something has got: a position in a range
 };
 
 // A top-level window's menu: its popups in bar order, each with its items.
@@ -81,18 +81,17 @@ public:
     virtual void frameRect(const RECT& r, uint32_t rgb) = 0;
     // Draws the part (sx, sy, sw, sh) of the bitmap stretched over the target
     // rectangle with the raster operation (SRCCOPY or SRCINVERT).
-    virtual void stretchBitmap(const Bitmap& bmp, int sx, int sy, int sw, int sh, const RECT& target,
-                               DWORD rop) = 0;
+    virtual void stretchBitmap(const Bitmap& bmp, int sx, int sy, int sw, int sh, const RECT& target, DWORD rop) = 0;
 };
 
 // An image file as the driver's image readers read it: its size from its
 // header, and when asked for, the picture itself, at most kPictureSide
 // pixels on a side (its shape kept).
 struct ImageFile {
-    bool read = false;       // the readers know its format and read it
+    bool read = false;  // the readers know its format and read it
     int width = 0, height = 0;
-    Bitmap picture;          // empty unless asked for and read
-    std::string problem;     // when not read: why, as the end of a sentence ("its format is not read")
+    Bitmap picture;       // empty unless asked for and read
+    std::string problem;  // when not read: why, as the end of a sentence ("its format is not read")
 };
 inline constexpr int kPictureSide = 1024;
 // Files the readers do not open at all.
@@ -180,22 +179,22 @@ Driver& driver();
 // ---- what a driver reads ----
 struct WindowInfo {
     HWND hwnd = 0;
-    std::string className;   // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "#32770" (dialog), or registered
+    std::string className;  // "BUTTON", "EDIT", "STATIC", "COMBOBOX", "#32770" (dialog), or registered
     WindowKind kind = WindowKind::Custom;
     std::string text;
     DWORD style = 0;
-    HWND parent = 0;          // parent of a child, owner of a popup
-    int id = 0;               // control id (signed)
-    RECT rect{};              // child: in the parent's client coordinates; top-level: on the screen
+    HWND parent = 0;  // parent of a child, owner of a popup
+    int id = 0;       // control id (signed)
+    RECT rect{};      // child: in the parent's client coordinates; top-level: on the screen
     bool enabled = true;
     bool visible = false;
-    int check = 0;            // buttons
+    int check = 0;                   // buttons
     std::vector<std::string> items;  // drop-down lists
     int curSel = -1;
     // Drop-down lists: the height of the field and its list dropped down
     // below it (the height the list was made with); rect is the closed field.
     int droppedHeight = 0;
-    int textLimit = 0;        // edits: 0 for none
+    int textLimit = 0;  // edits: 0 for none
     // Edits, at Change::Appended: where the text that was just appended begins.
     std::size_t appendedFrom = 0;
     bool fixedPitch = false;  // shown in the fixed-pitch font (WM_SETFONT)
@@ -203,12 +202,12 @@ struct WindowInfo {
     // answered, taken, cut or refused; 0 once the program set the text itself.
     uint32_t textAnswered = 0;
     bool isDialog = false;
-    bool isDefault = false;   // push buttons: the one Enter stands for in its dialog now
+    bool isDefault = false;       // push buttons: the one Enter stands for in its dialog now
     std::vector<MenuPopup> menu;  // top-level windows with a menu resource
-    HICON icon = 0;           // top-level windows: the class icon; icon statics: their icon
+    HICON icon = 0;               // top-level windows: the class icon; icon statics: their icon
     // 0x00RRGGBB of the class background brush; none where the parent shows through.
     std::optional<uint32_t> background;
-    HBITMAP image = 0;        // picture statics: the image shown (bitmapOf)
+    HBITMAP image = 0;                                    // picture statics: the image shown (bitmapOf)
     int32_t rangeLow = 0, rangeHigh = 100, position = 0;  // progress bars
 };
 
@@ -279,10 +278,10 @@ bool isCharacterKey(WPARAM virtualKey);
 // The edit's whole new text; returns the input's number, counting up from 1,
 // which the edit's textAnswered later shows.
 uint32_t inputText(HWND edit, const std::string& text);
-void inputClick(HWND button);                          // a click (or Space) on a button
-void inputPick(HWND list, int index);                  // an entry chosen in a dropped-down list
-void inputCloseUp(HWND list);                          // the drop-down closed
-void inputFocus(HWND hwnd);                            // the user moved the focus
+void inputClick(HWND button);          // a click (or Space) on a button
+void inputPick(HWND list, int index);  // an entry chosen in a dropped-down list
+void inputCloseUp(HWND list);          // the drop-down closed
+void inputFocus(HWND hwnd);            // the user moved the focus
 // A navigation key (Tab, Enter, Esc, F1, the arrows, Space) or a letter or
 // digit ('A' to 'Z', '0' to '9') in the focused window; repeat when it is
 // held down. The layer asks the control which keys it wants: a key it acts on
@@ -298,12 +297,12 @@ bool inputKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = f
 // opening a drop-down list), as for inputKey.
 bool inputSysKey(HWND focus, WPARAM virtualKey, bool shift = false, bool repeat = false);
 void inputMenu(HWND window, UINT commandId);
-void inputClose(HWND window);                          // the window's Close (its frame, a window manager's Alt+F4)
+void inputClose(HWND window);  // the window's Close (its frame, a window manager's Alt+F4)
 // The user gave a resizable top-level window (WS_THICKFRAME) a new client
 // size; it takes it at once (WM_SIZE), as while the frame is dragged.
 void inputSize(HWND window, int16_t width, int16_t height);
-void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);    // WM_LBUTTONDOWN / WM_LBUTTONUP
-void inputTimer(HWND hwnd, UINT id);                   // a timer ticked
+void inputMouse(HWND hwnd, UINT message, int16_t x, int16_t y);  // WM_LBUTTONDOWN / WM_LBUTTONUP
+void inputTimer(HWND hwnd, UINT id);                             // a timer ticked
 // What readPicture read for the request; dropped when its window went.
 void pictureRead(int request, ImageFile read);
 // Files dragged over a window, as a text/uri-list (one URI a line). The

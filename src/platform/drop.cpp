@@ -62,7 +62,7 @@ std::optional<std::string> localPathOf(std::string_view uri) {
     if (!base::isValidUtf8(path)) return std::nullopt;
     for (unsigned char c : path)
         if (c < 0x20 || c == 0x7F) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) return std::nullopt;
     return path;
 }
@@ -164,7 +164,8 @@ LRESULT deliverDrop(const MSG& record) {
     }
     if (paths.empty() || (w->dropAccept == DropAccept::One && paths.size() != 1)) return 0;
     static HDROP last = 0;
-    do ++last; while (last == 0 || drops().count(last));
+    do ++last;
+    while (last == 0 || drops().count(last));
     const HDROP drop = last;
     drops().emplace(drop, std::move(paths));
     // A control's procedure is the layer's own: its dialog handles the drop.

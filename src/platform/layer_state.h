@@ -31,15 +31,15 @@ struct DialogRun {
 };
 
 struct Window {
-    WindowInfo info;                      // what drivers read; the layer's state of the window
+    WindowInfo info;  // what drivers read; the layer's state of the window
     const ClassEntry* cls = nullptr;
     WNDPROC proc = nullptr;
-    std::vector<uint8_t> extra;           // the class's window extra bytes
-    std::shared_ptr<DialogRun> dialog;    // set for a dialog created by the dialog manager
-    int backgroundBrush = -1;             // the class's stock brush number, -1 for none
-    HINSTANCE instance = 0;               // the instance it was created for
-    HWND lastFocus = 0;                   // a dialog: the control that last had the focus
-    std::size_t selStart = 0, selEnd = 0; // an edit: the selection as the program set it (EM_SETSEL)
+    std::vector<uint8_t> extra;                // the class's window extra bytes
+    std::shared_ptr<DialogRun> dialog;         // set for a dialog created by the dialog manager
+    int backgroundBrush = -1;                  // the class's stock brush number, -1 for none
+    HINSTANCE instance = 0;                    // the instance it was created for
+    HWND lastFocus = 0;                        // a dialog: the control that last had the focus
+    std::size_t selStart = 0, selEnd = 0;      // an edit: the selection as the program set it (EM_SETSEL)
     DropAccept dropAccept = DropAccept::None;  // the files it takes when dropped on it
     bool needsPaint = false;
     bool erasePending = false;
@@ -47,20 +47,20 @@ struct Window {
 };
 
 // ---- the queue (messages.cpp) ----
-void postRecord(MSG record);                 // a message as a whole, with what it carries
+void postRecord(MSG record);  // a message as a whole, with what it carries
 
 // ---- windows (window.cpp) ----
 Window* find(HWND hwnd);
 const ClassEntry* findClass(std::string_view name);
 void ensureStandardClasses();
-bool isChild(HWND hwnd);                     // has WS_CHILD
-bool isDescendant(HWND ancestor, HWND hwnd); // hwnd lies inside ancestor (not itself)
-HWND topLevelOf(HWND hwnd);                  // the window itself when it is not a child
-bool acceptsInput(HWND hwnd);                // it and every parent enabled
-void notify(HWND hwnd, Change what);         // tells the driver
+bool isChild(HWND hwnd);                      // has WS_CHILD
+bool isDescendant(HWND ancestor, HWND hwnd);  // hwnd lies inside ancestor (not itself)
+HWND topLevelOf(HWND hwnd);                   // the window itself when it is not a child
+bool acceptsInput(HWND hwnd);                 // it and every parent enabled
+void notify(HWND hwnd, Change what);          // tells the driver
 // Sends WM_COMMAND with the control's id and a notification code to its parent.
 void notifyParent(HWND control, WORD code);
-bool isButtonType(HWND hwnd, DWORD type);    // a BUTTON of that BS_ type
+bool isButtonType(HWND hwnd, DWORD type);  // a BUTTON of that BS_ type
 bool isKind(HWND hwnd, WindowKind kind);
 bool isClass(HWND hwnd, std::string_view className);
 // The members of the control's dialog group, in template order: from a
@@ -78,9 +78,9 @@ char mnemonicOf(std::string_view text);
 LRESULT deliverDrop(const MSG& record);
 
 // ---- what other parts of the layer clean up for a window that goes ----
-void forgetQueuedMessages(HWND hwnd);        // messages.cpp
-void forgetPictureReads(HWND hwnd);          // picture_reads.cpp
-void forgetFocusCaptureTimers(HWND hwnd);    // focus_capture_timer.cpp
+void forgetQueuedMessages(HWND hwnd);      // messages.cpp
+void forgetPictureReads(HWND hwnd);        // picture_reads.cpp
+void forgetFocusCaptureTimers(HWND hwnd);  // focus_capture_timer.cpp
 bool timerActive(HWND hwnd, UINT id);
 bool timerQueued(HWND hwnd, UINT id);        // messages.cpp
 void forgetQueuedTimer(HWND hwnd, UINT id);  // messages.cpp

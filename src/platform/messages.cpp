@@ -254,8 +254,7 @@ LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYDOWN:
         // Alt+F4 closes the window the key was pressed in, as Close on its
         // system menu does.
-        if (wParam == VK_F4 && (lParam & KEY_ALT_FLAG))
-            sendMessage(topLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == VK_F4 && (lParam & KEY_ALT_FLAG)) sendMessage(topLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_SYSCHAR:
         // No control took it for its mnemonic: perhaps the window's menu does.

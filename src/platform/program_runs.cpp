@@ -18,13 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
-#include <pwd.h>
-#include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,21 +42,21 @@ constexpr std::size_t kReadBudget = 64 * 1024;
 
 struct Run {
     ProgramRun shown;
-    LogShare* share = nullptr;   // the keeper's ring, from which the output is shown
-    uint64_t ringRead = 0;       // how much of the output was taken from it
+    LogShare* share = nullptr;     // the keeper's ring, from which the output is shown
+    uint64_t ringRead = 0;         // how much of the output was taken from it
     bool lineStartWanted = false;  // after a skip: what is shown next starts at a line
-    std::string pending;         // a UTF-8 sequence cut off by the last read
-    bool afterReturn = false;    // the last character shown was a carriage return
-    std::size_t lineLength = 0;  // of the output's last line, so far
+    std::string pending;           // a UTF-8 sequence cut off by the last read
+    bool afterReturn = false;      // the last character shown was a carriage return
+    std::size_t lineLength = 0;    // of the output's last line, so far
     bool logFailureShown = false;
     // The pipe's reading end, kept so that the output goes on should the
     // keeper end early; then it is read here.
     int outputFd = -1;
     bool keeperLost = false;
-    HWND window = 0;         // told of each change
+    HWND window = 0;  // told of each change
     UINT message = 0;
-    pid_t pid = -1;          // the program, until it is reaped
-    pid_t keeper = -1;       // its log keeper, until it is reaped
+    pid_t pid = -1;                 // the program, until it is reaped
+    pid_t keeper = -1;              // its log keeper, until it is reaped
     std::optional<int> waitStatus;  // the program's, once it ended
     // It ended; its zombie is kept until nothing of its process group runs,
     // so that its number, which is the group's, is no other's meanwhile.
@@ -349,8 +349,8 @@ int makeLog(std::string& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         char millis[24];
         std::snprintf(millis, sizeof millis, "%03ld", now.tv_nsec / 1000000);
-        path = dir + "/" + stamp + "." + millis + "-" + std::to_string(::getpid()) + "-" +
-               std::to_string(++serial) + ".log";
+        path = dir + "/" + stamp + "." + millis + "-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
+               ".log";
         // Read and written: its keeper moves the tail within it.
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) {
@@ -440,7 +440,13 @@ std::string signalName(int signal) {
 std::string signalLine(const ProgramRun& run) {
     const std::string name = signalName(run.status);
     switch (run.status) {
-    case SIGSEGV: case SIGBUS: case SIGILL: case SIGFPE: case SIGABRT: case SIGSYS: case SIGTRAP:
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE:
+    case SIGABRT:
+    case SIGSYS:
+    case SIGTRAP:
         return "crashed (" + name + ")";
     default:
         if (run.stopping && (run.status == SIGTERM || run.status == SIGKILL)) return "stopped with Stop (" + name + ")";

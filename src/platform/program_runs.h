@@ -63,7 +63,7 @@ struct ProgramRun {
     // kShownLineLimit bytes; with a line of ours, in parentheses, where the
     // log could not be written on or its keeper ended.
     std::string output;
-    bool dropped = false;    // earlier output is no longer in `output`
+    bool dropped = false;  // earlier output is no longer in `output`
     // Changes whenever `output` lost text at its front (or was replaced), so
     // that a window showing it knows to show it anew rather than append.
     unsigned generation = 0;
@@ -72,10 +72,10 @@ struct ProgramRun {
     // yet is the last (appended - what it read) bytes.
     std::uint64_t appended = 0;
     RunEnd end = RunEnd::Running;
-    int status = 0;          // Exited: the exit status (-1 unknown); Signalled: the signal
-    std::string reason;      // NotStarted: why
+    int status = 0;                // Exited: the exit status (-1 unknown); Signalled: the signal
+    std::string reason;            // NotStarted: why
     bool programUnusable = false;  // NotStarted because of the program's path (the reason names it)
-    bool stopping = false;   // Stop was pressed
+    bool stopping = false;         // Stop was pressed
     // Processes of its process group run (that it started) although the
     // program itself has ended; and whether they did when it ended.
     bool groupLives = false;

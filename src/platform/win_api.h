@@ -24,29 +24,28 @@ struct DialogTemplate;
 struct ModuleResources;
 
 // ---- classes and windows ----
-ATOM registerClass(const WNDCLASS& cls);                 // 0 when the name is taken
+ATOM registerClass(const WNDCLASS& cls);  // 0 when the name is taken
 bool getClassInfo(HINSTANCE inst, const std::string& className, WNDCLASS& out);
-HWND createWindow(const std::string& className, const std::string& text, DWORD style,
-                  int16_t x, int16_t y, int16_t cx, int16_t cy, HWND parent, HMENU menuOrId,
-                  HINSTANCE inst, LPARAM createParam = 0);
+HWND createWindow(const std::string& className, const std::string& text, DWORD style, int16_t x, int16_t y, int16_t cx,
+                  int16_t cy, HWND parent, HMENU menuOrId, HINSTANCE inst, LPARAM createParam = 0);
 bool destroyWindow(HWND hwnd);
 bool isWindow(HWND hwnd);
 bool showWindow(HWND hwnd, int show);
 bool isWindowVisible(HWND hwnd);
-bool enableWindow(HWND hwnd, bool enable);               // returns whether it was disabled before
+bool enableWindow(HWND hwnd, bool enable);  // returns whether it was disabled before
 bool isWindowEnabled(HWND hwnd);
-HWND getParent(HWND hwnd);                               // child: parent; popup: owner
-HWND getWindow(HWND hwnd, UINT relation);                // GW_HWNDNEXT, GW_HWNDPREV; 0 for none
-LONG getWindowLong(HWND hwnd, int index);                // GWL_STYLE
-WORD getWindowWord(HWND hwnd, int index);                // extra words at offset >= 0, GWW_HWNDPARENT, GWW_ID, GWW_HINSTANCE
-WORD setWindowWord(HWND hwnd, int index, WORD value);    // returns the previous value
-int getDlgCtrlID(HWND hwnd);                             // the control's id (as a signed 16-bit value)
-void setWindowText(HWND hwnd, std::string_view text);    // WM_SETTEXT
-int getWindowText(HWND hwnd, char* buffer, int size);    // at most size-1 bytes, cut at a UTF-8 boundary
+HWND getParent(HWND hwnd);                 // child: parent; popup: owner
+HWND getWindow(HWND hwnd, UINT relation);  // GW_HWNDNEXT, GW_HWNDPREV; 0 for none
+LONG getWindowLong(HWND hwnd, int index);  // GWL_STYLE
+WORD getWindowWord(HWND hwnd, int index);  // extra words at offset >= 0, GWW_HWNDPARENT, GWW_ID, GWW_HINSTANCE
+WORD setWindowWord(HWND hwnd, int index, WORD value);  // returns the previous value
+int getDlgCtrlID(HWND hwnd);                           // the control's id (as a signed 16-bit value)
+void setWindowText(HWND hwnd, std::string_view text);  // WM_SETTEXT
+int getWindowText(HWND hwnd, char* buffer, int size);  // at most size-1 bytes, cut at a UTF-8 boundary
 std::string getWindowText(HWND hwnd);
 int getWindowTextLength(HWND hwnd);
 bool getClientRect(HWND hwnd, RECT& rect);
-bool getWindowRect(HWND hwnd, RECT& rect);               // screen coordinates, border included
+bool getWindowRect(HWND hwnd, RECT& rect);  // screen coordinates, border included
 bool screenToClient(HWND hwnd, POINT& pt);
 bool clientToScreen(HWND hwnd, POINT& pt);
 bool setWindowPos(HWND hwnd, HWND insertAfter, int16_t x, int16_t y, int16_t cx, int16_t cy, UINT flags);
@@ -60,11 +59,12 @@ bool systemParametersInfo(UINT action, RECT& rect);
 LRESULT sendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 bool postMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void postQuitMessage(int exitCode);
-BOOL getMessage(MSG& msg);                              // FALSE when WM_QUIT is taken
-bool peekMessage(MSG& msg, bool remove);                // never waits
+BOOL getMessage(MSG& msg);                // FALSE when WM_QUIT is taken
+bool peekMessage(MSG& msg, bool remove);  // never waits
 LRESULT dispatchMessage(const MSG& msg);
 bool translateMessage(const MSG& msg);
-UINT registerWindowMessage(const std::string& name);    // 0xC000..0xFFFF, the same number for the same name (ignoring case)
+UINT registerWindowMessage(
+    const std::string& name);  // 0xC000..0xFFFF, the same number for the same name (ignoring case)
 LRESULT defWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT callWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -100,19 +100,19 @@ HWND getNextDlgTabItem(HWND dialog, HWND control, bool previous);
 bool isDialogMessage(HWND dialog, MSG& msg);
 
 // ---- focus, capture, timers ----
-HWND setFocus(HWND hwnd);                                // returns the previous focus
+HWND setFocus(HWND hwnd);  // returns the previous focus
 HWND getFocus();
 HWND setCapture(HWND hwnd);
 bool releaseCapture();
 HWND getCapture();
-UINT setTimer(HWND hwnd, UINT id, UINT elapseMs);        // replaces a timer of the same id
+UINT setTimer(HWND hwnd, UINT id, UINT elapseMs);  // replaces a timer of the same id
 bool killTimer(HWND hwnd, UINT id);
 
 // ---- the message-filter hook ----
 HHOOK setWindowsHookEx(int16_t idHook, HOOKPROC proc, HINSTANCE inst, int task);
 bool unhookWindowsHookEx(HHOOK hook);
 LRESULT callNextHookEx(HHOOK hook, int16_t code, WPARAM wParam, const MSG* msg);
-bool callMsgFilter(const MSG& msg, int16_t code);         // true when a hook consumed it
+bool callMsgFilter(const MSG& msg, int16_t code);  // true when a hook consumed it
 int getWindowTask(HWND hwnd);
 
 // ---- painting ----
@@ -124,7 +124,7 @@ HGDIOBJ getStockObject(int index);
 int frameRect(HDC dc, const RECT& rect, HBRUSH brush);
 int fillRect(HDC dc, const RECT& rect, HBRUSH brush);
 HBITMAP loadBitmap(HINSTANCE inst, const std::string& name);  // name matched ignoring case; 0 when missing
-HBITMAP createBitmap(const Bitmap& pixels);               // 0 for an empty one
+HBITMAP createBitmap(const Bitmap& pixels);                   // 0 for an empty one
 // An image file read by the display's image readers (Driver::readImageFile).
 ImageFile readImageFile(const std::string& path, bool picture);
 // The picture of an image file (readImageFile with `picture`), read away
@@ -144,8 +144,8 @@ HGDIOBJ selectObject(HDC dc, HGDIOBJ obj);
 int getMapMode(HDC dc);
 int setMapMode(HDC dc, int mode);
 bool dpToLP(HDC dc, POINT* points, int count);
-bool stretchBlt(HDC dest, int16_t x, int16_t y, int16_t w, int16_t h, HDC src, int16_t sx, int16_t sy,
-                int16_t sw, int16_t sh, DWORD rop);
+bool stretchBlt(HDC dest, int16_t x, int16_t y, int16_t w, int16_t h, HDC src, int16_t sx, int16_t sy, int16_t sw,
+                int16_t sh, DWORD rop);
 
 // ---- common dialogs, message boxes, help, programs ----
 int messageBox(HWND owner, std::string_view text, std::string_view caption, UINT style);
@@ -189,7 +189,7 @@ std::string accessibleName(HWND hwnd);
 void setModuleResources(HINSTANCE inst, const ModuleResources& resources);
 int loadString(HINSTANCE inst, UINT id, char* buffer, int size);  // length copied, 0 when missing
 HICON loadIcon(HINSTANCE inst, WORD id);
-int getModuleFileName(HINSTANCE inst, char* buffer, int size);   // length copied
+int getModuleFileName(HINSTANCE inst, char* buffer, int size);  // length copied
 
 // ---- private profile files ----
 // getPrivateProfileString and writePrivateProfileString: platform/os/profile.h.

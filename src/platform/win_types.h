@@ -4,8 +4,8 @@
 // first written for, defined here by us.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ namespace win {
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
-using UINT = uint16_t;     // message numbers, ids, counts
+using UINT = uint16_t;  // message numbers, ids, counts
 using BOOL = int16_t;
 using WPARAM = uint16_t;
 // lParam is wide enough to carry a pointer (a text for CB_ADDSTRING and the
@@ -23,7 +23,7 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using LONG = int32_t;
 
-using HWND = uint16_t;     // 0 is "no window"
+using HWND = uint16_t;  // 0 is "no window"
 using HINSTANCE = uint16_t;
 using HMENU = uint16_t;
 using HICON = uint16_t;
@@ -44,8 +44,16 @@ constexpr LPARAM MAKELONG(WORD lo, WORD hi) {
     return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
 
-struct POINT { int16_t x = 0; int16_t y = 0; };
-struct RECT { int16_t left = 0; int16_t top = 0; int16_t right = 0; int16_t bottom = 0; };
+struct POINT {
+    int16_t x = 0;
+    int16_t y = 0;
+};
+struct RECT {
+    int16_t left = 0;
+    int16_t top = 0;
+    int16_t right = 0;
+    int16_t bottom = 0;
+};
 
 struct MSG {
     HWND hwnd = 0;
@@ -77,7 +85,7 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
-inline constexpr UINT WM_SETFONT = 0x0030;       // wParam the font (a stock font), lParam whether to redraw
+inline constexpr UINT WM_SETFONT = 0x0030;  // wParam the font (a stock font), lParam whether to redraw
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
@@ -192,8 +200,8 @@ inline constexpr DWORD WS_GROUP = 0x00020000;
 inline constexpr DWORD WS_TABSTOP = 0x00010000;
 inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
-inline constexpr DWORD WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+inline constexpr DWORD WS_OVERLAPPEDWINDOW = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                                             WS_MAXIMIZEBOX;
 
 inline constexpr DWORD DS_SETFONT = 0x40;
 inline constexpr DWORD DS_MODALFRAME = 0x80;
@@ -246,14 +254,14 @@ inline constexpr WORD CBN_CLOSEUP = 8;
 // ---- control messages ----
 inline constexpr UINT BM_GETCHECK = WM_USER + 0;
 inline constexpr UINT BM_SETCHECK = WM_USER + 1;
-inline constexpr UINT EM_SETSEL = WM_USER + 1;       // lParam MAKELONG(start, end); 0xFFFF stands for the end of the text
+inline constexpr UINT EM_SETSEL = WM_USER + 1;  // lParam MAKELONG(start, end); 0xFFFF stands for the end of the text
 inline constexpr UINT EM_REPLACESEL = WM_USER + 18;  // lParam: const char*, put in place of the selection
 inline constexpr UINT EM_LIMITTEXT = WM_USER + 21;
 inline constexpr UINT CB_GETCOUNT = WM_USER + 6;
 inline constexpr UINT CB_GETCURSEL = WM_USER + 7;
-inline constexpr UINT CB_GETLBTEXT = WM_USER + 8;   // wParam index, lParam a char buffer of CB_GETLBTEXTLEN + 1
+inline constexpr UINT CB_GETLBTEXT = WM_USER + 8;  // wParam index, lParam a char buffer of CB_GETLBTEXTLEN + 1
 inline constexpr UINT CB_GETLBTEXTLEN = WM_USER + 9;
-inline constexpr UINT CB_ADDSTRING = WM_USER + 3;   // lParam: const char*
+inline constexpr UINT CB_ADDSTRING = WM_USER + 3;  // lParam: const char*
 inline constexpr UINT CB_RESETCONTENT = WM_USER + 11;
 inline constexpr UINT CB_SELECTSTRING = WM_USER + 13;  // wParam start index (0xFFFF: from the top), lParam: const char*
 inline constexpr UINT CB_SETCURSEL = WM_USER + 14;
@@ -342,10 +350,10 @@ struct WNDCLASS {
     int16_t cbClsExtra = 0;
     int16_t cbWndExtra = 0;
     HINSTANCE hInstance = 0;
-    HICON hIcon = 0;          // icon resource id, 0 for none
-    WORD hCursor = 0;         // cursor resource id
-    int hbrBackground = -1;   // stock brush number, -1 for none
-    std::string lpszMenuName; // menu resource name, empty for none
+    HICON hIcon = 0;           // icon resource id, 0 for none
+    WORD hCursor = 0;          // cursor resource id
+    int hbrBackground = -1;    // stock brush number, -1 for none
+    std::string lpszMenuName;  // menu resource name, empty for none
     std::string lpszClassName;
 };
 
@@ -356,12 +364,12 @@ struct OPENFILENAME {
     HWND hwndOwner = 0;
     HINSTANCE hInstance = 0;
     std::vector<std::pair<std::string, std::string>> filters;
-    DWORD nFilterIndex = 0;          // 1-based; 0 means the first
-    char* lpstrFile = nullptr;       // buffer for the chosen full path
-    DWORD nMaxFile = 0;              // its size in bytes, terminator included
+    DWORD nFilterIndex = 0;     // 1-based; 0 means the first
+    char* lpstrFile = nullptr;  // buffer for the chosen full path
+    DWORD nMaxFile = 0;         // its size in bytes, terminator included
     char* lpstrFileTitle = nullptr;
     DWORD nMaxFileTitle = 0;
-    std::string lpstrInitialDir;     // empty: the current directory
+    std::string lpstrInitialDir;  // empty: the current directory
     std::string lpstrTitle;
     DWORD Flags = 0;
     std::string lpstrDefExt;

@@ -72,9 +72,12 @@ WindowKind classify(const WindowInfo& info) {
     if (equalIgnoringCase(cls, "EDIT")) return (info.style & ES_MULTILINE) ? WindowKind::TextBox : WindowKind::Edit;
     if (equalIgnoringCase(cls, "STATIC")) {
         switch (info.style & SS_TYPEMASK) {
-        case SS_ICON: return WindowKind::Icon;
-        case SS_BITMAP: return WindowKind::Picture;
-        default: return WindowKind::Text;
+        case SS_ICON:
+            return WindowKind::Icon;
+        case SS_BITMAP:
+            return WindowKind::Picture;
+        default:
+            return WindowKind::Text;
         }
     }
     if (equalIgnoringCase(cls, "msctls_progress")) return WindowKind::ProgressBar;
@@ -237,8 +240,8 @@ std::string getClassName(HWND hwnd) {
 
 // ---- creation and destruction ----
 
-HWND createWindow(const std::string& className, const std::string& text, DWORD style, int16_t x, int16_t y,
-                  int16_t cx, int16_t cy, HWND parent, HMENU menuOrId, HINSTANCE inst, LPARAM createParam) {
+HWND createWindow(const std::string& className, const std::string& text, DWORD style, int16_t x, int16_t y, int16_t cx,
+                  int16_t cy, HWND parent, HMENU menuOrId, HINSTANCE inst, LPARAM createParam) {
     const ClassEntry* c = findClass(className);
     if (!c) return 0;
     if ((style & WS_CHILD) && !find(parent)) return 0;
@@ -345,8 +348,10 @@ bool showWindow(HWND hwnd, int show) {
     if (!w) return false;
     bool was = w->info.visible;
     bool now = show != SW_HIDE;
-    if (now) w->info.style |= WS_VISIBLE;
-    else w->info.style &= ~WS_VISIBLE;
+    if (now)
+        w->info.style |= WS_VISIBLE;
+    else
+        w->info.style &= ~WS_VISIBLE;
     if (was != now) {
         w->info.visible = now;
         notify(hwnd, Change::Visible);
@@ -376,8 +381,10 @@ bool enableWindow(HWND hwnd, bool enable) {
     bool wasDisabled = !w->info.enabled;
     if (wasDisabled == !enable) return wasDisabled;
     w->info.enabled = enable;
-    if (enable) w->info.style &= ~WS_DISABLED;
-    else w->info.style |= WS_DISABLED;
+    if (enable)
+        w->info.style &= ~WS_DISABLED;
+    else
+        w->info.style |= WS_DISABLED;
     // A window that is disabled while it has the focus loses it.
     if (!enable && getFocus() == hwnd) setFocus(0);
     sendMessage(hwnd, WM_ENABLE, enable ? 1 : 0, 0);

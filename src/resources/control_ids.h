@@ -228,7 +228,7 @@ enum : int {
     FilesLabel = 1184,  // a batch's progress: shown once the converter reports one
     Progress = 1185,
     FilesCount = 1186,
-    Picture = 1187,     // the result, once a run has made one Qt's readers read
+    Picture = 1187,  // the result, once a run has made one Qt's readers read
 };
 }
 

@@ -255,12 +255,11 @@ constexpr ControlTemplate viewingControls[] = {
 // ---- CONSOLEDLG: a modeless window that may be resized and minimised; the
 // console procedure keeps the buttons at the bottom right and lets the text
 // take the rest ----
-constexpr uint32_t kConsoleFrame =
-    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr uint32_t kConsoleFrame = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX |
+                                   WS_MAXIMIZEBOX;
 constexpr ControlTemplate consoleControls[] = {
     {"STATIC", "&Output", -1, 4, 4, 60, 8, kText},
-    {"EDIT", "", console::Output, 4, 14, 392, 198,
-     kEdit | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL},
+    {"EDIT", "", console::Output, 4, 14, 392, 198, kEdit | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL},
     {"STATIC", "", console::Picture, 276, 14, 120, 198, (kChild & ~WS_VISIBLE) | SS_BITMAP},
     {"STATIC", "Files done", console::FilesLabel, 4, 221, 38, 8, kText & ~WS_VISIBLE},
     {"msctls_progress", "", console::Progress, 44, 220, 110, 10, kChild & ~WS_VISIBLE},
@@ -274,16 +273,14 @@ constexpr DialogTemplate mainDlg{"MAINDLG", "Kalvine Command", 0, 0, 241, 186, k
 constexpr DialogTemplate pathDlg{"PATHCFGDLG", "Enter DOS path to Kalvine", 0, 0, 185, 64, kModal, kFont, 8,
                                  pathControls};
 constexpr DialogTemplate aboutDlg{"ABOUTDLG", "VIVIRO", 0, 0, 174, 189, kModal, kFont, 8, aboutControls};
-constexpr DialogTemplate outputDlg{"OUTOPTDLG", "Output Options", 0, 0, 241, 117, kModal | DS_SETFONT, kFont, 8,
-                                   outputControls};
-constexpr DialogTemplate generalDlg{"GENOPTDLG", "General Options", 0, 0, 185, 140, kModal, kFont, 8,
-                                    generalControls};
-constexpr DialogTemplate colourDlg{"COLOPTDLG", "Colour Options", 0, 0, 324, 214, kModal, kFont, 8,
-                                   colourControls};
-constexpr DialogTemplate scalingDlg{"SCALOPTDLG", "Scaling Options", 0, 0, 282, 167, kModal | DS_SETFONT, kFont, 8,
-                                    scalingControls};
-constexpr DialogTemplate viewingDlg{"VIEWOPTDLG", "Viewing Options", 0, 0, 255, 95, kModal | DS_SETFONT, kFont, 8,
-                                    viewingControls};
+constexpr DialogTemplate outputDlg{"OUTOPTDLG", "Output Options",    0,     0, 241,
+                                   117,         kModal | DS_SETFONT, kFont, 8, outputControls};
+constexpr DialogTemplate generalDlg{"GENOPTDLG", "General Options", 0, 0, 185, 140, kModal, kFont, 8, generalControls};
+constexpr DialogTemplate colourDlg{"COLOPTDLG", "Colour Options", 0, 0, 324, 214, kModal, kFont, 8, colourControls};
+constexpr DialogTemplate scalingDlg{"SCALOPTDLG", "Scaling Options",   0,     0, 282,
+                                    167,          kModal | DS_SETFONT, kFont, 8, scalingControls};
+constexpr DialogTemplate viewingDlg{"VIEWOPTDLG", "Viewing Options",   0,     0, 255,
+                                    95,           kModal | DS_SETFONT, kFont, 8, viewingControls};
 
 // Its caption is the run's, set by the console procedure.
 constexpr DialogTemplate consoleDlg{"CONSOLEDLG", "", 0, 0, 400, 236, kConsoleFrame, kFont, 8, consoleControls};

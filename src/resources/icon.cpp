@@ -11,53 +11,42 @@ namespace {
 
 // One letter per pixel, top row first.
 constexpr const char* iconArt[32] = {
-    "................................",
-    ".kkkkkkkkkkkkkkkkkkkkkk.........",
-    ".kcccccccccccccccccccck.........",
-    ".kcccccccccccccccccccck.........",
-    ".kccccccccccccccyyyccck.........",
-    ".kcccccccccccccyyyyycck.........",
-    ".kcccccccccccccyyyyycck.........",
-    ".kcccccccccccccyyyyycck.........",
-    ".kccccccccccccccyyyccck.........",
-    ".kcccccccccccccccccccck.........",
-    ".kccccGGGccccccccccccck.........",
-    ".kccGGGGGGGccccdddcccck.........",
-    ".kcGGGGGGGGGccdddddccck.........",
-    ".kGGGGGGGGGGGdddddddcck.........",
-    ".kGGGGGGGGGGdddddddddGk.........",
-    ".kGGGGGGGGddddddddddddk.........",
-    ".kddddddddddddddddddddk.........",
-    ".kdddddddddddddddkkkkkkkkkkkkkk.",
-    ".kdddddddddddddddkBBBBBBBBBBBBk.",
-    ".kdddddddddddddddkBbbbbbbyyyyBk.",
-    ".kkkkkkkkkkkkkkkkkBBBBBBByyyyBk.",
-    ".................kBBBBBBByyyyBk.",
-    "............r....kBbbbbbbyyyyBk.",
-    "............rr...kBBBBBBBBBBBBk.",
-    "............rrr..kBBBBBBBBBBBBk.",
-    "..rrrrrrrrrrrrrr.kBbbbbbbbbbbBk.",
-    "..rrrrrrrrrrrrrr.kBBBBBBBBBBBBk.",
-    "..rrrrrrrrrrrrrr.kBBBBBBBBBBBBk.",
-    "............rrr..kBbbbbbbbbbbBk.",
-    "............rr...kBBBBBBBBBBBBk.",
-    "............r....kkkkkkkkkkkkkk.",
-    "................................",
+    "................................", ".kkkkkkkkkkkkkkkkkkkkkk.........", ".kcccccccccccccccccccck.........",
+    ".kcccccccccccccccccccck.........", ".kccccccccccccccyyyccck.........", ".kcccccccccccccyyyyycck.........",
+    ".kcccccccccccccyyyyycck.........", ".kcccccccccccccyyyyycck.........", ".kccccccccccccccyyyccck.........",
+    ".kcccccccccccccccccccck.........", ".kccccGGGccccccccccccck.........", ".kccGGGGGGGccccdddcccck.........",
+    ".kcGGGGGGGGGccdddddccck.........", ".kGGGGGGGGGGGdddddddcck.........", ".kGGGGGGGGGGdddddddddGk.........",
+    ".kGGGGGGGGddddddddddddk.........", ".kddddddddddddddddddddk.........", ".kdddddddddddddddkkkkkkkkkkkkkk.",
+    ".kdddddddddddddddkBBBBBBBBBBBBk.", ".kdddddddddddddddkBbbbbbbyyyyBk.", ".kkkkkkkkkkkkkkkkkBBBBBBByyyyBk.",
+    ".................kBBBBBBByyyyBk.", "............r....kBbbbbbbyyyyBk.", "............rr...kBBBBBBBBBBBBk.",
+    "............rrr..kBBBBBBBBBBBBk.", "..rrrrrrrrrrrrrr.kBbbbbbbbbbbBk.", "..rrrrrrrrrrrrrr.kBBBBBBBBBBBBk.",
+    "..rrrrrrrrrrrrrr.kBBBBBBBBBBBBk.", "............rrr..kBbbbbbbbbbbBk.", "............rr...kBBBBBBBBBBBBk.",
+    "............r....kkkkkkkkkkkkkk.", "................................",
 };
 
 // The letters of the picture and the palette index each stands for.
 constexpr uint8_t indexOf(char c) {
     switch (c) {
-    case 'k': return 0;   // black
-    case 'd': return 2;   // dark green
-    case 'B': return 4;   // dark blue
-    case 'g': return 8;   // dark grey
-    case 'r': return 9;   // red
-    case 'G': return 10;  // green
-    case 'y': return 11;  // yellow
-    case 'b': return 12;  // blue
-    case 'c': return 14;  // cyan
-    default: return 15;   // white
+    case 'k':
+        return 0;  // black
+    case 'd':
+        return 2;  // dark green
+    case 'B':
+        return 4;  // dark blue
+    case 'g':
+        return 8;  // dark grey
+    case 'r':
+        return 9;  // red
+    case 'G':
+        return 10;  // green
+    case 'y':
+        return 11;  // yellow
+    case 'b':
+        return 12;  // blue
+    case 'c':
+        return 14;  // cyan
+    default:
+        return 15;  // white
     }
 }
 

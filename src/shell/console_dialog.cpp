@@ -39,14 +39,10 @@ struct Placement {
     Follows follows;
 };
 constexpr Placement kPlacements[] = {
-    {console::Output, Follows::Size},
-    {console::Picture, Follows::RightEdge},
-    {console::FilesLabel, Follows::BottomEdge},
-    {console::Progress, Follows::BottomEdge},
-    {console::FilesCount, Follows::BottomEdge},
-    {console::Stop, Follows::BottomRight},
-    {console::Copy, Follows::BottomRight},
-    {console::Close, Follows::BottomRight},
+    {console::Output, Follows::Size},           {console::Picture, Follows::RightEdge},
+    {console::FilesLabel, Follows::BottomEdge}, {console::Progress, Follows::BottomEdge},
+    {console::FilesCount, Follows::BottomEdge}, {console::Stop, Follows::BottomRight},
+    {console::Copy, Follows::BottomRight},      {console::Close, Follows::BottomRight},
 };
 
 // Where a control stays as the console is resized: the distance of its
@@ -70,17 +66,17 @@ struct Console {
     std::size_t bytes = 0;
     bool endShown = false;
     std::vector<Anchor> anchors;
-    int16_t templateWidth = 0;           // of the client, as the template makes it
-    bool besidePicture = false;          // the text ends short of the picture, once it is shown
+    int16_t templateWidth = 0;   // of the client, as the template makes it
+    bool besidePicture = false;  // the text ends short of the picture, once it is shown
     // A batch's progress, from the converter's report as it arrives.
     model::BatchProgress progress;
-    std::uint64_t progressRead = 0;      // of the run's output, as counted by its `appended`
+    std::uint64_t progressRead = 0;  // of the run's output, as counted by its `appended`
     // What the run was asked to make, and what it made once it ended.
     RunFacts facts;
     bool resultShown = false;
-    std::string resultText;              // the closing lines, each after a line break
+    std::string resultText;  // the closing lines, each after a line break
     RunResult result;
-    int pictureRequest = 0;              // while its picture is being read
+    int pictureRequest = 0;  // while its picture is being read
 };
 
 std::vector<Console>& consoles() {
@@ -155,8 +151,8 @@ void placeControls(const Console& c, int width, int height) {
             moveWindow(control, at(width - a.right), at(height - a.bottom), w, h, true);
             break;
         case Follows::RightEdge:
-            moveWindow(control, at(pictureLeft), r.top, at(width - a.right - pictureLeft), at(height - a.bottom - r.top),
-                       true);
+            moveWindow(control, at(pictureLeft), r.top, at(width - a.right - pictureLeft),
+                       at(height - a.bottom - r.top), true);
             break;
         case Follows::BottomEdge:
             moveWindow(control, r.left, at(height - a.bottom), w, h, true);
@@ -180,8 +176,7 @@ void showProgress(Console& c, const ProgramRun& run) {
     const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(unread, run.output.size()));
     c.progress.take(std::string_view(run.output).substr(run.output.size() - take));
     c.progressRead = run.appended;
-    if (run.end != RunEnd::Running)
-        c.progress.end(run.end == RunEnd::Exited && (run.status == 0 || run.status == 7));
+    if (run.end != RunEnd::Running) c.progress.end(run.end == RunEnd::Exited && (run.status == 0 || run.status == 7));
     if (!c.progress.seen()) return;
     const std::size_t total = c.progress.total(), done = c.progress.done();
     const std::size_t scale = total > 0x7FFF ? total / 0x7FFF + 1 : 1;
@@ -407,14 +402,16 @@ BOOL CONSOLEDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     case WM_SIZE:
-        if (const Console* c = consoleOf(dialog)) placeControls(*c, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
+        if (const Console* c = consoleOf(dialog))
+            placeControls(*c, LOWORD(static_cast<DWORD>(lParam)), HIWORD(static_cast<DWORD>(lParam)));
         return TRUE;
     case WM_CLOSE:
         // The frame's Close always closes it, as the Close button does.
         closeConsole(dialog);
         return TRUE;
     case WM_DESTROY:
-        if (HBITMAP picture = static_cast<HBITMAP>(sendDlgItemMessage(dialog, console::Picture, STM_SETIMAGE, IMAGE_BITMAP, 0)))
+        if (HBITMAP picture = static_cast<HBITMAP>(
+                sendDlgItemMessage(dialog, console::Picture, STM_SETIMAGE, IMAGE_BITMAP, 0)))
             deleteObject(picture);
         if (Console* c = consoleOf(dialog)) {
             const int runId = c->runId;

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -103,7 +103,8 @@ InputFiles inputFilesOf(const std::vector<std::string>& given) {
     std::string group;
     for (const std::string& p : paths) {
         group += group.empty() ? "{" : ",";
-        group += isDirectory(p) ? folderPattern(p, below(folder, p), true) : base::patternLiteral(below(folder, p), true);
+        group += isDirectory(p) ? folderPattern(p, below(folder, p), true)
+                                : base::patternLiteral(below(folder, p), true);
     }
     group += "}";
     std::string pattern = folder == "." ? std::string() : base::patternLiteral(folder, false);

@@ -43,7 +43,8 @@ MainDialogView view;
 template <typename Text>
 void storeField(HWND dialog, int id, Text& field) {
     std::string text(Text::capacity, '\0');
-    text.resize(static_cast<std::size_t>(std::max(0, getDlgItemText(dialog, id, text.data(), static_cast<int>(text.size())))));
+    text.resize(
+        static_cast<std::size_t>(std::max(0, getDlgItemText(dialog, id, text.data(), static_cast<int>(text.size())))));
     field.set(text);
     model::composeCommandLine();
 }
@@ -80,10 +81,16 @@ const OptionDialog* optionDialogOf(int button) {
 uint32_t contextOfControl(int id) {
     if (const OptionDialog* d = optionDialogOf(id)) return d->context;
     switch (id) {
-    case main::InputFile: case main::BrowseInput: return help::main::InputFile;
-    case main::OutputFile: case main::BrowseOutput: return help::main::OutputFile;
-    case main::AdditionalOptions: return help::main::AdditionalOptions;
-    default: return help::main::Dialog;
+    case main::InputFile:
+    case main::BrowseInput:
+        return help::main::InputFile;
+    case main::OutputFile:
+    case main::BrowseOutput:
+        return help::main::OutputFile;
+    case main::AdditionalOptions:
+        return help::main::AdditionalOptions;
+    default:
+        return help::main::Dialog;
     }
 }
 
@@ -188,23 +195,29 @@ BOOL MAINDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             chooseHelpContext(help::main::Dialog);
             return TRUE;
         case main::InputFile:
-            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE) storeField(dialog, main::InputFile, model::commandRecord.inputFileName);
+            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE)
+                storeField(dialog, main::InputFile, model::commandRecord.inputFileName);
             return TRUE;
         case main::OutputFile:
-            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE) storeField(dialog, main::OutputFile, model::commandRecord.outputFileName);
+            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE)
+                storeField(dialog, main::OutputFile, model::commandRecord.outputFileName);
             return TRUE;
         case main::AdditionalOptions:
-            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE) storeField(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions);
+            if (HIWORD(static_cast<DWORD>(lParam)) == EN_UPDATE)
+                storeField(dialog, main::AdditionalOptions, model::commandRecord.additionalOptions);
             return TRUE;
         case main::BrowseInput:
             helpContext = help::main::InputFile;
-            prepareImageFileRequest(dialog, "Filename of Input image", OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
-            if (getOpenFileName(fileRequest)) setDlgItemText(dialog, main::InputFile, base::fieldTextOf(fileNameBuffer));
+            prepareImageFileRequest(dialog, "Filename of Input image",
+                                    OFN_HIDEREADONLY | OFN_SHOWHELP | OFN_FILEMUSTEXIST);
+            if (getOpenFileName(fileRequest))
+                setDlgItemText(dialog, main::InputFile, base::fieldTextOf(fileNameBuffer));
             return TRUE;
         case main::BrowseOutput:
             helpContext = help::main::OutputFile;
             prepareImageFileRequest(dialog, "Filename of Output image", OFN_HIDEREADONLY | OFN_SHOWHELP);
-            if (getSaveFileName(fileRequest)) setDlgItemText(dialog, main::OutputFile, base::fieldTextOf(fileNameBuffer));
+            if (getSaveFileName(fileRequest))
+                setDlgItemText(dialog, main::OutputFile, base::fieldTextOf(fileNameBuffer));
             return TRUE;
         case main::OutputOptions:
         case main::GeneralOptions:

@@ -161,13 +161,13 @@ RunResult resultOfRun(const RunFacts& facts) {
     if (facts.wildcard) return result;
     const ReportedOutput reported = reportedOutput(facts);
     const std::string output = whole(reported.path.empty() ? facts.output : reported.path, facts.directory);
-    struct stat st{};
+    struct stat st {};
     // Only a file this run wrote: not a link, a device or a file older than the run.
     if (output.empty() || !regularFile(output, st) || st.st_mtime + 1 < facts.started) return result;
     const win::ImageFile image = win::readImageFile(output, false);
     result.lines.push_back(describe("Output", output, image, reported.width, reported.height, st));
     const std::string input = whole(facts.input, facts.directory);
-    struct stat inputSt{};
+    struct stat inputSt {};
     if (!input.empty() && regularFile(input, inputSt))
         result.lines.push_back(describe("Input", input, win::readImageFile(input, false), 0, 0, inputSt));
     result.picturePath = output;

@@ -14,12 +14,12 @@ namespace shell {
 
 // What is known of a run when it ends.
 struct RunFacts {
-    std::string input;       // the names as they stood on the command line
-    std::string output;      // empty when none was given
-    std::string directory;   // the directory it was started in, for relative names
-    std::string report;      // what the converter wrote
-    std::time_t started = 0; // when it started
-    bool wildcard = false;   // a batch: no one result to show
+    std::string input;        // the names as they stood on the command line
+    std::string output;       // empty when none was given
+    std::string directory;    // the directory it was started in, for relative names
+    std::string report;       // what the converter wrote
+    std::time_t started = 0;  // when it started
+    bool wildcard = false;    // a batch: no one result to show
 };
 
 struct RunResult {

@@ -17,8 +17,6 @@ void readConverterPath() {
     model::commandRecord.converterPath.set(buffer);
 }
 
-void writeConverterPath(std::string_view path) {
-    win::writePrivateProfileString(kSection, kKey, path, kFile);
-}
+void writeConverterPath(std::string_view path) { win::writePrivateProfileString(kSection, kKey, path, kFile); }
 
 }  // namespace shell

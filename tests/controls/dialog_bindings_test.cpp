@@ -3,8 +3,8 @@
 // F1 its topic on the box and on the controls that go with it. A dialog of
 // the test's own with a procedure written as an option dialog's, run by the
 // layer under the scripted driver with the program's F1 filter.
-#include "controls/context_help.h"
 #include "controls/dialog_bindings.h"
+#include "controls/context_help.h"
 #include "platform/driver.h"
 #include "platform/resource_table.h"
 #include "platform/win_api.h"
@@ -42,8 +42,8 @@ const ControlTemplate kControls[] = {
     {"EDIT", "", kBorderWidth, 5, 29, 40, 12, kChild | WS_BORDER},
     {"BUTTON", "Unbound", kUnbound, 5, 43, 60, 10, kChild | BS_AUTOCHECKBOX},
 };
-const DialogTemplate kOptionsDialog = {"BINDDLG", "Bound", 0, 0, 150, 60, WS_POPUP | WS_VISIBLE | WS_CAPTION,
-                                       "MS Sans Serif", 8, kControls};
+const DialogTemplate kOptionsDialog = {
+    "BINDDLG", "Bound", 0, 0, 150, 60, WS_POPUP | WS_VISIBLE | WS_CAPTION, "MS Sans Serif", 8, kControls};
 
 BOOL optionsProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (isHelpRequest(msg)) {

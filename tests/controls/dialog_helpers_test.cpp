@@ -55,12 +55,13 @@ TEST(FillListFromStrings, ChoosesTheFirstEntryBeginningWithTheText) {
         {topics, "", 8, ""},
         {topics, nullptr, 8, ""},
         {{210, 210}, "7", 1, "7 PostScript input options"},  // the last topic alone
-        {{210, 203}, "0", 0, ""},                              // a run backwards is empty
-        {{0, 5}, "", 0, ""},                                   // so is one from id 0
+        {{210, 203}, "0", 0, ""},                            // a run backwards is empty
+        {{0, 5}, "", 0, ""},                                 // so is one from id 0
     };
     inGeneralDialog([&](ScriptedDriver& s, HWND dialog) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::to_string(c.run.first) + ".." + std::to_string(c.run.last) + " " + (c.show ? c.show : "null"));
+            SCOPED_TRACE(std::to_string(c.run.first) + ".." + std::to_string(c.run.last) + " " +
+                         (c.show ? c.show : "null"));
             fillListFromStrings(dialog, general::InputTypeList, c.run, c.show);
             EXPECT_EQ(s.items(general::InputTypeList).size(), c.count);
             EXPECT_EQ(s.selectedText(general::InputTypeList), c.chosen);
@@ -74,9 +75,9 @@ TEST(FillListFromStrings, KeepsStringIdOrderAndNeverDoublesEntries) {
     inGeneralDialog([](ScriptedDriver& s, HWND dialog) {
         fillListFromStrings(dialog, general::InputTypeList, strings::scaling::OffsetUnits, "");
         fillListFromStrings(dialog, general::InputTypeList, {203, 206}, "3");  // the first four topics
-        EXPECT_EQ(s.items(general::InputTypeList), (std::vector<std::string>{"0 Geneal help*", "1 Geneal options",
-                                                            "2 Output formats A through L",
-                                                            "3 Output formats M through Z"}));
+        EXPECT_EQ(s.items(general::InputTypeList),
+                  (std::vector<std::string>{"0 Geneal help*", "1 Geneal options", "2 Output formats A through L",
+                                            "3 Output formats M through Z"}));
         EXPECT_EQ(s.selection(general::InputTypeList), 3);
     });
 }
@@ -112,7 +113,9 @@ TEST(EnableDialogControl, SwitchesTheControlAndPassesOverAMissingOne) {
         enableDialogControl(dialog, general::InputTypeList, -1);
         EXPECT_TRUE(s.enabled(general::InputTypeList));
         enableDialogControl(dialog, 4321, 0);  // no such control: nothing happens
-        for (int id : {general::Ok, general::Clear, general::Help, general::ConserveMemory, general::Quiet, general::OverrideInputType}) EXPECT_TRUE(s.enabled(id)) << id;
+        for (int id : {general::Ok, general::Clear, general::Help, general::ConserveMemory, general::Quiet,
+                       general::OverrideInputType})
+            EXPECT_TRUE(s.enabled(id)) << id;
     });
 }
 

@@ -51,9 +51,9 @@ constexpr win::ControlTemplate kControls[] = {
     {"EDIT", "", 700, 80, 50, 18, 12, kEdit},
     {"STATIC", "", -1, 80, 90, 20, 8, kChild | WS_GROUP},
 };
-constexpr win::DialogTemplate kDialog{"SPINTESTDLG", "Spin Test", 0, 0, 200, 100,
-                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "MS Sans Serif", 8,
-                                      kControls};
+constexpr win::DialogTemplate kDialog{
+    "SPINTESTDLG",   "Spin Test", 0,        0, 200, 100, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    "MS Sans Serif", 8,           kControls};
 
 struct Note {
     WPARAM editId;
@@ -65,15 +65,15 @@ ScriptedDriver* clock = nullptr;
 
 BOOL SPINTESTDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_INITDIALOG:
-            for (int16_t id : std::initializer_list<int16_t>{100, 600, 400, 500, 999}) placeSpinButtons(dialog, id);
-            return TRUE;
-        case SPN_STEP:
-            notes.push_back({wParam, lParam, clock->now()});
-            return TRUE;
-        case WM_COMMAND:
-            if (wParam == IDOK) endDialog(dialog, 0);
-            return TRUE;
+    case WM_INITDIALOG:
+        for (int16_t id : std::initializer_list<int16_t>{100, 600, 400, 500, 999}) placeSpinButtons(dialog, id);
+        return TRUE;
+    case SPN_STEP:
+        notes.push_back({wParam, lParam, clock->now()});
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == IDOK) endDialog(dialog, 0);
+        return TRUE;
     }
     return FALSE;
 }
@@ -219,8 +219,8 @@ TEST(SpinButton, TheFirstLetterDecidesDirectionAndServedControl) {
         LPARAM up;
     };
     const Case cases[] = {
-        {"uSpinUp", 100, 1},   {"dSpinDown", 100, 0}, {"uspinup", 600, 1}, {"dspindown", 600, 0},
-        {"USpinUp", 200, 0},   {"xSpinUp", 300, 0},   {"DSpinDown", 500, 0},
+        {"uSpinUp", 100, 1}, {"dSpinDown", 100, 0}, {"uspinup", 600, 1},   {"dspindown", 600, 0},
+        {"USpinUp", 200, 0}, {"xSpinUp", 300, 0},   {"DSpinDown", 500, 0},
     };
     ScriptedDriver s;
     for (const Case& c : cases) {
@@ -342,9 +342,9 @@ constexpr win::ControlTemplate kNamedControls[] = {
     {"SpinBtn", "uSpinUp", -1, 28, 40, 6, 6, kChild | WS_GROUP},  // before a button, not an edit
     {"BUTTON", "Other", 2, 40, 40, 40, 14, kChild | WS_TABSTOP},
 };
-constexpr win::DialogTemplate kNamedDialog{"SPINNAMEDLG", "Spin Names", 0, 0, 200, 60,
-                                           WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "MS Sans Serif", 8,
-                                           kNamedControls};
+constexpr win::DialogTemplate kNamedDialog{
+    "SPINNAMEDLG", "Spin Names", 0, 0, 200, 60, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "MS Sans Serif", 8,
+    kNamedControls};
 
 BOOL NAMEDDLGPROC(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_COMMAND && wParam == IDOK) endDialog(dialog, 0);

@@ -32,7 +32,7 @@ struct Process {
     // Waits for the end: the exit status, or 128 + the signal that ended it.
     int wait() {
         int status = 0;
-        struct rusage usage{};
+        struct rusage usage {};
         while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
         }
         peakKiB = usage.ru_maxrss;

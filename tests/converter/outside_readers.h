@@ -15,7 +15,9 @@ namespace outside {
 struct Pixels {
     unsigned width = 0, height = 0;
     std::vector<uint8_t> rgb;
-    uint8_t at(unsigned x, unsigned y, unsigned channel) const { return rgb[(std::size_t(y) * width + x) * 3 + channel]; }
+    uint8_t at(unsigned x, unsigned y, unsigned channel) const {
+        return rgb[(std::size_t(y) * width + x) * 3 + channel];
+    }
 };
 
 // Runs the program (a full path) with the arguments, its standard input from

@@ -76,34 +76,59 @@ using model::colourOptions;
 INSTANTIATE_TEST_SUITE_P(
     Fields, ColourCheck,
     ::testing::Values(
-        FailingCase{"ColoursAbove256", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "300"); },
+        FailingCase{"ColoursAbove256",
+                    [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "300"); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, "300"},
-        FailingCase{"ColoursBelow2", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "1"); },
+        FailingCase{"ColoursBelow2",
+                    [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "1"); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, "1"},
-        FailingCase{"ColoursEmpty", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, ""); },
+        FailingCase{"ColoursEmpty",
+                    [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, ""); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, ""},
-        FailingCase{"ColoursNotANumber", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "12a"); },
+        FailingCase{"ColoursNotANumber",
+                    [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "12a"); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, "12a"},
-        FailingCase{"ColoursAbove65535", [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "65538"); },
+        FailingCase{"ColoursAbove65535",
+                    [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "65538"); },
                     kColoursMessage, [] { EXPECT_EQ(colourOptions.colourCount, 0); }, colour::Colours, "65538"},
-        FailingCase{"ReservedAbove255",
-                    [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "200").replaceText(colour::Reserve, "256"); },
-                    kReservedMessage,
-                    [] {
-                        EXPECT_EQ(colourOptions.colourCount, 200);  // read before the failure
-                        EXPECT_EQ(colourOptions.reservedColours, 0);
+        FailingCase{
+            "ReservedAbove255",
+            [](ScriptedDriver& s) {
+                s.click(colour::SpecifyColours).replaceText(colour::Colours, "200").replaceText(colour::Reserve, "256");
+            },
+            kReservedMessage,
+            [] {
+                EXPECT_EQ(colourOptions.colourCount, 200);  // read before the failure
+                EXPECT_EQ(colourOptions.reservedColours, 0);
+            },
+            colour::Reserve, "256"},
+        FailingCase{"PerturbationAbove127",
+                    [](ScriptedDriver& s) { s.click(colour::Dither).replaceText(colour::Perturbation, "128"); },
+                    kPerturbationMessage, [] { EXPECT_EQ(colourOptions.perturbation, 0); }, colour::Perturbation,
+                    "128"},
+        FailingCase{"InputGammaAbove4",
+                    [](ScriptedDriver& s) { s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "4.5"); },
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0"); },
+                    colour::InputGammaValue, "4.5"},
+        FailingCase{"OutputGammaWithAComma",
+                    [](ScriptedDriver& s) {
+                        s.click(colour::OutputGamma).replaceText(colour::OutputGammaValue, "1,0");
                     },
-                    colour::Reserve, "256"},
-        FailingCase{"PerturbationAbove127", [](ScriptedDriver& s) { s.click(colour::Dither).replaceText(colour::Perturbation, "128"); },
-                    kPerturbationMessage, [] { EXPECT_EQ(colourOptions.perturbation, 0); }, colour::Perturbation, "128"},
-        FailingCase{"InputGammaAbove4", [](ScriptedDriver& s) { s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "4.5"); },
-                    kGammaMessage, [] { EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0"); }, colour::InputGammaValue, "4.5"},
-        FailingCase{"OutputGammaWithAComma", [](ScriptedDriver& s) { s.click(colour::OutputGamma).replaceText(colour::OutputGammaValue, "1,0"); },
-                    kGammaMessage, [] { EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0"); }, colour::OutputGammaValue, "1,0"},
-        FailingCase{"PaletteGamma4Point1", [](ScriptedDriver& s) { s.click(colour::PaletteGamma).replaceText(colour::PaletteGammaValue, "4.1"); },
-                    kGammaMessage, [] { EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0"); }, colour::PaletteGammaValue, "4.1"},
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.outputGammaText.view(), "0.0"); },
+                    colour::OutputGammaValue, "1,0"},
+        FailingCase{"PaletteGamma4Point1",
+                    [](ScriptedDriver& s) {
+                        s.click(colour::PaletteGamma).replaceText(colour::PaletteGammaValue, "4.1");
+                    },
+                    kGammaMessage, [] { EXPECT_EQ(colourOptions.paletteGammaText.view(), "0.0"); },
+                    colour::PaletteGammaValue, "4.1"},
         FailingCase{"PaletteGammaTooShort",
-                    [](ScriptedDriver& s) { s.click(colour::InputGamma).replaceText(colour::InputGammaValue, "1.5").click(colour::PaletteGamma).replaceText(colour::PaletteGammaValue, "1"); },
+                    [](ScriptedDriver& s) {
+                        s.click(colour::InputGamma)
+                            .replaceText(colour::InputGammaValue, "1.5")
+                            .click(colour::PaletteGamma)
+                            .replaceText(colour::PaletteGammaValue, "1");
+                    },
                     kGammaMessage,
                     [] {
                         EXPECT_EQ(colourOptions.inputGammaText.view(), "0.0");  // retyped by the Palette box
@@ -114,21 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, colour::MatchFile, ""},
         FailingCase{"FalseColourWithoutAFile", [](ScriptedDriver& s) { s.click(colour::FalseColour); }, kFileMessage,
                     [] { EXPECT_EQ(colourOptions.mappingFile.view(), ""); }, colour::MatchFile, ""},
-        FailingCase{"UndercolourRemovalWithoutAFile", [](ScriptedDriver& s) { s.click(colour::UndercolourRemoval); }, kFileMessage,
-                    [] { EXPECT_EQ(colourOptions.undercolourFile.view(), ""); }, colour::UndercolourFile, ""}),
+        FailingCase{"UndercolourRemovalWithoutAFile", [](ScriptedDriver& s) { s.click(colour::UndercolourRemoval); },
+                    kFileMessage, [] { EXPECT_EQ(colourOptions.undercolourFile.view(), ""); }, colour::UndercolourFile,
+                    ""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ColourChecks, OnlyTheFirstFailureIsShownAndNothingAfterItIsRead) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(colour::BlackAndWhite);                                           // a box: stored before any check
-        s.click(colour::SpecifyColours).replaceText(colour::Colours, "300");                  // fails first
+        s.click(colour::BlackAndWhite);                                       // a box: stored before any check
+        s.click(colour::SpecifyColours).replaceText(colour::Colours, "300");  // fails first
         s.click(colour::InputGamma).click(colour::OutputGamma);
-        s.replaceText(colour::InputGammaValue, "4.5");                              // would fail
-        s.replaceText(colour::OutputGammaValue, "2.5");                              // valid, but never read
-        s.click(colour::PaletteSelection).pick(colour::SortType, "3");                           // never read
-        s.click(colour::MatchPalette);                                           // no file name: would fail
+        s.replaceText(colour::InputGammaValue, "4.5");                  // would fail
+        s.replaceText(colour::OutputGammaValue, "2.5");                 // valid, but never read
+        s.click(colour::PaletteSelection).pick(colour::SortType, "3");  // never read
+        s.click(colour::MatchPalette);                                  // no file name: would fail
         s.click(IDOK).expect([&] {
             expectOneWarning(s, kColoursMessage);
             EXPECT_EQ(colourOptions.colourCount, 0);
@@ -164,13 +190,22 @@ TEST(ColourChecks, AFailedFieldShowsItsSubstituteWhenSwitchedOnAgain) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(IDOK).click(colour::SpecifyColours).click(colour::SpecifyColours).expect([&] {
-            EXPECT_EQ(s.text(colour::Colours), "0");
-        });
-        s.replaceText(colour::Colours, "2").click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.0").click(IDOK).expect([&] {
-            EXPECT_EQ(fragment(), " -c2 0 Gi2.0");
-        });
-        s.click(ids::main::ColourOptions).replaceText(colour::InputGammaValue, "9.9").click(IDOK).click(colour::InputGamma).click(colour::InputGamma);
+        s.click(colour::SpecifyColours)
+            .replaceText(colour::Colours, "300")
+            .click(IDOK)
+            .click(colour::SpecifyColours)
+            .click(colour::SpecifyColours)
+            .expect([&] { EXPECT_EQ(s.text(colour::Colours), "0"); });
+        s.replaceText(colour::Colours, "2")
+            .click(colour::InputGamma)
+            .replaceText(colour::InputGammaValue, "2.0")
+            .click(IDOK)
+            .expect([&] { EXPECT_EQ(fragment(), " -c2 0 Gi2.0"); });
+        s.click(ids::main::ColourOptions)
+            .replaceText(colour::InputGammaValue, "9.9")
+            .click(IDOK)
+            .click(colour::InputGamma)
+            .click(colour::InputGamma);
         s.expect([&] { EXPECT_EQ(s.text(colour::InputGammaValue), "0.0"); });
         s.click(IDOK).expect([&] { EXPECT_EQ(fragment(), " -c2 0 Gi0.0"); });
     });
@@ -194,12 +229,18 @@ TEST(ColourChecks, TheRangesEndsAreAccepted) {
     session(s, [](ScriptedDriver& s) {
         s.click(colour::SpecifyColours).replaceText(colour::Colours, "256").replaceText(colour::Reserve, "255");
         s.click(colour::Dither).replaceText(colour::Perturbation, "127");
-        s.click(colour::InputGamma).click(colour::OutputGamma).replaceText(colour::InputGammaValue, "4.0").replaceText(colour::OutputGammaValue, "0.0");
+        s.click(colour::InputGamma)
+            .click(colour::OutputGamma)
+            .replaceText(colour::InputGammaValue, "4.0")
+            .replaceText(colour::OutputGammaValue, "0.0");
         s.click(IDOK).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " -c256 255 -d1 127 Gi4.0 Go0.0");
         });
-        s.click(ids::main::ColourOptions).replaceText(colour::Colours, "2").replaceText(colour::Reserve, "0").replaceText(colour::Perturbation, "0");
+        s.click(ids::main::ColourOptions)
+            .replaceText(colour::Colours, "2")
+            .replaceText(colour::Reserve, "0")
+            .replaceText(colour::Perturbation, "0");
         s.click(IDOK).expect([&] {
             EXPECT_TRUE(s.messageBoxes.empty());
             EXPECT_EQ(fragment(), " -c2 0 -d1 0 Gi4.0 Go0.0");

@@ -21,16 +21,49 @@ using test::ScriptedDriver;
 namespace {
 
 // Every edit, list, label and Browse button the option boxes switch.
-const std::vector<int> kSwitchedControls = {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve, colour::Serpentine, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel, colour::Perturbation, colour::InputGammaLabel,
-                                            colour::InputGammaValue, colour::OutputGammaLabel, colour::OutputGammaValue, colour::PaletteGammaLabel, colour::PaletteGammaValue, colour::SpiffTypeLabel, colour::SpiffType, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile,
-                                            colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile, colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel, colour::SortTypeLabel, colour::SwapTypeLabel};
-const std::vector<int> kBoxes = {colour::SpecifyColours, colour::Dither, colour::Serpentine, colour::InputGamma, colour::OutputGamma, colour::PaletteGamma, colour::UndercolourRemoval, colour::BlackAndWhite, colour::Negate, colour::PaletteSelection};
-const std::vector<int> kEdits = {colour::Colours, colour::Reserve, colour::Perturbation, colour::InputGammaValue, colour::OutputGammaValue, colour::PaletteGammaValue, colour::MatchFile, colour::UndercolourFile};
-const std::vector<int> kLists = {colour::DitherType, colour::SpiffType, colour::SortType, colour::SelectionType, colour::SwapType};
+const std::vector<int> kSwitchedControls = {colour::ColoursLabel,
+                                            colour::Colours,
+                                            colour::ReserveLabel,
+                                            colour::Reserve,
+                                            colour::Serpentine,
+                                            colour::DitherTypeLabel,
+                                            colour::DitherType,
+                                            colour::PerturbationLabel,
+                                            colour::Perturbation,
+                                            colour::InputGammaLabel,
+                                            colour::InputGammaValue,
+                                            colour::OutputGammaLabel,
+                                            colour::OutputGammaValue,
+                                            colour::PaletteGammaLabel,
+                                            colour::PaletteGammaValue,
+                                            colour::SpiffTypeLabel,
+                                            colour::SpiffType,
+                                            colour::MatchFileLabel,
+                                            colour::MatchFile,
+                                            colour::BrowseMatchFile,
+                                            colour::UndercolourFileLabel,
+                                            colour::UndercolourFile,
+                                            colour::BrowseUndercolourFile,
+                                            colour::SortType,
+                                            colour::SelectionType,
+                                            colour::SwapType,
+                                            colour::SelectionTypeLabel,
+                                            colour::SortTypeLabel,
+                                            colour::SwapTypeLabel};
+const std::vector<int> kBoxes = {colour::SpecifyColours,     colour::Dither,        colour::Serpentine,
+                                 colour::InputGamma,         colour::OutputGamma,   colour::PaletteGamma,
+                                 colour::UndercolourRemoval, colour::BlackAndWhite, colour::Negate,
+                                 colour::PaletteSelection};
+const std::vector<int> kEdits = {colour::Colours,         colour::Reserve,          colour::Perturbation,
+                                 colour::InputGammaValue, colour::OutputGammaValue, colour::PaletteGammaValue,
+                                 colour::MatchFile,       colour::UndercolourFile};
+const std::vector<int> kLists = {colour::DitherType, colour::SpiffType, colour::SortType, colour::SelectionType,
+                                 colour::SwapType};
 
 void expectResetLook(ScriptedDriver& s) {
     for (int id : kBoxes) EXPECT_FALSE(s.checked(id)) << id;
-    for (int id = colour::TrueColour15; id <= colour::FalseColour; ++id) EXPECT_EQ(s.checked(id), id == colour::PaletteNone || id == colour::MappingNone) << id;
+    for (int id = colour::TrueColour15; id <= colour::FalseColour; ++id)
+        EXPECT_EQ(s.checked(id), id == colour::PaletteNone || id == colour::MappingNone) << id;
     for (int id : kSwitchedControls) EXPECT_FALSE(s.enabled(id)) << id;
     for (int id : kEdits) EXPECT_EQ(s.text(id), "") << id;
     for (int id : kLists) EXPECT_TRUE(s.items(id).empty()) << id;
@@ -85,35 +118,54 @@ std::vector<FragmentCase> fragmentCases() {
     std::vector<FragmentCase> cases = {
         {"PalettedCountsAndSerpentineDither",
          [](ScriptedDriver& s) {
-             s.click(colour::Paletted).click(colour::SpecifyColours).replaceText(colour::Colours, "256").replaceText(colour::Reserve, "16");
-             s.click(colour::Dither).click(colour::Serpentine).pick(colour::DitherType, "1 ").replaceText(colour::Perturbation, "5");
+             s.click(colour::Paletted)
+                 .click(colour::SpecifyColours)
+                 .replaceText(colour::Colours, "256")
+                 .replaceText(colour::Reserve, "16");
+             s.click(colour::Dither)
+                 .click(colour::Serpentine)
+                 .pick(colour::DitherType, "1 ")
+                 .replaceText(colour::Perturbation, "5");
          },
          " -8 -c256 16 -ds1 5"},
         {"EveryOtherGroupAtOnce",
          [](ScriptedDriver& s) {
              s.click(colour::BlackAndWhite).click(colour::Negate).click(colour::TrueColour24);
              // Every gamma box rewrites all three fields, so the boxes go first.
-             s.click(colour::InputGamma).click(colour::PaletteGamma).replaceText(colour::InputGammaValue, "2.2").replaceText(colour::PaletteGammaValue, "1.0");
-             s.click(colour::PaletteSelection).pick(colour::SortType, "1").pick(colour::SelectionType, "2").pick(colour::SwapType, "3");
+             s.click(colour::InputGamma)
+                 .click(colour::PaletteGamma)
+                 .replaceText(colour::InputGammaValue, "2.2")
+                 .replaceText(colour::PaletteGammaValue, "1.0");
+             s.click(colour::PaletteSelection)
+                 .pick(colour::SortType, "1")
+                 .pick(colour::SelectionType, "2")
+                 .pick(colour::SwapType, "3");
              s.click(colour::MatchPalette).type(colour::MatchFile, "C:\\PAL\\STD.PAL");
              s.click(colour::UndercolourRemoval).type(colour::UndercolourFile, "C:\\UCR.DAT");
          },
          " -b -N -24 Gi2.2 Gp1.0 -z1 2 3 -f C:\\PAL\\STD.PAL -C C:\\UCR.DAT"},
-        {"OutputGammaAtZeroAndSpiffWithoutType", [](ScriptedDriver& s) { s.click(colour::OutputGamma).click(colour::Spiff); },
-         " Go0.0 -S"},
-        {"PaletteSelectionWithOnlyTheSortShown", [](ScriptedDriver& s) { s.click(colour::PaletteSelection); }, " -z0  "},
+        {"OutputGammaAtZeroAndSpiffWithoutType",
+         [](ScriptedDriver& s) { s.click(colour::OutputGamma).click(colour::Spiff); }, " Go0.0 -S"},
+        {"PaletteSelectionWithOnlyTheSortShown", [](ScriptedDriver& s) { s.click(colour::PaletteSelection); },
+         " -z0  "},
         {"DitherWithNothingChosenGetsType1", [](ScriptedDriver& s) { s.click(colour::Dither); }, " -d1 0"},
-        {"FalseColourAndEga", [](ScriptedDriver& s) { s.click(colour::FalseColour).type(colour::MatchFile, "PAL.GIF").click(colour::Ega); },
+        {"FalseColourAndEga",
+         [](ScriptedDriver& s) { s.click(colour::FalseColour).type(colour::MatchFile, "PAL.GIF").click(colour::Ega); },
          " -E -F PAL.GIF"},
         {"SpecifyColoursAsShownAtFirst", [](ScriptedDriver& s) { s.click(colour::SpecifyColours); }, " -c16 0"},
         {"TwoCharacterDitherCodeReachesTheConverter",
          [](ScriptedDriver& s) { s.click(colour::Dither).pick(colour::DitherType, "21"); }, " -d21 0"},
         {"SpiffWithAType", [](ScriptedDriver& s) { s.click(colour::Spiff).pick(colour::SpiffType, "b"); }, " -Sb"},
-        {"NoneAfterSpiffAddsNoMapping", [](ScriptedDriver& s) { s.click(colour::Spiff).pick(colour::SpiffType, "c").click(colour::MappingNone); }, ""},
+        {"NoneAfterSpiffAddsNoMapping",
+         [](ScriptedDriver& s) { s.click(colour::Spiff).pick(colour::SpiffType, "c").click(colour::MappingNone); }, ""},
         {"FileNameWithBlanksIsOneName",
-         [](ScriptedDriver& s) { s.click(colour::MatchPalette).type(colour::MatchFile, " MY PAL.GIF "); }, R"( -f " MY PAL.GIF ")"},
+         [](ScriptedDriver& s) { s.click(colour::MatchPalette).type(colour::MatchFile, " MY PAL.GIF "); },
+         R"( -f " MY PAL.GIF ")"},
         {"UncheckedCountsAreNeitherReadNorChecked",
-         [](ScriptedDriver& s) { s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(colour::SpecifyColours); }, ""},
+         [](ScriptedDriver& s) {
+             s.click(colour::SpecifyColours).replaceText(colour::Colours, "300").click(colour::SpecifyColours);
+         },
+         ""},
     };
     const char* switches[] = {" -15", " -16", " -24", " -32", " -8", " -E", " -u", ""};
     for (int id = colour::TrueColour15; id <= colour::PaletteNone; ++id)
@@ -133,10 +185,19 @@ TEST(ColourDialog, ReopenedItShowsWhatOkStored) {
     test::freshSettingsDir();
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(colour::BlackAndWhite).click(colour::TrueColour24).click(colour::InputGamma).replaceText(colour::InputGammaValue, "2.2");
+        s.click(colour::BlackAndWhite)
+            .click(colour::TrueColour24)
+            .click(colour::InputGamma)
+            .replaceText(colour::InputGammaValue, "2.2");
         s.click(colour::SpecifyColours).replaceText(colour::Colours, "200").replaceText(colour::Reserve, "8");
-        s.click(colour::PaletteSelection).pick(colour::SortType, "1").pick(colour::SelectionType, "2").pick(colour::SwapType, "3");
-        s.click(colour::MatchPalette).type(colour::MatchFile, "STD.PAL").click(colour::UndercolourRemoval).type(colour::UndercolourFile, "UCR.DAT");
+        s.click(colour::PaletteSelection)
+            .pick(colour::SortType, "1")
+            .pick(colour::SelectionType, "2")
+            .pick(colour::SwapType, "3");
+        s.click(colour::MatchPalette)
+            .type(colour::MatchFile, "STD.PAL")
+            .click(colour::UndercolourRemoval)
+            .type(colour::UndercolourFile, "UCR.DAT");
         s.click(IDOK).click(ids::main::ColourOptions).expect([&] {
             EXPECT_TRUE(s.checked(colour::BlackAndWhite));
             EXPECT_FALSE(s.checked(colour::Negate));
@@ -205,13 +266,15 @@ TEST(ColourDialog, SpecifyColoursShowsTheStoredCountsAndUntickedEmptiesThem) {
             EXPECT_EQ(model::colourOptions.specifyColours, 1);
             EXPECT_EQ(s.text(colour::Colours), "16");
             EXPECT_EQ(s.text(colour::Reserve), "0");
-            for (int id : {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve})
+                EXPECT_TRUE(s.enabled(id)) << id;
         });
         s.click(colour::SpecifyColours).expect([&] {
             EXPECT_EQ(model::colourOptions.specifyColours, 0);
             EXPECT_EQ(s.text(colour::Colours), "");
             EXPECT_EQ(s.text(colour::Reserve), "");
-            for (int id : {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::ColoursLabel, colour::Colours, colour::ReserveLabel, colour::Reserve})
+                EXPECT_FALSE(s.enabled(id)) << id;
         });
         s.click(IDOK);
     });
@@ -222,7 +285,9 @@ TEST(ColourDialog, DitherSwitchesItsControlsAndKeepsTheStoredSerpentine) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::Dither).expect([&] {
-            for (int id : {colour::Serpentine, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel, colour::Perturbation}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::Serpentine, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel,
+                           colour::Perturbation})
+                EXPECT_TRUE(s.enabled(id)) << id;
             EXPECT_EQ(s.items(colour::DitherType).size(), 9u);
             EXPECT_EQ(s.items(colour::DitherType).front(), "0 None");
             EXPECT_EQ(s.items(colour::DitherType).back(), "22 Halftone 2 (clustered dot)");
@@ -235,7 +300,9 @@ TEST(ColourDialog, DitherSwitchesItsControlsAndKeepsTheStoredSerpentine) {
         s.click(colour::Dither).expect([&] {
             EXPECT_FALSE(s.checked(colour::Serpentine));
             EXPECT_EQ(model::colourOptions.serpentine, 1);
-            for (int id : {colour::Serpentine, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel, colour::Perturbation}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::Serpentine, colour::DitherTypeLabel, colour::DitherType, colour::PerturbationLabel,
+                           colour::Perturbation})
+                EXPECT_FALSE(s.enabled(id)) << id;
             EXPECT_TRUE(s.items(colour::DitherType).empty());
             EXPECT_EQ(s.text(colour::Perturbation), "");
         });
@@ -278,18 +345,22 @@ TEST(ColourDialog, MappingButtonsSwitchTheSpiffListAndTheFileName) {
             EXPECT_TRUE(s.enabled(colour::SpiffTypeLabel));
             EXPECT_TRUE(s.enabled(colour::SpiffType));
             EXPECT_EQ(s.items(colour::SpiffType).size(), 3u);
-            for (int id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile})
+                EXPECT_FALSE(s.enabled(id)) << id;
         });
         s.pick(colour::SpiffType, "a").click(colour::MatchPalette).expect([&] {
             EXPECT_EQ(model::colourOptions.colourMapping, colour::MatchPalette);
             EXPECT_FALSE(s.enabled(colour::SpiffTypeLabel));
             EXPECT_FALSE(s.enabled(colour::SpiffType));
             EXPECT_TRUE(s.items(colour::SpiffType).empty());
-            for (int id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile})
+                EXPECT_TRUE(s.enabled(id)) << id;
         });
         s.type(colour::MatchFile, "X.PAL").click(colour::MappingNone).expect([&] {
             EXPECT_EQ(model::colourOptions.colourMapping, colour::MappingNone);
-            for (int id : {colour::SpiffTypeLabel, colour::SpiffType, colour::MatchFileLabel, colour::MatchFile, colour::BrowseMatchFile}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::SpiffTypeLabel, colour::SpiffType, colour::MatchFileLabel, colour::MatchFile,
+                           colour::BrowseMatchFile})
+                EXPECT_FALSE(s.enabled(id)) << id;
             EXPECT_EQ(s.text(colour::MatchFile), "");
             EXPECT_TRUE(s.items(colour::SpiffType).empty());
         });
@@ -302,11 +373,13 @@ TEST(ColourDialog, UndercolourRemovalOffAndOnAgainShowsAnEmptyName) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
         s.click(colour::UndercolourRemoval).type(colour::UndercolourFile, "UCR.DAT").expect([&] {
-            for (int id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile})
+                EXPECT_TRUE(s.enabled(id)) << id;
         });
         s.click(colour::UndercolourRemoval).expect([&] {
             EXPECT_EQ(model::colourOptions.undercolourRemoval, 0);
-            for (int id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile}) EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::UndercolourFileLabel, colour::UndercolourFile, colour::BrowseUndercolourFile})
+                EXPECT_FALSE(s.enabled(id)) << id;
         });
         s.click(colour::UndercolourRemoval).expect([&] {
             EXPECT_EQ(s.text(colour::UndercolourFile), "");
@@ -327,7 +400,9 @@ TEST(ColourDialog, PaletteSelectionBoxFillsTheListsWithoutStoringTheFlag) {
     session(s, [](ScriptedDriver& s) {
         s.click(colour::PaletteSelection).expect([&] {
             EXPECT_EQ(model::colourOptions.paletteSelection, 0);
-            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel, colour::SortTypeLabel, colour::SwapTypeLabel}) EXPECT_TRUE(s.enabled(id)) << id;
+            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel,
+                           colour::SortTypeLabel, colour::SwapTypeLabel})
+                EXPECT_TRUE(s.enabled(id)) << id;
             EXPECT_EQ(s.selectedText(colour::SortType), "0 None*");
             EXPECT_EQ(s.selection(colour::SelectionType), -1);
             EXPECT_EQ(s.selection(colour::SwapType), -1);
@@ -336,8 +411,11 @@ TEST(ColourDialog, PaletteSelectionBoxFillsTheListsWithoutStoringTheFlag) {
             EXPECT_EQ(s.items(colour::SwapType).size(), 4u);
         });
         s.click(colour::PaletteSelection).expect([&] {
-            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel, colour::SortTypeLabel, colour::SwapTypeLabel}) EXPECT_FALSE(s.enabled(id)) << id;
-            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType}) EXPECT_TRUE(s.items(id).empty()) << id;
+            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType, colour::SelectionTypeLabel,
+                           colour::SortTypeLabel, colour::SwapTypeLabel})
+                EXPECT_FALSE(s.enabled(id)) << id;
+            for (int id : {colour::SortType, colour::SelectionType, colour::SwapType})
+                EXPECT_TRUE(s.items(id).empty()) << id;
         });
         s.click(IDOK).expect([&] {
             EXPECT_EQ(model::colourOptions.paletteSelection, 0);

@@ -37,15 +37,27 @@ TEST(ColourHelp, LabelsAndUnknownControlsHaveTheirContexts) {
     // 0: the mapping file's controls leave the context as it is.
     using namespace help::colour;
     const std::vector<std::pair<int, uint32_t>> table = {
-        {colour::ColoursLabel, SpecifyColours}, {colour::ReserveLabel, SpecifyColours},
-        {colour::DitherTypeLabel, Dither}, {colour::PerturbationLabel, Dither},
-        {colour::InputGammaLabel, Gamma}, {colour::OutputGammaLabel, Gamma}, {colour::PaletteGammaLabel, Gamma},
-        {colour::SpiffTypeLabel, Dialog}, {colour::MatchFileLabel, 0}, {colour::MatchFile, 0},
-        {colour::BrowseMatchFile, 0}, {colour::UndercolourFileLabel, UndercolourRemoval},
-        {colour::SelectionTypeLabel, PaletteSelection}, {colour::SortTypeLabel, PaletteSelection},
+        {colour::ColoursLabel, SpecifyColours},
+        {colour::ReserveLabel, SpecifyColours},
+        {colour::DitherTypeLabel, Dither},
+        {colour::PerturbationLabel, Dither},
+        {colour::InputGammaLabel, Gamma},
+        {colour::OutputGammaLabel, Gamma},
+        {colour::PaletteGammaLabel, Gamma},
+        {colour::SpiffTypeLabel, Dialog},
+        {colour::MatchFileLabel, 0},
+        {colour::MatchFile, 0},
+        {colour::BrowseMatchFile, 0},
+        {colour::UndercolourFileLabel, UndercolourRemoval},
+        {colour::SelectionTypeLabel, PaletteSelection},
+        {colour::SortTypeLabel, PaletteSelection},
         {colour::SwapTypeLabel, PaletteSelection},
         // No control of the dialog: its own topic.
-        {-1, Dialog}, {0, Dialog}, {1039, Dialog}, {1090, Dialog}, {main::CommandLine, Dialog},
+        {-1, Dialog},
+        {0, Dialog},
+        {1039, Dialog},
+        {1090, Dialog},
+        {main::CommandLine, Dialog},
     };
     for (auto [id, context] : table) EXPECT_EQ(colourHelpContextFor(id), context) << id;
 }
@@ -59,12 +71,20 @@ TEST(ColourHelp, TheMappingFileUsesTheContextOfTheLastMappingClick) {
         s.focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });
         s.focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });
         s.click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::MatchPalette); });
-        s.click(colour::FalseColour).focus(colour::BrowseMatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::FalseColour); });
+        s.click(colour::FalseColour).focus(colour::BrowseMatchFile).key(VK_F1).expect([&] {
+            expectLastHelpAt(s, help::colour::FalseColour);
+        });
         // F1 elsewhere sets the context; the file name then keeps that one.
-        s.focus(colour::BlackAndWhite).key(VK_F1).focus(colour::MatchFile).key(VK_F1).expect([&] { expectLastHelpAt(s, help::colour::BlackAndWhite); });
+        s.focus(colour::BlackAndWhite).key(VK_F1).focus(colour::MatchFile).key(VK_F1).expect([&] {
+            expectLastHelpAt(s, help::colour::BlackAndWhite);
+        });
         // A click on an already chosen button sets its context again.
-        s.click(colour::FalseColour).click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::FalseColour); });
-        s.click(colour::MappingNone).click(common::Help).expect([&] { expectLastHelpAt(s, help::colour::FalseColour); });
+        s.click(colour::FalseColour).click(common::Help).expect([&] {
+            expectLastHelpAt(s, help::colour::FalseColour);
+        });
+        s.click(colour::MappingNone).click(common::Help).expect([&] {
+            expectLastHelpAt(s, help::colour::FalseColour);
+        });
         s.click(IDOK);
     });
 }
@@ -83,10 +103,11 @@ TEST(ColourBrowse, PutsTheChosenPathIntoTheFieldBesideIt) {
             EXPECT_FALSE(r.save);
             EXPECT_EQ(r.request.hwndOwner, s.activeWindow());
             EXPECT_EQ(r.request.lpstrTitle, "Filename of image");
-            const std::vector<std::pair<std::string, std::string>> filters = {
-                {"Bitmaps (*.BMP)", "*.BMP"},       {"GIF files (*.GIF)", "*.GIF"},
-                {"PCX files (*.PCX)", "*.PCX"},     {"TIFF files (*.TIF)", "*.TIF"},
-                {"All files (*.*)", "*.*"}};
+            const std::vector<std::pair<std::string, std::string>> filters = {{"Bitmaps (*.BMP)", "*.BMP"},
+                                                                              {"GIF files (*.GIF)", "*.GIF"},
+                                                                              {"PCX files (*.PCX)", "*.PCX"},
+                                                                              {"TIFF files (*.TIF)", "*.TIF"},
+                                                                              {"All files (*.*)", "*.*"}};
             EXPECT_EQ(r.request.filters, filters);
             EXPECT_EQ(r.request.nFilterIndex, 2u);
             EXPECT_EQ(r.request.Flags, 0x1014u);

@@ -35,9 +35,9 @@ inline std::vector<win::HWND> spinButtons(const test::ScriptedDriver& s) {
     return buttons;
 }
 
-inline constexpr int kSpunEdits[] = {ids::colour::Colours, ids::colour::Reserve, ids::colour::Perturbation,
-                                     ids::colour::InputGammaValue, ids::colour::OutputGammaValue,
-                                     ids::colour::PaletteGammaValue};
+inline constexpr int kSpunEdits[] = {ids::colour::Colours,          ids::colour::Reserve,
+                                     ids::colour::Perturbation,     ids::colour::InputGammaValue,
+                                     ids::colour::OutputGammaValue, ids::colour::PaletteGammaValue};
 
 inline win::HWND spinButton(const test::ScriptedDriver& s, int editId, bool up) {
     auto buttons = spinButtons(s);

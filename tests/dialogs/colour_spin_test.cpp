@@ -75,24 +75,25 @@ using model::ColourOptions;
 
 INSTANTIATE_TEST_SUITE_P(
     Edits, ColourCountSpin,
-    ::testing::Values(CountStep{colour::Colours, colour::SpecifyColours, "256", true, "256", &ColourOptions::colourCount, 256},
-                      CountStep{colour::Colours, colour::SpecifyColours, "2", false, "2", &ColourOptions::colourCount, 2},
-                      CountStep{colour::Colours, colour::SpecifyColours, "255", true, "256", &ColourOptions::colourCount, 256},
-                      CountStep{colour::Colours, colour::SpecifyColours, "3", false, "2", &ColourOptions::colourCount, 2},
-                      CountStep{colour::Colours, colour::SpecifyColours, "16", true, "17", &ColourOptions::colourCount, 17},
-                      CountStep{colour::Colours, colour::SpecifyColours, "0", true, "1", &ColourOptions::colourCount, 1},
-                      CountStep{colour::Colours, colour::SpecifyColours, "300", false, "299", &ColourOptions::colourCount, 299},
-                      CountStep{colour::Colours, colour::SpecifyColours, "300", true, "300", &ColourOptions::colourCount, 300},
-                      CountStep{colour::Colours, colour::SpecifyColours, "x", true, "x", &ColourOptions::colourCount, 0},
-                      CountStep{colour::Reserve, colour::SpecifyColours, "255", true, "255", &ColourOptions::reservedColours, 255},
-                      CountStep{colour::Reserve, colour::SpecifyColours, "0", false, "0", &ColourOptions::reservedColours, 0},
-                      CountStep{colour::Reserve, colour::SpecifyColours, "254", true, "255", &ColourOptions::reservedColours, 255},
-                      CountStep{colour::Reserve, colour::SpecifyColours, "7", true, "8", &ColourOptions::reservedColours, 8},
-                      CountStep{colour::Perturbation, colour::Dither, "127", true, "127", &ColourOptions::perturbation, 127},
-                      CountStep{colour::Perturbation, colour::Dither, "0", false, "0", &ColourOptions::perturbation, 0},
-                      CountStep{colour::Perturbation, colour::Dither, "126", true, "127", &ColourOptions::perturbation, 127},
-                      CountStep{colour::Perturbation, colour::Dither, "1", false, "0", &ColourOptions::perturbation, 0},
-                      CountStep{colour::Perturbation, colour::Dither, "5", false, "4", &ColourOptions::perturbation, 4}),
+    ::testing::Values(
+        CountStep{colour::Colours, colour::SpecifyColours, "256", true, "256", &ColourOptions::colourCount, 256},
+        CountStep{colour::Colours, colour::SpecifyColours, "2", false, "2", &ColourOptions::colourCount, 2},
+        CountStep{colour::Colours, colour::SpecifyColours, "255", true, "256", &ColourOptions::colourCount, 256},
+        CountStep{colour::Colours, colour::SpecifyColours, "3", false, "2", &ColourOptions::colourCount, 2},
+        CountStep{colour::Colours, colour::SpecifyColours, "16", true, "17", &ColourOptions::colourCount, 17},
+        CountStep{colour::Colours, colour::SpecifyColours, "0", true, "1", &ColourOptions::colourCount, 1},
+        CountStep{colour::Colours, colour::SpecifyColours, "300", false, "299", &ColourOptions::colourCount, 299},
+        CountStep{colour::Colours, colour::SpecifyColours, "300", true, "300", &ColourOptions::colourCount, 300},
+        CountStep{colour::Colours, colour::SpecifyColours, "x", true, "x", &ColourOptions::colourCount, 0},
+        CountStep{colour::Reserve, colour::SpecifyColours, "255", true, "255", &ColourOptions::reservedColours, 255},
+        CountStep{colour::Reserve, colour::SpecifyColours, "0", false, "0", &ColourOptions::reservedColours, 0},
+        CountStep{colour::Reserve, colour::SpecifyColours, "254", true, "255", &ColourOptions::reservedColours, 255},
+        CountStep{colour::Reserve, colour::SpecifyColours, "7", true, "8", &ColourOptions::reservedColours, 8},
+        CountStep{colour::Perturbation, colour::Dither, "127", true, "127", &ColourOptions::perturbation, 127},
+        CountStep{colour::Perturbation, colour::Dither, "0", false, "0", &ColourOptions::perturbation, 0},
+        CountStep{colour::Perturbation, colour::Dither, "126", true, "127", &ColourOptions::perturbation, 127},
+        CountStep{colour::Perturbation, colour::Dither, "1", false, "0", &ColourOptions::perturbation, 0},
+        CountStep{colour::Perturbation, colour::Dither, "5", false, "4", &ColourOptions::perturbation, 4}),
     [](const auto& info) { return colour_test::stepName(info.param.edit, info.param.typed, info.param.up); });
 
 namespace {
@@ -128,17 +129,26 @@ TEST_P(ColourGammaSpin, StepsATenthFromTheFirstThreeCharacters) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edits, ColourGammaSpin,
-    ::testing::Values(GammaStep{colour::InputGammaValue, colour::InputGamma, "3.9", true, "4.0", &ColourOptions::inputGammaText, "4.0"},
-                      GammaStep{colour::InputGammaValue, colour::InputGamma, "4.0", true, "4.0", &ColourOptions::inputGammaText, "0.0"},
-                      GammaStep{colour::InputGammaValue, colour::InputGamma, "4.5", false, "4.5", &ColourOptions::inputGammaText, "0.0"},
-                      GammaStep{colour::InputGammaValue, colour::InputGamma, "", true, "", &ColourOptions::inputGammaText, "0.0"},
-                      GammaStep{colour::OutputGammaValue, colour::OutputGamma, "0.0", false, "0.0", &ColourOptions::outputGammaText, "0.0"},
-                      GammaStep{colour::OutputGammaValue, colour::OutputGamma, "1.0", false, "0.9", &ColourOptions::outputGammaText, "0.9"},
-                      GammaStep{colour::PaletteGammaValue, colour::PaletteGamma, "2.25", true, "2.3", &ColourOptions::paletteGammaText, "2.3"},
-                      GammaStep{colour::PaletteGammaValue, colour::PaletteGamma, "4.5", true, "4.5", &ColourOptions::paletteGammaText, "0.0"}),
-    [](const auto& info) { return colour_test::stepName(info.param.edit, info.param.typed, info.param.up); });
+INSTANTIATE_TEST_SUITE_P(Edits, ColourGammaSpin,
+                         ::testing::Values(GammaStep{colour::InputGammaValue, colour::InputGamma, "3.9", true, "4.0",
+                                                     &ColourOptions::inputGammaText, "4.0"},
+                                           GammaStep{colour::InputGammaValue, colour::InputGamma, "4.0", true, "4.0",
+                                                     &ColourOptions::inputGammaText, "0.0"},
+                                           GammaStep{colour::InputGammaValue, colour::InputGamma, "4.5", false, "4.5",
+                                                     &ColourOptions::inputGammaText, "0.0"},
+                                           GammaStep{colour::InputGammaValue, colour::InputGamma, "", true, "",
+                                                     &ColourOptions::inputGammaText, "0.0"},
+                                           GammaStep{colour::OutputGammaValue, colour::OutputGamma, "0.0", false, "0.0",
+                                                     &ColourOptions::outputGammaText, "0.0"},
+                                           GammaStep{colour::OutputGammaValue, colour::OutputGamma, "1.0", false, "0.9",
+                                                     &ColourOptions::outputGammaText, "0.9"},
+                                           GammaStep{colour::PaletteGammaValue, colour::PaletteGamma, "2.25", true,
+                                                     "2.3", &ColourOptions::paletteGammaText, "2.3"},
+                                           GammaStep{colour::PaletteGammaValue, colour::PaletteGamma, "4.5", true,
+                                                     "4.5", &ColourOptions::paletteGammaText, "0.0"}),
+                         [](const auto& info) {
+                             return colour_test::stepName(info.param.edit, info.param.typed, info.param.up);
+                         });
 
 TEST(ColourSpin, ADisabledEditIsNotStepped) {
     test::freshSettingsDir();

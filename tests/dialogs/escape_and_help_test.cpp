@@ -24,11 +24,11 @@ namespace {
 
 struct OptionDialog {
     const char* name;
-    int opener;            // its button in the main command dialog
+    int opener;  // its button in the main command dialog
     const char* caption;
     test::Actions change;  // a choice that OK puts on the command line
     const char* lineAfterOk;
-    DWORD topic;           // the dialog's help topic
+    DWORD topic;  // the dialog's help topic
     // Whether Help opens the topic the last choice made current (a format,
     // a mapping) rather than choosing the dialog's own again.
     bool helpKeepsTheCurrentTopic;

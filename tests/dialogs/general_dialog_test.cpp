@@ -23,7 +23,10 @@ using test::ScriptedDriver;
 namespace {
 
 
-const int kAllBoxes[] = {general::ConserveMemory, general::DisplayImageStats, general::KeepOutputName, general::ProgramInformation, general::Overwrite, general::Quiet, general::Warnings, general::Wildcard, general::ConverterHelp, general::OverrideInputType};
+const int kAllBoxes[] = {general::ConserveMemory,     general::DisplayImageStats, general::KeepOutputName,
+                         general::ProgramInformation, general::Overwrite,         general::Quiet,
+                         general::Warnings,           general::Wildcard,          general::ConverterHelp,
+                         general::OverrideInputType};
 
 int session(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
     // Tests that run several sessions in one process start each from the start state.
@@ -41,38 +44,51 @@ void expectListOff(const ScriptedDriver& s, int list) {
 TEST(GeneralDialog, TabTakesTheFocusThroughTheBoxesInTemplateOrder) {
     // The layer's focus is what the focused box shows its mark by.
     ScriptedDriver s;
-    const int order[] = {common::Clear, common::Help, general::ConserveMemory, general::DisplayImageStats,
-                         general::KeepOutputName, general::ProgramInformation, general::Overwrite, general::Quiet,
-                         general::Warnings, general::Wildcard, general::ConverterHelp, general::OverrideInputType,
+    const int order[] = {common::Clear,
+                         common::Help,
+                         general::ConserveMemory,
+                         general::DisplayImageStats,
+                         general::KeepOutputName,
+                         general::ProgramInformation,
+                         general::Overwrite,
+                         general::Quiet,
+                         general::Warnings,
+                         general::Wildcard,
+                         general::ConverterHelp,
+                         general::OverrideInputType,
                          common::Ok};
-    EXPECT_EQ(session(s, [&](ScriptedDriver& s) {
-                  s.click(main::GeneralOptions);
-                  for (int id : order) s.key(VK_TAB).expect([id] { EXPECT_EQ(getDlgCtrlID(getFocus()), id); });
-                  s.key(VK_TAB, true).expect([] { EXPECT_EQ(getDlgCtrlID(getFocus()), general::OverrideInputType); });
-                  s.click(common::Ok);
-              }),
+    EXPECT_EQ(session(s,
+                      [&](ScriptedDriver& s) {
+                          s.click(main::GeneralOptions);
+                          for (int id : order) s.key(VK_TAB).expect([id] { EXPECT_EQ(getDlgCtrlID(getFocus()), id); });
+                          s.key(VK_TAB, true).expect([] {
+                              EXPECT_EQ(getDlgCtrlID(getFocus()), general::OverrideInputType);
+                          });
+                          s.click(common::Ok);
+                      }),
               0);
 }
 
 TEST(GeneralDialog, OpensOnTheStartStateWithTheFocusOnOk) {
     ScriptedDriver s;
-    EXPECT_EQ(session(s, [](ScriptedDriver& s) {
-                  s.click(main::GeneralOptions).expect([&] {
-                      EXPECT_EQ(s.activeCaption(), "General Options");
-                      for (int id : kAllBoxes) {
-                          EXPECT_FALSE(s.checked(id)) << id;
-                          EXPECT_TRUE(s.enabled(id)) << id;
-                      }
-                      expectListOff(s, general::HelpTopicList);
-                      expectListOff(s, general::InputTypeList);
-                      EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
-                      EXPECT_EQ(controls::helpContext, help::general::Dialog);
-                  });
-                  s.click(IDOK).expect([&] {
-                      EXPECT_EQ(model::generalOptions.generalFragment.view(), "");
-                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
-                  });
-              }),
+    EXPECT_EQ(session(s,
+                      [](ScriptedDriver& s) {
+                          s.click(main::GeneralOptions).expect([&] {
+                              EXPECT_EQ(s.activeCaption(), "General Options");
+                              for (int id : kAllBoxes) {
+                                  EXPECT_FALSE(s.checked(id)) << id;
+                                  EXPECT_TRUE(s.enabled(id)) << id;
+                              }
+                              expectListOff(s, general::HelpTopicList);
+                              expectListOff(s, general::InputTypeList);
+                              EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
+                              EXPECT_EQ(controls::helpContext, help::general::Dialog);
+                          });
+                          s.click(IDOK).expect([&] {
+                              EXPECT_EQ(model::generalOptions.generalFragment.view(), "");
+                              EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
+                          });
+                      }),
               0);
 }
 
@@ -89,8 +105,10 @@ TEST(GeneralDialog, EachBoxGivesItsSwitch) {
         {general::DisplayImageStats, " -x", 0, "KALVINE.EXE -x"},
         {general::KeepOutputName, " -.", 0, "KALVINE.EXE -."},
         {general::ProgramInformation, " -?", 0, "KALVINE.EXE -?"},
-        {general::Overwrite, " -o", 0, "KALVINE.EXE -o"},   {general::Quiet, " -Q", 0, "KALVINE.EXE -Q"},
-        {general::Warnings, " --W", 0, "KALVINE.EXE --W"}, {general::Wildcard, "", 1, "KALVINE.EXE --"},
+        {general::Overwrite, " -o", 0, "KALVINE.EXE -o"},
+        {general::Quiet, " -Q", 0, "KALVINE.EXE -Q"},
+        {general::Warnings, " --W", 0, "KALVINE.EXE --W"},
+        {general::Wildcard, "", 1, "KALVINE.EXE --"},
         {general::ConverterHelp, " -h0", 0, "KALVINE.EXE -h0"},
         {general::OverrideInputType, " -=", 0, "KALVINE.EXE -="},
     };
@@ -136,7 +154,9 @@ TEST(GeneralDialog, CheckingHelpOffersTheTopicsWithTheFirstChosen) {
             EXPECT_TRUE(s.enabled(general::HelpTopicList));
             EXPECT_EQ(model::generalOptions.converterHelp, 0);  // stored only by OK
         });
-        s.pick(general::HelpTopicList, "6").click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -h6"); });
+        s.pick(general::HelpTopicList, "6").click(IDOK).expect([&] {
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -h6");
+        });
     });
 }
 
@@ -229,7 +249,12 @@ TEST(GeneralDialog, ReopeningShowsTheStoredChoices) {
 TEST(GeneralDialog, ClearShowsTheStartStateAndTheClosingOkRecomposes) {
     ScriptedDriver s;
     session(s, [](ScriptedDriver& s) {
-        s.click(main::GeneralOptions).click(general::Overwrite).click(general::Wildcard).click(general::ConverterHelp).click(general::OverrideInputType).click(IDOK);
+        s.click(main::GeneralOptions)
+            .click(general::Overwrite)
+            .click(general::Wildcard)
+            .click(general::ConverterHelp)
+            .click(general::OverrideInputType)
+            .click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- -o -h0 -="); });
         s.click(main::GeneralOptions).click(common::Clear).expect([&] {
             for (int id : kAllBoxes) EXPECT_FALSE(s.checked(id)) << id;

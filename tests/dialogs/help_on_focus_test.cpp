@@ -32,10 +32,13 @@ struct Dialog {
 const Dialog kMain{"Main", 0, {}};
 const Dialog kOutput{"Output", main::OutputOptions, {}};
 const Dialog kGeneral{"General", main::GeneralOptions, {general::ConverterHelp, general::OverrideInputType}};
-const Dialog kColour{"Colour", main::ColourOptions,
+const Dialog kColour{"Colour",
+                     main::ColourOptions,
                      {colour::SpecifyColours, colour::Dither, colour::InputGamma, colour::OutputGamma,
                       colour::PaletteGamma, colour::UndercolourRemoval, colour::PaletteSelection, colour::Spiff}};
-const Dialog kScaling{"Scaling", main::ScalingOptions, {scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::Offset}};
+const Dialog kScaling{"Scaling",
+                      main::ScalingOptions,
+                      {scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::Offset}};
 const Dialog kViewing{"Viewing", main::ViewingOptions, {viewing::ViewImage, viewing::OffsetView}};
 
 struct F1Case {

@@ -60,55 +60,58 @@ std::vector<DWORD> helpContexts(const ScriptedDriver& s) {
 
 TEST(OutputDialog, FirstOpeningShowsNoFormatAndOkLeavesTheGroupEmpty) {
     ScriptedDriver s;
-    EXPECT_EQ(session(s, [](ScriptedDriver& s) {
-                  s.click(main::OutputOptions).expect([&] {
-                      EXPECT_EQ(s.activeCaption(), "Output Options");
-                      std::vector<std::string> formats = s.items(output::FormatList);
-                      ASSERT_EQ(formats.size(), 62u);
-                      EXPECT_EQ(formats.front(), "--A ADEX");
-                      EXPECT_EQ(formats[30], " -j JPEG/JFIF");
-                      EXPECT_EQ(formats.back(), "--w XWD");
-                      EXPECT_EQ(s.selection(output::FormatList), -1);
-                      EXPECT_TRUE(s.enabled(output::FormatList));
-                      EXPECT_TRUE(s.items(output::ParameterList).empty());
-                      EXPECT_FALSE(s.enabled(output::ParameterList));
-                      EXPECT_EQ(s.text(output::ParameterLabel), "Parameter");
-                      EXPECT_FALSE(s.enabled(output::ParameterLabel));
-                      EXPECT_EQ(s.text(output::Quality), "");
-                      EXPECT_FALSE(s.enabled(output::Quality));
-                      EXPECT_FALSE(s.enabled(output::QualityLabel));
-                  });
-                  s.click(IDOK).expect([&] {
-                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                      EXPECT_EQ(model::outputOptions.formatEntry.view(), "");
-                      EXPECT_EQ(model::outputOptions.parameterEntry.view(), "");
-                      EXPECT_EQ(model::outputOptions.outputFragment.view(), "");
-                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
-                  });
-              }),
+    EXPECT_EQ(session(s,
+                      [](ScriptedDriver& s) {
+                          s.click(main::OutputOptions).expect([&] {
+                              EXPECT_EQ(s.activeCaption(), "Output Options");
+                              std::vector<std::string> formats = s.items(output::FormatList);
+                              ASSERT_EQ(formats.size(), 62u);
+                              EXPECT_EQ(formats.front(), "--A ADEX");
+                              EXPECT_EQ(formats[30], " -j JPEG/JFIF");
+                              EXPECT_EQ(formats.back(), "--w XWD");
+                              EXPECT_EQ(s.selection(output::FormatList), -1);
+                              EXPECT_TRUE(s.enabled(output::FormatList));
+                              EXPECT_TRUE(s.items(output::ParameterList).empty());
+                              EXPECT_FALSE(s.enabled(output::ParameterList));
+                              EXPECT_EQ(s.text(output::ParameterLabel), "Parameter");
+                              EXPECT_FALSE(s.enabled(output::ParameterLabel));
+                              EXPECT_EQ(s.text(output::Quality), "");
+                              EXPECT_FALSE(s.enabled(output::Quality));
+                              EXPECT_FALSE(s.enabled(output::QualityLabel));
+                          });
+                          s.click(IDOK).expect([&] {
+                              EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                              EXPECT_EQ(model::outputOptions.formatEntry.view(), "");
+                              EXPECT_EQ(model::outputOptions.parameterEntry.view(), "");
+                              EXPECT_EQ(model::outputOptions.outputFragment.view(), "");
+                              EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
+                          });
+                      }),
               0);
 }
 
 TEST(OutputDialog, JpegShowsCodingAndQualityAndOkWritesTheSwitch) {
     ScriptedDriver s;
-    EXPECT_EQ(session(s, [](ScriptedDriver& s) {
-                  s.click(main::OutputOptions).pick(output::FormatList, " -j").expect([&] {
-                      EXPECT_EQ(s.text(output::ParameterLabel), "Coding");
-                      EXPECT_TRUE(s.enabled(output::ParameterLabel));
-                      EXPECT_EQ(s.items(output::ParameterList),
-                                (std::vector<std::string>{" default Huffman coding*", "h optimum Huffman coding"}));
-                      EXPECT_EQ(s.selection(output::ParameterList), 0);
-                      EXPECT_TRUE(s.enabled(output::ParameterList));
-                      EXPECT_EQ(s.text(output::Quality), "32");
-                      EXPECT_TRUE(s.enabled(output::Quality));
-                      EXPECT_TRUE(s.enabled(output::QualityLabel));
-                      EXPECT_EQ(controls::helpContext, 1031u);
-                  });
-                  s.click(IDOK).expect([&] {
-                      EXPECT_EQ(model::outputOptions.outputFragment.view(), " -j32");
-                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j32");
-                  });
-              }),
+    EXPECT_EQ(session(s,
+                      [](ScriptedDriver& s) {
+                          s.click(main::OutputOptions).pick(output::FormatList, " -j").expect([&] {
+                              EXPECT_EQ(s.text(output::ParameterLabel), "Coding");
+                              EXPECT_TRUE(s.enabled(output::ParameterLabel));
+                              EXPECT_EQ(s.items(output::ParameterList),
+                                        (std::vector<std::string>{" default Huffman coding*",
+                                                                  "h optimum Huffman coding"}));
+                              EXPECT_EQ(s.selection(output::ParameterList), 0);
+                              EXPECT_TRUE(s.enabled(output::ParameterList));
+                              EXPECT_EQ(s.text(output::Quality), "32");
+                              EXPECT_TRUE(s.enabled(output::Quality));
+                              EXPECT_TRUE(s.enabled(output::QualityLabel));
+                              EXPECT_EQ(controls::helpContext, 1031u);
+                          });
+                          s.click(IDOK).expect([&] {
+                              EXPECT_EQ(model::outputOptions.outputFragment.view(), " -j32");
+                              EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j32");
+                          });
+                      }),
               0);
 }
 
@@ -137,16 +140,11 @@ TEST(OutputDialog, ChoicesGiveTheirSwitchOnTheCommandLine) {
         const char* line;
     };
     const Case cases[] = {
-        {" -B", {}, {}, "KALVINE.EXE -B"},
-        {"--A", {}, {}, "KALVINE.EXE --A0"},
-        {"--A", "1 ", {}, "KALVINE.EXE --A1"},
-        {" -e", {}, {}, "KALVINE.EXE -e1"},
-        {" -e", "100", {}, "KALVINE.EXE -e100"},
-        {" -e", "21 ", {}, "KALVINE.EXE -e21"},
-        {" -A", {}, {}, "KALVINE.EXE -A18"},
-        {" -j", "h", "75", "KALVINE.EXE -jh75"},
-        {" -j", {}, "100", "KALVINE.EXE -j100"},
-        {" -j", {}, " 1 ", "KALVINE.EXE -j1"},
+        {" -B", {}, {}, "KALVINE.EXE -B"},       {"--A", {}, {}, "KALVINE.EXE --A0"},
+        {"--A", "1 ", {}, "KALVINE.EXE --A1"},   {" -e", {}, {}, "KALVINE.EXE -e1"},
+        {" -e", "100", {}, "KALVINE.EXE -e100"}, {" -e", "21 ", {}, "KALVINE.EXE -e21"},
+        {" -A", {}, {}, "KALVINE.EXE -A18"},     {" -j", "h", "75", "KALVINE.EXE -jh75"},
+        {" -j", {}, "100", "KALVINE.EXE -j100"}, {" -j", {}, " 1 ", "KALVINE.EXE -j1"},
         {"--w", {}, {}, "KALVINE.EXE --w"},
     };
     for (const Case& c : cases) {
@@ -260,10 +258,9 @@ TEST(OutputDialog, SpinButtonsStepTheQualityWithinOneToHundred) {
         const char* after;
     };
     const Case cases[] = {
-        {"32", "uSpinUp", "33"},   {"32", "dSpinDown", "31"},  {"99", "uSpinUp", "100"},
-        {"100", "uSpinUp", "100"}, {"2", "dSpinDown", "1"},    {"1", "dSpinDown", "1"},
-        {"150", "uSpinUp", "150"}, {"150", "dSpinDown", "149"}, {"0", "uSpinUp", "1"},
-        {"abc", "uSpinUp", "abc"}, {"", "dSpinDown", ""},
+        {"32", "uSpinUp", "33"}, {"32", "dSpinDown", "31"}, {"99", "uSpinUp", "100"},  {"100", "uSpinUp", "100"},
+        {"2", "dSpinDown", "1"}, {"1", "dSpinDown", "1"},   {"150", "uSpinUp", "150"}, {"150", "dSpinDown", "149"},
+        {"0", "uSpinUp", "1"},   {"abc", "uSpinUp", "abc"}, {"", "dSpinDown", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " " + c.button);
@@ -365,7 +362,8 @@ TEST(OutputDialog, HelpAndF1OpenTheContextOfTheChosenFormat) {
             .click(IDOK);
     });
     // Before a format, the dialog's own topic; then ADEX's, TIFF's, Targa's.
-    EXPECT_EQ(helpContexts(s), (std::vector<DWORD>{help::output::Dialog, help::output::Dialog, 1001, 1001, 1054, 1053}));
+    EXPECT_EQ(helpContexts(s),
+              (std::vector<DWORD>{help::output::Dialog, help::output::Dialog, 1001, 1001, 1054, 1053}));
     for (const auto& h : s.helpRequests) EXPECT_EQ(h.file, std::string(controls::helpFilePath));
 }
 
@@ -384,6 +382,8 @@ TEST(OutputDialog, OnlyTheClosingOfTheListAppliesAFormat) {
             EXPECT_EQ(s.messageBoxes[0].text, kRangeMessage);
             EXPECT_EQ(model::outputOptions.formatEntry.view(), " -j JPE");
         });
-        s.pick(output::FormatList, " -j").click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j32"); });
+        s.pick(output::FormatList, " -j").click(IDOK).expect([&] {
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -j32");
+        });
     });
 }

@@ -27,43 +27,56 @@ using test::focusedId;
 using test::shownCommandLine;
 
 
-const std::vector<std::string> kScaleTypes = {"a nearest neighbor*", "b averaging/linear interpolation",
-                                              "c lanczos2", "d lanczos3"};
+const std::vector<std::string> kScaleTypes = {"a nearest neighbor*", "b averaging/linear interpolation", "c lanczos2",
+                                              "d lanczos3"};
 const std::vector<std::string> kSizeUnits = {"p Pixels*", "i Inches", "c Centimeters", "x Factor"};
 const std::vector<std::string> kOffsetUnits = {"p Pixels*", "i Inches", "c Centimeters"};
 
 // Opens the main command dialog and the Scaling dialog, runs `body` (which
 // must close the Scaling dialog), then leaves the program.
-int scalingRoad(ScriptedDriver& s, const Actions& body) { return test::optionDialogRoad(s, main::ScalingOptions, body); }
+int scalingRoad(ScriptedDriver& s, const Actions& body) {
+    return test::optionDialogRoad(s, main::ScalingOptions, body);
+}
 
 
 TEST(ScalingDialog, OpensInTheStartStateWithEveryGroupOff) {
     ScriptedDriver s;
-    EXPECT_EQ(scalingRoad(s, [](ScriptedDriver& s) {
-                  s.expect([&] {
-                      EXPECT_EQ(s.activeCaption(), "Scaling Options");
-                      EXPECT_EQ(focusedId(), 1);  // OK is the first tab stop
-                      EXPECT_EQ(controls::helpContext, help::scaling::Dialog);
-                      for (int id : {scaling::PreserveAspect, scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::SpecifyAspectRatio, scaling::SpecifyResolution, scaling::Flip, scaling::Mirror, scaling::Offset}) {
-                          SCOPED_TRACE(id);
-                          EXPECT_FALSE(s.checked(id));
-                      }
-                      EXPECT_TRUE(s.checked(scaling::Neither));
-                      for (int id = scaling::HorizontalTypeLabel; id <= scaling::OffsetYLabel; ++id) {
-                          if (id == scaling::ScaleVertically || (id >= scaling::SpecifyAspectRatio && id <= scaling::Offset)) continue;  // the switches stay usable
-                          SCOPED_TRACE(id);
-                          EXPECT_FALSE(s.enabled(id));
-                      }
-                      for (int id : {scaling::HorizontalType, scaling::VerticalType, scaling::HorizontalUnits, scaling::VerticalUnits, scaling::OffsetXUnits, scaling::OffsetYUnits}) EXPECT_TRUE(s.items(id).empty()) << id;
-                      for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::AspectRatio, scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY}) EXPECT_EQ(s.text(id), "") << id;
-                  })
-                      .click(IDOK)
-                      .expect([&] {
-                          EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                          EXPECT_EQ(model::scalingOptions.scalingFragment, "");
-                          EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
-                      });
-              }),
+    EXPECT_EQ(scalingRoad(s,
+                          [](ScriptedDriver& s) {
+                              s.expect([&] {
+                                   EXPECT_EQ(s.activeCaption(), "Scaling Options");
+                                   EXPECT_EQ(focusedId(), 1);  // OK is the first tab stop
+                                   EXPECT_EQ(controls::helpContext, help::scaling::Dialog);
+                                   for (int id :
+                                        {scaling::PreserveAspect, scaling::ScaleHorizontally, scaling::ScaleVertically,
+                                         scaling::SpecifyAspectRatio, scaling::SpecifyResolution, scaling::Flip,
+                                         scaling::Mirror, scaling::Offset}) {
+                                       SCOPED_TRACE(id);
+                                       EXPECT_FALSE(s.checked(id));
+                                   }
+                                   EXPECT_TRUE(s.checked(scaling::Neither));
+                                   for (int id = scaling::HorizontalTypeLabel; id <= scaling::OffsetYLabel; ++id) {
+                                       if (id == scaling::ScaleVertically ||
+                                           (id >= scaling::SpecifyAspectRatio && id <= scaling::Offset))
+                                           continue;  // the switches stay usable
+                                       SCOPED_TRACE(id);
+                                       EXPECT_FALSE(s.enabled(id));
+                                   }
+                                   for (int id :
+                                        {scaling::HorizontalType, scaling::VerticalType, scaling::HorizontalUnits,
+                                         scaling::VerticalUnits, scaling::OffsetXUnits, scaling::OffsetYUnits})
+                                       EXPECT_TRUE(s.items(id).empty()) << id;
+                                   for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::AspectRatio,
+                                                  scaling::DpiX, scaling::DpiY, scaling::OffsetX, scaling::OffsetY})
+                                       EXPECT_EQ(s.text(id), "") << id;
+                               })
+                                  .click(IDOK)
+                                  .expect([&] {
+                                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                                      EXPECT_EQ(model::scalingOptions.scalingFragment, "");
+                                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
+                                  });
+                          }),
               0);
 }
 
@@ -73,12 +86,18 @@ TEST(ScalingDialog, EditsTakeFourCharactersAndTheAspectRatioThree) {
         const char* typed;
         const char* kept;
     };
-    const Case cases[] = {{scaling::HorizontalSize, "12345", "1234"}, {scaling::VerticalSize, "12345", "1234"}, {scaling::OffsetX, "12345", "1234"},
-                          {scaling::OffsetY, "12345", "1234"}, {scaling::AspectRatio, "1234", "123"}};
+    const Case cases[] = {{scaling::HorizontalSize, "12345", "1234"},
+                          {scaling::VerticalSize, "12345", "1234"},
+                          {scaling::OffsetX, "12345", "1234"},
+                          {scaling::OffsetY, "12345", "1234"},
+                          {scaling::AspectRatio, "1234", "123"}};
     const Case resolutionCases[] = {{scaling::DpiX, "12345", "1234"}, {scaling::DpiY, "12345", "1234"}};
     ScriptedDriver s;
     scalingRoad(s, [&](ScriptedDriver& s) {
-        s.click(scaling::ScaleHorizontally).click(scaling::ScaleVertically).click(scaling::Offset).click(scaling::SpecifyAspectRatio);
+        s.click(scaling::ScaleHorizontally)
+            .click(scaling::ScaleVertically)
+            .click(scaling::Offset)
+            .click(scaling::SpecifyAspectRatio);
         for (const Case& c : cases) s.type(c.edit, c.typed);
         s.expect([&] {
             for (const Case& c : cases) EXPECT_EQ(s.text(c.edit), c.kept) << c.edit;
@@ -99,11 +118,13 @@ class ScalingFragment : public testing::TestWithParam<FragmentCase> {};
 TEST_P(ScalingFragment, OkBuildsTheFragmentAndRecomposes) {
     const FragmentCase& c = GetParam();
     ScriptedDriver s;
-    EXPECT_EQ(scalingRoad(s, [&](ScriptedDriver& s) {
-                  c.actions(s);
-                  test::okBuildsFragment(s, [] { return std::string(model::scalingOptions.scalingFragment.view()); },
-                                         c.fragment);
-              }),
+    EXPECT_EQ(scalingRoad(s,
+                          [&](ScriptedDriver& s) {
+                              c.actions(s);
+                              test::okBuildsFragment(
+                                  s, [] { return std::string(model::scalingOptions.scalingFragment.view()); },
+                                  c.fragment);
+                          }),
               0);
 }
 
@@ -113,43 +134,83 @@ INSTANTIATE_TEST_SUITE_P(
         FragmentCase{"Nothing", [](ScriptedDriver&) {}, ""},
         FragmentCase{"BothScalingsAndMirror",
                      [](ScriptedDriver& s) {
-                         s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "b").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "p");
-                         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "480").pick(scaling::VerticalUnits, "p");
+                         s.click(scaling::ScaleHorizontally)
+                             .pick(scaling::HorizontalType, "b")
+                             .type(scaling::HorizontalSize, "640")
+                             .pick(scaling::HorizontalUnits, "p");
+                         s.click(scaling::ScaleVertically)
+                             .pick(scaling::VerticalType, "b")
+                             .type(scaling::VerticalSize, "480")
+                             .pick(scaling::VerticalUnits, "p");
                          s.click(scaling::Mirror);
                      },
                      " -Xb640p -Yb480p --^"},
         FragmentCase{"VerticalOffsetPreserveFlipAndResolution",
                      [](ScriptedDriver& s) {
-                         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "a").type(scaling::VerticalSize, "2").pick(scaling::VerticalUnits, "x");
-                         s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "15").pick(scaling::OffsetYUnits, "c");
+                         s.click(scaling::ScaleVertically)
+                             .pick(scaling::VerticalType, "a")
+                             .type(scaling::VerticalSize, "2")
+                             .pick(scaling::VerticalUnits, "x");
+                         s.click(scaling::Offset)
+                             .type(scaling::OffsetX, "0")
+                             .pick(scaling::OffsetXUnits, "p")
+                             .type(scaling::OffsetY, "15")
+                             .pick(scaling::OffsetYUnits, "c");
                          s.click(scaling::PreserveAspect).click(scaling::Flip);
                          s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150");
                      },
                      " -Ya2x -_0p15c -+ -^ D300 150"},
-        FragmentCase{"AspectRatio", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, " D75"},
-        FragmentCase{"HorizontalWithoutListChoices", [](ScriptedDriver& s) { s.click(scaling::ScaleHorizontally).type(scaling::HorizontalSize, "640"); },
+        FragmentCase{"AspectRatio",
+                     [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); },
+                     " D75"},
+        FragmentCase{"HorizontalWithoutListChoices",
+                     [](ScriptedDriver& s) {
+                         s.click(scaling::ScaleHorizontally).type(scaling::HorizontalSize, "640");
+                     },
                      " -X640"},
         FragmentCase{"BothOffsetsZero",
-                     [](ScriptedDriver& s) { s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "0").pick(scaling::OffsetYUnits, "p"); },
+                     [](ScriptedDriver& s) {
+                         s.click(scaling::Offset)
+                             .type(scaling::OffsetX, "0")
+                             .pick(scaling::OffsetXUnits, "p")
+                             .type(scaling::OffsetY, "0")
+                             .pick(scaling::OffsetYUnits, "p");
+                     },
                      " -_0p0p"},
         // Set in the reverse of the fragment's order: the order stays fixed.
         FragmentCase{"EverythingAtItsLongestInReverseOrder",
                      [](ScriptedDriver& s) {
                          s.click(scaling::SpecifyResolution).type(scaling::DpiX, "9999").type(scaling::DpiY, "9999");
                          s.click(scaling::Mirror).click(scaling::Flip).click(scaling::PreserveAspect);
-                         s.click(scaling::Offset).type(scaling::OffsetX, "9999").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "9999").pick(scaling::OffsetYUnits, "p");
-                         s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "a").type(scaling::VerticalSize, "9999").pick(scaling::VerticalUnits, "p");
-                         s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "a").type(scaling::HorizontalSize, "9999").pick(scaling::HorizontalUnits, "p");
+                         s.click(scaling::Offset)
+                             .type(scaling::OffsetX, "9999")
+                             .pick(scaling::OffsetXUnits, "p")
+                             .type(scaling::OffsetY, "9999")
+                             .pick(scaling::OffsetYUnits, "p");
+                         s.click(scaling::ScaleVertically)
+                             .pick(scaling::VerticalType, "a")
+                             .type(scaling::VerticalSize, "9999")
+                             .pick(scaling::VerticalUnits, "p");
+                         s.click(scaling::ScaleHorizontally)
+                             .pick(scaling::HorizontalType, "a")
+                             .type(scaling::HorizontalSize, "9999")
+                             .pick(scaling::HorizontalUnits, "p");
                      },
                      " -Xa9999p -Ya9999p -_9999p9999p -+ -^ --^ D9999 9999"},
-        FragmentCase{"GroupSwitchedOffAgainAddsNothing",
-                     [](ScriptedDriver& s) {
-                         s.click(scaling::ScaleHorizontally).type(scaling::HorizontalSize, "640").click(scaling::ScaleHorizontally);
-                         s.click(scaling::Offset).type(scaling::OffsetX, "1").type(scaling::OffsetY, "2").click(scaling::Offset);
-                     },
-                     ""},
+        FragmentCase{
+            "GroupSwitchedOffAgainAddsNothing",
+            [](ScriptedDriver& s) {
+                s.click(scaling::ScaleHorizontally)
+                    .type(scaling::HorizontalSize, "640")
+                    .click(scaling::ScaleHorizontally);
+                s.click(scaling::Offset).type(scaling::OffsetX, "1").type(scaling::OffsetY, "2").click(scaling::Offset);
+            },
+            ""},
         FragmentCase{"NeitherAfterAnAspectRatioAddsNothing",
-                     [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "50").click(scaling::Neither); }, ""}),
+                     [](ScriptedDriver& s) {
+                         s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "50").click(scaling::Neither);
+                     },
+                     ""}),
     [](const testing::TestParamInfo<FragmentCase>& info) { return info.param.name; });
 
 // ---- switching a group on and off ----
@@ -207,17 +268,33 @@ TEST_P(ScalingGroup, SwitchingFillsAndEnablesThenEmptiesAndDisables) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Scaling, ScalingGroup,
-                         testing::Values(GroupCase{"Horizontal", scaling::ScaleHorizontally, {{scaling::HorizontalType, kScaleTypes}, {scaling::HorizontalUnits, kSizeUnits}}, {scaling::HorizontalSize}, {scaling::HorizontalTypeLabel}},
-                                         GroupCase{"Vertical", scaling::ScaleVertically, {{scaling::VerticalType, kScaleTypes}, {scaling::VerticalUnits, kSizeUnits}}, {scaling::VerticalSize}, {scaling::VerticalTypeLabel}},
-                                         GroupCase{"Offset", scaling::Offset, {{scaling::OffsetXUnits, kOffsetUnits}, {scaling::OffsetYUnits, kOffsetUnits}},
-                                                   {scaling::OffsetX, scaling::OffsetY}, {scaling::OffsetXLabel, scaling::OffsetYLabel}}),
-                         [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Scaling, ScalingGroup,
+    testing::Values(GroupCase{"Horizontal",
+                              scaling::ScaleHorizontally,
+                              {{scaling::HorizontalType, kScaleTypes}, {scaling::HorizontalUnits, kSizeUnits}},
+                              {scaling::HorizontalSize},
+                              {scaling::HorizontalTypeLabel}},
+                    GroupCase{"Vertical",
+                              scaling::ScaleVertically,
+                              {{scaling::VerticalType, kScaleTypes}, {scaling::VerticalUnits, kSizeUnits}},
+                              {scaling::VerticalSize},
+                              {scaling::VerticalTypeLabel}},
+                    GroupCase{"Offset",
+                              scaling::Offset,
+                              {{scaling::OffsetXUnits, kOffsetUnits}, {scaling::OffsetYUnits, kOffsetUnits}},
+                              {scaling::OffsetX, scaling::OffsetY},
+                              {scaling::OffsetXLabel, scaling::OffsetYLabel}}),
+    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 TEST(ScalingDialog, SwitchingAGroupOffAndOnShowsTheStoredValuesNotTheTyped) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "c").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "i").click(IDOK);
+        s.click(scaling::ScaleHorizontally)
+            .pick(scaling::HorizontalType, "c")
+            .type(scaling::HorizontalSize, "640")
+            .pick(scaling::HorizontalUnits, "i")
+            .click(IDOK);
         s.click(main::ScalingOptions)
             .replaceText(scaling::HorizontalSize, "123")
             .click(scaling::ScaleHorizontally)
@@ -237,10 +314,25 @@ TEST(ScalingDialog, SwitchingAGroupOffAndOnShowsTheStoredValuesNotTheTyped) {
 TEST(ScalingDialog, ReopeningShowsEveryStoredValueEachListWithItsOwnCode) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "c").type(scaling::HorizontalSize, "100").pick(scaling::HorizontalUnits, "i");
-        s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "d").type(scaling::VerticalSize, "200").pick(scaling::VerticalUnits, "c");
-        s.click(scaling::Offset).type(scaling::OffsetX, "3").pick(scaling::OffsetXUnits, "c").type(scaling::OffsetY, "4").pick(scaling::OffsetYUnits, "i");
-        s.click(scaling::PreserveAspect).click(scaling::Mirror).click(scaling::SpecifyResolution).type(scaling::DpiX, "72").type(scaling::DpiY, "96").click(IDOK);
+        s.click(scaling::ScaleHorizontally)
+            .pick(scaling::HorizontalType, "c")
+            .type(scaling::HorizontalSize, "100")
+            .pick(scaling::HorizontalUnits, "i");
+        s.click(scaling::ScaleVertically)
+            .pick(scaling::VerticalType, "d")
+            .type(scaling::VerticalSize, "200")
+            .pick(scaling::VerticalUnits, "c");
+        s.click(scaling::Offset)
+            .type(scaling::OffsetX, "3")
+            .pick(scaling::OffsetXUnits, "c")
+            .type(scaling::OffsetY, "4")
+            .pick(scaling::OffsetYUnits, "i");
+        s.click(scaling::PreserveAspect)
+            .click(scaling::Mirror)
+            .click(scaling::SpecifyResolution)
+            .type(scaling::DpiX, "72")
+            .type(scaling::DpiY, "96")
+            .click(IDOK);
         s.click(main::ScalingOptions).expect([&] {
             EXPECT_TRUE(s.checked(scaling::PreserveAspect));
             EXPECT_FALSE(s.checked(scaling::Flip));
@@ -268,7 +360,8 @@ TEST(ScalingDialog, ReopeningShowsEveryStoredValueEachListWithItsOwnCode) {
             EXPECT_FALSE(s.enabled(scaling::AspectRatio));
         });
         // An OK without changes builds the same fragment again.
-        s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xc100i -Yd200c -_3c4i -+ --^ D72 96"); });
+        s.click(IDOK).expect(
+            [&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -Xc100i -Yd200c -_3c4i -+ --^ D72 96"); });
     });
 }
 
@@ -316,19 +409,58 @@ TEST_P(ScalingChoice, MovingToAnotherChoiceZeroesTheOthersAtOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Scaling, ScalingChoice,
     testing::Values(
-        ChoiceCase{"AspectToResolution", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, scaling::SpecifyResolution, 0, 0, 0,
-                   {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, {scaling::AspectRatio, scaling::AspectRatioLabel}, " D75"},
+        ChoiceCase{"AspectToResolution",
+                   [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); },
+                   scaling::SpecifyResolution,
+                   0,
+                   0,
+                   0,
+                   {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel},
+                   {scaling::AspectRatio, scaling::AspectRatioLabel},
+                   " D75"},
         ChoiceCase{"ResolutionToAspect",
-                   [](ScriptedDriver& s) { s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150"); }, scaling::SpecifyAspectRatio, 0, 0, 0,
-                   {scaling::AspectRatio, scaling::AspectRatioLabel}, {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, " D300 150"},
+                   [](ScriptedDriver& s) {
+                       s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150");
+                   },
+                   scaling::SpecifyAspectRatio,
+                   0,
+                   0,
+                   0,
+                   {scaling::AspectRatio, scaling::AspectRatioLabel},
+                   {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel},
+                   " D300 150"},
         ChoiceCase{"ResolutionToNeither",
-                   [](ScriptedDriver& s) { s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150"); }, scaling::Neither, 0, 0, 0, {},
-                   {scaling::AspectRatio, scaling::AspectRatioLabel, scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, " D300 150"},
-        ChoiceCase{"AspectToNeither", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, scaling::Neither, 0, 0, 0, {},
-                   {scaling::AspectRatio, scaling::AspectRatioLabel, scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, " D75"},
+                   [](ScriptedDriver& s) {
+                       s.click(scaling::SpecifyResolution).type(scaling::DpiX, "300").type(scaling::DpiY, "150");
+                   },
+                   scaling::Neither,
+                   0,
+                   0,
+                   0,
+                   {},
+                   {scaling::AspectRatio, scaling::AspectRatioLabel, scaling::DpiX, scaling::DpiXLabel, scaling::DpiY,
+                    scaling::DpiYLabel},
+                   " D300 150"},
+        ChoiceCase{"AspectToNeither",
+                   [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); },
+                   scaling::Neither,
+                   0,
+                   0,
+                   0,
+                   {},
+                   {scaling::AspectRatio, scaling::AspectRatioLabel, scaling::DpiX, scaling::DpiXLabel, scaling::DpiY,
+                    scaling::DpiYLabel},
+                   " D75"},
         // Clicking the stored choice again keeps its number.
-        ChoiceCase{"AspectAgain", [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); }, scaling::SpecifyAspectRatio, 75, 0, 0,
-                   {scaling::AspectRatio, scaling::AspectRatioLabel}, {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel}, " D75"}),
+        ChoiceCase{"AspectAgain",
+                   [](ScriptedDriver& s) { s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "75"); },
+                   scaling::SpecifyAspectRatio,
+                   75,
+                   0,
+                   0,
+                   {scaling::AspectRatio, scaling::AspectRatioLabel},
+                   {scaling::DpiX, scaling::DpiXLabel, scaling::DpiY, scaling::DpiYLabel},
+                   " D75"}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST(ScalingDialog, SwitchingBackFromResolutionShowsAnEmptyAspectEdit) {
@@ -375,13 +507,18 @@ TEST_P(ScalingRange, OkChecksTheNumber) {
     ScriptedDriver s;
     HWND dialog = 0;
     scalingRoad(s, [&](ScriptedDriver& s) {
-        s.click(scaling::ScaleHorizontally).type(scaling::HorizontalSize, "5").click(scaling::ScaleVertically).type(scaling::VerticalSize, "5");
+        s.click(scaling::ScaleHorizontally)
+            .type(scaling::HorizontalSize, "5")
+            .click(scaling::ScaleVertically)
+            .type(scaling::VerticalSize, "5");
         s.click(scaling::Offset).type(scaling::OffsetX, "5").type(scaling::OffsetY, "5");
         if (c.choice == scaling::SpecifyAspectRatio)
             s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "5");
         else
             s.click(scaling::SpecifyResolution).type(scaling::DpiX, "5").type(scaling::DpiY, "5");
-        s.click(IDOK).click(main::ScalingOptions).replaceText(c.edit, c.text).expect([&] { dialog = s.activeWindow(); });
+        s.click(IDOK).click(main::ScalingOptions).replaceText(c.edit, c.text).expect([&] {
+            dialog = s.activeWindow();
+        });
         s.click(IDOK).expect([&] {
             if (c.message == nullptr) {
                 EXPECT_TRUE(s.messageBoxes.empty());
@@ -408,30 +545,45 @@ using SO = model::ScalingOptions;
 INSTANTIATE_TEST_SUITE_P(
     Scaling, ScalingRange,
     testing::Values(
-        RangeCase{"XSizeEmpty", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
-        RangeCase{"XSizeZero", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "0", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
-        RangeCase{"XSizeNotANumber", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "12a", "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeEmpty", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "",
+                  "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeZero", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "0",
+                  "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
+        RangeCase{"XSizeNotANumber", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "12a",
+                  "X pixels must be\nin the range 1..9999", &SO::horizontalSize},
         RangeCase{"XSizeOne", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "1", nullptr, &SO::horizontalSize},
-        RangeCase{"XSizeTop", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "9999", nullptr, &SO::horizontalSize},
-        RangeCase{"YSizeEmpty", scaling::SpecifyAspectRatio, scaling::VerticalSize, "", "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
-        RangeCase{"YSizeZero", scaling::SpecifyAspectRatio, scaling::VerticalSize, "0", "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
+        RangeCase{"XSizeTop", scaling::SpecifyAspectRatio, scaling::HorizontalSize, "9999", nullptr,
+                  &SO::horizontalSize},
+        RangeCase{"YSizeEmpty", scaling::SpecifyAspectRatio, scaling::VerticalSize, "",
+                  "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
+        RangeCase{"YSizeZero", scaling::SpecifyAspectRatio, scaling::VerticalSize, "0",
+                  "Y pixels must be\nin the range 1..9999", &SO::verticalSize},
         RangeCase{"YSizeTop", scaling::SpecifyAspectRatio, scaling::VerticalSize, "9999", nullptr, &SO::verticalSize},
-        RangeCase{"XOffsetEmpty", scaling::SpecifyAspectRatio, scaling::OffsetX, "", "X offset must be\nin the range 0..9999", &SO::xOffset},
+        RangeCase{"XOffsetEmpty", scaling::SpecifyAspectRatio, scaling::OffsetX, "",
+                  "X offset must be\nin the range 0..9999", &SO::xOffset},
         RangeCase{"XOffsetZero", scaling::SpecifyAspectRatio, scaling::OffsetX, "0", nullptr, &SO::xOffset},
         RangeCase{"XOffsetTop", scaling::SpecifyAspectRatio, scaling::OffsetX, "9999", nullptr, &SO::xOffset},
-        RangeCase{"YOffsetEmpty", scaling::SpecifyAspectRatio, scaling::OffsetY, "", "Y offset must be\nin the range 0..9999", &SO::yOffset},
-        RangeCase{"YOffsetNotANumber", scaling::SpecifyAspectRatio, scaling::OffsetY, "x", "Y offset must be\nin the range 0..9999", &SO::yOffset},
-        RangeCase{"AspectZero", scaling::SpecifyAspectRatio, scaling::AspectRatio, "0", "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
-        RangeCase{"AspectAboveHundred", scaling::SpecifyAspectRatio, scaling::AspectRatio, "101", "aspect ratio must be\nin the range 1..100",
-                  &SO::aspectRatio},
-        RangeCase{"AspectEmpty", scaling::SpecifyAspectRatio, scaling::AspectRatio, "", "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
+        RangeCase{"YOffsetEmpty", scaling::SpecifyAspectRatio, scaling::OffsetY, "",
+                  "Y offset must be\nin the range 0..9999", &SO::yOffset},
+        RangeCase{"YOffsetNotANumber", scaling::SpecifyAspectRatio, scaling::OffsetY, "x",
+                  "Y offset must be\nin the range 0..9999", &SO::yOffset},
+        RangeCase{"AspectZero", scaling::SpecifyAspectRatio, scaling::AspectRatio, "0",
+                  "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
+        RangeCase{"AspectAboveHundred", scaling::SpecifyAspectRatio, scaling::AspectRatio, "101",
+                  "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
+        RangeCase{"AspectEmpty", scaling::SpecifyAspectRatio, scaling::AspectRatio, "",
+                  "aspect ratio must be\nin the range 1..100", &SO::aspectRatio},
         RangeCase{"AspectHundred", scaling::SpecifyAspectRatio, scaling::AspectRatio, "100", nullptr, &SO::aspectRatio},
         RangeCase{"AspectOne", scaling::SpecifyAspectRatio, scaling::AspectRatio, "1", nullptr, &SO::aspectRatio},
-        RangeCase{"DpiXZero", scaling::SpecifyResolution, scaling::DpiX, "0", "dpiX must be\nin the range 1..9999", &SO::dpiX},
-        RangeCase{"DpiXEmpty", scaling::SpecifyResolution, scaling::DpiX, "", "dpiX must be\nin the range 1..9999", &SO::dpiX},
+        RangeCase{"DpiXZero", scaling::SpecifyResolution, scaling::DpiX, "0", "dpiX must be\nin the range 1..9999",
+                  &SO::dpiX},
+        RangeCase{"DpiXEmpty", scaling::SpecifyResolution, scaling::DpiX, "", "dpiX must be\nin the range 1..9999",
+                  &SO::dpiX},
         RangeCase{"DpiXTop", scaling::SpecifyResolution, scaling::DpiX, "9999", nullptr, &SO::dpiX},
-        RangeCase{"DpiYEmpty", scaling::SpecifyResolution, scaling::DpiY, "", "dpiY must be\nin the range 1..9999", &SO::dpiY},
-        RangeCase{"DpiYZero", scaling::SpecifyResolution, scaling::DpiY, "0", "dpiY must be\nin the range 1..9999", &SO::dpiY},
+        RangeCase{"DpiYEmpty", scaling::SpecifyResolution, scaling::DpiY, "", "dpiY must be\nin the range 1..9999",
+                  &SO::dpiY},
+        RangeCase{"DpiYZero", scaling::SpecifyResolution, scaling::DpiY, "0", "dpiY must be\nin the range 1..9999",
+                  &SO::dpiY},
         RangeCase{"DpiYOne", scaling::SpecifyResolution, scaling::DpiY, "1", nullptr, &SO::dpiY}),
     [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
@@ -441,9 +593,19 @@ TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
         s.click(scaling::Mirror).click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --^"); });
         s.click(main::ScalingOptions).click(scaling::Mirror);  // mirror off again, stored only by a passing OK
         s.click(scaling::PreserveAspect).click(scaling::Flip);
-        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "b").type(scaling::HorizontalSize, "640").pick(scaling::HorizontalUnits, "p");
-        s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "0").pick(scaling::VerticalUnits, "p");
-        s.click(scaling::Offset).type(scaling::OffsetX, "5").pick(scaling::OffsetXUnits, "c").type(scaling::OffsetY, "7").pick(scaling::OffsetYUnits, "i");
+        s.click(scaling::ScaleHorizontally)
+            .pick(scaling::HorizontalType, "b")
+            .type(scaling::HorizontalSize, "640")
+            .pick(scaling::HorizontalUnits, "p");
+        s.click(scaling::ScaleVertically)
+            .pick(scaling::VerticalType, "b")
+            .type(scaling::VerticalSize, "0")
+            .pick(scaling::VerticalUnits, "p");
+        s.click(scaling::Offset)
+            .type(scaling::OffsetX, "5")
+            .pick(scaling::OffsetXUnits, "c")
+            .type(scaling::OffsetY, "7")
+            .pick(scaling::OffsetYUnits, "i");
         s.click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "50");
         s.click(IDOK).expect([&] {
             ASSERT_EQ(s.messageBoxes.size(), 1u);
@@ -482,7 +644,12 @@ TEST(ScalingDialog, ABadVerticalSizeStoresWhatComesBeforeItAndNothingAfter) {
 TEST(ScalingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
-        s.click(scaling::Offset).type(scaling::OffsetX, "0").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "0").pick(scaling::OffsetYUnits, "p").click(IDOK);
+        s.click(scaling::Offset)
+            .type(scaling::OffsetX, "0")
+            .pick(scaling::OffsetXUnits, "p")
+            .type(scaling::OffsetY, "0")
+            .pick(scaling::OffsetYUnits, "p")
+            .click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -_0p0p"); });
         s.click(main::ScalingOptions).expect([&] {
             EXPECT_TRUE(s.checked(scaling::Offset));
@@ -509,11 +676,27 @@ TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
     ScriptedDriver s;
     scalingRoad(s, [](ScriptedDriver& s) {
         s.click(IDOK).type(main::InputFile, "IN.GIF").click(main::ScalingOptions);
-        s.click(scaling::ScaleHorizontally).pick(scaling::HorizontalType, "a").type(scaling::HorizontalSize, "10").pick(scaling::HorizontalUnits, "p");
-        s.click(scaling::ScaleVertically).pick(scaling::VerticalType, "b").type(scaling::VerticalSize, "20").pick(scaling::VerticalUnits, "i");
-        s.click(scaling::Offset).type(scaling::OffsetX, "1").pick(scaling::OffsetXUnits, "p").type(scaling::OffsetY, "2").pick(scaling::OffsetYUnits, "c");
-        s.click(scaling::PreserveAspect).click(scaling::Flip).click(scaling::Mirror).click(scaling::SpecifyAspectRatio).type(scaling::AspectRatio, "30").click(IDOK);
-        s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30"); });
+        s.click(scaling::ScaleHorizontally)
+            .pick(scaling::HorizontalType, "a")
+            .type(scaling::HorizontalSize, "10")
+            .pick(scaling::HorizontalUnits, "p");
+        s.click(scaling::ScaleVertically)
+            .pick(scaling::VerticalType, "b")
+            .type(scaling::VerticalSize, "20")
+            .pick(scaling::VerticalUnits, "i");
+        s.click(scaling::Offset)
+            .type(scaling::OffsetX, "1")
+            .pick(scaling::OffsetXUnits, "p")
+            .type(scaling::OffsetY, "2")
+            .pick(scaling::OffsetYUnits, "c");
+        s.click(scaling::PreserveAspect)
+            .click(scaling::Flip)
+            .click(scaling::Mirror)
+            .click(scaling::SpecifyAspectRatio)
+            .type(scaling::AspectRatio, "30")
+            .click(IDOK);
+        s.expect(
+            [&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30"); });
         s.click(main::ScalingOptions).click(common::Clear).expect([&] {
             const auto& r = model::scalingOptions;
             EXPECT_EQ(r.scalingFragment, "");  // emptied at once
@@ -522,13 +705,18 @@ TEST(ScalingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             EXPECT_EQ(r.horizontalUnits, "");
             // Clear alone leaves the shown line as it was.
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE IN.GIF -Xa10p -Yb20i -_1p2c -+ -^ --^ D30");
-            for (int id : {scaling::PreserveAspect, scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::Flip, scaling::Mirror, scaling::Offset, scaling::SpecifyAspectRatio}) EXPECT_FALSE(s.checked(id)) << id;
+            for (int id : {scaling::PreserveAspect, scaling::ScaleHorizontally, scaling::ScaleVertically, scaling::Flip,
+                           scaling::Mirror, scaling::Offset, scaling::SpecifyAspectRatio})
+                EXPECT_FALSE(s.checked(id)) << id;
             EXPECT_TRUE(s.checked(scaling::Neither));
-            for (int id : {scaling::HorizontalType, scaling::VerticalType, scaling::HorizontalUnits, scaling::VerticalUnits, scaling::OffsetXUnits, scaling::OffsetYUnits}) {
+            for (int id : {scaling::HorizontalType, scaling::VerticalType, scaling::HorizontalUnits,
+                           scaling::VerticalUnits, scaling::OffsetXUnits, scaling::OffsetYUnits}) {
                 EXPECT_TRUE(s.items(id).empty()) << id;
                 EXPECT_FALSE(s.enabled(id)) << id;
             }
-            for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::AspectRatio, scaling::OffsetX, scaling::OffsetY}) EXPECT_EQ(s.text(id), "") << id;
+            for (int id : {scaling::HorizontalSize, scaling::VerticalSize, scaling::AspectRatio, scaling::OffsetX,
+                           scaling::OffsetY})
+                EXPECT_EQ(s.text(id), "") << id;
         });
         s.click(IDOK).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE IN.GIF"); });
     });

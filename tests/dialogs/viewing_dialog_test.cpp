@@ -26,37 +26,45 @@ using test::focusedId;
 using test::shownCommandLine;
 
 
-const std::vector<std::string> kNormalResolutions = {"320x200", "360x480", "640x480",
+const std::vector<std::string> kNormalResolutions = {"320x200", "360x480",  "640x480",
                                                      "800x600", "1024x768", "1280x1024"};
 const std::vector<std::string> kTrueColourResolutions = {"640x480", "800x600", "1024x768", "1280x1024"};
 
 // Opens the main command dialog and the Viewing dialog, runs `body` (which
 // must close the Viewing dialog), then leaves the program.
-int viewingRoad(ScriptedDriver& s, const Actions& body) { return test::optionDialogRoad(s, main::ViewingOptions, body); }
+int viewingRoad(ScriptedDriver& s, const Actions& body) {
+    return test::optionDialogRoad(s, main::ViewingOptions, body);
+}
 
 
 TEST(ViewingDialog, OpensWithNoModeNoResolutionAndNoOffset) {
     ScriptedDriver s;
-    EXPECT_EQ(viewingRoad(s, [](ScriptedDriver& s) {
-                  s.expect([&] {
-                      EXPECT_EQ(s.activeCaption(), "Viewing Options");
-                      EXPECT_EQ(focusedId(), 1);
-                      EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
-                      for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour, viewing::ViewScaledTrueColour, viewing::OffsetView}) EXPECT_FALSE(s.checked(id)) << id;
-                      EXPECT_TRUE(s.items(viewing::Resolution).empty());
-                      EXPECT_FALSE(s.enabled(viewing::Resolution));
-                      for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel}) EXPECT_FALSE(s.enabled(id)) << id;
-                      EXPECT_EQ(s.text(viewing::OffsetX), "");
-                      EXPECT_EQ(s.text(viewing::OffsetY), "");
-                  })
-                      .click(IDOK)
-                      .expect([&] {
-                          EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                          EXPECT_EQ(model::viewingOptions.viewingFragment, "");
-                          EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
-                      });
-              }),
-              0);
+    EXPECT_EQ(
+        viewingRoad(
+            s,
+            [](ScriptedDriver& s) {
+                s.expect([&] {
+                     EXPECT_EQ(s.activeCaption(), "Viewing Options");
+                     EXPECT_EQ(focusedId(), 1);
+                     EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
+                     for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour,
+                                    viewing::ViewScaledTrueColour, viewing::OffsetView})
+                         EXPECT_FALSE(s.checked(id)) << id;
+                     EXPECT_TRUE(s.items(viewing::Resolution).empty());
+                     EXPECT_FALSE(s.enabled(viewing::Resolution));
+                     for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel})
+                         EXPECT_FALSE(s.enabled(id)) << id;
+                     EXPECT_EQ(s.text(viewing::OffsetX), "");
+                     EXPECT_EQ(s.text(viewing::OffsetY), "");
+                 })
+                    .click(IDOK)
+                    .expect([&] {
+                        EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                        EXPECT_EQ(model::viewingOptions.viewingFragment, "");
+                        EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
+                    });
+            }),
+        0);
 }
 
 // ---- picking a mode ----
@@ -95,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(Viewing, ViewingMode,
                                          ModeCase{viewing::ViewScaled, &kNormalResolutions, " -V640"},
                                          ModeCase{viewing::ViewTrueColour, &kTrueColourResolutions, " --v640"},
                                          ModeCase{viewing::ViewScaledTrueColour, &kTrueColourResolutions, " --V640"}),
-                         [](const testing::TestParamInfo<ModeCase>& info) { return "Mode" + std::to_string(info.param.mode); });
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                             return "Mode" + std::to_string(info.param.mode);
+                         });
 
 TEST(ViewingDialog, MovingBetweenNormalAndTrueColourRefillsTheListAndChooses640Again) {
     ScriptedDriver s;
@@ -134,15 +144,16 @@ class ViewingFragment : public testing::TestWithParam<FragmentCase> {};
 TEST_P(ViewingFragment, OkBuildsTheFragmentAndRecomposes) {
     const FragmentCase& c = GetParam();
     ScriptedDriver s;
-    EXPECT_EQ(viewingRoad(s, [&](ScriptedDriver& s) {
-                  c.actions(s);
-                  s.click(IDOK).expect([&] {
-                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                      EXPECT_TRUE(s.messageBoxes.empty());
-                      EXPECT_EQ(model::viewingOptions.viewingFragment, c.fragment);
-                      EXPECT_EQ(s.text(main::CommandLine), std::string("KALVINE.EXE") + c.fragment);
-                  });
-              }),
+    EXPECT_EQ(viewingRoad(s,
+                          [&](ScriptedDriver& s) {
+                              c.actions(s);
+                              s.click(IDOK).expect([&] {
+                                  EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                                  EXPECT_TRUE(s.messageBoxes.empty());
+                                  EXPECT_EQ(model::viewingOptions.viewingFragment, c.fragment);
+                                  EXPECT_EQ(s.text(main::CommandLine), std::string("KALVINE.EXE") + c.fragment);
+                              });
+                          }),
               0);
 }
 
@@ -150,21 +161,49 @@ INSTANTIATE_TEST_SUITE_P(
     Viewing, ViewingFragment,
     testing::Values(
         FragmentCase{"Nothing", [](ScriptedDriver&) {}, ""},
-        FragmentCase{"ScaledTrueColour1024", [](ScriptedDriver& s) { s.click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1024"); }, " --V1024"},
-        FragmentCase{"TrueColour1280", [](ScriptedDriver& s) { s.click(viewing::ViewTrueColour).pick(viewing::Resolution, "1280"); }, " --v1280"},
-        FragmentCase{"Image320", [](ScriptedDriver& s) { s.click(viewing::ViewImage).pick(viewing::Resolution, "320"); }, " -v320"},
-        FragmentCase{"Scaled360", [](ScriptedDriver& s) { s.click(viewing::ViewScaled).pick(viewing::Resolution, "360"); }, " -V360"},
-        FragmentCase{"Scaled800", [](ScriptedDriver& s) { s.click(viewing::ViewScaled).pick(viewing::Resolution, "800"); }, " -V800"},
+        FragmentCase{"ScaledTrueColour1024",
+                     [](ScriptedDriver& s) {
+                         s.click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1024");
+                     },
+                     " --V1024"},
+        FragmentCase{"TrueColour1280",
+                     [](ScriptedDriver& s) { s.click(viewing::ViewTrueColour).pick(viewing::Resolution, "1280"); },
+                     " --v1280"},
+        FragmentCase{"Image320",
+                     [](ScriptedDriver& s) { s.click(viewing::ViewImage).pick(viewing::Resolution, "320"); }, " -v320"},
+        FragmentCase{"Scaled360",
+                     [](ScriptedDriver& s) { s.click(viewing::ViewScaled).pick(viewing::Resolution, "360"); },
+                     " -V360"},
+        FragmentCase{"Scaled800",
+                     [](ScriptedDriver& s) { s.click(viewing::ViewScaled).pick(viewing::Resolution, "800"); },
+                     " -V800"},
         // The two offsets are kept apart by a blank: X 10 and Y 20 never read as 1020.
         FragmentCase{"ImageWithOffsets",
-                     [](ScriptedDriver& s) { s.click(viewing::ViewImage).click(viewing::OffsetView).type(viewing::OffsetX, "10").type(viewing::OffsetY, "20"); },
+                     [](ScriptedDriver& s) {
+                         s.click(viewing::ViewImage)
+                             .click(viewing::OffsetView)
+                             .type(viewing::OffsetX, "10")
+                             .type(viewing::OffsetY, "20");
+                     },
                      " -v640 -_10 20"},
-        FragmentCase{"OffsetsAlone", [](ScriptedDriver& s) { s.click(viewing::OffsetView).type(viewing::OffsetX, "102").type(viewing::OffsetY, "0"); },
+        FragmentCase{"OffsetsAlone",
+                     [](ScriptedDriver& s) {
+                         s.click(viewing::OffsetView).type(viewing::OffsetX, "102").type(viewing::OffsetY, "0");
+                     },
                      " -_102 0"},
-        FragmentCase{"OffsetsAtTheirEnds", [](ScriptedDriver& s) { s.click(viewing::OffsetView).type(viewing::OffsetX, "0").type(viewing::OffsetY, "9999"); },
+        FragmentCase{"OffsetsAtTheirEnds",
+                     [](ScriptedDriver& s) {
+                         s.click(viewing::OffsetView).type(viewing::OffsetX, "0").type(viewing::OffsetY, "9999");
+                     },
                      " -_0 9999"},
         FragmentCase{"OffsetSwitchedOffAgain",
-                     [](ScriptedDriver& s) { s.click(viewing::OffsetView).type(viewing::OffsetX, "1").type(viewing::OffsetY, "2").click(viewing::OffsetView); }, ""}),
+                     [](ScriptedDriver& s) {
+                         s.click(viewing::OffsetView)
+                             .type(viewing::OffsetX, "1")
+                             .type(viewing::OffsetY, "2")
+                             .click(viewing::OffsetView);
+                     },
+                     ""}),
     [](const testing::TestParamInfo<FragmentCase>& info) { return std::string(info.param.name); });
 
 TEST(ViewingDialog, OffsetViewIsStoredAtOnceAndSwitchesItsControls) {
@@ -173,7 +212,8 @@ TEST(ViewingDialog, OffsetViewIsStoredAtOnceAndSwitchesItsControls) {
         s.click(viewing::OffsetView)
             .expect([&] {
                 EXPECT_EQ(model::viewingOptions.offsetView, 1);
-                for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel}) EXPECT_TRUE(s.enabled(id)) << id;
+                for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel})
+                    EXPECT_TRUE(s.enabled(id)) << id;
                 EXPECT_EQ(s.text(viewing::OffsetX), "");
                 EXPECT_EQ(s.text(viewing::OffsetY), "");
             })
@@ -186,7 +226,8 @@ TEST(ViewingDialog, OffsetViewIsStoredAtOnceAndSwitchesItsControls) {
             .click(viewing::OffsetView)
             .expect([&] {
                 EXPECT_EQ(model::viewingOptions.offsetView, 0);
-                for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel}) EXPECT_FALSE(s.enabled(id)) << id;
+                for (int id : {viewing::OffsetX, viewing::OffsetXLabel, viewing::OffsetY, viewing::OffsetYLabel})
+                    EXPECT_FALSE(s.enabled(id)) << id;
                 EXPECT_EQ(s.text(viewing::OffsetX), "");
                 EXPECT_EQ(s.text(viewing::OffsetY), "");
                 EXPECT_EQ(s.activeCaption(), "Viewing Options");
@@ -201,7 +242,7 @@ struct RangeCase {
     const char* name;
     const char* x;
     const char* y;
-    const char* message;  // null: both pass
+    const char* message;        // null: both pass
     uint16_t storedX, storedY;  // in the record after the OK
 };
 
@@ -216,7 +257,10 @@ TEST_P(ViewingRange, OkChecksXThenY) {
     HWND dialog = 0;
     viewingRoad(s, [&](ScriptedDriver& s) {
         s.click(viewing::OffsetView).type(viewing::OffsetX, "7").type(viewing::OffsetY, "7").click(IDOK);
-        s.click(main::ViewingOptions).click(viewing::ViewImage).replaceText(viewing::OffsetX, c.x).replaceText(viewing::OffsetY, c.y);
+        s.click(main::ViewingOptions)
+            .click(viewing::ViewImage)
+            .replaceText(viewing::OffsetX, c.x)
+            .replaceText(viewing::OffsetY, c.y);
         s.expect([&] { dialog = s.activeWindow(); });
         s.click(IDOK).expect([&] {
             const auto& v = model::viewingOptions;
@@ -247,14 +291,15 @@ TEST_P(ViewingRange, OkChecksXThenY) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Viewing, ViewingRange,
-                         testing::Values(RangeCase{"XEmpty", "", "5", "X offset must be\nin the range 0..9999", 0, 7},
-                                         RangeCase{"XNotANumber", "1a", "5", "X offset must be\nin the range 0..9999", 0, 7},
-                                         RangeCase{"BothEmptyReportsXOnly", "", "", "X offset must be\nin the range 0..9999", 0, 7},
-                                         RangeCase{"YEmpty", "5", "", "Y offset must be\nin the range 0..9999", 5, 0},
-                                         RangeCase{"YSigned", "5", "-1", "Y offset must be\nin the range 0..9999", 5, 0},
-                                         RangeCase{"ZeroAndTop", "0", "9999", nullptr, 0, 9999}),
-                         [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Viewing, ViewingRange,
+    testing::Values(RangeCase{"XEmpty", "", "5", "X offset must be\nin the range 0..9999", 0, 7},
+                    RangeCase{"XNotANumber", "1a", "5", "X offset must be\nin the range 0..9999", 0, 7},
+                    RangeCase{"BothEmptyReportsXOnly", "", "", "X offset must be\nin the range 0..9999", 0, 7},
+                    RangeCase{"YEmpty", "5", "", "Y offset must be\nin the range 0..9999", 5, 0},
+                    RangeCase{"YSigned", "5", "-1", "Y offset must be\nin the range 0..9999", 5, 0},
+                    RangeCase{"ZeroAndTop", "0", "9999", nullptr, 0, 9999}),
+    [](const testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
 TEST(ViewingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
     ScriptedDriver s;
@@ -284,11 +329,17 @@ TEST(ViewingDialog, AStoredOffsetOfZeroShowsEmptyAndFailsUntilANumberIsTyped) {
 TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(viewing::ViewScaledTrueColour).pick(viewing::Resolution, "1280").click(viewing::OffsetView).type(viewing::OffsetX, "12").type(viewing::OffsetY, "34").click(IDOK);
+        s.click(viewing::ViewScaledTrueColour)
+            .pick(viewing::Resolution, "1280")
+            .click(viewing::OffsetView)
+            .type(viewing::OffsetX, "12")
+            .type(viewing::OffsetY, "34")
+            .click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE --V1280 -_12 34"); });
         s.click(main::ViewingOptions).expect([&] {
             EXPECT_TRUE(s.checked(viewing::ViewScaledTrueColour));
-            for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour}) EXPECT_FALSE(s.checked(id)) << id;
+            for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour})
+                EXPECT_FALSE(s.checked(id)) << id;
             EXPECT_EQ(s.items(viewing::Resolution), kTrueColourResolutions);
             EXPECT_EQ(s.selectedText(viewing::Resolution), "1280x1024");
             EXPECT_TRUE(s.checked(viewing::OffsetView));
@@ -306,7 +357,12 @@ TEST(ViewingDialog, ReopeningShowsTheStoredModeResolutionAndOffsets) {
 TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
     ScriptedDriver s;
     viewingRoad(s, [](ScriptedDriver& s) {
-        s.click(viewing::ViewScaled).pick(viewing::Resolution, "800").click(viewing::OffsetView).type(viewing::OffsetX, "3").type(viewing::OffsetY, "4").click(IDOK);
+        s.click(viewing::ViewScaled)
+            .pick(viewing::Resolution, "800")
+            .click(viewing::OffsetView)
+            .type(viewing::OffsetX, "3")
+            .type(viewing::OffsetY, "4")
+            .click(IDOK);
         s.expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -V800 -_3 4"); });
         s.click(main::ViewingOptions).click(common::Clear).expect([&] {
             const auto& v = model::viewingOptions;
@@ -316,7 +372,9 @@ TEST(ViewingDialog, ClearResetsTheControlsAndOnlyTheClosingOkRecomposes) {
             EXPECT_EQ(v.resolutionEntry, "");
             EXPECT_EQ(shownCommandLine(), "KALVINE.EXE -V800 -_3 4");
             EXPECT_EQ(controls::helpContext, help::viewing::Dialog);
-            for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour, viewing::ViewScaledTrueColour, viewing::OffsetView}) EXPECT_FALSE(s.checked(id)) << id;
+            for (int id : {viewing::ViewImage, viewing::ViewScaled, viewing::ViewTrueColour,
+                           viewing::ViewScaledTrueColour, viewing::OffsetView})
+                EXPECT_FALSE(s.checked(id)) << id;
             EXPECT_TRUE(s.items(viewing::Resolution).empty());
             EXPECT_FALSE(s.enabled(viewing::Resolution));
             EXPECT_EQ(s.text(viewing::OffsetX), "");

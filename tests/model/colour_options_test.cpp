@@ -25,8 +25,7 @@ ColourOptions with(void (*set)(ColourOptions&)) {
 
 const ColourCase kCases[] = {
     {"reset_state", ColourOptions{}, ""},
-    {"paletted_colours_dither",
-     with([](ColourOptions& c) {
+    {"paletted_colours_dither", with([](ColourOptions& c) {
          c.paletteMode = 1064;
          c.specifyColours = 1;
          c.colourCount = 256;
@@ -36,8 +35,7 @@ const ColourCase kCases[] = {
          c.perturbation = 5;
      }),
      " -8 -c256 16 -ds1 5"},
-    {"many_items_in_order",
-     with([](ColourOptions& c) {
+    {"many_items_in_order", with([](ColourOptions& c) {
          c.blackAndWhite = c.negate = 1;
          c.paletteMode = 1062;
          c.inputGamma = 1;
@@ -54,42 +52,36 @@ const ColourCase kCases[] = {
          c.undercolourFile = R"(C:\UCR.DAT)";
      }),
      R"( -b -N -24 Gi2.2 Gp1.0 -z1 2 3 -f C:\PAL\STD.PAL -C C:\UCR.DAT)"},
-    {"output_gamma_and_bare_spiff",
-     with([](ColourOptions& c) {
+    {"output_gamma_and_bare_spiff", with([](ColourOptions& c) {
          c.outputGamma = 1;
          c.colourMapping = 1069;
      }),
      " Go0.0 -S"},
-    {"spiff_with_type",
-     with([](ColourOptions& c) {
+    {"spiff_with_type", with([](ColourOptions& c) {
          c.colourMapping = 1069;
          c.spiffType = "b";
      }),
      " -Sb"},
     {"selection_blanks_around_empty_codes", with([](ColourOptions& c) { c.paletteSelection = 1; }), " -z0  "},
-    {"dither_without_serpentine",
-     with([](ColourOptions& c) {
+    {"dither_without_serpentine", with([](ColourOptions& c) {
          c.dither = 1;
          c.ditherType = "1";
      }),
      " -d1 0"},
-    {"false_colour_and_ega",
-     with([](ColourOptions& c) {
+    {"false_colour_and_ega", with([](ColourOptions& c) {
          c.colourMapping = 1071;
          c.mappingFile = "PAL.GIF";
          c.paletteMode = 1065;
      }),
      " -E -F PAL.GIF"},
-    {"file_names_with_blanks_quoted",
-     with([](ColourOptions& c) {
+    {"file_names_with_blanks_quoted", with([](ColourOptions& c) {
          c.colourMapping = 1070;
          c.mappingFile = "/home/u/My Palettes/STD.PAL";
          c.undercolourRemoval = 1;
          c.undercolourFile = "MY UCR.DAT";
      }),
      R"( -f "/home/u/My Palettes/STD.PAL" -C "MY UCR.DAT")"},
-    {"items_off_ignore_their_fields",
-     with([](ColourOptions& c) {
+    {"items_off_ignore_their_fields", with([](ColourOptions& c) {
          c.colourCount = 256;
          c.reservedColours = 8;
          c.serpentine = 1;
@@ -104,28 +96,24 @@ const ColourCase kCases[] = {
          c.sortType = "4";
      }),
      ""},
-    {"no_palette_other_items_stay",
-     with([](ColourOptions& c) {
+    {"no_palette_other_items_stay", with([](ColourOptions& c) {
          c.paletteMode = 1067;
          c.negate = 1;
      }),
      " -N"},
-    {"unknown_palette_and_mapping_write_nothing",
-     with([](ColourOptions& c) {
+    {"unknown_palette_and_mapping_write_nothing", with([](ColourOptions& c) {
          c.paletteMode = 1059;
          c.colourMapping = 1072;
          c.mappingFile = "X.PAL";
      }),
      ""},
     // The halftone and Bayer dithers keep their two-character codes.
-    {"two_character_dither_code",
-     with([](ColourOptions& c) {
+    {"two_character_dither_code", with([](ColourOptions& c) {
          c.dither = 1;
          c.ditherType = "20";
      }),
      " -d20 0"},
-    {"two_character_dither_code_serpentine",
-     with([](ColourOptions& c) {
+    {"two_character_dither_code_serpentine", with([](ColourOptions& c) {
          c.dither = c.serpentine = 1;
          c.ditherType = "22";
          c.perturbation = 127;
@@ -189,10 +177,10 @@ TEST_F(FreshModel, TheLongestColourFragmentIsNotCut) {
 
 TEST(GammaText, Validity) {
     const std::pair<const char*, bool> cases[] = {
-        {"0.0", true},   {"3.9", true},   {"4.0", true},    {"0.9", true},  {"2.2", true},  {"1.0", true},
-        {"4.1", false},  {"4.9", false},  {"5.0", false},   {"9.9", false}, {"-1.0", false}, {"1.25", false},
-        {"1", false},    {"", false},     {"1,0", false},   {"10", false},  {"1.a", false}, {"a.1", false},
-        {" .0", false},  {"0.0 ", false}, {"0 0", false},   {"/.0", false}, {"0.:", false},
+        {"0.0", true},  {"3.9", true},   {"4.0", true},  {"0.9", true},  {"2.2", true},   {"1.0", true},
+        {"4.1", false}, {"4.9", false},  {"5.0", false}, {"9.9", false}, {"-1.0", false}, {"1.25", false},
+        {"1", false},   {"", false},     {"1,0", false}, {"10", false},  {"1.a", false},  {"a.1", false},
+        {" .0", false}, {"0.0 ", false}, {"0 0", false}, {"/.0", false}, {"0.:", false},
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(isValidGammaText(text), valid) << '"' << text << '"';
 }
@@ -204,8 +192,8 @@ TEST(GammaText, SteppingAtTheEdges) {
         const char* next;  // nullptr: no step
     };
     const Case cases[] = {
-        {"3.9", true, "4.0"},   {"4.0", true, nullptr},  {"1.0", false, "0.9"}, {"0.0", false, nullptr},
-        {"0.9", true, "1.0"},   {"0.0", true, "0.1"},    {"4.0", false, "3.9"}, {"2.2", false, "2.1"},
+        {"3.9", true, "4.0"},   {"4.0", true, nullptr},  {"1.0", false, "0.9"},  {"0.0", false, nullptr},
+        {"0.9", true, "1.0"},   {"0.0", true, "0.1"},    {"4.0", false, "3.9"},  {"2.2", false, "2.1"},
         {"4.5", true, nullptr}, {"5.0", false, nullptr}, {"1,0", true, nullptr}, {"10", true, nullptr},
         {"", false, nullptr},   {"4.1", false, nullptr},
     };
@@ -289,9 +277,9 @@ TEST_F(FreshModel, ResetColourGivesTheStartValues) {
     resetColourOptions();
 
     const ColourOptions& c = colourOptions;
-    for (uint16_t flag : {c.specifyColours, c.reservedColours, c.dither, c.serpentine, c.perturbation, c.inputGamma,
-                          c.outputGamma, c.paletteGamma, c.undercolourRemoval, c.blackAndWhite, c.negate,
-                          c.paletteSelection}) {
+    for (uint16_t flag :
+         {c.specifyColours, c.reservedColours, c.dither, c.serpentine, c.perturbation, c.inputGamma, c.outputGamma,
+          c.paletteGamma, c.undercolourRemoval, c.blackAndWhite, c.negate, c.paletteSelection}) {
         EXPECT_EQ(flag, 0);
     }
     EXPECT_EQ(c.colourCount, 16);
@@ -301,9 +289,9 @@ TEST_F(FreshModel, ResetColourGivesTheStartValues) {
     EXPECT_EQ(c.outputGammaText.view(), "0.0");
     EXPECT_EQ(c.paletteGammaText.view(), "0.0");
     EXPECT_EQ(c.sortType.view(), "0");
-    for (std::string_view text : {c.ditherType.view(), c.spiffType.view(), c.mappingFile.view(),
-                                  c.undercolourFile.view(), c.selectionType.view(), c.swapType.view(),
-                                  c.colourFragment.view()}) {
+    for (std::string_view text :
+         {c.ditherType.view(), c.spiffType.view(), c.mappingFile.view(), c.undercolourFile.view(),
+          c.selectionType.view(), c.swapType.view(), c.colourFragment.view()}) {
         EXPECT_TRUE(text.empty());
     }
 }

@@ -19,11 +19,11 @@ TEST(FixedText, SetCutsAtCapacityOnACharacterBoundary) {
     const Case cases[] = {
         {"abcde", "abcde"},
         {"abcdefgh", "abcde"},
-        {"abcd\xC3\xA9", "abcd"},                // é would need bytes 5 and 6
-        {"abc\xC3\xA9z", "abc\xC3\xA9"},         // é fits whole
+        {"abcd\xC3\xA9", "abcd"},                          // é would need bytes 5 and 6
+        {"abc\xC3\xA9z", "abc\xC3\xA9"},                   // é fits whole
         {"ab\xE2\x82\xAC\xE2\x82\xAC", "ab\xE2\x82\xAC"},  // €€
-        {"a\xF0\x9F\x98\x80z", "a\xF0\x9F\x98\x80"},      // a 4-byte character fits whole
-        {"ab\xF0\x9F\x98\x80", "ab"},                     // ... or not at all
+        {"a\xF0\x9F\x98\x80z", "a\xF0\x9F\x98\x80"},       // a 4-byte character fits whole
+        {"ab\xF0\x9F\x98\x80", "ab"},                      // ... or not at all
         {"", ""},
     };
     for (const Case& c : cases) {

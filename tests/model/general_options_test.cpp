@@ -27,8 +27,7 @@ GeneralOptions with(void (*set)(GeneralOptions&)) {
 const GeneralCase kCases[] = {
     {"nothing_on", GeneralOptions{}, "", 0},
     {"overwrite_and_quiet", with([](GeneralOptions& g) { g.overwrite = g.quiet = 1; }), " -o -Q", 0},
-    {"everything_on",
-     with([](GeneralOptions& g) {
+    {"everything_on", with([](GeneralOptions& g) {
          g.conserveMemory = g.displayImageStats = g.keepOutputName = g.programInformation = 1;
          g.overwrite = g.quiet = g.warnings = g.wildcard = g.converterHelp = g.overrideInputType = 1;
          g.helpTopic = "3";
@@ -36,22 +35,19 @@ const GeneralCase kCases[] = {
      }),
      " -$ -x -. -? -o -Q --W -h3 -=1 ", 1},
     {"help_without_topic", with([](GeneralOptions& g) { g.converterHelp = 1; }), " -h", 0},
-    {"input_type_two_digits",
-     with([](GeneralOptions& g) {
+    {"input_type_two_digits", with([](GeneralOptions& g) {
          g.overrideInputType = 1;
          g.inputType = "24";
      }),
      " -=24", 0},
     {"input_type_without_code", with([](GeneralOptions& g) { g.overrideInputType = 1; }), " -=", 0},
     {"wildcard_alone", with([](GeneralOptions& g) { g.wildcard = 1; }), "", 1},
-    {"codes_ignored_when_off",
-     with([](GeneralOptions& g) {
+    {"codes_ignored_when_off", with([](GeneralOptions& g) {
          g.helpTopic = "5";
          g.inputType = "33";
      }),
      "", 0},
-    {"each_switch_in_its_place",
-     with([](GeneralOptions& g) {
+    {"each_switch_in_its_place", with([](GeneralOptions& g) {
          g.warnings = g.conserveMemory = g.converterHelp = 1;
          g.helpTopic = "0";
      }),

@@ -48,8 +48,8 @@ TEST(OutputCatalogue, HelpContextIsThousandPlusIdWithTiffAndTargaSwapped) {
 }
 
 TEST(OutputCatalogue, ParameterListsLieInTheirRangeAndDefaultsSelectAnEntry) {
-    const std::set<std::string_view> labels = {"Compression Type", "Type", "Output type", "Goes type",
-                                               "Version", "Coding", "MacBinary"};
+    const std::set<std::string_view> labels = {"Compression Type", "Type",   "Output type", "Goes type",
+                                               "Version",          "Coding", "MacBinary"};
     int withList = 0;
     for (const OutputFormat& f : outputFormats()) {
         SCOPED_TRACE(res::stringTableText(f.id));

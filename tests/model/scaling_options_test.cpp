@@ -36,8 +36,7 @@ void setEverything(ScalingOptions& s, uint16_t number) {
 
 const ScalingCase kCases[] = {
     {"reset_state", ScalingOptions{}, ""},
-    {"both_scalings_and_mirror",
-     with([](ScalingOptions& s) {
+    {"both_scalings_and_mirror", with([](ScalingOptions& s) {
          s.scaleHorizontally = s.scaleVertically = s.mirrorImage = 1;
          s.horizontalScaleType = "b";
          s.horizontalSize = 640;
@@ -47,8 +46,7 @@ const ScalingCase kCases[] = {
          s.verticalUnits = "p";
      }),
      " -Xb640p -Yb480p --^"},
-    {"vertical_offset_preserve_flip_resolution",
-     with([](ScalingOptions& s) {
+    {"vertical_offset_preserve_flip_resolution", with([](ScalingOptions& s) {
          s.scaleVertically = 1;
          s.verticalScaleType = "a";
          s.verticalSize = 2;
@@ -64,44 +62,38 @@ const ScalingCase kCases[] = {
          s.dpiY = 150;
      }),
      " -Ya2x -_0p15c -+ -^ D300 150"},
-    {"aspect_ratio",
-     with([](ScalingOptions& s) {
+    {"aspect_ratio", with([](ScalingOptions& s) {
          s.aspectOrResolution = 1115;
          s.aspectRatio = 75;
          s.dpiX = 300;  // only the chosen numbers count
      }),
      " D75"},
-    {"empty_codes",
-     with([](ScalingOptions& s) {
+    {"empty_codes", with([](ScalingOptions& s) {
          s.scaleHorizontally = 1;
          s.horizontalSize = 640;
      }),
      " -X640"},
-    {"zero_offsets_in_pixels",
-     with([](ScalingOptions& s) {
+    {"zero_offsets_in_pixels", with([](ScalingOptions& s) {
          s.offsetImage = 1;
          s.xOffsetUnits = "p";
          s.yOffsetUnits = "p";
      }),
      " -_0p0p"},
     // Unchosen offset units are written as pixels, so that X and Y stay apart.
-    {"offset_units_unchosen_are_pixels",
-     with([](ScalingOptions& s) {
+    {"offset_units_unchosen_are_pixels", with([](ScalingOptions& s) {
          s.offsetImage = 1;
          s.xOffset = 10;
          s.yOffset = 20;
      }),
      " -_10p20p"},
-    {"offset_units_one_unchosen",
-     with([](ScalingOptions& s) {
+    {"offset_units_one_unchosen", with([](ScalingOptions& s) {
          s.offsetImage = 1;
          s.xOffset = 10;
          s.xOffsetUnits = "c";
          s.yOffset = 20;
      }),
      " -_10c20p"},
-    {"flags_off_ignore_their_fields",
-     with([](ScalingOptions& s) {
+    {"flags_off_ignore_their_fields", with([](ScalingOptions& s) {
          s.horizontalScaleType = "c";
          s.horizontalSize = 100;
          s.verticalSize = 100;
@@ -110,22 +102,19 @@ const ScalingCase kCases[] = {
          s.dpiX = s.dpiY = 72;
      }),
      ""},
-    {"unknown_choice_writes_nothing",
-     with([](ScalingOptions& s) {
+    {"unknown_choice_writes_nothing", with([](ScalingOptions& s) {
          s.aspectOrResolution = 1118;
          s.aspectRatio = 50;
      }),
      ""},
-    {"fixed_order_and_longest_in_range",
-     with([](ScalingOptions& s) {
+    {"fixed_order_and_longest_in_range", with([](ScalingOptions& s) {
          setEverything(s, 9999);
          s.aspectOrResolution = 1116;
      }),
      " -Xa9999p -Ya9999p -_9999p9999p -+ -^ --^ D9999 9999"},
     // The dialog checks the ranges, not the builder: whatever the record
     // holds is written, and even all numbers at their largest fit whole.
-    {"out_of_range_numbers_fit",
-     with([](ScalingOptions& s) { setEverything(s, 65535); }),
+    {"out_of_range_numbers_fit", with([](ScalingOptions& s) { setEverything(s, 65535); }),
      " -Xa65535p -Ya65535p -_65535p65535p -+ -^ --^ D65535 65535"},
 };
 
@@ -154,9 +143,9 @@ TEST_F(FreshModel, ResetScalingGivesTheStartValues) {
     buildScalingFragment();
     resetScalingOptions();
     const ScalingOptions& s = scalingOptions;
-    for (uint16_t n : {s.preserveAspectRatio, s.flipImage, s.mirrorImage, s.scaleHorizontally, s.horizontalSize,
-                       s.scaleVertically, s.verticalSize, s.dpiX, s.dpiY, s.aspectRatio, s.offsetImage, s.xOffset,
-                       s.yOffset}) {
+    for (uint16_t n :
+         {s.preserveAspectRatio, s.flipImage, s.mirrorImage, s.scaleHorizontally, s.horizontalSize, s.scaleVertically,
+          s.verticalSize, s.dpiX, s.dpiY, s.aspectRatio, s.offsetImage, s.xOffset, s.yOffset}) {
         EXPECT_EQ(n, 0);
     }
     EXPECT_EQ(s.aspectOrResolution, 1117);

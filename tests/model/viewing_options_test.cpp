@@ -26,7 +26,7 @@ const ViewingCase kCases[] = {
     {"true_colour_four_digits", 1132, "1280", 0, 0, 0, " --v1280"},
     {"mode_without_resolution", 1130, "", 0, 0, 0, " -v"},
     {"resolution_without_mode", 0, "800x", 0, 0, 0, "800"},  // a resolution is written even without a mode
-    {"offsets_without_flag", 0, "", 0, 10, 20, ""},       // offsets count only with the flag
+    {"offsets_without_flag", 0, "", 0, 10, 20, ""},          // offsets count only with the flag
     // The two offsets are kept apart by a blank: X 10 Y 20 is not X 102 Y 0.
     {"offsets_apart", 0, "", 1, 10, 20, " -_10 20"},
     {"offsets_apart_not_102_0", 0, "", 1, 102, 0, " -_102 0"},

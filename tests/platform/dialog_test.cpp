@@ -304,9 +304,7 @@ TEST_F(DialogTest, AQuitEndsTheModalLoopAndReachesTheLoopBelow) {
     EXPECT_EQ(msg.wParam, 3);
 }
 
-TEST_F(DialogTest, AMissingTemplateGivesMinusOne) {
-    EXPECT_EQ(dialogBox(0, "NO SUCH DIALOG", 0, recordingProc), -1);
-}
+TEST_F(DialogTest, AMissingTemplateGivesMinusOne) { EXPECT_EQ(dialogBox(0, "NO SUCH DIALOG", 0, recordingProc), -1); }
 
 TEST_F(DialogTest, ADialogWithAnUnknownControlClassFails) {
     static const win::ControlTemplate controls[] = {

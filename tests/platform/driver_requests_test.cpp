@@ -58,7 +58,8 @@ TEST_F(RequestsTest, AMessageBoxDisablesItsOwnerWhileItRunsAndIsAnswered) {
     HWND owner = makeOwner();
     d.owner = owner;
     d.answerMessageBox(IDCANCEL);
-    EXPECT_EQ(messageBox(owner, "Colours must be\nin the range 2..256", "VIViro", MB_OK | MB_ICONEXCLAMATION), IDCANCEL);
+    EXPECT_EQ(messageBox(owner, "Colours must be\nin the range 2..256", "VIViro", MB_OK | MB_ICONEXCLAMATION),
+              IDCANCEL);
     EXPECT_FALSE(d.ownerEnabled);
     EXPECT_TRUE(isWindowEnabled(owner));
     EXPECT_EQ(messageBox(owner, "second", "VIViro", MB_OK), IDOK) << "without an answer: OK";

@@ -55,13 +55,13 @@ TEST(DroppedUris, OnlyLocalFilesAndFoldersAreTaken) {
         {"http://example.org/a.png\n", std::nullopt},
         {"sftp://host" + a + "\n", std::nullopt},
         {"file://elsewhere.example" + a + "\n", std::nullopt},
-        {a + "\n", std::nullopt},                                   // a path, not a URI
-        {"file:a.png\n", std::nullopt},                             // not a whole path
+        {a + "\n", std::nullopt},                                        // a path, not a URI
+        {"file:a.png\n", std::nullopt},                                  // not a whole path
         {"file://" + a + "\nhttp://example.org/b.png\n", std::nullopt},  // one bad item refuses all
         {"file://" + f.dir.string() + "/missing.png\n", std::nullopt},
-        {"file:///dev/null\n", std::nullopt},                       // no file nor folder
+        {"file:///dev/null\n", std::nullopt},  // no file nor folder
         {"file://" + a + "%00.png\n", std::nullopt},
-        {"file://" + f.dir.string() + "/%4\n", std::nullopt},       // a broken escape
+        {"file://" + f.dir.string() + "/%4\n", std::nullopt},  // a broken escape
         {"file://" + f.dir.string() + "/%ZZ.png\n", std::nullopt},
         {"file://" + a + "?x=1\n", std::nullopt},
         {"file://" + a + "#part\n", std::nullopt},

@@ -77,18 +77,14 @@ TEST(LoadHelpFile, ReadsAFileAndRefusesWhatIsNoHelpFile) {
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const fs::path dir = tmpl;
 
-    {
-        std::ofstream(dir / "kv.hlp") << "[0] Contents\nSee [Output](#101).\n[101] Output Options\nText.\n";
-    }
+    { std::ofstream(dir / "kv.hlp") << "[0] Contents\nSee [Output](#101).\n[101] Output Options\nText.\n"; }
     auto file = loadHelpFile((dir / "kv.hlp").string());
     ASSERT_TRUE(file);
     ASSERT_NE(file->find(101), nullptr);
     EXPECT_EQ(file->find(101)->title, "Output Options");
 
     // A file over 8 MiB (sparse, so it costs nothing) is refused unread.
-    {
-        std::ofstream(dir / "huge.hlp") << "[0] Contents\n";
-    }
+    { std::ofstream(dir / "huge.hlp") << "[0] Contents\n"; }
     fs::resize_file(dir / "huge.hlp", 8 * 1024 * 1024 + 1);
     fs::create_directory(dir / "adir.hlp");
 

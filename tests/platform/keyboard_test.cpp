@@ -37,10 +37,9 @@ TEST_F(KeyboardTest, TheLayerTakesEveryNavigationKeyButWhatTheDisplayDoes) {
         bool display;  // the driver's widget carries it out; otherwise it is queued for the layer
     };
     const Case cases[] = {
-        {kEdit, VK_LEFT, true},    {kEdit, VK_DOWN, true},      {kEdit, VK_SPACE, true},
-        {kEdit, VK_TAB, false},    {kEdit, VK_RETURN, false},   {kEdit, VK_F1, false},
-        {kList, VK_DOWN, false},   {kList, VK_LEFT, false},     {kList, VK_SPACE, true},
-        {kList, VK_ESCAPE, false}, {IDCANCEL, VK_SPACE, false}, {IDCANCEL, VK_RIGHT, false},
+        {kEdit, VK_LEFT, true},    {kEdit, VK_DOWN, true},    {kEdit, VK_SPACE, true},     {kEdit, VK_TAB, false},
+        {kEdit, VK_RETURN, false}, {kEdit, VK_F1, false},     {kList, VK_DOWN, false},     {kList, VK_LEFT, false},
+        {kList, VK_SPACE, true},   {kList, VK_ESCAPE, false}, {IDCANCEL, VK_SPACE, false}, {IDCANCEL, VK_RIGHT, false},
         {kCheck, VK_SPACE, false}, {kRadioA, VK_UP, false},
     };
     s.expect([&] {

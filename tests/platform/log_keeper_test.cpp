@@ -27,7 +27,7 @@ namespace {
 
 struct Kept {
     std::string log;
-    std::string ring;       // what the ring holds, from its start
+    std::string ring;  // what the ring holds, from its start
     int logError = 0;
     uint64_t logLacksFrom = 0;
 };
@@ -136,19 +136,23 @@ TEST(LogKeeper, ALogThatCannotBeWrittenEndsWhereItFailedAndTheRingHasAll) {
     struct Case {
         const char* what;
         std::vector<std::string> pieces;
-        const char* device;     // the log is this device; else a file
-        rlim_t sizeLimit;       // on the keeper's files
-        std::string log;        // the file afterwards
+        const char* device;  // the log is this device; else a file
+        rlim_t sizeLimit;    // on the keeper's files
+        std::string log;     // the file afterwards
         int error;
         uint64_t lacksFrom;
     };
     const Case cases[] = {
         {"a full disk", {"abc\n", "def\n"}, "/dev/full", RLIM_INFINITY, "", ENOSPC, 0},
         {"past its size limit in its first write", {"0123456789"}, nullptr, 10, "CMD\n", EFBIG, 0},
-        {"past its size limit in a later write", {"abc\n", "defghij\n", "more\n"}, nullptr, 10, "CMD\nabc\n",
-         EFBIG, 4},
-        {"the drop line past its size limit", {"0123456789abcdefXYZ"}, nullptr, 4 + 16 + 10,
-         "CMD\n0123456789abcdef", EFBIG, 16},
+        {"past its size limit in a later write", {"abc\n", "defghij\n", "more\n"}, nullptr, 10, "CMD\nabc\n", EFBIG, 4},
+        {"the drop line past its size limit",
+         {"0123456789abcdefXYZ"},
+         nullptr,
+         4 + 16 + 10,
+         "CMD\n0123456789abcdef",
+         EFBIG,
+         16},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -14,9 +14,16 @@ const win::ControlTemplate kPanelControls[] = {
     {"EDIT", "", kText, 5, 5, 120, 40, kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY},
     {"BUTTON", "&Press", kPress, 5, 50, 40, 14, kChild | WS_TABSTOP | BS_PUSHBUTTON},
 };
-const win::DialogTemplate kPanel = {"PANELDLG", "Panel", 0, 0, 130, 70,
+const win::DialogTemplate kPanel = {"PANELDLG",
+                                    "Panel",
+                                    0,
+                                    0,
+                                    130,
+                                    70,
                                     WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                                    "MS Sans Serif", 8, kPanelControls};
+                                    "MS Sans Serif",
+                                    8,
+                                    kPanelControls};
 
 // What the modeless panel's procedure saw.
 struct PanelRecord {
@@ -132,11 +139,11 @@ TEST_F(ModelessDialogTest, AnEditGrowsAtItsEndPieceByPieceAndElsewhereAsAWhole) 
     };
     append(MAKELONG(0xFFFF, 0xFFFF), "two\n");
     append(MAKELONG(0xFFFF, 0xFFFF), "three");
-    append(MAKELONG(0, 3), "ONE");       // a selection inside: the whole text anew
-    append(MAKELONG(9, 5), "-");         // given backwards: the same selection
+    append(MAKELONG(0, 3), "ONE");  // a selection inside: the whole text anew
+    append(MAKELONG(9, 5), "-");    // given backwards: the same selection
     EXPECT_EQ(getWindowText(text), "ONE\nt-hree");
     const std::vector<std::pair<Change, std::string>> expected = {
-        {Change::Text, "one\n"},       {Change::Appended, "two\n"}, {Change::Appended, "three"},
+        {Change::Text, "one\n"},           {Change::Appended, "two\n"},   {Change::Appended, "three"},
         {Change::Text, "ONE\ntwo\nthree"}, {Change::Text, "ONE\nt-hree"},
     };
     EXPECT_EQ(driver.seen, expected);

@@ -30,10 +30,15 @@ TEST(OutputText, EveryIllFormedPartBecomesOneReplacementAndSplitSequencesSurvive
     };
     const Case cases[] = {
         {"ASCII", {"plain text\n"}, "plain text\n"},
-        {"valid of every length", {"\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"}, "\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"valid of every length",
+         {"\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+         "\x41\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"a sequence split over three reads", {"a\xF0\x9F", "\x98", "\x80z"}, "a\xF0\x9F\x98\x80z"},
         {"a Latin-1 byte", {"caf\xE9!"}, "caf" + kBad + "!"},
-        {"a lone continuation byte", {"a\x80" "b"}, "a" + kBad + "b"},
+        {"a lone continuation byte",
+         {"a\x80"
+          "b"},
+         "a" + kBad + "b"},
         {"bytes that start nothing", {"\xFF\xFE\xC0\xC1\xF5"}, kBad + kBad + kBad + kBad + kBad},
         {"an overlong form", {"\xE0\x80\xAF"}, kBad + kBad + kBad},
         {"a surrogate", {"\xED\xA0\x80"}, kBad + kBad + kBad},
@@ -58,11 +63,12 @@ TEST(OutputText, ACutLeavesWholeLinesOrWholeCharacters) {
         {"one\ntwo\nthree\n", 4, 8},
         {"one\ntwo\nthree\n", 5, 8},
         {"no line end", 3, 3},
-        {"\xC3\xA9\xC3\xA9", 1, 2},        // not inside a character
-        {longLine + "\nnext", 0, 0},       // a line end too far away: at the character
+        {"\xC3\xA9\xC3\xA9", 1, 2},   // not inside a character
+        {longLine + "\nnext", 0, 0},  // a line end too far away: at the character
         {"short", 9, 5},
     };
-    for (const Case& c : cases) EXPECT_EQ(lineCutPoint(c.text, c.from), c.cut) << c.text.substr(0, 20) << " from " << c.from;
+    for (const Case& c : cases)
+        EXPECT_EQ(lineCutPoint(c.text, c.from), c.cut) << c.text.substr(0, 20) << " from " << c.from;
 }
 
 TEST(OutputText, LongLinesAreBrokenAtTheLimitAndCharactersStayWhole) {
@@ -78,9 +84,20 @@ TEST(OutputText, LongLinesAreBrokenAtTheLimitAndCharactersStayWhole) {
         {"a long line, in one piece", {"abcdefghij"}, 4, "abcd\nefgh\nij"},
         {"a long line over several pieces", {"ab", "cde", "fghij", "\nk"}, 4, "abcd\nefgh\nij\nk"},
         {"a line end right at the limit adds no empty line", {"abcd", "\nx"}, 4, "abcd\nx"},
-        {"a character is not cut: it goes to the next line", {"abc\xC3\xA9" "d"}, 4, "abc\n\xC3\xA9" "d"},
-        {"a character wider than what is left of a line", {"a\xF0\x9F\x98\x80" "b"}, 4, "a\n\xF0\x9F\x98\x80\nb"},
-        {"a limit below one character still moves on", {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80"}, 2,
+        {"a character is not cut: it goes to the next line",
+         {"abc\xC3\xA9"
+          "d"},
+         4,
+         "abc\n\xC3\xA9"
+         "d"},
+        {"a character wider than what is left of a line",
+         {"a\xF0\x9F\x98\x80"
+          "b"},
+         4,
+         "a\n\xF0\x9F\x98\x80\nb"},
+        {"a limit below one character still moves on",
+         {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80"},
+         2,
          "\xF0\x9F\x98\x80\n\xF0\x9F\x98\x80"},
         {"after the last blank that fits", {"ab cdef gh"}, 6, "ab \ncdef \ngh"},
         {"a tab is a blank", {"ab\tcdef"}, 4, "ab\t\ncdef"},

@@ -37,8 +37,10 @@ protected:
     }
     void TearDown() override {
         win::setProfileWriter({});
-        if (oldXdg) ::setenv("XDG_CONFIG_HOME", oldXdg->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (oldXdg)
+            ::setenv("XDG_CONFIG_HOME", oldXdg->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         std::error_code ec;
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
         for (auto& e : fs::recursive_directory_iterator(root, ec))

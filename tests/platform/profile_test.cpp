@@ -39,8 +39,10 @@ protected:
     }
     void TearDown() override {
         setProfileWriter({});
-        if (oldXdg) ::setenv("XDG_CONFIG_HOME", oldXdg->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (oldXdg)
+            ::setenv("XDG_CONFIG_HOME", oldXdg->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         std::error_code ec;
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
         for (auto& e : fs::recursive_directory_iterator(root, ec))
@@ -93,15 +95,21 @@ TEST(ProfilePath, FollowsXdgConfigHomeElseHomeConfig) {
         {"/x/conf", "/home/u", "sub/other.ini", "sub/other.ini"},
     };
     for (const Case& c : cases) {
-        if (c.xdg) ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        if (c.xdg)
+            ::setenv("XDG_CONFIG_HOME", c.xdg, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
         ::setenv("HOME", c.home, 1);
         EXPECT_EQ(profilePath(c.name), c.expected) << (c.xdg ? c.xdg : "(unset)") << " " << c.name;
     }
-    if (keepXdg) ::setenv("XDG_CONFIG_HOME", keepXdg->c_str(), 1);
-    else ::unsetenv("XDG_CONFIG_HOME");
-    if (keepHome) ::setenv("HOME", keepHome->c_str(), 1);
-    else ::unsetenv("HOME");
+    if (keepXdg)
+        ::setenv("XDG_CONFIG_HOME", keepXdg->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    if (keepHome)
+        ::setenv("HOME", keepHome->c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 // ---- the text operations ----
@@ -132,8 +140,7 @@ TEST(ProfileLookup, FindsKeysOfTheSectionIgnoringCaseAndBlanks) {
         {"", "KV", "Path", std::nullopt},
         {"[KV]\nPath=\xff\xfe raw bytes\n", "KV", "Path", "\xff\xfe raw bytes"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(profileLookup(c.text, c.section, c.key), c.expected) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(profileLookup(c.text, c.section, c.key), c.expected) << c.text;
 }
 
 TEST(ProfileUpdate, ChangesOnlyTheEntryAndKeepsEveryOtherByte) {
@@ -236,13 +243,25 @@ TEST_F(ProfileFiles, ANewFileHasTheUsualPermissionsLessTheUmask) {
 }
 
 TEST_F(ProfileFiles, ReadCopiesAtMostSizeMinusOneBytesAtACharacterBoundary) {
-    ASSERT_TRUE(writePrivateProfileString("KV", "Path", "ab\xc3\xa9" "cd", "VIVIRO.INI"));  // "abécd"
+    ASSERT_TRUE(writePrivateProfileString("KV", "Path",
+                                          "ab\xc3\xa9"
+                                          "cd",
+                                          "VIVIRO.INI"));  // "abécd"
     struct Case {
         int size;
         std::string expected;
     };
     const Case cases[] = {
-        {7, "ab\xc3\xa9" "cd"}, {6, "ab\xc3\xa9" "c"}, {5, "ab\xc3\xa9"}, {4, "ab"}, {3, "ab"}, {1, ""},
+        {7,
+         "ab\xc3\xa9"
+         "cd"},
+        {6,
+         "ab\xc3\xa9"
+         "c"},
+        {5, "ab\xc3\xa9"},
+        {4, "ab"},
+        {3, "ab"},
+        {1, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(read("KV", "Path", "", c.size), c.expected) << c.size;
     // The default is cut the same way.

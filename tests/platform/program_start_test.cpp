@@ -1,7 +1,7 @@
 // Starting the converter: split at blanks, executed directly (never through a
 // shell), in a session of its own, and a failure to start told with its reason.
-#include "platform/driver.h"
 #include "platform/os/program_start.h"
+#include "platform/driver.h"
 #include "platform/program_runs.h"
 #include "platform/win_api.h"
 #include "support/files.h"
@@ -53,10 +53,17 @@ protected:
         script = dir / "standin";
         writeFile(script,
                   "#!/bin/sh\n"
-                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + (dir / "args.part").string() + "'\n"
-                  "readlink /proc/self/fd/0 > '" + (dir / "stdin.txt").string() + "'\n"
-                  "cut -d' ' -f6 /proc/$$/stat > '" + (dir / "session.txt").string() + "'\n"
-                  "mv '" + (dir / "args.part").string() + "' '" + out.string() + "'\n",
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                      (dir / "args.part").string() +
+                      "'\n"
+                      "readlink /proc/self/fd/0 > '" +
+                      (dir / "stdin.txt").string() +
+                      "'\n"
+                      "cut -d' ' -f6 /proc/$$/stat > '" +
+                      (dir / "session.txt").string() +
+                      "'\n"
+                      "mv '" +
+                      (dir / "args.part").string() + "' '" + out.string() + "'\n",
                   0755);
         if (const char* p = std::getenv("PATH")) oldPath = p;
     }
@@ -153,7 +160,11 @@ TEST_F(StandIn, ANameWithoutDirectoryIsLookedUpBesideTheProgramFirstThenAlongPat
 
 TEST_F(StandIn, WhatCannotBeStartedSaysWhy) {
     writeFile(dir / "notexec", "#!/bin/sh\ntouch '" + (dir / "ran").string() + "'\n", 0644);
-    writeFile(dir / "garbage", std::string("\x7f" "ELF broken", 11), 0755);
+    writeFile(dir / "garbage",
+              std::string("\x7f"
+                          "ELF broken",
+                          11),
+              0755);
     writeFile(dir / "noshebang", "touch '" + (dir / "ran").string() + "'\n", 0755);
     fs::create_directory(dir / "adir");
     struct Case {
@@ -168,8 +179,7 @@ TEST_F(StandIn, WhatCannotBeStartedSaysWhy) {
         {"a directory", (dir / "adir").string(), "a directory"},
         {"a script without #!", (dir / "noshebang").string(),
          "not a program this system can run (a script needs its #! line)"},
-        {"exec fails", (dir / "garbage").string(),
-         "not a program this system can run (a script needs its #! line)"},
+        {"exec fails", (dir / "garbage").string(), "not a program this system can run (a script needs its #! line)"},
     };
     for (const Case& c : cases) {
         int fd = ::open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

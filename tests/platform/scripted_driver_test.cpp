@@ -46,8 +46,8 @@ TEST_F(ScriptedDriverTest, AStepNamingAMissingControlFailsTheTest) {
 // A script presses only what a user can: the keys the layer takes, which
 // the Qt driver asks too.
 TEST_F(ScriptedDriverTest, AKeyTheLayerDoesNotTakeFailsTheTest) {
-    s.key(VK_F4);      // F4 without Alt stays the widget's
-    s.altKey(VK_F4);   // with Alt it is Close, which the layer takes
+    s.key(VK_F4);     // F4 without Alt stays the widget's
+    s.altKey(VK_F4);  // with Alt it is Close, which the layer takes
     EXPECT_NONFATAL_FAILURE(runDialog(s, kForm), "key(115): a key the layer does not take");
 }
 
@@ -74,8 +74,10 @@ TEST_F(ScriptedDriverTest, HeldMouseButtonsGoToTheCaptureWindow) {
     cls.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
         if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP) {
             mouse.emplace_back(msg, hwnd);
-            if (msg == WM_LBUTTONDOWN) setCapture(hwnd);
-            else releaseCapture();
+            if (msg == WM_LBUTTONDOWN)
+                setCapture(hwnd);
+            else
+                releaseCapture();
             return 0;
         }
         return defWindowProc(hwnd, msg, wParam, lParam);
@@ -88,9 +90,7 @@ TEST_F(ScriptedDriverTest, HeldMouseButtonsGoToTheCaptureWindow) {
         {"BUTTON", "OK", IDOK, 50, 5, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
     };
     static const win::DialogTemplate tpl = {"PRESS", "Press", 0, 0, 100, 30, WS_POPUP, "", 8, controls};
-    s.expect([&] {
-        inputMouse(getDlgItem(dialogOf(), 5), WM_LBUTTONDOWN, 1, 1);
-    });
+    s.expect([&] { inputMouse(getDlgItem(dialogOf(), 5), WM_LBUTTONDOWN, 1, 1); });
     s.expect([&] { inputMouse(getDlgItem(dialogOf(), 6), WM_LBUTTONUP, 1, 1); });
     s.expect([&] {
         ASSERT_EQ(mouse.size(), 2u);

@@ -108,8 +108,8 @@ TEST_F(ControlsTest, TheTextLimitCutsTheUsersTextAtACharacterBoundary) {
         const char* expected;
     };
     const Case cases[] = {
-        {3, "ab\xC3\xA9", "ab"},           // the 2-byte é does not fit in 3 bytes
-        {4, "ab\xC3\xA9", "ab\xC3\xA9"},   // it fits in 4
+        {3, "ab\xC3\xA9", "ab"},          // the 2-byte é does not fit in 3 bytes
+        {4, "ab\xC3\xA9", "ab\xC3\xA9"},  // it fits in 4
         {4, "abcdef", "abcd"},
         {0, "no limit at all, however long", "no limit at all, however long"},
     };
@@ -136,12 +136,18 @@ TEST_F(ControlsTest, AtTheLimitWhatTheUserPutInIsKeptWhereItWasAsFarAsItFits) {
         const char* kept;
     };
     const Case cases[] = {
-        {3, "ABC", "AXBC", "ABC"},                                   // a key typed in the middle of a full edit
-        {5, "ABC", "AxyzBC", "AxyBC"},                               // a paste, cut where it was put
-        {4, "ab", "ab\xC3\xA9\xC3\xA9", "ab\xC3\xA9"},               // cut at a character boundary
-        {4, "a\xC3\xA9" "b", "a\xC3\xA8\xC3\xA9" "b", "a\xC3\xA9" "b"},  // the new letter shares a byte with the next
+        {3, "ABC", "AXBC", "ABC"},                      // a key typed in the middle of a full edit
+        {5, "ABC", "AxyzBC", "AxyBC"},                  // a paste, cut where it was put
+        {4, "ab", "ab\xC3\xA9\xC3\xA9", "ab\xC3\xA9"},  // cut at a character boundary
+        {4,
+         "a\xC3\xA9"
+         "b",
+         "a\xC3\xA8\xC3\xA9"
+         "b",
+         "a\xC3\xA9"
+         "b"},                                                             // the new letter shares a byte with the next
         {3, "longer than three", "longer than thre", "longer than thre"},  // a deletion is always taken
-        {3, "longer", "longerX", "longer"},                          // but nothing is added to it
+        {3, "longer", "longerX", "longer"},                                // but nothing is added to it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.after);
@@ -236,11 +242,11 @@ TEST_F(ControlsTest, GetDlgItemIntReadsBlankPaddedDecimalNumbers) {
         UINT value;
     };
     const Case cases[] = {
-        {"12", false, true, 12},      {" 7 ", false, true, 7},     {"\t42\t", false, true, 42},
-        {"0", false, true, 0},        {"65535", false, true, 65535}, {"65536", false, false, 0},
-        {"", false, false, 0},        {"  ", false, false, 0},     {"1a", false, false, 0},
-        {"1 2", false, false, 0},     {"-3", false, false, 0},     {"+3", false, false, 0},
-        {"-3", true, true, 0xFFFD},   {"32767", true, true, 32767}, {"32768", true, false, 0},
+        {"12", false, true, 12},        {" 7 ", false, true, 7},       {"\t42\t", false, true, 42},
+        {"0", false, true, 0},          {"65535", false, true, 65535}, {"65536", false, false, 0},
+        {"", false, false, 0},          {"  ", false, false, 0},       {"1a", false, false, 0},
+        {"1 2", false, false, 0},       {"-3", false, false, 0},       {"+3", false, false, 0},
+        {"-3", true, true, 0xFFFD},     {"32767", true, true, 32767},  {"32768", true, false, 0},
         {"-32768", true, true, 0x8000}, {"-", true, false, 0},
     };
     s.expect([&] {
@@ -280,9 +286,9 @@ TEST_F(ControlsTest, SelectStringChoosesTheFirstEntryBeginningWithTheTextIgnorin
         LRESULT expected;  // CB_ERR: nothing chosen, selection unchanged
     };
     const Case cases[] = {
-        {"1 ", 0xFFFF, 1},  {"15", 0xFFFF, 2}, {"1", 0xFFFF, 1},     {"b", 0xFFFF, 3},
-        {"B", 0xFFFF, 3},   {"B AVER", 0xFFFF, 3}, {"", 0xFFFF, CB_ERR}, {"x", 0xFFFF, CB_ERR},
-        {"1", 1, 2},        {"b", 3, 4},       {"0", 4, 0},           // from after the start index, wrapping
+        {"1 ", 0xFFFF, 1}, {"15", 0xFFFF, 2},     {"1", 0xFFFF, 1},     {"b", 0xFFFF, 3},
+        {"B", 0xFFFF, 3},  {"B AVER", 0xFFFF, 3}, {"", 0xFFFF, CB_ERR}, {"x", 0xFFFF, CB_ERR},
+        {"1", 1, 2},       {"b", 3, 4},           {"0", 4, 0},  // from after the start index, wrapping
     };
     s.expect([&] {
         fill(dialogOf());
@@ -290,8 +296,8 @@ TEST_F(ControlsTest, SelectStringChoosesTheFirstEntryBeginningWithTheTextIgnorin
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string("\"") + c.prefix + "\" from " + std::to_string(c.start));
             sendDlgItemMessage(dialogOf(), kList, CB_SETCURSEL, 4, 0);
-            LRESULT got =
-                sendDlgItemMessage(dialogOf(), kList, CB_SELECTSTRING, c.start, reinterpret_cast<LPARAM>(c.prefix));
+            LRESULT got = sendDlgItemMessage(dialogOf(), kList, CB_SELECTSTRING, c.start,
+                                             reinterpret_cast<LPARAM>(c.prefix));
             EXPECT_EQ(got, c.expected);
             LRESULT sel = sendDlgItemMessage(dialogOf(), kList, CB_GETCURSEL, 0, 0);
             EXPECT_EQ(sel, c.expected == CB_ERR ? 4 : c.expected);

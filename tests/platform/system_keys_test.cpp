@@ -29,9 +29,16 @@ const win::ControlTemplate kMnemonicControls[] = {
     {"COMBOBOX", "", kList, 5, 96, 80, 40, kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST},
 };
 
-const win::DialogTemplate kMnemonics = {
-    "KEYSDLG", "Keys", 10, 20, 210, 130, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    "MS Sans Serif", 8, kMnemonicControls};
+const win::DialogTemplate kMnemonics = {"KEYSDLG",
+                                        "Keys",
+                                        10,
+                                        20,
+                                        210,
+                                        130,
+                                        WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                        "MS Sans Serif",
+                                        8,
+                                        kMnemonicControls};
 
 class SystemKeysTest : public LayerTest {};
 
@@ -41,10 +48,14 @@ TEST(Mnemonics, AreTakenOutOfShownTexts) {
         std::optional<size_t> underlined;  // where the marked character begins in the shown text
     };
     const Case cases[] = {
-        {"&Execute", "Execute", 0},       {"Black && White", "Black & White", std::nullopt},
-        {"E&xit", "Exit", 1},             {"no marker", "no marker", std::nullopt},
-        {"trailing &", "trailing ", std::nullopt}, {"&&&a", "&a", 1},
-        {"&One &Two", "One Two", 0},      {"\xC3\xA9t&\xC3\xA9", "\xC3\xA9t\xC3\xA9", 3},
+        {"&Execute", "Execute", 0},
+        {"Black && White", "Black & White", std::nullopt},
+        {"E&xit", "Exit", 1},
+        {"no marker", "no marker", std::nullopt},
+        {"trailing &", "trailing ", std::nullopt},
+        {"&&&a", "&a", 1},
+        {"&One &Two", "One Two", 0},
+        {"\xC3\xA9t&\xC3\xA9", "\xC3\xA9t\xC3\xA9", 3},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(withoutMnemonics(c.text), c.shown) << c.text;
@@ -58,21 +69,21 @@ TEST_F(SystemKeysTest, AltWithAMnemonicActsOnItsControl) {
     struct Case {
         WPARAM key;
         bool shift;
-        int focus;                  // where the focus is afterwards
-        std::optional<int> click;   // the one command that came, if any
-        int checked;                // a box or radio button to find checked (0: none)
+        int focus;                 // where the focus is afterwards
+        std::optional<int> click;  // the one command that came, if any
+        int checked;               // a box or radio button to find checked (0: none)
     };
     const Case cases[] = {
-        {'H', false, kCheck, kCheck, kCheck},      // a check box takes the focus and ticks
-        {'H', true, kCheck, kCheck, kCheck},       // the mnemonic has no case
-        {'2', false, kRadio2, kRadio2, kRadio2},   // a radio button is chosen
-        {'T', false, kSet, kSet, 0},             // a push button is pressed
-        {'N', false, kName, std::nullopt, 0},      // a text hands the focus to the control after it
-        {'B', false, kBoxed, std::nullopt, 0},     // and so does a group box
-        {'W', false, kEdit, std::nullopt, 0},      // "&&" marks nothing
-        {'D', false, kEdit, std::nullopt, 0},      // a disabled control is passed over
-        {'Z', false, kEdit, std::nullopt, 0},      // an edit's text is its content, not a label
-        {'Q', false, kEdit, std::nullopt, 0},      // no control has it
+        {'H', false, kCheck, kCheck, kCheck},     // a check box takes the focus and ticks
+        {'H', true, kCheck, kCheck, kCheck},      // the mnemonic has no case
+        {'2', false, kRadio2, kRadio2, kRadio2},  // a radio button is chosen
+        {'T', false, kSet, kSet, 0},              // a push button is pressed
+        {'N', false, kName, std::nullopt, 0},     // a text hands the focus to the control after it
+        {'B', false, kBoxed, std::nullopt, 0},    // and so does a group box
+        {'W', false, kEdit, std::nullopt, 0},     // "&&" marks nothing
+        {'D', false, kEdit, std::nullopt, 0},     // a disabled control is passed over
+        {'Z', false, kEdit, std::nullopt, 0},     // an edit's text is its content, not a label
+        {'Q', false, kEdit, std::nullopt, 0},     // no control has it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Alt+" << static_cast<char>(c.key) << (c.shift ? " with Shift" : ""));

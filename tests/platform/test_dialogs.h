@@ -38,18 +38,32 @@ inline const win::ControlTemplate kFormControls[] = {
     {"EDIT", "", kReadOnly, 5, 90, 120, 30, kChild | WS_TABSTOP | WS_BORDER | ES_MULTILINE | ES_READONLY},
 };
 
-inline const win::DialogTemplate kForm = {
-    "FORMDLG", "Form", 10, 20, 210, 130, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    "MS Sans Serif", 8, kFormControls};
+inline const win::DialogTemplate kForm = {"FORMDLG",
+                                          "Form",
+                                          10,
+                                          20,
+                                          210,
+                                          130,
+                                          WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                          "MS Sans Serif",
+                                          8,
+                                          kFormControls};
 
 // An inner dialog with OK only.
 inline const win::ControlTemplate kInnerControls[] = {
     {"STATIC", "inner", -1, 5, 5, 40, 8, kChild | SS_LEFT},
     {"BUTTON", "OK", IDOK, 50, 5, 40, 14, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON},
 };
-inline const win::DialogTemplate kInner = {
-    "INNERDLG", "Inner", 0, 0, 100, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-    "MS Sans Serif", 8, kInnerControls};
+inline const win::DialogTemplate kInner = {"INNERDLG",
+                                           "Inner",
+                                           0,
+                                           0,
+                                           100,
+                                           30,
+                                           WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                           "MS Sans Serif",
+                                           8,
+                                           kInnerControls};
 
 struct Command {
     int id;
@@ -62,15 +76,15 @@ struct Command {
 // What the recording dialog procedure saw, and how it behaves.
 struct Record {
     std::vector<Command> commands;
-    std::vector<HWND> dialogs;      // every dialog that got WM_INITDIALOG
+    std::vector<HWND> dialogs;  // every dialog that got WM_INITDIALOG
     WPARAM initFocusParam = 0;
-    bool closeOnCancel = true;      // IDCANCEL ends the dialog
+    bool closeOnCancel = true;  // IDCANCEL ends the dialog
     BOOL initResult = TRUE;
-    int openInnerOn = 0;            // a command id that opens kInner over the dialog
+    int openInnerOn = 0;  // a command id that opens kInner over the dialog
     int innerResult = 0;
-    std::vector<int> initTexts;     // ids of edits to set to "init" in WM_INITDIALOG
-    std::vector<int> disableOnInit; // ids of controls to disable in WM_INITDIALOG
-    int focusOnInit = 0;            // a control WM_INITDIALOG gives the focus to
+    std::vector<int> initTexts;                   // ids of edits to set to "init" in WM_INITDIALOG
+    std::vector<int> disableOnInit;               // ids of controls to disable in WM_INITDIALOG
+    int focusOnInit = 0;                          // a control WM_INITDIALOG gives the focus to
     std::vector<std::pair<UINT, WPARAM>> others;  // registered messages that reached the procedure
 };
 

@@ -80,7 +80,8 @@ TEST_F(WindowTest, DestroyingSendsWmDestroyToTheParentBeforeItsChildren) {
     postMessage(a1, WM_USER, 0, 0);
     events.clear();
     EXPECT_TRUE(destroyWindow(top));
-    EXPECT_EQ(events, (std::vector<std::string>{"killfocus a1", "destroy top", "destroy a", "destroy a1", "destroy b"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"killfocus a1", "destroy top", "destroy a", "destroy a1", "destroy b"}));
     for (HWND h : {top, a, a1, b}) EXPECT_FALSE(isWindow(h));
     EXPECT_EQ(getFocus(), 0);
     EXPECT_EQ(getCapture(), 0);
@@ -284,7 +285,8 @@ TEST_F(WindowTest, MulDivRoundsHalvesAwayFromZero) {
         int16_t expectedX;  // by 6/4
         int16_t expectedY;  // by 13/8
     };
-    const Case cases[] = {{0, 0, 0}, {1, 2, 2}, {3, 5, 5}, {4, 6, 7}, {5, 8, 8}, {12, 18, 20}, {-1, -2, -2}, {-3, -5, -5}};
+    const Case cases[] = {{0, 0, 0}, {1, 2, 2},    {3, 5, 5},    {4, 6, 7},
+                          {5, 8, 8}, {12, 18, 20}, {-1, -2, -2}, {-3, -5, -5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
         const win::ControlTemplate controls[] = {{"STATIC", "", 1, c.units, c.units, 10, 10, kChild}};

@@ -26,20 +26,31 @@ using test::names::Seen;
 // The role Qt gives each kind of control.
 QAccessible::Role roleOf(WindowKind kind) {
     switch (kind) {
-    case WindowKind::PushButton: return QAccessible::PushButton;
-    case WindowKind::CheckBox: return QAccessible::CheckBox;
-    case WindowKind::RadioButton: return QAccessible::RadioButton;
+    case WindowKind::PushButton:
+        return QAccessible::PushButton;
+    case WindowKind::CheckBox:
+        return QAccessible::CheckBox;
+    case WindowKind::RadioButton:
+        return QAccessible::RadioButton;
     case WindowKind::Edit:
-    case WindowKind::TextBox: return QAccessible::EditableText;
-    case WindowKind::DropDownList: return QAccessible::ComboBox;
-    case WindowKind::Text: return QAccessible::StaticText;
-    case WindowKind::GroupBox: return QAccessible::Grouping;
-    case WindowKind::Custom: return QAccessible::Button;
+    case WindowKind::TextBox:
+        return QAccessible::EditableText;
+    case WindowKind::DropDownList:
+        return QAccessible::ComboBox;
+    case WindowKind::Text:
+        return QAccessible::StaticText;
+    case WindowKind::GroupBox:
+        return QAccessible::Grouping;
+    case WindowKind::Custom:
+        return QAccessible::Button;
     case WindowKind::Icon:
-    case WindowKind::Picture: return QAccessible::Graphic;
-    case WindowKind::ProgressBar: return QAccessible::ProgressBar;
+    case WindowKind::Picture:
+        return QAccessible::Graphic;
+    case WindowKind::ProgressBar:
+        return QAccessible::ProgressBar;
     case WindowKind::Frame:
-    case WindowKind::Dialog: break;
+    case WindowKind::Dialog:
+        break;
     }
     return QAccessible::NoRole;
 }
@@ -75,7 +86,9 @@ void expectSeen(qttest::QtSession& session, const char* templateName, std::span<
     }
 }
 
-void click(qttest::QtSession& session, int id) { QTest::mouseClick(session.widget(session.control(id)), Qt::LeftButton); }
+void click(qttest::QtSession& session, int id) {
+    QTest::mouseClick(session.widget(session.control(id)), Qt::LeftButton);
+}
 
 }  // namespace
 
@@ -86,19 +99,20 @@ TEST_F(DriverTest, EveryControlOfEveryDialogHasItsNameAndRole) {
         std::span<const Seen> expected;
     };
     const OptionDialog options[] = {
-        {main::OutputOptions, "OUTOPTDLG", test::names::kOutput}, {main::GeneralOptions, "GENOPTDLG", test::names::kGeneral}, {main::ColourOptions, "COLOPTDLG", test::names::kColour},
-        {main::ScalingOptions, "SCALOPTDLG", test::names::kScaling}, {main::ViewingOptions, "VIEWOPTDLG", test::names::kViewing},
+        {main::OutputOptions, "OUTOPTDLG", test::names::kOutput},
+        {main::GeneralOptions, "GENOPTDLG", test::names::kGeneral},
+        {main::ColourOptions, "COLOPTDLG", test::names::kColour},
+        {main::ScalingOptions, "SCALOPTDLG", test::names::kScaling},
+        {main::ViewingOptions, "VIEWOPTDLG", test::names::kViewing},
     };
-    session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
-        .step([&] {
-            expectSeen(session, "MAINDLG", test::names::kMain);
-            // The box a control sits in, where its name does not say it.
-            EXPECT_EQ(accessibleOf(session, session.control(main::AdditionalOptions))->text(QAccessible::Description),
-                      QStringLiteral("Options"));
-            EXPECT_EQ(accessibleOf(session, session.control(main::BrowseInput))->text(QAccessible::Description),
-                      QString());
-            click(session, main::OutputOptions);
-        });
+    session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); }).step([&] {
+        expectSeen(session, "MAINDLG", test::names::kMain);
+        // The box a control sits in, where its name does not say it.
+        EXPECT_EQ(accessibleOf(session, session.control(main::AdditionalOptions))->text(QAccessible::Description),
+                  QStringLiteral("Options"));
+        EXPECT_EQ(accessibleOf(session, session.control(main::BrowseInput))->text(QAccessible::Description), QString());
+        click(session, main::OutputOptions);
+    });
     for (size_t i = 0; i < std::size(options); ++i) {
         session.step([&, i] {
             expectSeen(session, options[i].templateName, options[i].expected);
@@ -106,7 +120,8 @@ TEST_F(DriverTest, EveryControlOfEveryDialogHasItsNameAndRole) {
         });
         if (i + 1 < std::size(options)) session.step([&, i] { click(session, options[i + 1].button); });
     }
-    session.step([&] { click(session, IDCANCEL); })  // Exit
+    session
+        .step([&] { click(session, IDCANCEL); })  // Exit
         .step([&] { qttest::mainMenuItem(session, "Kalvine &Path")->trigger(); })
         .step([&] {
             expectSeen(session, "PATHCFGDLG", test::names::kPath);
@@ -137,8 +152,10 @@ TEST_F(DriverTest, AListIsNamedByItsLabelsNewText) {
         })
         .step([&] {
             ASSERT_EQ(getWindowText(session.control(output::ParameterLabel)), "Coding");
-            EXPECT_EQ(session.widget(session.control(output::ParameterList))->accessibleName(), QStringLiteral("Coding"));
-            EXPECT_EQ(accessibleOf(session, session.control(output::ParameterLabel))->text(QAccessible::Name), QStringLiteral("Coding"));
+            EXPECT_EQ(session.widget(session.control(output::ParameterList))->accessibleName(),
+                      QStringLiteral("Coding"));
+            EXPECT_EQ(accessibleOf(session, session.control(output::ParameterLabel))->text(QAccessible::Name),
+                      QStringLiteral("Coding"));
             // A list that shows an entry is called by it here; its label is told by relation.
             QAccessibleInterface* list = accessibleOf(session, session.control(output::ParameterList));
             EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral(" default Huffman coding*"));

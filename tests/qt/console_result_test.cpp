@@ -110,24 +110,27 @@ TEST_F(DriverTest, TheConsoleShowsAFinishedRunsPictureAndABatchsProgress) {
     win::setModuleFileNameOverride(std::string(VIVIRO_SOURCE_DIR) + "/help/viviro");
     auto input = [&] { return session.widgetOf<QLineEdit>(main::InputFile); };
     auto control = [&](HWND console, int id) { return session.widget(win::getDlgItem(console, id)); };
-    session
-        .step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
+    session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
         .step([&] {
             dropFiles(input(), {photo});
             QTest::keyClicks(session.widgetOf<QLineEdit>(main::OutputFile), QString::fromStdString(out));
         })
         .step([&] { session.widgetOf<QPushButton>(main::Execute)->click(); })
         .step([&] {
-            ASSERT_TRUE(pumpUntil([&] { return consoles().size() == 1 && runEnded(consoles()[0]) &&
-                                               control(consoles()[0], console::Picture)->isVisible(); }));
+            ASSERT_TRUE(pumpUntil([&] {
+                return consoles().size() == 1 && runEnded(consoles()[0]) &&
+                       control(consoles()[0], console::Picture)->isVisible();
+            }));
             const HWND console = consoles()[0];
             // Beside the main dialog it would reach past the screen's edge: it lies whole on it.
             const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
             EXPECT_TRUE(screen.contains(session.widget(console)->frameGeometry()))
                 << session.widget(console)->frameGeometry().right() << " " << screen.right();
             const QString text = qobject_cast<QPlainTextEdit*>(control(console, console::Output))->toPlainText();
-            EXPECT_TRUE(text.contains(QString::fromStdString("\nOutput: " + out + ", 300 x 200 pixels, "))) << text.toStdString();
-            EXPECT_TRUE(text.contains(QString::fromStdString("\nInput: " + photo + ", 300 x 200 pixels, "))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromStdString("\nOutput: " + out + ", 300 x 200 pixels, ")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QString::fromStdString("\nInput: " + photo + ", 300 x 200 pixels, ")))
+                << text.toStdString();
             // The picture, scaled to fit its place with its shape kept, read back from the widget.
             auto* picture = qobject_cast<QLabel*>(control(console, console::Picture));
             ASSERT_NE(picture, nullptr);

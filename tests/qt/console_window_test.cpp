@@ -10,24 +10,24 @@
 #include "support/program_resources.h"
 #include "support/stand_ins.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QFontMetrics>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
 #include <QTextLayout>
 #include <QThread>
 
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <set>
 
@@ -94,7 +94,9 @@ protected:
     bool ended(HWND console) {
         return until([&] { return run(console) == nullptr || run(console)->end != RunEnd::Running; });
     }
-    bool closed(HWND console) { return until([&] { return !isWindow(console); }); }
+    bool closed(HWND console) {
+        return until([&] { return !isWindow(console); });
+    }
     QWidget* frame(HWND console) { return session.widget(console); }
     QPlainTextEdit* textArea(HWND console) {
         return qobject_cast<QPlainTextEdit*>(session.widget(getDlgItem(console, console::Output)));
@@ -120,7 +122,8 @@ TEST_F(ConsoleWindowTest, ShowsTheCommandLineTheOutputAndHowTheRunEndedInAFixedP
         const std::string converter = dir_.script(c.name, c.body);
         const HWND console = execute(converter);
         ASSERT_TRUE(ended(console));
-        ASSERT_TRUE(until([&] { return shown(console) == expectedText(converter, c); })) << shown(console).toStdString();
+        ASSERT_TRUE(until([&] { return shown(console) == expectedText(converter, c); }))
+            << shown(console).toStdString();
         QWidget* window = frame(console);
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
@@ -157,7 +160,8 @@ TEST_F(ConsoleWindowTest, StopEndsTheRunThenKillsWhatIgnoresIt) {
         QTest::mouseClick(stop, Qt::LeftButton);
         EXPECT_TRUE(until([&] { return !stop->isEnabled(); })) << "pressed once";
         ASSERT_TRUE(ended(console));
-        EXPECT_TRUE(until([&] { return shown(console) == expectedText(converter, c); })) << shown(console).toStdString();
+        EXPECT_TRUE(until([&] { return shown(console) == expectedText(converter, c); }))
+            << shown(console).toStdString();
         QTest::mouseClick(button(console, console::Close), Qt::LeftButton);
         EXPECT_TRUE(closed(console));
     }
@@ -176,7 +180,8 @@ TEST_F(ConsoleWindowTest, CopyEscapeF1AndClose) {
         << session.helpViewer()->shownText().left(80).toStdString();
     QTest::mouseClick(button(console, console::Stop), Qt::LeftButton);
     ASSERT_TRUE(ended(console));
-    ASSERT_TRUE(until([&] { return shown(console).endsWith(QStringLiteral("stopped with Stop (SIGTERM, terminated)")); }));
+    ASSERT_TRUE(
+        until([&] { return shown(console).endsWith(QStringLiteral("stopped with Stop (SIGTERM, terminated)")); }));
     QTest::mouseClick(button(console, console::Copy), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return QGuiApplication::clipboard()->text() == shown(console); }));
     const int runId = shell::consoleRun(console);
@@ -210,8 +215,8 @@ TEST_F(ConsoleWindowTest, AFloodKeepsTheLastMebibyteAndTheViewStaysWhereTheUserS
     EXPECT_TRUE(closed(console));
 
     // A steady trickle: scrolled back, the view stays; at the end, it follows.
-    const std::string trickle = dir_.script(
-        "trickle", "i=0\nwhile [ $i -lt 400 ]; do echo line $i; i=$((i+1)); sleep 0.005; done\necho end\n");
+    const std::string trickle =
+        dir_.script("trickle", "i=0\nwhile [ $i -lt 400 ]; do echo line $i; i=$((i+1)); sleep 0.005; done\necho end\n");
     const HWND slow = execute(trickle);
     QScrollBar* bar = textArea(slow)->verticalScrollBar();
     ASSERT_TRUE(until([&] { return bar->maximum() > 10; }));
@@ -250,8 +255,9 @@ TEST_F(ConsoleWindowTest, ANumberAndItsUnitStayOnOneLineWhereTheTextWraps) {
     // A word one longer on each line, short words, then the value: lines of
     // every length around the width, so that a wrap falls at each place.
     const std::string converter = dir_.script(
-        "timed", "word=''\ni=0\nwhile [ $i -lt 40 ]; do echo \"x$word abcd abcd abcd abcd abcd abcd 640 x 480, 0.10 s\"; "
-                 "word=\"${word}x\"; i=$((i+1)); done\n");
+        "timed",
+        "word=''\ni=0\nwhile [ $i -lt 40 ]; do echo \"x$word abcd abcd abcd abcd abcd abcd 640 x 480, 0.10 s\"; "
+        "word=\"${word}x\"; i=$((i+1)); done\n");
     const HWND console = execute(converter);
     ASSERT_TRUE(ended(console));
     QWidget* window = frame(console);
@@ -269,7 +275,8 @@ TEST_F(ConsoleWindowTest, ANumberAndItsUnitStayOnOneLineWhereTheTextWraps) {
             const QString line = b.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()).trimmed();
             const QString next = b.text().mid(layout->lineAt(i + 1).textStart(), layout->lineAt(i + 1).textLength());
             const QString last = line.section(u' ', -1), first = next.section(u' ', 0, 0);
-            const bool unitAfterNumber = !last.isEmpty() && last.back().isDigit() && !first.isEmpty() && first.front().isLetter();
+            const bool unitAfterNumber = !last.isEmpty() && last.back().isDigit() && !first.isEmpty() &&
+                                         first.front().isLetter();
             const bool numberAfterShortWord = last.size() <= 3 && !last.isEmpty() && last.front().isLetter() &&
                                               last.back().isLetter() && !first.isEmpty() && first.front().isDigit();
             EXPECT_FALSE(unitAfterNumber || numberAfterShortWord) << line.toStdString() << " | " << next.toStdString();
@@ -342,7 +349,8 @@ TEST_F(ConsoleWindowTest, APictureIsReadBesideTheConsoleAndAClosedConsoleDropsIt
     ASSERT_TRUE(ended(third));
     ASSERT_TRUE(until([&] { return picture(third)->isVisible(); })) << shown(third).toStdString();
     EXPECT_FALSE(shown(third).contains(QStringLiteral("The picture is not shown")));
-    const win::Bitmap* shownBitmap = bitmapOf(static_cast<HBITMAP>(sendDlgItemMessage(third, console::Picture, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+    const win::Bitmap* shownBitmap = bitmapOf(
+        static_cast<HBITMAP>(sendDlgItemMessage(third, console::Picture, STM_GETIMAGE, IMAGE_BITMAP, 0)));
     ASSERT_NE(shownBitmap, nullptr);
     EXPECT_EQ(shownBitmap->width, win::kPictureSide) << "read scaled to fit";
     EXPECT_EQ(shownBitmap->height, win::kPictureSide * 2 / 3);

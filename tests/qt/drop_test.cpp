@@ -64,8 +64,7 @@ DragAnswer drag(QWidget* widget, QPoint at, QMimeData* data, Qt::DropActions off
 TEST_F(DriverTest, AFileDroppedOnTheInputFieldIsItsPathAndAnythingElseIsRefused) {
     Picture picture;
     const std::string file = test::uriList({picture.path});
-    session
-        .step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
+    session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
         .step([&] {
             auto* input = session.widgetOf<QLineEdit>(main::InputFile);
             ASSERT_NE(input, nullptr);
@@ -128,8 +127,8 @@ TEST_F(DriverTest, AFileDroppedOnTheMainWindowOpensTheMainDialogOnIt) {
             EXPECT_EQ(session.widgetOf<QLineEdit>(main::InputFile)->text().toStdString(), picture.path);
             // The main window is held by the dialog now: it takes no drop.
             QWidget* frame = session.widget(shell::mainWindow);
-            DragAnswer below = drag(frame, frame->rect().center(), uris(test::uriList({picture.path})),
-                                    Qt::CopyAction, false);
+            DragAnswer below = drag(frame, frame->rect().center(), uris(test::uriList({picture.path})), Qt::CopyAction,
+                                    false);
             EXPECT_FALSE(below.moveTaken);
             session.widgetOf<QPushButton>(win::IDCANCEL)->click();
         })

@@ -10,10 +10,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTest>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 using namespace win;
 using qttest::DriverTest;
@@ -50,9 +50,9 @@ QImage rendered(QWidget* widget, qreal ratio) {
 
 // Where two pictures of the same widget differ.
 struct Difference {
-    QRect box;       // the pixels that differ, in device pixels
+    QRect box;  // the pixels that differ, in device pixels
     int count = 0;
-    int inside = 0;  // differing pixels well inside the box (a frame has none)
+    int inside = 0;     // differing pixels well inside the box (a frame has none)
     int gapsOnTop = 0;  // pixels of the box's top row that do not differ (a dotted line has some)
 };
 
@@ -196,8 +196,7 @@ TEST_F(FocusMarkTest, TheMarkFollowsTheLayersFocusEvenWhereQtsCannotFollow) {
 
 TEST_F(FocusMarkTest, TabToDisplayImageStatsShowsItsMark) {
     QImage marked, unmarked;
-    session
-        .step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
+    session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
         .step([&] { QTest::mouseClick(session.widget(session.control(ids::main::GeneralOptions)), Qt::LeftButton); })
         .step([&] {
             EXPECT_EQ(getFocus(), session.control(IDOK));
@@ -228,8 +227,7 @@ TEST_F(FocusMarkTest, TabToDisplayImageStatsShowsItsMark) {
 TEST_F(FocusMarkTest, TabOntoTheFormatListAndBackToOkShowsTheFocusEachTime) {
     QImage okFocused, okDefault, listEmpty, listEmptyFocused, listChosen, listChosenFocused;
     auto shot = [&](int id) { return rendered(session.widget(session.control(id)), 1.0); };
-    session
-        .step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
+    session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
         .step([&] { QTest::mouseClick(session.widget(session.control(ids::main::OutputOptions)), Qt::LeftButton); })
         .step([&] {
             EXPECT_EQ(getFocus(), session.control(IDOK));

@@ -3,11 +3,11 @@
 #include "qt_session.h"
 
 #include <QFile>
-#include <QTest>
-#include <QTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 
 #include <string>
@@ -24,10 +24,11 @@ protected:
         file_ = (dir_.path() + QStringLiteral("/kv.hlp")).toStdString();
         QFile f(QString::fromStdString(file_));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[0] Contents\n"
-                "See [the fifth](#5) or [elsewhere](https://example.org/).\n"
-                "[5] Fifth topic\n"
-                "The *fifth* topic's text.\n");
+        f.write(
+            "[0] Contents\n"
+            "See [the fifth](#5) or [elsewhere](https://example.org/).\n"
+            "[5] Fifth topic\n"
+            "The *fifth* topic's text.\n");
     }
     qtdrv::HelpViewer& viewer() {
         EXPECT_NE(session.helpViewer(), nullptr);

@@ -111,9 +111,9 @@ TEST_F(ImageFilesTest, WhatIsNoReadableImageIsToldAndNothingHangs) {
     ASSERT_TRUE(convertWithImageMagick(path("source.png"), path("image.pcx")));
     // A PNG signature, a sound header that claims 60000 x 60000 pixels, and
     // empty pixel data: a few dozen bytes that would decode to 10 GiB.
-    unsigned char huge[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                            0, 0, 0xEA, 0x60, 0, 0, 0xEA, 0x60, 8, 2, 0, 0, 0, 0, 0, 0, 0,
-                            0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0, 0, 0, 0};
+    unsigned char huge[] = {0x89, 'P', 'N', 'G',  0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,  'I', 'H', 'D', 'R', 0, 0, 0xEA,
+                            0x60, 0,   0,   0xEA, 0x60, 8,    2,    0,    0, 0, 0, 0,   0,   0,   0,   0,   0, 0, 'I',
+                            'D',  'A', 'T', 0,    0,    0,    0,    0,    0, 0, 0, 'I', 'E', 'N', 'D', 0,   0, 0, 0};
     auto sign = [&](int at, int length) {  // the CRC of the chunk whose type starts at `at`
         const uint32_t crc = crc32(huge + at, static_cast<size_t>(4 + length));
         for (int i = 0; i < 4; ++i) huge[at + 4 + length + i] = static_cast<unsigned char>(crc >> (24 - 8 * i));
@@ -129,9 +129,7 @@ TEST_F(ImageFilesTest, WhatIsNoReadableImageIsToldAndNothingHangs) {
     fs::resize_file(path("cut.png"), whole / 2);
     fs::create_symlink(path("whole.png"), path("link.png"));
     ASSERT_EQ(::mkfifo(path("pipe.png").c_str(), 0600), 0);
-    {
-        std::ofstream big(path("big.png"));
-    }
+    { std::ofstream big(path("big.png")); }
     fs::resize_file(path("big.png"), win::kImageFileBytesLimit + 1);  // sparse: no disk spent
     fs::create_directory(path("folder.png"));
 

@@ -3,8 +3,8 @@
 #include "qt_session.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -160,15 +160,12 @@ TEST_F(KeysTest, EnterAndEscapeAnswerAsTheDialogsButtonsDo) {
     struct Case {
         int focus;
         Qt::Key key;
-        int command;      // the WM_COMMAND id that results
-        int shownDefault; // the push button drawn as the default meanwhile
+        int command;       // the WM_COMMAND id that results
+        int shownDefault;  // the push button drawn as the default meanwhile
     };
     const std::vector<Case> cases = {
-        {100, Qt::Key_Return, IDOK, 1},
-        {100, Qt::Key_Enter, IDOK, 1},
-        {300, Qt::Key_Return, IDOK, 1},
-        {2, Qt::Key_Return, IDCANCEL, 2},
-        {100, Qt::Key_Escape, IDCANCEL, 1},
+        {100, Qt::Key_Return, IDOK, 1},   {100, Qt::Key_Enter, IDOK, 1},      {300, Qt::Key_Return, IDOK, 1},
+        {2, Qt::Key_Return, IDCANCEL, 2}, {100, Qt::Key_Escape, IDCANCEL, 1},
     };
     for (const Case& c : cases) {
         session
@@ -345,10 +342,23 @@ TEST_F(KeysTest, SpaceAndTheArrowsTakeTheLayersOnePath) {
         {"Space on a push button", 500, Qt::Key_Space, false, {{500, BN_CLICKED}}, "", -1, false},
         {"Space held on a push button presses it once", 500, Qt::Key_Space, true, {{500, BN_CLICKED}}, "", -1, false},
         {"Space held on a check box ticks it once", 300, Qt::Key_Space, true, {{300, BN_CLICKED}}, "", -1, false},
-        {"Space in an edit is a blank", 100, Qt::Key_Space, false, {{100, EN_UPDATE}, {100, EN_CHANGE}}, " ", -1, false},
+        {"Space in an edit is a blank",
+         100,
+         Qt::Key_Space,
+         false,
+         {{100, EN_UPDATE}, {100, EN_CHANGE}},
+         " ",
+         -1,
+         false},
         {"Down in the closed list steps it", 200, Qt::Key_Down, false, {{200, CBN_SELCHANGE}}, "", 0, false},
-        {"Down held steps it at each repeat", 200, Qt::Key_Down, true,
-         {{200, CBN_SELCHANGE}, {200, CBN_SELCHANGE}, {200, CBN_SELCHANGE}}, "", 2, false},
+        {"Down held steps it at each repeat",
+         200,
+         Qt::Key_Down,
+         true,
+         {{200, CBN_SELCHANGE}, {200, CBN_SELCHANGE}, {200, CBN_SELCHANGE}},
+         "",
+         2,
+         false},
         {"Right in the closed list steps it too", 200, Qt::Key_Right, false, {{200, CBN_SELCHANGE}}, "", 0, false},
         {"Space drops the list down", 200, Qt::Key_Space, false, {}, "", -1, true},
     };

@@ -51,8 +51,7 @@ TEST_F(DriverTest, AListShowsTheLayersEntriesAndSelection) {
             ASSERT_EQ(list->count(), 3);
             EXPECT_EQ(list->itemText(2), QStringLiteral("three"));
             EXPECT_EQ(list->currentIndex(), 0);
-            sendDlgItemMessage(session.activeDialog(), 200, CB_SELECTSTRING, 0xFFFF,
-                               reinterpret_cast<LPARAM>("tw"));
+            sendDlgItemMessage(session.activeDialog(), 200, CB_SELECTSTRING, 0xFFFF, reinterpret_cast<LPARAM>("tw"));
             EXPECT_EQ(list->currentIndex(), 1);
             sendDlgItemMessage(session.activeDialog(), 200, CB_RESETCONTENT, 0, 0);
             EXPECT_EQ(list->count(), 0);
@@ -91,16 +90,18 @@ TEST_F(DriverTest, AChoiceInTheDroppedDownListComesBeforeItsCloseUp) {
          },
          {CBN_CLOSEUP},
          0},
-        {"stepped in the closed list", [](QComboBox* list) { QTest::keyClick(list, Qt::Key_Down); }, {CBN_SELCHANGE}, 1},
+        {"stepped in the closed list",
+         [](QComboBox* list) { QTest::keyClick(list, Qt::Key_Down); },
+         {CBN_SELCHANGE},
+         1},
     };
     for (const Case& c : cases) {
-        session.step([&] { c.act(session.widgetOf<QComboBox>(200)); })
-            .step([&] {
-                EXPECT_EQ(listNotifications(), c.expected) << c.name;
-                EXPECT_EQ(sendDlgItemMessage(session.activeDialog(), 200, CB_GETCURSEL, 0, 0), c.selection) << c.name;
-                EXPECT_EQ(session.widgetOf<QComboBox>(200)->currentIndex(), c.selection) << c.name;
-                endDialog(session.activeDialog(), 0);
-            });
+        session.step([&] { c.act(session.widgetOf<QComboBox>(200)); }).step([&] {
+            EXPECT_EQ(listNotifications(), c.expected) << c.name;
+            EXPECT_EQ(sendDlgItemMessage(session.activeDialog(), 200, CB_GETCURSEL, 0, 0), c.selection) << c.name;
+            EXPECT_EQ(session.widgetOf<QComboBox>(200)->currentIndex(), c.selection) << c.name;
+            endDialog(session.activeDialog(), 0);
+        });
         qttest::runDialog(kList, listDialogProc);
         EXPECT_TRUE(session.scriptDone()) << c.name;
     }
@@ -165,8 +166,8 @@ TEST_F(DriverTest, AClickedButtonShowsTheCheckStateTheLayerGaveIt) {
                     break;
                 case How::AtTheFarEnd:
                     // Far beyond the end of the short text.
-                    ASSERT_GT(w->width(), 2 * w->fontMetrics().horizontalAdvance(
-                                                     qobject_cast<QAbstractButton*>(w)->text()));
+                    ASSERT_GT(w->width(),
+                              2 * w->fontMetrics().horizontalAdvance(qobject_cast<QAbstractButton*>(w)->text()));
                     QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() - 2, w->height() / 2));
                     break;
                 case How::AtTheCorner:
@@ -196,8 +197,7 @@ TEST_F(DriverTest, TheProgramsCheckStatesReachTheWidgets) {
             HWND d = session.activeDialog();
             checkDlgButton(d, 301, BST_CHECKED);
             checkRadioButton(d, 400, 402, 402);
-            for (int id : kCheckIds)
-                EXPECT_EQ(widgetChecked(session, id), id == 301 || id == 402) << id;
+            for (int id : kCheckIds) EXPECT_EQ(widgetChecked(session, id), id == 301 || id == 402) << id;
             // Qt itself never unchecks the others: the layer does.
             auto* radio = session.widgetOf<QRadioButton>(400);
             EXPECT_FALSE(radio->autoExclusive());

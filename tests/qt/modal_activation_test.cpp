@@ -74,8 +74,7 @@ TEST_F(DriverTest, AMessageBoxTakesTheKeyboardBackFromTheWindowsItHolds) {
     BoxCloser closer;
     QPointer<QMessageBox> box;
     QWindow* pathWindow = nullptr;
-    session
-        .step([&] { qttest::mainMenuItem(session, "Kalvine &Path")->trigger(); })
+    session.step([&] { qttest::mainMenuItem(session, "Kalvine &Path")->trigger(); })
         .step([&] {
             pathWindow = session.widget(session.activeDialog())->windowHandle();
             ASSERT_NE(pathWindow, nullptr);
@@ -116,8 +115,7 @@ TEST_F(DriverTest, AMessageBoxTakesTheKeyboardBackFromTheWindowsItHolds) {
 // keyboard; the dialog's owner, activated, gives it to the dialog.
 TEST_F(DriverTest, TheHelpViewerKeepsTheKeyboardWhileADialogRuns) {
     FocusLog log;
-    session
-        .step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
+    session.step([&] { qttest::mainMenuItem(session, "&Run Kalvine")->trigger(); })
         .step([&] { QTest::mouseClick(session.widget(session.control(ids::main::Help)), Qt::LeftButton); })
         .step([&] {
             ASSERT_NE(session.helpViewer(), nullptr);

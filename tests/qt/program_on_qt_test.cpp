@@ -73,12 +73,14 @@ TEST_F(DriverTest, TheProgramsMainRoadRunsOnQt) {
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Kalvine Command"));
             EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(main::CommandLine)->toPlainText(), QStringLiteral("KALVINE.EXE"));
+            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(main::CommandLine)->toPlainText(),
+                      QStringLiteral("KALVINE.EXE"));
             EXPECT_TRUE(session.widget(session.control(main::Execute))->hasFocus());
             QTest::keyClicks(session.widgetOf<QLineEdit>(main::InputFile), QStringLiteral("A"));
         })
         .step([&] {
-            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(main::CommandLine)->toPlainText(), QStringLiteral("KALVINE.EXE A"));
+            EXPECT_EQ(session.widgetOf<QPlainTextEdit>(main::CommandLine)->toPlainText(),
+                      QStringLiteral("KALVINE.EXE A"));
             QTest::mouseClick(session.widget(session.control(main::AdditionalOptions)), Qt::LeftButton);
         })
         .step([&] {

@@ -19,13 +19,9 @@ QApplication& app() {
     return *application;
 }
 
-QtSession::QtSession() {
-    win::setDriver(this);
-}
+QtSession::QtSession() { win::setDriver(this); }
 
-QtSession::~QtSession() {
-    win::setDriver(nullptr);
-}
+QtSession::~QtSession() { win::setDriver(nullptr); }
 
 QtSession& QtSession::step(std::function<void()> s) {
     steps_.push_back(std::move(s));

@@ -24,7 +24,7 @@ QApplication& app();
 
 class QtSession : public QtDriver {
 public:
-    QtSession();   // installs itself as the layer's driver
+    QtSession();  // installs itself as the layer's driver
     ~QtSession() override;
 
     QtSession& step(std::function<void()> s);

@@ -10,15 +10,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace win;
 using qttest::Command;

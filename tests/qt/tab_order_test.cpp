@@ -36,7 +36,9 @@ public:
         return *this;
     }
     void next(std::function<void()> action) { added_.push_back(std::move(action)); }
-    void start() { session_.step([this] { pump(); }); }
+    void start() {
+        session_.step([this] { pump(); });
+    }
     bool done() const { return actions_.empty(); }
 
 private:
@@ -109,8 +111,7 @@ protected:
 
     // The layer's focus is on the control, and so is Qt's.
     void expectFocus(HWND expected, const std::string& where) {
-        EXPECT_EQ(getFocus(), expected) << where << ": focus on " << idOf(getFocus()) << ", not "
-                                        << idOf(expected);
+        EXPECT_EQ(getFocus(), expected) << where << ": focus on " << idOf(getFocus()) << ", not " << idOf(expected);
         QWidget* shown = session.widget(expected);
         QWidget* focused = QApplication::focusWidget();
         EXPECT_TRUE(shown && focused && (focused == shown || shown->isAncestorOf(focused)))
@@ -297,14 +298,23 @@ TEST_F(KeyboardTest, TheArrowsMoveWithinARadioGroupAndChooseAsTheyGo) {
     // The view modes share the group of the dialog's buttons, which carry
     // the only tab stops there: the arrows lead in from Help.
     const std::vector<Arrow> viewing = {
-        {Qt::Key_Down, viewing::ViewImage, viewing::ViewImage}, {Qt::Key_Down, viewing::ViewScaled, viewing::ViewScaled}, {Qt::Key_Right, viewing::ViewTrueColour, viewing::ViewTrueColour},
-        {Qt::Key_Down, viewing::ViewScaledTrueColour, viewing::ViewScaledTrueColour}, {Qt::Key_Up, viewing::ViewTrueColour, viewing::ViewTrueColour},    {Qt::Key_Left, viewing::ViewScaled, viewing::ViewScaled},
-        {Qt::Key_Up, viewing::ViewImage, viewing::ViewImage},   {Qt::Key_Up, viewing::Help, viewing::ViewImage},
+        {Qt::Key_Down, viewing::ViewImage, viewing::ViewImage},
+        {Qt::Key_Down, viewing::ViewScaled, viewing::ViewScaled},
+        {Qt::Key_Right, viewing::ViewTrueColour, viewing::ViewTrueColour},
+        {Qt::Key_Down, viewing::ViewScaledTrueColour, viewing::ViewScaledTrueColour},
+        {Qt::Key_Up, viewing::ViewTrueColour, viewing::ViewTrueColour},
+        {Qt::Key_Left, viewing::ViewScaled, viewing::ViewScaled},
+        {Qt::Key_Up, viewing::ViewImage, viewing::ViewImage},
+        {Qt::Key_Up, viewing::Help, viewing::ViewImage},
     };
     // The palette modes: the last wraps round to the first, passing over the group box.
     const std::vector<Arrow> palette = {
-        {Qt::Key_Up, colour::Uniform, colour::Uniform}, {Qt::Key_Down, colour::PaletteNone, colour::PaletteNone}, {Qt::Key_Down, colour::TrueColour15, colour::TrueColour15},
-        {Qt::Key_Up, colour::PaletteNone, colour::PaletteNone}, {Qt::Key_Right, colour::TrueColour15, colour::TrueColour15}, {Qt::Key_Down, colour::TrueColour16, colour::TrueColour16},
+        {Qt::Key_Up, colour::Uniform, colour::Uniform},
+        {Qt::Key_Down, colour::PaletteNone, colour::PaletteNone},
+        {Qt::Key_Down, colour::TrueColour15, colour::TrueColour15},
+        {Qt::Key_Up, colour::PaletteNone, colour::PaletteNone},
+        {Qt::Key_Right, colour::TrueColour15, colour::TrueColour15},
+        {Qt::Key_Down, colour::TrueColour16, colour::TrueColour16},
     };
     auto arrows = [&](const std::vector<Arrow>& table, int first, int last) {
         for (const Arrow& a : table) {

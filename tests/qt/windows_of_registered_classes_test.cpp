@@ -195,7 +195,8 @@ TEST_F(RegisteredClassTest, ACustomControlIsToldAsItsClassSays) {
                                static_cast<HMENU>(-1), 1);
     QAccessibleInterface* quiet = QAccessible::queryAccessibleInterface(session.widget(plain));
     ASSERT_NE(quiet, nullptr);
-    EXPECT_NE(quiet->role(), QAccessible::Button) << "its class says nothing: no button, even with a spin button's text";
+    EXPECT_NE(quiet->role(), QAccessible::Button)
+        << "its class says nothing: no button, even with a spin button's text";
     EXPECT_TRUE(quiet->text(QAccessible::Name).isEmpty());
     QAccessibleInterface* told = QAccessible::queryAccessibleInterface(session.widget(button));
     ASSERT_NE(told, nullptr);
@@ -270,20 +271,40 @@ TEST(PainterAdapter, DrawsTheLayersOperationsPixelForPixel) {
         std::vector<uint32_t> expected;  // a 4 x 4 target that starts white
     };
     const std::vector<Case> cases = {
-        {"fill", [](auto& p) { p.fillRect(RECT{1, 1, 3, 4}, 0x000000); },
+        {"fill",
+         [](auto& p) {
+             p.fillRect(RECT{1, 1, 3, 4}, 0x000000);
+         },
          {W, W, W, W, W, K, K, W, W, K, K, W, W, K, K, W}},
-        {"frame inside the rectangle", [](auto& p) { p.frameRect(RECT{0, 0, 4, 3}, 0x000000); },
+        {"frame inside the rectangle",
+         [](auto& p) {
+             p.frameRect(RECT{0, 0, 4, 3}, 0x000000);
+         },
          {K, K, K, K, K, W, W, K, K, K, K, K, W, W, W, W}},
-        {"empty rectangles draw nothing", [](auto& p) { p.fillRect(RECT{2, 2, 2, 4}, 0); p.frameRect(RECT{3, 3, 1, 1}, 0); },
+        {"empty rectangles draw nothing",
+         [](auto& p) {
+             p.fillRect(RECT{2, 2, 2, 4}, 0);
+             p.frameRect(RECT{3, 3, 1, 1}, 0);
+         },
          {W, W, W, W, W, W, W, W, W, W, W, W, W, W, W, W}},
-        {"copy stretched twice", [&](auto& p) { p.stretchBitmap(bmp, 0, 0, 2, 2, RECT{0, 0, 4, 4}, SRCCOPY); },
+        {"copy stretched twice",
+         [&](auto& p) {
+             p.stretchBitmap(bmp, 0, 0, 2, 2, RECT{0, 0, 4, 4}, SRCCOPY);
+         },
          {R, R, G, G, R, R, G, G, B, B, Y, Y, B, B, Y, Y}},
-        {"copy of a part", [&](auto& p) { p.stretchBitmap(bmp, 1, 0, 1, 1, RECT{1, 1, 3, 3}, SRCCOPY); },
+        {"copy of a part",
+         [&](auto& p) {
+             p.stretchBitmap(bmp, 1, 0, 1, 1, RECT{1, 1, 3, 3}, SRCCOPY);
+         },
          {W, W, W, W, W, G, G, W, W, G, G, W, W, W, W, W}},
         // XOR on white inverts the bitmap's colours.
-        {"invert", [&](auto& p) { p.stretchBitmap(bmp, 0, 0, 2, 2, RECT{0, 0, 2, 2}, SRCINVERT); },
+        {"invert",
+         [&](auto& p) {
+             p.stretchBitmap(bmp, 0, 0, 2, 2, RECT{0, 0, 2, 2}, SRCINVERT);
+         },
          {W ^ R, W ^ G, W, W, W ^ B, W ^ Y, W, W, W, W, W, W, W, W, W, W}},
-        {"invert twice restores", [&](auto& p) {
+        {"invert twice restores",
+         [&](auto& p) {
              p.stretchBitmap(bmp, 0, 0, 2, 2, RECT{0, 0, 4, 4}, SRCINVERT);
              p.stretchBitmap(bmp, 0, 0, 2, 2, RECT{0, 0, 4, 4}, SRCINVERT);
          },

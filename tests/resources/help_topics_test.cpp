@@ -25,8 +25,7 @@ std::vector<uint32_t> requestableContexts() {
         uint32_t first, last;
     };
     constexpr Range kRanges[] = {
-        {101, 105}, {110, 119}, {130, 137}, {140, 144}, {150, 165},
-        {200, 202}, {204, 204}, {1001, 1062},
+        {101, 105}, {110, 119}, {130, 137}, {140, 144}, {150, 165}, {200, 202}, {204, 204}, {1001, 1062},
     };
     std::vector<uint32_t> contexts;
     for (const Range& r : kRanges)

@@ -23,11 +23,8 @@ TEST(MainMenu, PopupsAndItemsInOrder) {
     for (const win::MenuPopupTemplate& p : menu->popups)
         for (const win::MenuItemTemplate& i : p.items) items.push_back({p.text, i.text, i.id});
     const std::vector<Item> expected = {
-        {"&File", "&Run Kalvine", 40006},
-        {"&File", "E&xit", 40001},
-        {"&Configure", "Kalvine &Path", 40002},
-        {"&Help", "&Help on Kalvine", 40004},
-        {"&Help", "&About VIVIRO", 40005},
+        {"&File", "&Run Kalvine", 40006},     {"&File", "E&xit", 40001},         {"&Configure", "Kalvine &Path", 40002},
+        {"&Help", "&Help on Kalvine", 40004}, {"&Help", "&About VIVIRO", 40005},
     };
     EXPECT_EQ(items, expected);
     EXPECT_EQ(menu->popups.size(), 3u);

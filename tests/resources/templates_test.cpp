@@ -179,8 +179,8 @@ TEST(DialogTemplates, InitiallyDisabledControls) {
         {"GENOPTDLG", {1029, 1031}},
         {"COLOPTDLG", {1041, 1042, 1043, 1044, 1046, 1047, 1048, 1049, 1050, 1052, 1053, 1055, 1056, 1058, 1059,
                        1072, 1073, 1074, 1075, 1076, 1078, 1079, 1080, 1084, 1085, 1086, 1087, 1088, 1089}},
-        {"SCALOPTDLG", {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112, 1113, 1114, 1121, 1122, 1123,
-                        1124, 1125, 1126, 1127, 1128}},
+        {"SCALOPTDLG", {1102, 1103, 1104, 1106, 1107, 1108, 1109, 1110, 1111, 1112,
+                        1113, 1114, 1121, 1122, 1123, 1124, 1125, 1126, 1127, 1128}},
         {"VIEWOPTDLG", {1136, 1137, 1138, 1139}},
     };
     for (const auto& [name, ids] : expected) EXPECT_EQ(disabledIds(dialog(name.c_str())), ids) << name;
@@ -247,8 +247,7 @@ TEST(DialogTemplates, ExactRows) {
         {"OUTOPTDLG", 8, "EDIT", "", 1153, 6, 70, 18, 12, cv | WS_BORDER | WS_TABSTOP | WS_DISABLED},
         {"GENOPTDLG", 12, "COMBOBOX", "", 1029, 95, 80, 80, 45,
          cv | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_DISABLED},
-        {"GENOPTDLG", 13, "BUTTON", "Override input type", 1030, 95, 108, 81, 10,
-         cv | BS_AUTOCHECKBOX | WS_TABSTOP},
+        {"GENOPTDLG", 13, "BUTTON", "Override input type", 1030, 95, 108, 81, 10, cv | BS_AUTOCHECKBOX | WS_TABSTOP},
         {"COLOPTDLG", 2, "BUTTON", "Help", 1002, 267, 38, 50, 14, cv | WS_TABSTOP},
         {"COLOPTDLG", 46, "BUTTON", "none", 1067, 199, 53, 31, 10, cv | BS_AUTORADIOBUTTON},
         {"COLOPTDLG", 47, "BUTTON", "", -1, 112, 65, 112, 93, cv | BS_GROUPBOX},
@@ -290,10 +289,9 @@ TEST(DialogTemplates, ColourDialogIdsInTemplateOrder) {
     for (const ControlTemplate& c : dialog("COLOPTDLG").controls)
         if (c.id != -1) ids.push_back(c.id);
     const std::vector<int> expected = {
-        1,    1001, 1002, 1040, 1042, 1041, 1044, 1043, 1045, 1046, 1047, 1048, 1050, 1049, 1051, 1053, 1052,
-        1054, 1056, 1055, 1057, 1059, 1058, 1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070,
-        1071, 1072, 1073, 1074, 1075, 1076, 1077, 1078, 1079, 1080, 1081, 1082, 1083, 1088, 1084, 1087, 1085,
-        1089, 1086,
+        1,    1001, 1002, 1040, 1042, 1041, 1044, 1043, 1045, 1046, 1047, 1048, 1050, 1049, 1051, 1053, 1052, 1054,
+        1056, 1055, 1057, 1059, 1058, 1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069, 1070, 1071, 1072,
+        1073, 1074, 1075, 1076, 1077, 1078, 1079, 1080, 1081, 1082, 1083, 1088, 1084, 1087, 1085, 1089, 1086,
     };
     EXPECT_EQ(ids, expected);
 }

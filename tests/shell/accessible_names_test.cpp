@@ -69,9 +69,8 @@ TEST(AccessibleNames, EveryControlOfEveryDialogIsNamedAtEveryFontSize) {
         const char* templateName;
     };
     const OptionDialog options[] = {
-        {main::OutputOptions, "OUTOPTDLG"},   {main::GeneralOptions, "GENOPTDLG"},
-        {main::ColourOptions, "COLOPTDLG"},   {main::ScalingOptions, "SCALOPTDLG"},
-        {main::ViewingOptions, "VIEWOPTDLG"},
+        {main::OutputOptions, "OUTOPTDLG"},   {main::GeneralOptions, "GENOPTDLG"},  {main::ColourOptions, "COLOPTDLG"},
+        {main::ScalingOptions, "SCALOPTDLG"}, {main::ViewingOptions, "VIEWOPTDLG"},
     };
     for (const Font& font : fonts) {
         FontDriver s(font.x, font.y);
@@ -97,8 +96,7 @@ TEST(AccessibleNames, ABoxTellsApartWhatItsNameDoesNot) {
     };
     const Case mainCases[] = {
         {main::BrowseInput, ""},  // "Input image Browse..." says it already
-        {main::BrowseOutput, ""},
-        {main::AdditionalOptions, "Options"},
+        {main::BrowseOutput, ""}, {main::AdditionalOptions, "Options"},
         {main::InputFile, ""},  // "Input image Filename" says it already
         {main::Execute, ""},    // in no box
         {main::CommandLine, ""},
@@ -118,8 +116,10 @@ TEST(AccessibleNames, AnEditOrAListIsToldItsLabelOnceAndNoOtherControlIs) {
     };
     // Xoffset's text labels both the number and its units; it stays with the number.
     const Case scaling[] = {
-        {scaling::OffsetX, scaling::OffsetXLabel}, {scaling::OffsetXUnits, 0},
-        {scaling::DpiX, scaling::DpiXLabel},       {scaling::HorizontalType, scaling::HorizontalTypeLabel},
+        {scaling::OffsetX, scaling::OffsetXLabel},
+        {scaling::OffsetXUnits, 0},
+        {scaling::DpiX, scaling::DpiXLabel},
+        {scaling::HorizontalType, scaling::HorizontalTypeLabel},
         {scaling::HorizontalUnits, 0},  // named by the check box above it, which is no label
         {scaling::Flip, 0},
         {scaling::DpiXLabel, 0},

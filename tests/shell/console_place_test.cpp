@@ -28,8 +28,8 @@ TEST(ConsolePlace, ItLiesBesideTheMainDialogWhereThereIsRoomElseWholeOnTheWorkAr
     struct Case {
         const char* what;
         RECT workArea;
-        int consoles;           // opened one after another; the last is looked at
-        int16_t left, top;      // where the last one lies
+        int consoles;       // opened one after another; the last is looked at
+        int16_t left, top;  // where the last one lies
     };
     const Case cases[] = {
         {"room beside", {0, 0, 1280, 1024}, 1, 418, 40},
@@ -115,8 +115,8 @@ TEST(ConsolePlace, ItFitsTheWorkAreaWithEveryControlInIt) {
     };
     test::StandInDir dir;
     const std::string out = (dir.path() / "out.png").string();
-    const std::string converter =
-        dir.script("kv", "touch '" + out + "'\necho \"'IN.GIF' -> '" + out + "': 16x12, 0.01 s\"\n");
+    const std::string converter = dir.script("kv", "touch '" + out + "'\necho \"'IN.GIF' -> '" + out +
+                                                       "': 16x12, 0.01 s\"\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::freshSettingsDir();
@@ -130,34 +130,38 @@ TEST(ConsolePlace, ItFitsTheWorkAreaWithEveryControlInIt) {
         picture.height = 12;
         picture.picture = Bitmap{2, 2, {0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF}};
         s.imageFiles[out] = picture;
-        s.menu(menu::RunConverter).replaceText(main::InputFile, "IN.GIF").click(main::Execute).waitForRuns().expect([&] {
-            ASSERT_EQ(s.consoles.size(), 1u);
-            const HWND dialog = s.consoles[0].dialog;
-            const RECT console = rectOf(dialog);
-            EXPECT_GE(console.left, c.workArea.left);
-            EXPECT_GE(console.top, c.workArea.top);
-            EXPECT_LE(console.right, c.workArea.right);
-            EXPECT_LE(console.bottom, c.workArea.bottom);
-            RECT client{};
-            getClientRect(dialog, client);
-            for (int id : {console::Output, console::Picture, console::Stop, console::Copy, console::Close}) {
-                const RECT r = rectIn(dialog, id);
-                EXPECT_GE(r.left, 0) << id;
-                EXPECT_GE(r.top, 0) << id;
-                EXPECT_LE(r.right, client.right) << id;
-                EXPECT_LE(r.bottom, client.bottom) << id;
-                EXPECT_GT(r.right - r.left, 0) << id;
-                EXPECT_GT(r.bottom - r.top, 0) << id;
-            }
-            ASSERT_TRUE(isWindowVisible(getDlgItem(dialog, console::Picture)));
-            const RECT text = rectIn(dialog, console::Output), shown = rectIn(dialog, console::Picture);
-            EXPECT_LT(text.right, shown.left);
-            // The picture's share of the width is its template's, 120 of 400.
-            EXPECT_LE((shown.right - shown.left) * 400, 120 * (client.right - client.left) + 400);
-            // The buttons above the bottom edge by their template's margin.
-            const auto dluY = [&](int v) { return (v * c.baseY + 4) / 8; };
-            EXPECT_EQ(client.bottom - rectIn(dialog, console::Close).bottom, dluY(236) - dluY(232));
-        });
+        s.menu(menu::RunConverter)
+            .replaceText(main::InputFile, "IN.GIF")
+            .click(main::Execute)
+            .waitForRuns()
+            .expect([&] {
+                ASSERT_EQ(s.consoles.size(), 1u);
+                const HWND dialog = s.consoles[0].dialog;
+                const RECT console = rectOf(dialog);
+                EXPECT_GE(console.left, c.workArea.left);
+                EXPECT_GE(console.top, c.workArea.top);
+                EXPECT_LE(console.right, c.workArea.right);
+                EXPECT_LE(console.bottom, c.workArea.bottom);
+                RECT client{};
+                getClientRect(dialog, client);
+                for (int id : {console::Output, console::Picture, console::Stop, console::Copy, console::Close}) {
+                    const RECT r = rectIn(dialog, id);
+                    EXPECT_GE(r.left, 0) << id;
+                    EXPECT_GE(r.top, 0) << id;
+                    EXPECT_LE(r.right, client.right) << id;
+                    EXPECT_LE(r.bottom, client.bottom) << id;
+                    EXPECT_GT(r.right - r.left, 0) << id;
+                    EXPECT_GT(r.bottom - r.top, 0) << id;
+                }
+                ASSERT_TRUE(isWindowVisible(getDlgItem(dialog, console::Picture)));
+                const RECT text = rectIn(dialog, console::Output), shown = rectIn(dialog, console::Picture);
+                EXPECT_LT(text.right, shown.left);
+                // The picture's share of the width is its template's, 120 of 400.
+                EXPECT_LE((shown.right - shown.left) * 400, 120 * (client.right - client.left) + 400);
+                // The buttons above the bottom edge by their template's margin.
+                const auto dluY = [&](int v) { return (v * c.baseY + 4) / 8; };
+                EXPECT_EQ(client.bottom - rectIn(dialog, console::Close).bottom, dluY(236) - dluY(232));
+            });
         s.consoleClose(0).click(IDCANCEL).menu(menu::Exit);
         EXPECT_EQ(test::runProgram(s), 0);
     }

@@ -96,8 +96,8 @@ TEST(ConsoleResult, ThePictureComesWhenItHasBeenReadAndTheConsoleGoesOnMeanwhile
     useConverter(kKalvine);
     struct Case {
         const char* what;
-        bool readable;       // what the picture's read makes of it
-        std::string added;   // to the text once it has been read
+        bool readable;      // what the picture's read makes of it
+        std::string added;  // to the text once it has been read
     };
     const std::string out = (dir.path() / "out.gif").string();
     const Case cases[] = {
@@ -263,9 +263,10 @@ TEST(ConsoleResult, ABatchShowsItsProgressFullAtTheEndWithTheFailuresCounted) {
 TEST(ConsoleResult, AStoppedBatchShowsHowFarItGot) {
     test::StandInDir dir;
     // A converter's report of a batch that goes on until it is stopped.
-    useConverter(dir.script("batch", "echo '[0/5] 5 files match *.gif'\necho '[1/5] a.gif -> a.bmp: 1x1, 0.01 s'\n"
-                                     "echo 'kalvine: [2/5] b.gif: damaged'\necho started\n"
-                                     "while :; do sleep 1; done\n"));
+    useConverter(dir.script("batch",
+                            "echo '[0/5] 5 files match *.gif'\necho '[1/5] a.gif -> a.bmp: 1x1, 0.01 s'\n"
+                            "echo 'kalvine: [2/5] b.gif: damaged'\necho started\n"
+                            "while :; do sleep 1; done\n"));
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     s.menu(menu::RunConverter).click(main::GeneralOptions).click(general::Wildcard).click(IDOK);
@@ -290,8 +291,9 @@ TEST(ConsoleResult, AStoppedBatchShowsHowFarItGot) {
 // output holds that looks like a batch's report.
 TEST(ConsoleResult, OnlyAWildcardRunShowsABar) {
     test::StandInDir dir;
-    useConverter(dir.script("report", "echo '[0/2] 2 files match *.gif'\necho '[1/2] a.gif -> a.bmp: 1x1, 0.01 s'\n"
-                                      "echo '[2/2] b.gif -> b.bmp: 1x1, 0.01 s'\n"));
+    useConverter(dir.script("report",
+                            "echo '[0/2] 2 files match *.gif'\necho '[1/2] a.gif -> a.bmp: 1x1, 0.01 s'\n"
+                            "echo '[2/2] b.gif -> b.bmp: 1x1, 0.01 s'\n"));
     for (const bool wildcard : {false, true}) {
         SCOPED_TRACE(wildcard ? "Wildcard on" : "Wildcard off");
         ScriptedDriver s;

@@ -111,8 +111,8 @@ TEST(ConsoleRunEnds, ALogThatCannotBeWrittenOnIsSaidAndTheOutputStillShown) {
         .expect([&] {
             ASSERT_EQ(s.consoles.size(), 1u);
             const ProgramRun& run = runOf(s, 0);
-            const std::string note =
-                "(the log " + run.logPath + " could not be written from here on: " + std::strerror(EFBIG) + ")\n";
+            const std::string note = "(the log " + run.logPath +
+                                     " could not be written from here on: " + std::strerror(EFBIG) + ")\n";
             const std::string all = expectedLines(300, "a line") + "the end\n";
             const std::string& text = s.consoles[0].text;
             const std::size_t at = text.find(note);
@@ -162,9 +162,9 @@ TEST(ConsoleRunEnds, AKeeperThatEndsEarlyIsSaidAndTheConversionFinishes) {
     test::StandInDir dir;
     const std::string flag = (dir.path() / "go-on").string();
     // More after the keeper's end than the pipe holds: it must be read.
-    const std::string converter = dir.script(
-        "waits", "echo started\nwhile [ ! -e '" + flag + "' ]; do sleep 0.05; done\n" + linesBody(4000, "after") +
-                     "echo the end\n");
+    const std::string converter = dir.script("waits", "echo started\nwhile [ ! -e '" + flag +
+                                                          "' ]; do sleep 0.05; done\n" + linesBody(4000, "after") +
+                                                          "echo the end\n");
     useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
@@ -176,8 +176,9 @@ TEST(ConsoleRunEnds, AKeeperThatEndsEarlyIsSaidAndTheConversionFinishes) {
     s.waitForConsoleText(0, "(the log keeper ended by signal 9").expect([&] { test::writeFile(flag, ""); });
     s.waitForRuns().expect([&] {
         const ProgramRun& run = runOf(s, 0);
-        EXPECT_EQ(s.consoles[0].text, converter + " IN.GIF\nstarted\n(the log keeper ended by signal 9: what follows is "
-                                                  "not in the log " +
+        EXPECT_EQ(s.consoles[0].text, converter +
+                                          " IN.GIF\nstarted\n(the log keeper ended by signal 9: what follows is "
+                                          "not in the log " +
                                           run.logPath + ")\n" + expectedLines(4000, "after") +
                                           "the end\nfinished (exit status 0)");
         const std::string log = test::readFile(run.logPath);
@@ -203,8 +204,8 @@ TEST(ConsoleRunEnds, StopReachesWhatTheConverterLeftRunning) {
         SCOPED_TRACE(c.what);
         test::StandInDir dir;
         const std::string pidFile = (dir.path() / "pid").string();
-        const std::string converter =
-            dir.script("leaves", std::string("sleep 300") + c.redirect + " &\necho $! > '" + pidFile + "'\necho started\n");
+        const std::string converter = dir.script("leaves", std::string("sleep 300") + c.redirect + " &\necho $! > '" +
+                                                               pidFile + "'\necho started\n");
         useConverter(converter);
         ScriptedDriver s;
         s.setReallyStartPrograms(true);
@@ -213,8 +214,9 @@ TEST(ConsoleRunEnds, StopReachesWhatTheConverterLeftRunning) {
             std::ifstream(pidFile) >> left;
             ASSERT_GT(left, 0);
             EXPECT_TRUE(runs(left));
-            EXPECT_EQ(s.consoles[0].text, converter + " IN.GIF\nstarted\nfinished (exit status 0)\n"
-                                                      "(processes it started run on: Stop ends them)");
+            EXPECT_EQ(s.consoles[0].text, converter +
+                                              " IN.GIF\nstarted\nfinished (exit status 0)\n"
+                                              "(processes it started run on: Stop ends them)");
             EXPECT_TRUE(isWindowEnabled(getDlgItem(s.consoles[0].dialog, console::Stop)));
             EXPECT_TRUE(runOf(s, 0).groupLives);
             EXPECT_TRUE(s.followingRuns);
@@ -235,9 +237,10 @@ TEST(ConsoleRunEnds, StopReachesWhatTheConverterLeftRunning) {
 TEST(ConsoleRunEnds, ALongLineIsBrokenAfterABlank) {
     test::StandInDir dir;
     // "times: " and 150 times "0.10 s, " (1207 bytes), then 1200 bytes without a blank.
-    const std::string converter = dir.script(
-        "long", "printf 'times: '\ni=0; while [ $i -lt 150 ]; do printf '0.10 s, '; i=$((i+1)); done\necho\n"
-                "i=0; while [ $i -lt 1200 ]; do printf x; i=$((i+1)); done\necho\n");
+    const std::string converter =
+        dir.script("long",
+                   "printf 'times: '\ni=0; while [ $i -lt 150 ]; do printf '0.10 s, '; i=$((i+1)); done\necho\n"
+                   "i=0; while [ $i -lt 1200 ]; do printf x; i=$((i+1)); done\necho\n");
     useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,7 +36,9 @@ void useConverter(const std::string& path) {
 }
 
 // Opens the main dialog, types IN.GIF as the input and presses Execute.
-ScriptedDriver& executeOnInput(ScriptedDriver& s) { return s.menu(menu::RunConverter).replaceText(main::InputFile, "IN.GIF").click(main::Execute); }
+ScriptedDriver& executeOnInput(ScriptedDriver& s) {
+    return s.menu(menu::RunConverter).replaceText(main::InputFile, "IN.GIF").click(main::Execute);
+}
 
 // Sets when a file was last written, in seconds since 1970.
 void setWritten(const fs::path& path, time_t seconds) {
@@ -215,8 +217,8 @@ TEST(Console, ItsMnemonicsAndAltF4) {
 TEST(Console, ClosingItLeavesTheConverterRunningAndSeveralMayBeOpen) {
     test::StandInDir dir;
     const std::string pidFile = (dir.path() / "pids").string();
-    const std::string converter =
-        dir.script("endless", "echo $$ >> '" + pidFile + "'\necho started\nwhile :; do sleep 1; done\n");
+    const std::string converter = dir.script("endless",
+                                             "echo $$ >> '" + pidFile + "'\necho started\nwhile :; do sleep 1; done\n");
     useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
@@ -255,15 +257,21 @@ TEST(Console, AConverterPathWithABlankRunsThatProgram) {
     useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
-    s.menu(menu::RunConverter).type(main::InputFile, "IN.GIF").type(main::OutputFile, "OUT.JPG").click(main::Execute).waitForRuns().expect([&] {
-        ASSERT_EQ(s.programsStarted.size(), 1u);
-        EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{converter, "IN.GIF", "OUT.JPG"}));
-        ASSERT_EQ(s.consoles.size(), 1u);
-        EXPECT_EQ(s.consoles[0].caption, "kv - IN.GIF");
-        // The path goes on the line quoted, and runs whole.
-        EXPECT_EQ(s.consoles[0].text,
-                  "\"" + converter + "\" IN.GIF OUT.JPG\nkv got 2 arguments: IN.GIF OUT.JPG\nfinished (exit status 0)");
-    });
+    s.menu(menu::RunConverter)
+        .type(main::InputFile, "IN.GIF")
+        .type(main::OutputFile, "OUT.JPG")
+        .click(main::Execute)
+        .waitForRuns()
+        .expect([&] {
+            ASSERT_EQ(s.programsStarted.size(), 1u);
+            EXPECT_EQ(s.programsStarted[0], (std::vector<std::string>{converter, "IN.GIF", "OUT.JPG"}));
+            ASSERT_EQ(s.consoles.size(), 1u);
+            EXPECT_EQ(s.consoles[0].caption, "kv - IN.GIF");
+            // The path goes on the line quoted, and runs whole.
+            EXPECT_EQ(s.consoles[0].text,
+                      "\"" + converter +
+                          "\" IN.GIF OUT.JPG\nkv got 2 arguments: IN.GIF OUT.JPG\nfinished (exit status 0)");
+        });
     s.click(IDCANCEL).menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
     EXPECT_FALSE(fs::exists(trap));
@@ -322,8 +330,7 @@ TEST(Console, LeavingTheProgramLeavesTheRunGoingAndItsLogWhole) {
     ASSERT_EQ(kept.size(), 1u);
     // Its keeper may still be writing the last lines: it lets the log go once done.
     for (int i = 0; i < 3000 && logInUse(kept[0].string()); ++i) ::usleep(10000);
-    EXPECT_EQ(test::readFile(kept[0]),
-              converter + " IN.GIF\nstarted\nline 1\nline 2\nline 3\nline 4\nline 5\n");
+    EXPECT_EQ(test::readFile(kept[0]), converter + " IN.GIF\nstarted\nline 1\nline 2\nline 3\nline 4\nline 5\n");
 }
 
 TEST(Console, LogsGoByTheTimeTheyWereWrittenNeverTheNewOneNorOneStillWritten) {

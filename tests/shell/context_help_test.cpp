@@ -45,7 +45,12 @@ TEST(ContextHelp, HelpButtonAndFileDialogHelpButtons) {
         s.answerFileDialog({FileDialogAnswer::Help, ""});
         s.answerFileDialog({FileDialogAnswer::Cancel, ""});
     }
-    s.menu(menu::RunConverter).click(common::Help).click(main::BrowseInput).click(main::BrowseOutput).click(IDCANCEL).menu(menu::Exit);
+    s.menu(menu::RunConverter)
+        .click(common::Help)
+        .click(main::BrowseInput)
+        .click(main::BrowseOutput)
+        .click(IDCANCEL)
+        .menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_EQ(contexts(s), (std::vector<DWORD>{help::main::Dialog, help::main::InputFile, help::main::OutputFile}));
 }

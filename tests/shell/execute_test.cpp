@@ -50,7 +50,11 @@ TEST(Execute, ShellCharactersReachTheConverterAsPlainText) {
     const std::string output = "\"$(touch " + trap + ")' x\"";
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
-    s.menu(menu::RunConverter).type(main::InputFile, input).type(main::OutputFile, output).type(main::AdditionalOptions, "-o `touch " + trap + "`").click(main::Execute);
+    s.menu(menu::RunConverter)
+        .type(main::InputFile, input)
+        .type(main::OutputFile, output)
+        .type(main::AdditionalOptions, "-o `touch " + trap + "`")
+        .click(main::Execute);
     s.click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_TRUE(waitForFile(done));

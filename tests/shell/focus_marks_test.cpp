@@ -17,12 +17,12 @@ namespace {
 
 struct Case {
     const char* what;
-    int opener;                  // the main dialog's button that opens the dialog; 0: the main dialog
-    std::vector<int> ticked;     // boxes and buttons clicked first (a list switched on, a mode chosen)
-    int tabs;                    // Tab presses from the control that has the focus then
-    int focused;                 // the control they reach
+    int opener;               // the main dialog's button that opens the dialog; 0: the main dialog
+    std::vector<int> ticked;  // boxes and buttons clicked first (a list switched on, a mode chosen)
+    int tabs;                 // Tab presses from the control that has the focus then
+    int focused;              // the control they reach
     FocusMark mark;
-    int framed;                  // the push button with the heavier frame
+    int framed;  // the push button with the heavier frame
 };
 
 void expectMarks(ScriptedDriver& s, const Case& c) {
@@ -40,22 +40,57 @@ void expectMarks(ScriptedDriver& s, const Case& c) {
 TEST(FocusMarks, EachFocusedControlHasTheMarkOfItsKindAndEnterItsFrame) {
     const Case cases[] = {
         {"the main dialog: Execute, the default one", 0, {}, 0, main::Execute, FocusMark::InsideFrame, main::Execute},
-        {"the main dialog: Clear takes Enter with the focus", 0, {}, 1, main::Clear, FocusMark::InsideFrame,
+        {"the main dialog: Clear takes Enter with the focus",
+         0,
+         {},
+         1,
+         main::Clear,
+         FocusMark::InsideFrame,
          main::Clear},
-        {"the main dialog: an edit shows its caret, Execute takes Enter", 0, {}, 11, main::AdditionalOptions,
-         FocusMark::None, main::Execute},
+        {"the main dialog: an edit shows its caret, Execute takes Enter",
+         0,
+         {},
+         11,
+         main::AdditionalOptions,
+         FocusMark::None,
+         main::Execute},
         {"Output: OK at first", main::OutputOptions, {}, 0, output::Ok, FocusMark::InsideFrame, output::Ok},
-        {"Output: the format list, none chosen", main::OutputOptions, {}, 3, output::FormatList,
-         FocusMark::InsideField, output::Ok},
+        {"Output: the format list, none chosen",
+         main::OutputOptions,
+         {},
+         3,
+         output::FormatList,
+         FocusMark::InsideField,
+         output::Ok},
         {"General: a box", main::GeneralOptions, {}, 3, general::ConserveMemory, FocusMark::AroundText, general::Ok},
-        {"General: the help topics, one chosen", main::GeneralOptions, {general::ConverterHelp}, 1,
-         general::HelpTopicList, FocusMark::Highlight, general::Ok},
-        {"General: the input types, none chosen", main::GeneralOptions, {general::OverrideInputType}, 1,
-         general::InputTypeList, FocusMark::InsideField, general::Ok},
-        {"Viewing: the resolutions, one chosen", main::ViewingOptions, {viewing::ViewImage}, 1, viewing::Resolution,
-         FocusMark::Highlight, viewing::Ok},
-        {"Viewing: a mode, a radio button", main::ViewingOptions, {viewing::ViewImage}, 0, viewing::ViewImage,
-         FocusMark::AroundText, viewing::Ok},
+        {"General: the help topics, one chosen",
+         main::GeneralOptions,
+         {general::ConverterHelp},
+         1,
+         general::HelpTopicList,
+         FocusMark::Highlight,
+         general::Ok},
+        {"General: the input types, none chosen",
+         main::GeneralOptions,
+         {general::OverrideInputType},
+         1,
+         general::InputTypeList,
+         FocusMark::InsideField,
+         general::Ok},
+        {"Viewing: the resolutions, one chosen",
+         main::ViewingOptions,
+         {viewing::ViewImage},
+         1,
+         viewing::Resolution,
+         FocusMark::Highlight,
+         viewing::Ok},
+        {"Viewing: a mode, a radio button",
+         main::ViewingOptions,
+         {viewing::ViewImage},
+         0,
+         viewing::ViewImage,
+         FocusMark::AroundText,
+         viewing::Ok},
     };
     for (const Case& c : cases) {
         ScriptedDriver s;

@@ -33,9 +33,9 @@ struct Pictures {
         fs::create_directories(dir / "empty");
         fs::create_directories(dir / "notes" / "a folder");
         fs::create_directories(dir / "shots");
-        for (const char* name : {"photos/b.JPG", "photos/a.jpg", "photos/.hidden.txt", "notes/README", "notes/c.png",
-                                 "shots/Screenshot from 2027-01-03 10-45-12.png", "shots/a,b {1}.gif",
-                                 "shots/say \"hi\".png"})
+        for (const char* name :
+             {"photos/b.JPG", "photos/a.jpg", "photos/.hidden.txt", "notes/README", "notes/c.png",
+              "shots/Screenshot from 2027-01-03 10-45-12.png", "shots/a,b {1}.gif", "shots/say \"hi\".png"})
             std::ofstream(dir / name) << "x";
     }
     ~Pictures() { fs::remove_all(dir); }
@@ -90,7 +90,9 @@ TEST(DroppedFiles, SeveralFilesOrAFolderOnTheInputGiveAPatternAndWildcard) {
         {{p / "notes"}, p / "notes/*", "-- " + (p / "notes/*")},  // README comes first and has none
         {{p / "empty"}, p / "empty/*", "-- " + (p / "empty/*")},
         // A file and a folder of different folders: the folder they share.
-        {{p / "notes/c.png", p / "photos"}, p / "{notes/c.png,photos/*.jpg}", "-- " + (p / "{notes/c.png,photos/*.jpg}")},
+        {{p / "notes/c.png", p / "photos"},
+         p / "{notes/c.png,photos/*.jpg}",
+         "-- " + (p / "{notes/c.png,photos/*.jpg}")},
     };
     for (const Case& c : cases) {
         test::freshSettingsDir();
@@ -198,7 +200,11 @@ TEST(StartFiles, TheArgumentsAreWholePathsAndOptionsAreRefused) {
     };
     const Case cases[] = {
         {{}, std::nullopt, {}, "", ""},
-        {{"/tmp/a.png", "b.gif", "./c/../d.tif"}, std::nullopt, {"/tmp/a.png", here + "/b.gif", here + "/d.tif"}, "", ""},
+        {{"/tmp/a.png", "b.gif", "./c/../d.tif"},
+         std::nullopt,
+         {"/tmp/a.png", here + "/b.gif", here + "/d.tif"},
+         "",
+         ""},
         {{"--", "-x.png"}, std::nullopt, {here + "/-x.png"}, "", ""},
         {{"-", "x"}, std::nullopt, {here + "/-", here + "/x"}, "", ""},
         {{"--help"}, 0, {}, "usage: viviro [FILE...]\n", ""},

@@ -16,9 +16,7 @@ using test::ScriptedDriver;
 
 namespace {
 
-void writeSettings(const std::string& text) {
-    std::ofstream(test::settingsFilePath(), std::ios::binary) << text;
-}
+void writeSettings(const std::string& text) { std::ofstream(test::settingsFilePath(), std::ios::binary) << text; }
 
 
 }  // namespace
@@ -26,16 +24,17 @@ void writeSettings(const std::string& text) {
 TEST(MainDialog, FirstStartShowsTheDefaultConverterAlone) {
     test::freshSettingsDir();
     ScriptedDriver s;
-    EXPECT_EQ(test::runInMainDialog(s, [](ScriptedDriver& s) {
-                  s.expect([&] {
-                      EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                      EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
-                      EXPECT_EQ(s.text(main::InputFile), "");
-                      EXPECT_EQ(s.text(main::OutputFile), "");
-                      EXPECT_EQ(s.text(main::AdditionalOptions), "");
-                      EXPECT_EQ(getDlgCtrlID(getFocus()), main::Execute);
-                  });
-              }),
+    EXPECT_EQ(test::runInMainDialog(s,
+                                    [](ScriptedDriver& s) {
+                                        s.expect([&] {
+                                            EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                                            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
+                                            EXPECT_EQ(s.text(main::InputFile), "");
+                                            EXPECT_EQ(s.text(main::OutputFile), "");
+                                            EXPECT_EQ(s.text(main::AdditionalOptions), "");
+                                            EXPECT_EQ(getDlgCtrlID(getFocus()), main::Execute);
+                                        });
+                                    }),
               0);
 }
 
@@ -72,27 +71,25 @@ TEST(MainDialog, BrowsePutsTheChosenPathIntoTheFieldAndTheLine) {
     s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/IN.GIF"});
     s.answerFileDialog({FileDialogAnswer::Choose, "/tmp/pictures/OUT.BMP"});
     test::runInMainDialog(s, [](ScriptedDriver& s) {
-        s.click(main::BrowseInput)
-            .click(main::BrowseOutput)
-            .expect([&] {
-                EXPECT_EQ(s.text(main::InputFile), "/tmp/pictures/IN.GIF");
-                EXPECT_EQ(s.text(main::OutputFile), "/tmp/pictures/OUT.BMP");
-                EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE /tmp/pictures/IN.GIF /tmp/pictures/OUT.BMP");
-                ASSERT_EQ(s.fileRequests.size(), 2u);
-                const auto& open = s.fileRequests[0];
-                EXPECT_FALSE(open.save);
-                EXPECT_EQ(open.request.lpstrTitle, "Filename of Input image");
-                EXPECT_EQ(open.request.Flags, 0x1014u);
-                EXPECT_EQ(open.request.nFilterIndex, 2u);
-                ASSERT_EQ(open.request.filters.size(), 5u);
-                EXPECT_EQ(open.request.filters[1].first, "GIF files (*.GIF)");
-                EXPECT_EQ(open.request.filters[1].second, "*.GIF");
-                EXPECT_EQ(open.request.filters[4].second, "*.*");
-                const auto& save = s.fileRequests[1];
-                EXPECT_TRUE(save.save);
-                EXPECT_EQ(save.request.lpstrTitle, "Filename of Output image");
-                EXPECT_EQ(save.request.Flags, 0x0014u);
-            });
+        s.click(main::BrowseInput).click(main::BrowseOutput).expect([&] {
+            EXPECT_EQ(s.text(main::InputFile), "/tmp/pictures/IN.GIF");
+            EXPECT_EQ(s.text(main::OutputFile), "/tmp/pictures/OUT.BMP");
+            EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE /tmp/pictures/IN.GIF /tmp/pictures/OUT.BMP");
+            ASSERT_EQ(s.fileRequests.size(), 2u);
+            const auto& open = s.fileRequests[0];
+            EXPECT_FALSE(open.save);
+            EXPECT_EQ(open.request.lpstrTitle, "Filename of Input image");
+            EXPECT_EQ(open.request.Flags, 0x1014u);
+            EXPECT_EQ(open.request.nFilterIndex, 2u);
+            ASSERT_EQ(open.request.filters.size(), 5u);
+            EXPECT_EQ(open.request.filters[1].first, "GIF files (*.GIF)");
+            EXPECT_EQ(open.request.filters[1].second, "*.GIF");
+            EXPECT_EQ(open.request.filters[4].second, "*.*");
+            const auto& save = s.fileRequests[1];
+            EXPECT_TRUE(save.save);
+            EXPECT_EQ(save.request.lpstrTitle, "Filename of Output image");
+            EXPECT_EQ(save.request.Flags, 0x0014u);
+        });
     });
 }
 
@@ -112,10 +109,13 @@ TEST(MainDialog, ClearEmptiesTheFieldsAndResetsEveryGroup) {
     test::freshSettingsDir();
     ScriptedDriver s;
     test::runInMainDialog(s, [](ScriptedDriver& s) {
-        s.type(main::InputFile, "IN.GIF").type(main::OutputFile, "OUT.BMP").type(main::AdditionalOptions, "-q").expect([] {
-            model::generalOptions.overwrite = 1;
-            model::buildGeneralFragment();
-        });
+        s.type(main::InputFile, "IN.GIF")
+            .type(main::OutputFile, "OUT.BMP")
+            .type(main::AdditionalOptions, "-q")
+            .expect([] {
+                model::generalOptions.overwrite = 1;
+                model::buildGeneralFragment();
+            });
         s.click(common::Clear).expect([&] {
             EXPECT_EQ(s.text(main::InputFile), "");
             EXPECT_EQ(s.text(main::OutputFile), "");

@@ -41,7 +41,10 @@ TEST(PathDialog, ShowsTheCurrentPathAndStoresATypedOne) {
         EXPECT_EQ(getDlgCtrlID(getFocus()), IDOK);
     });
     s.replaceText(path::Path, "/opt/kalvine/KALVINE.EXE").click(IDOK);
-    s.menu(menu::RunConverter).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/opt/kalvine/KALVINE.EXE"); }).click(IDCANCEL).menu(menu::Exit);
+    s.menu(menu::RunConverter)
+        .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/opt/kalvine/KALVINE.EXE"); })
+        .click(IDCANCEL)
+        .menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_EQ(readFile(test::settingsFilePath()), "[KV]\nPath=/opt/kalvine/KALVINE.EXE\n");
     // The next start of the program uses it.
@@ -74,7 +77,11 @@ TEST(PathDialog, BrowseThenCancelStoresNothing) {
         ASSERT_EQ(r.filters.size(), 2u);
         EXPECT_EQ(r.filters[0], (std::pair<std::string, std::string>{"Programs (*.EXE)", "*.EXE"}));
     });
-    s.click(IDCANCEL).menu(menu::RunConverter).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); }).click(IDCANCEL).menu(menu::Exit);
+    s.click(IDCANCEL)
+        .menu(menu::RunConverter)
+        .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); })
+        .click(IDCANCEL)
+        .menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     EXPECT_FALSE(std::filesystem::exists(test::settingsFilePath()));
 }
@@ -84,7 +91,9 @@ TEST(PathDialog, HelpButtonsShowTheInformationBox) {
     ScriptedDriver s;
     s.answerFileDialog({FileDialogAnswer::Help, ""});
     s.answerFileDialog({FileDialogAnswer::Cancel, ""});
-    s.menu(menu::ConverterPath).click(common::Help).click(path::Browse).expect([&] { EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine"); });
+    s.menu(menu::ConverterPath).click(common::Help).click(path::Browse).expect([&] {
+        EXPECT_EQ(s.activeCaption(), "Enter DOS path to Kalvine");
+    });
     s.click(IDCANCEL).menu(menu::Exit);
     ASSERT_EQ(test::runProgram(s), 0);
     ASSERT_EQ(s.messageBoxes.size(), 2u);
@@ -199,7 +208,10 @@ TEST(Settings, AFailedWriteLeavesTheOldFileAndTheProgramRunning) {
     ScriptedDriver s;
     s.menu(menu::ConverterPath).replaceText(path::Path, "/new/KALVINE.EXE").click(IDOK);
     // The new path holds for this run all the same, and nothing is reported.
-    s.menu(menu::RunConverter).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/new/KALVINE.EXE"); }).click(IDCANCEL).menu(menu::Exit);
+    s.menu(menu::RunConverter)
+        .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "/new/KALVINE.EXE"); })
+        .click(IDCANCEL)
+        .menu(menu::Exit);
     EXPECT_EQ(test::runProgram(s), 0);
     EXPECT_TRUE(s.messageBoxes.empty());
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all);

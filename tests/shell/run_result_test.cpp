@@ -93,8 +93,8 @@ TEST_F(RunResultTest, TheOutputIsTheOneTheConverterNames) {
         {"'IN.PNG' -> 'tab\\x09 \\u202e.jpg': 1x1, 0.01 s", "tab\t \xE2\x80\xAE.jpg"},
         {"'IN.PNG' -> '\\xff.jpg': 1x1, 0.01 s", "\xFF.jpg"},
         {"'OTHER.PNG' -> 'x.jpg': 64x48, 0.01 s", "OUT.JPG"},
-        {"IN.PNG -> x.jpg: 64x48, 0.01 s", "OUT.JPG"},       // not the converter's form
-        {"'IN.PNG' -> 'x.jpg: 64x48, 0.01 s", "OUT.JPG"},   // a quote left open
+        {"IN.PNG -> x.jpg: 64x48, 0.01 s", "OUT.JPG"},     // not the converter's form
+        {"'IN.PNG' -> 'x.jpg: 64x48, 0.01 s", "OUT.JPG"},  // a quote left open
         {"'IN.PNG' -> 'x.jpg': big, 0.01 s", "OUT.JPG"},
     };
     for (const auto& [line, name] : quoted) EXPECT_EQ(shell::outputPathOf(facts(line + "\n")), path(name)) << line;
@@ -113,8 +113,7 @@ TEST_F(RunResultTest, NothingIsReadButAFileThisRunWrote) {
         {"a batch", [](RunFacts& f) { f.wildcard = true; }},
         {"no output", [this](RunFacts&) { fs::remove(path("OUT.JPG")); }},
         {"no name at all", [](RunFacts& f) { f.output = ""; }},
-        {"older than the run",
-         [](RunFacts& f) { f.started = std::time(nullptr) + 60; }},
+        {"older than the run", [](RunFacts& f) { f.started = std::time(nullptr) + 60; }},
         {"a link",
          [this](RunFacts& f) {
              fs::create_symlink(path("IN.PNG"), path("link.jpg"));

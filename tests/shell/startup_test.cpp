@@ -46,9 +46,12 @@ TEST(Startup, ExitCloseAndAltF4EndWithCodeZeroAfterHelpQuits) {
         test::freshSettingsDir();
         ScriptedDriver s;
         s.menu(menu::HelpContents);  // the help viewer is open
-        if (way == Exit) s.menu(menu::Exit);
-        else if (way == SystemClose) s.close();
-        else s.altKey(VK_F4);  // the layer's own system key: no window manager needed
+        if (way == Exit)
+            s.menu(menu::Exit);
+        else if (way == SystemClose)
+            s.close();
+        else
+            s.altKey(VK_F4);  // the layer's own system key: no window manager needed
         EXPECT_EQ(test::runProgram(s), 0);
         ASSERT_FALSE(s.helpRequests.empty());
         EXPECT_EQ(s.helpRequests.back().command, HELP_QUIT);
@@ -83,7 +86,11 @@ TEST(Startup, ASecondCopyRegistersNoClassesButWorksTheSame) {
     cls.lpszMenuName = "MainMenu";
     ASSERT_NE(registerClass(cls), 0);
     ScriptedDriver s;
-    s.menu(menu::RunConverter).type(main::InputFile, "A").expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); }).click(IDCANCEL).menu(menu::Exit);
+    s.menu(menu::RunConverter)
+        .type(main::InputFile, "A")
+        .expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE A"); })
+        .click(IDCANCEL)
+        .menu(menu::Exit);
     setDriver(&s);
     int code = -1;
     try {

@@ -109,7 +109,9 @@ TEST(WaysIn, FilesOpenedWithTheProgramConvertAsThoseFiles) {
         shell::startFiles = files;
         ScriptedDriver s;
         s.setReallyStartPrograms(true);
-        s.expect([&] { EXPECT_EQ(s.activeCaption(), "Kalvine Command"); }).replaceText(main::OutputFile, p / "out dir/*.gif");
+        s.expect([&] {
+             EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+         }).replaceText(main::OutputFile, p / "out dir/*.gif");
         executeAndWait(s).expect([&] {
             expectFinished(s);
             if (files.size() == 1)

@@ -19,7 +19,9 @@ int optionDialogRoad(ScriptedDriver& s, int button, const Actions& body) {
     });
 }
 
-std::string shownCommandLine() { return win::getWindowText(win::getDlgItem(shell::mainDialog, ids::main::CommandLine)); }
+std::string shownCommandLine() {
+    return win::getWindowText(win::getDlgItem(shell::mainDialog, ids::main::CommandLine));
+}
 
 int focusedId() { return win::getFocus() != 0 ? win::getDlgCtrlID(win::getFocus()) : 0; }
 

@@ -12,9 +12,9 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -219,9 +219,9 @@ ScriptedDriver& ScriptedDriver::key(WPARAM virtualKey, bool shift) {
         // here: it is appended).
         if (inputKey(target, virtualKey, shift) && (virtualKey == VK_SPACE || isCharacterKey(virtualKey))) {
             const WindowInfo* info = windowInfo(target);
-            char typed = virtualKey == VK_SPACE             ? ' '
+            char typed = virtualKey == VK_SPACE      ? ' '
                          : shift || virtualKey < 'A' ? static_cast<char>(virtualKey)
-                                                      : static_cast<char>(virtualKey - 'A' + 'a');
+                                                     : static_cast<char>(virtualKey - 'A' + 'a');
             if (info && (info->kind == WindowKind::Edit || info->kind == WindowKind::TextBox))
                 inputText(target, info->text + typed);
         }
@@ -493,7 +493,7 @@ int ScriptedDriver::selection(int id) const { return info(id).curSel; }
 std::string ScriptedDriver::selectedText(int id) const {
     const WindowInfo& i = info(id);
     return (i.curSel >= 0 && i.curSel < static_cast<int>(i.items.size())) ? i.items[static_cast<size_t>(i.curSel)]
-                                                                           : std::string();
+                                                                          : std::string();
 }
 
 std::string ScriptedDriver::activeCaption() const {

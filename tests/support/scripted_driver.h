@@ -17,9 +17,9 @@
 
 #include <chrono>
 #include <deque>
-#include <memory>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,14 +52,14 @@ struct ConsoleRecord {
     win::HWND dialog = 0;
     int runId = 0;
     std::string caption;
-    std::string text;   // the whole text shown
+    std::string text;  // the whole text shown
     bool open = true;
 };
 struct PaintOp {
     enum Kind { Fill, Frame, Stretch } kind;
     win::RECT rect;
-    uint32_t rgb = 0;             // Fill, Frame
-    win::DWORD rop = 0;           // Stretch
+    uint32_t rgb = 0;                           // Fill, Frame
+    win::DWORD rop = 0;                         // Stretch
     int16_t bitmapWidth = 0, bitmapHeight = 0;  // Stretch: the source bitmap
     int sx = 0, sy = 0, sw = 0, sh = 0;         // Stretch: the source rectangle
 };
@@ -70,13 +70,15 @@ public:
     ~ScriptedDriver() override;
 
     // ---- the script (each call adds a step; all return *this) ----
-    ScriptedDriver& expect(std::function<void()> check);   // any code, run as a step
-    ScriptedDriver& menu(win::UINT commandId);              // choose a main-window menu item
-    ScriptedDriver& click(int id);                           // click a control (focus moves to it first, as a mouse click does)
-    ScriptedDriver& type(int id, const std::string& text);  // focus the edit, then type the text one character (UTF-8 sequence) at a time, appended
+    ScriptedDriver& expect(std::function<void()> check);  // any code, run as a step
+    ScriptedDriver& menu(win::UINT commandId);            // choose a main-window menu item
+    ScriptedDriver& click(int id);  // click a control (focus moves to it first, as a mouse click does)
+    ScriptedDriver& type(
+        int id, const std::string&
+                    text);  // focus the edit, then type the text one character (UTF-8 sequence) at a time, appended
     ScriptedDriver& replaceText(int id, const std::string& text);  // focus, select all and paste: one change
-    ScriptedDriver& pick(int id, int index);                 // drop the list down, pick entry index, close it
-    ScriptedDriver& pick(int id, const std::string& prefix); // the same with the first entry beginning with prefix
+    ScriptedDriver& pick(int id, int index);                       // drop the list down, pick entry index, close it
+    ScriptedDriver& pick(int id, const std::string& prefix);  // the same with the first entry beginning with prefix
     ScriptedDriver& focus(int id);
     // A key to the focused window, as the Qt driver gives it; what the layer
     // leaves to the display is done as a widget would (Space, a letter or a
@@ -87,10 +89,10 @@ public:
     // into an edit, as Qt's edit would type it (Alt+Down dropping a list down
     // is not modelled).
     ScriptedDriver& altKey(win::WPARAM virtualKey, bool shift = false);
-    ScriptedDriver& close();                                 // Close on the active window's system menu
-    ScriptedDriver& mouseDown(win::HWND hwnd);               // left button down on a window (e.g. a spin button)
+    ScriptedDriver& close();                    // Close on the active window's system menu
+    ScriptedDriver& mouseDown(win::HWND hwnd);  // left button down on a window (e.g. a spin button)
     ScriptedDriver& mouseUp(win::HWND hwnd);
-    ScriptedDriver& wait(unsigned ms);                       // advance the virtual clock, firing due timers
+    ScriptedDriver& wait(unsigned ms);  // advance the virtual clock, firing due timers
     // Files dragged from a file manager and dropped, as a text/uri-list: on a
     // control of the active window (id 0: on that window itself), or on the
     // main window (under a modal dialog, too). Whether the layer took each
@@ -100,7 +102,7 @@ public:
     // The consoles of program runs, by the order they opened (0 the first).
     // Waiting takes real time, as the programs run for real; a bound of
     // minutes only keeps a broken run from hanging the test.
-    ScriptedDriver& waitForRuns();                           // until every run has ended
+    ScriptedDriver& waitForRuns();                                                // until every run has ended
     ScriptedDriver& waitForConsoleText(size_t console, const std::string& text);  // until its text holds it
     // Its buttons clicked, or a key pressed with the focus in its text.
     ScriptedDriver& consoleStop(size_t console);
@@ -111,16 +113,16 @@ public:
     ScriptedDriver& consoleAltKey(size_t console, win::WPARAM virtualKey);
 
     // ---- answers to the program's questions, taken in order ----
-    void answerMessageBox(int buttonId);                     // default when none is queued: IDOK
-    void answerFileDialog(FileDialogAnswer answer);          // default when none is queued: Cancel
+    void answerMessageBox(int buttonId);             // default when none is queued: IDOK
+    void answerFileDialog(FileDialogAnswer answer);  // default when none is queued: Cancel
     // Whether startProgram also really starts the program (default: only records).
     void setReallyStartPrograms(bool really) { reallyStart_ = really; }
 
     // ---- reading the program's state ----
-    win::HWND activeWindow() const;                          // innermost modal dialog, else the main window
-    win::HWND mainWindow() const;                            // the program's frame, else the first top-level window
-    win::HWND control(int id) const;                         // in the active window; 0 when missing
-    const win::WindowInfo& info(int id) const;               // fails the test when missing
+    win::HWND activeWindow() const;             // innermost modal dialog, else the main window
+    win::HWND mainWindow() const;               // the program's frame, else the first top-level window
+    win::HWND control(int id) const;            // in the active window; 0 when missing
+    const win::WindowInfo& info(int id) const;  // fails the test when missing
     std::string text(int id) const;
     bool checked(int id) const;
     bool enabled(int id) const;
@@ -152,7 +154,7 @@ public:
     win::RECT screenWorkArea{0, 0, 1024, 768};
     std::vector<std::pair<win::HWND, int>> menusOpened;  // openMenu: the window and the popup's index
     bool followingRuns = false;
-    std::vector<PaintOp> paintOps;       // every drawing operation of every paint, in order
+    std::vector<PaintOp> paintOps;  // every drawing operation of every paint, in order
     unsigned now() const { return now_; }
     std::vector<std::pair<win::HWND, win::UINT>> activeTimers() const;
     bool scriptDone() const { return steps_.empty(); }
@@ -178,7 +180,7 @@ public:
     void openMenu(win::HWND window, int index) override { menusOpened.emplace_back(window, index); }
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;
-    void invalidate(win::HWND hwnd) override;       // painted when the program next waits
+    void invalidate(win::HWND hwnd) override;  // painted when the program next waits
     void windowDestroyed(win::HWND hwnd) override;
 
 private:

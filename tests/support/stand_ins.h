@@ -15,10 +15,10 @@ namespace test {
 
 struct StandIn {
     const char* name;
-    const char* body;     // the script after its #! line; "" for the cases that are no script
-    const char* output;   // what the console shows between the command line and the closing line
-    const char* closing;  // its closing line
-    bool stopped = false; // ends only when stopped with Stop (it prints "started" first)
+    const char* body;      // the script after its #! line; "" for the cases that are no script
+    const char* output;    // what the console shows between the command line and the closing line
+    const char* closing;   // its closing line
+    bool stopped = false;  // ends only when stopped with Stop (it prints "started" first)
 };
 
 // Runs that end by themselves.
@@ -40,10 +40,11 @@ inline const StandIn kEndingStandIns[] = {
 
 // Runs that go on until Stop.
 inline const StandIn kStoppedStandIns[] = {
-    {"endless", "echo started\nwhile :; do sleep 1; done\n", "started\n", "stopped with Stop (SIGTERM, terminated)", true},
-    // It ignores SIGTERM (and so does its sleep): SIGKILL follows.
-    {"stubborn", "trap '' TERM\necho started\nwhile :; do sleep 1; done\n", "started\n", "stopped with Stop (SIGKILL, killed)",
+    {"endless", "echo started\nwhile :; do sleep 1; done\n", "started\n", "stopped with Stop (SIGTERM, terminated)",
      true},
+    // It ignores SIGTERM (and so does its sleep): SIGKILL follows.
+    {"stubborn", "trap '' TERM\necho started\nwhile :; do sleep 1; done\n", "started\n",
+     "stopped with Stop (SIGKILL, killed)", true},
 };
 
 // Floods the console with 100 MB of output, then says goodbye.

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         ::_exit(127);
     }
     int status = 0;
-    struct rusage usage{};
+    struct rusage usage {};
     if (::wait4(pid, &status, 0, &usage) != pid) return 126;
     if (FILE* out = std::fopen(argv[1], "w")) {
         std::fprintf(out, "%ld\n", usage.ru_maxrss);

@@ -24,7 +24,7 @@ std::vector<std::string> matchPattern(const std::string& pattern) {
         if (name == "." || name == "..") continue;
         if (::fnmatch(glob.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
         const std::string path = prefix + name;
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) found.push_back(path);
     }
     ::closedir(d);

@@ -19,8 +19,8 @@ constexpr std::size_t kMostNamesInGroups = 100000;
 std::vector<std::string> batchInputs(const std::string& pattern) {
     std::vector<std::string> names;
     if (!base::expandBraces(pattern, names, kMostNamesInGroups))
-        throw Failure(kExitUsage, quote(pattern) + ": its groups give more than " + std::to_string(kMostNamesInGroups) +
-                                      " names");
+        throw Failure(kExitUsage,
+                      quote(pattern) + ": its groups give more than " + std::to_string(kMostNamesInGroups) + " names");
     std::vector<std::string> inputs;
     std::set<std::string> seen;
     auto add = [&](const std::string& path) {

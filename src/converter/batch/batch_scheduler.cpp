@@ -55,8 +55,8 @@ unsigned long long residentBytes(pid_t pid) {
 class ThreadShare {
 public:
     ThreadShare() {
-        void* p = ::mmap(nullptr, sizeof(std::atomic<unsigned>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
-                         -1, 0);
+        void* p = ::mmap(nullptr, sizeof(std::atomic<unsigned>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1,
+                         0);
         if (p != MAP_FAILED) share_ = new (p) std::atomic<unsigned>(1);
     }
     ~ThreadShare() {
@@ -165,7 +165,8 @@ private:
     // A file whose header says nothing of its cost is counted at the most a
     // worker has needed; until one has reported, at a photograph's 256 MiB
     // of pixels and a little more, or at its share of the budget when that is less.
-    unsigned long long largestWorker_ = std::min<unsigned long long>((256ull << 20) + (64ull << 20), memory_ / workers_);
+    unsigned long long largestWorker_ = std::min<unsigned long long>((256ull << 20) + (64ull << 20),
+                                                                     memory_ / workers_);
     bool largestKnown_ = false;
     ThreadShare share_;
     // One worker gains nothing from a process of its own: the files are
@@ -199,7 +200,8 @@ std::vector<std::size_t> BatchScheduler::largestFirst() const {
     std::iota(order.begin(), order.end(), 0);
     std::vector<unsigned long long> size(inputs_.size(), 0);
     for (std::size_t i = 0; i < inputs_.size(); ++i)
-        if (struct stat st{}; ::stat(inputs_[i].c_str(), &st) == 0) size[i] = static_cast<unsigned long long>(st.st_size);
+        if (struct stat st{}; ::stat(inputs_[i].c_str(), &st) == 0)
+            size[i] = static_cast<unsigned long long>(st.st_size);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return size[a] > size[b]; });
     return order;
 }
@@ -278,8 +280,10 @@ bool BatchScheduler::roomFor(const Worker* w, std::size_t file) const {
     unsigned long long held = w ? 0 : costOf(file);
     for (const auto& [pid, v] : pool_) {
         const unsigned long long resident = residentBytes(pid);
-        if (v.file) held += std::max(resident, costOf(*v.file));
-        else held += &v == w ? std::max(resident, costOf(file)) : resident;
+        if (v.file)
+            held += std::max(resident, costOf(*v.file));
+        else
+            held += &v == w ? std::max(resident, costOf(file)) : resident;
     }
     return held <= memory_;
 }
@@ -435,7 +439,7 @@ void BatchScheduler::ended(Pool::iterator it) {
     const bool abnormal = info.si_code != CLD_EXITED || info.si_status != 0;
     workerEnded(pid, w.folder, w.output, w.file.has_value() || (abnormal && !w.output.empty()));
     int status = 0;
-    struct rusage usage{};
+    struct rusage usage {};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     learnPeak(static_cast<unsigned long long>(usage.ru_maxrss) * 1024);
@@ -454,8 +458,8 @@ void BatchScheduler::ended(Pool::iterator it) {
 
 std::vector<FileResult> convertAll(const Request& request, const OutputPlan& plan,
                                    const std::vector<std::string>& inputs, const BatchLimits& limits,
-                                   const std::function<void(const FileResult&, std::size_t)>& done,
-                                   BatchCounts* counts, const std::vector<std::string>* batch) {
+                                   const std::function<void(const FileResult&, std::size_t)>& done, BatchCounts* counts,
+                                   const std::vector<std::string>* batch) {
     return BatchScheduler(request, plan, inputs, batch ? *batch : inputs, limits, done).run(counts);
 }
 

@@ -58,7 +58,8 @@ std::string shareName(const Share& share) {
 }
 
 bool alreadyDone(const std::string& input, const std::string& output) {
-    struct stat in{}, out{};
+    struct stat in {
+    }, out{};
     return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 && S_ISREG(out.st_mode) &&
            newer(out, in);
 }

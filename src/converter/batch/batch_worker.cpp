@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -169,8 +169,9 @@ void serveFiles(int channel, const Request& request, const OutputPlan& plan, con
         WorkerReport report;
         report.result = convertFile(request, plan, inputs[index]);
         report.goesOn = mayGoOn(before, holdingsNow(folder));
-        struct rusage usage{};
-        if (::getrusage(RUSAGE_SELF, &usage) == 0) report.peak = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
+        struct rusage usage {};
+        if (::getrusage(RUSAGE_SELF, &usage) == 0)
+            report.peak = static_cast<unsigned long long>(usage.ru_maxrss) * 1024;
         (void)writeAll(channel, encodeReport(report));  // a batch that is gone hears nothing
         if (!report.goesOn) end(channel);
     }

@@ -16,9 +16,9 @@ namespace kalvine {
 
 // What a worker sends back for a file.
 struct WorkerReport {
-    FileResult result;                  // all but its input, which the batch knows
-    unsigned long long peak = 0;        // the worker's largest resident size so far, bytes
-    bool goesOn = true;                 // false: the worker ends after this file
+    FileResult result;            // all but its input, which the batch knows
+    unsigned long long peak = 0;  // the worker's largest resident size so far, bytes
+    bool goesOn = true;           // false: the worker ends after this file
 };
 
 std::string encodeReport(const WorkerReport& report);

@@ -152,7 +152,15 @@ std::string dither(Request& r, string_view token, string_view rest, Cursor& next
     if (!rest.empty()) {
         const auto code = number(rest);
         switch (code.value_or(99)) {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 20: case 21: case 22:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 20:
+        case 21:
+        case 22:
             d.type = static_cast<DitherType>(*code);
             break;
         default:
@@ -172,8 +180,9 @@ std::string gamma(Request& r, string_view token, string_view rest, Cursor&) {
     const auto tenths = gammaTenths(rest);
     // A gamma is a digit, a point and a digit: the form first, then the range.
     const bool form = rest.size() == 3 && allDigits(rest.substr(0, 1)) && rest[1] == '.' && allDigits(rest.substr(2));
-    if (!form) return quote(token) + ": a gamma is written as a digit, a point and a digit (as " +
-                      std::string(token.substr(0, 2)) + "2.2)";
+    if (!form)
+        return quote(token) + ": a gamma is written as a digit, a point and a digit (as " +
+               std::string(token.substr(0, 2)) + "2.2)";
     if (!tenths) return quote(token) + ": a gamma must be 0.0 to 4.0";
     r.*Gamma = tenths;
     return {};
@@ -223,10 +232,14 @@ std::string paletteSelection(Request& r, string_view token, string_view rest, Cu
 }
 
 std::string spiff(Request& r, string_view token, string_view rest, Cursor&) {
-    if (rest.empty() || rest == "a") r.stretch = Stretch::Histogram;  // the list's default
-    else if (rest == "b") r.stretch = Stretch::Linearize;
-    else if (rest == "c") r.stretch = Stretch::HistogramIgnoringBlackAndWhite;
-    else return quote(token) + ": unknown histogram type " + quote(rest);
+    if (rest.empty() || rest == "a")
+        r.stretch = Stretch::Histogram;  // the list's default
+    else if (rest == "b")
+        r.stretch = Stretch::Linearize;
+    else if (rest == "c")
+        r.stretch = Stretch::HistogramIgnoringBlackAndWhite;
+    else
+        return quote(token) + ": unknown histogram type " + quote(rest);
     return {};
 }
 
@@ -264,11 +277,24 @@ std::string axis(Request& r, string_view token, string_view rest, Cursor&) {
     }
     if (!rest.empty()) {
         switch (rest.back()) {
-        case 'p': a.unit = SizeUnit::Pixels; rest.remove_suffix(1); break;
-        case 'i': a.unit = SizeUnit::Inches; rest.remove_suffix(1); break;
-        case 'c': a.unit = SizeUnit::Centimetres; rest.remove_suffix(1); break;
-        case 'x': a.unit = SizeUnit::Factor; rest.remove_suffix(1); break;
-        default: break;
+        case 'p':
+            a.unit = SizeUnit::Pixels;
+            rest.remove_suffix(1);
+            break;
+        case 'i':
+            a.unit = SizeUnit::Inches;
+            rest.remove_suffix(1);
+            break;
+        case 'c':
+            a.unit = SizeUnit::Centimetres;
+            rest.remove_suffix(1);
+            break;
+        case 'x':
+            a.unit = SizeUnit::Factor;
+            rest.remove_suffix(1);
+            break;
+        default:
+            break;
         }
     }
     if (!allDigits(rest)) return "unknown switch " + quote(token);
@@ -279,10 +305,14 @@ std::string axis(Request& r, string_view token, string_view rest, Cursor&) {
 
 std::optional<OffsetUnit> offsetUnit(char c) {
     switch (c) {
-    case 'p': return OffsetUnit::Pixels;
-    case 'i': return OffsetUnit::Inches;
-    case 'c': return OffsetUnit::Centimetres;
-    default: return std::nullopt;
+    case 'p':
+        return OffsetUnit::Pixels;
+    case 'i':
+        return OffsetUnit::Inches;
+    case 'c':
+        return OffsetUnit::Centimetres;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -290,8 +320,9 @@ std::optional<OffsetUnit> offsetUnit(char c) {
 // ("-_0p15c"), the Viewing group two plain numbers apart ("-_10 20").
 std::string offset(Request& r, string_view token, string_view rest, Cursor& next) {
     const std::string imageOffsetForm =
-        quote(token) + ": the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset "
-                        "and Yoffset units in the Scaling options)";
+        quote(token) +
+        ": the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset "
+        "and Yoffset units in the Scaling options)";
     if (allDigits(rest)) {
         // Digits alone: the view offset's X, or an image offset whose units were left out.
         if (next.atEnd() || !allDigits(next.peek()))
@@ -356,7 +387,8 @@ std::string share(Request& r, string_view token, string_view rest, Cursor& next)
     if (slash == std::string::npos || !number(string_view(value).substr(0, slash)) ||
         !number(string_view(value).substr(slash + 1)))
         return form + ", not " + quote(value);
-    if (auto e = readNumber(value, string_view(value).substr(slash + 1), "the number of shares", 1, 1000000, n); !e.empty())
+    if (auto e = readNumber(value, string_view(value).substr(slash + 1), "the number of shares", 1, 1000000, n);
+        !e.empty())
         return e;
     if (auto e = readNumber(value, string_view(value).substr(0, slash), "the share", 0, n - 1, k); !e.empty()) return e;
     r.shareIndex = k;
@@ -445,7 +477,8 @@ std::string outputFormat(Request& r, string_view token) {
             if (auto e = readNumber(token, q, "the JPEG quality", 1, 100, quality); !e.empty()) return e;
     }
     const auto entries = parameterEntries(*format);
-    if (entries.empty() && !rest.empty()) return quote(token) + ": " + std::string(formatName(*format)) + " takes no parameter";
+    if (entries.empty() && !rest.empty())
+        return quote(token) + ": " + std::string(formatName(*format)) + " takes no parameter";
     if (!entries.empty() &&
         std::none_of(entries.begin(), entries.end(), [&](const ParameterEntry& e) { return e.code == rest; }) &&
         !(rest.empty() && format->defaultQuality == 0))
@@ -457,7 +490,8 @@ std::string outputFormat(Request& r, string_view token) {
 }
 
 std::string readSwitch(Request& r, const std::string& token, Cursor& next) {
-    if (const Switch* s = findSwitch(token)) return s->read(r, token, string_view(token).substr(s->prefix.size()), next);
+    if (const Switch* s = findSwitch(token))
+        return s->read(r, token, string_view(token).substr(s->prefix.size()), next);
     if (token.starts_with("-")) return outputFormat(r, token);
     return "unexpected argument " + quote(token);
 }

@@ -47,14 +47,14 @@ enum class OffsetUnit { Pixels, Inches, Centimetres };                  // codes
 enum class ViewMode { None, Plain, Scaled, TrueColourPlain, TrueColourScaled };
 
 struct Dither {
-    bool on = false;                             // -d given
-    bool serpentine = false;                     // the s of -ds
+    bool on = false;          // -d given
+    bool serpentine = false;  // the s of -ds
     DitherType type = DitherType::FloydSteinberg;
-    unsigned perturbation = 0;                   // 0 to 127
+    unsigned perturbation = 0;  // 0 to 127
 };
 
 struct PaletteSelection {
-    bool on = false;                             // -z given
+    bool on = false;  // -z given
     PaletteSort sort = PaletteSort::None;
     BoxSelection selection = BoxSelection::Mean;
     IndexSwap swap = IndexSwap::None;
@@ -75,14 +75,14 @@ struct Offset {
 
 struct Request {
     // File names and the two flags placed outside the switches.
-    bool wildcard = false;      // "--" before the input: the input is a pattern
+    bool wildcard = false;  // "--" before the input: the input is a pattern
     // --share K/N: a batch converts the share K (0 to N-1) of N of its files;
     // N 0 when not given (a Slurm job array's task may give one).
     unsigned shareIndex = 0, shareCount = 0;
-    bool again = false;         // --again: a share converts its files already done too
-    std::string input;          // empty: none given
-    std::string output;         // empty: beside the input, with the format's extension
-    bool paletteOnly = false;   // -L: write the input's palette instead of the image
+    bool again = false;        // --again: a share converts its files already done too
+    std::string input;         // empty: none given
+    std::string output;        // empty: beside the input, with the format's extension
+    bool paletteOnly = false;  // -L: write the input's palette instead of the image
 
     // Output format: null when none is given (the output name's extension decides).
     const model::OutputFormat* format = nullptr;
@@ -90,49 +90,49 @@ struct Request {
     unsigned jpegQuality = 0;     // 1 to 100; 0: not given
 
     // General.
-    bool conserveMemory = false;     // -$ (accepted, no effect)
-    bool showStatistics = false;     // -x
-    bool keepOutputName = false;     // -.
-    bool programInformation = false; // -?
-    bool overwrite = false;          // -o
-    bool quiet = false;              // -Q
-    bool warnings = false;           // --W
-    bool help = false;               // -h
+    bool conserveMemory = false;        // -$ (accepted, no effect)
+    bool showStatistics = false;        // -x
+    bool keepOutputName = false;        // -.
+    bool programInformation = false;    // -?
+    bool overwrite = false;             // -o
+    bool quiet = false;                 // -Q
+    bool warnings = false;              // --W
+    bool help = false;                  // -h
     std::optional<unsigned> helpTopic;  // the digit after -h, 0 to 7
-    std::string inputType;           // the code after -= ("24", "1"); empty: by the file's content and name
-    bool inputTypeGiven = false;     // -= given (with or without a code)
+    std::string inputType;              // the code after -= ("24", "1"); empty: by the file's content and name
+    bool inputTypeGiven = false;        // -= given (with or without a code)
 
     // Colour, in the order the composer writes them.
-    bool blackAndWhite = false;      // -b
-    bool negate = false;             // -N
+    bool blackAndWhite = false;  // -b
+    bool negate = false;         // -N
     PaletteMode paletteMode = PaletteMode::None;
-    unsigned colourCount = 0;        // -cN R: N, 2 to 256; 0 when -c is not given
-    unsigned reservedColours = 0;    // -cN R: R, 0 to 255
-    Dither dither;                   // -d[s]T P
-    std::optional<unsigned> inputGammaTenths;    // Gi: 0 to 40 tenths
-    std::optional<unsigned> outputGammaTenths;   // Go
-    std::optional<unsigned> paletteGammaTenths;  // Gp
-    PaletteSelection paletteSelection;           // -zS L W
-    Stretch stretch = Stretch::None;             // -S[a|b|c]
-    ColourMapping mapping = ColourMapping::None; // -f / -F
-    std::string mappingFile;                     // the file of -f or -F
-    std::string undercolourFile;                 // -C FILE; empty when not given
+    unsigned colourCount = 0;                     // -cN R: N, 2 to 256; 0 when -c is not given
+    unsigned reservedColours = 0;                 // -cN R: R, 0 to 255
+    Dither dither;                                // -d[s]T P
+    std::optional<unsigned> inputGammaTenths;     // Gi: 0 to 40 tenths
+    std::optional<unsigned> outputGammaTenths;    // Go
+    std::optional<unsigned> paletteGammaTenths;   // Gp
+    PaletteSelection paletteSelection;            // -zS L W
+    Stretch stretch = Stretch::None;              // -S[a|b|c]
+    ColourMapping mapping = ColourMapping::None;  // -f / -F
+    std::string mappingFile;                      // the file of -f or -F
+    std::string undercolourFile;                  // -C FILE; empty when not given
 
     // Scaling.
-    AxisScale horizontal;            // -X[type]size[unit]
-    AxisScale vertical;              // -Y[type]size[unit]
-    bool imageOffsetGiven = false;   // -_XuYu
+    AxisScale horizontal;           // -X[type]size[unit]
+    AxisScale vertical;             // -Y[type]size[unit]
+    bool imageOffsetGiven = false;  // -_XuYu
     Offset imageOffsetX, imageOffsetY;
-    bool preserveAspect = false;     // -+
-    bool flip = false;               // -^ (top to bottom)
-    bool mirror = false;             // --^ (left to right)
-    unsigned pixelAspectPercent = 0; // DNN, 1 to 100; 0 when not given
-    unsigned dpiX = 0, dpiY = 0;     // DX Y, 1 to 9999; 0 when not given
+    bool preserveAspect = false;      // -+
+    bool flip = false;                // -^ (top to bottom)
+    bool mirror = false;              // --^ (left to right)
+    unsigned pixelAspectPercent = 0;  // DNN, 1 to 100; 0 when not given
+    unsigned dpiX = 0, dpiY = 0;      // DX Y, 1 to 9999; 0 when not given
 
     // Viewing.
     ViewMode viewMode = ViewMode::None;
-    unsigned viewWidth = 0;          // the screen width after the view switch (640, 1024...); 0: none
-    bool viewOffsetGiven = false;    // -_X Y (two plain numbers)
+    unsigned viewWidth = 0;        // the screen width after the view switch (640, 1024...); 0: none
+    bool viewOffsetGiven = false;  // -_X Y (two plain numbers)
     unsigned viewOffsetX = 0, viewOffsetY = 0;
 
     // A switch given after another of its kind takes its place: one line

@@ -4,12 +4,12 @@
 #include "converter/system/failure.h"
 #include "converter/system/library.h"
 
-#include <dlfcn.h>
 #include <climits>
 #include <cstddef>
+#include <dlfcn.h>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace kalvine {
 namespace {
@@ -55,7 +55,8 @@ std::string missingExrPixels(std::string_view bytes) {
         return module ? reinterpret_cast<Check>(::dlsym(module, KALVINE_MISSING_EXR_PIXELS)) : nullptr;
     }();
     // Without it no OpenEXR input is known whole: none is converted.
-    if (!check) throw Failure(kExitFailure, std::string("OpenEXR's check (") + KALVINE_OPENEXR_MODULE + ") cannot be loaded");
+    if (!check)
+        throw Failure(kExitFailure, std::string("OpenEXR's check (") + KALVINE_OPENEXR_MODULE + ") cannot be loaded");
     char reason[512] = "";
     return check(bytes.data(), bytes.size(), withinLimits, reason, sizeof reason) ? std::string(reason) : std::string();
 }

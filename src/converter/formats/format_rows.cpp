@@ -51,10 +51,10 @@ void jpegSettings(Magick::Image& image, const OutputPlan& plan, const Request& r
 }
 
 void pdfSettings(Magick::Image& image, const OutputPlan& plan, const Request& request, Report& report) {
-    static constexpr std::array kCompression = {MagickCore::NoCompression,  MagickCore::RLECompression,
-                                                MagickCore::LZWCompression, MagickCore::FaxCompression,
+    static constexpr std::array kCompression = {MagickCore::NoCompression,     MagickCore::RLECompression,
+                                                MagickCore::LZWCompression,    MagickCore::FaxCompression,
                                                 MagickCore::Group4Compression, MagickCore::JPEGCompression,
-                                                MagickCore::JPEGCompression, MagickCore::JPEGCompression};
+                                                MagickCore::JPEGCompression,   MagickCore::JPEGCompression};
     const int n = std::clamp(codeNumber(plan.parameter), 0, 7);
     if (request.warnings && n >= 5) report.warn("JPEG compression in the PDF is lossy");
     image.compressType(kCompression[static_cast<std::size_t>(n)]);
@@ -66,12 +66,25 @@ void pdfSettings(Magick::Image& image, const OutputPlan& plan, const Request& re
 void tiffSettings(Magick::Image& image, const OutputPlan& plan, const Request&, Report& report) {
     const int n = codeNumber(plan.parameter);
     switch (n % 100) {
-    case 0: image.compressType(MagickCore::NoCompression); break;
-    case 1: image.compressType(MagickCore::LZWCompression); break;
-    case 2: image.compressType(MagickCore::RLECompression); break;  // PackBits in TIFF
-    case 3: image.compressType(MagickCore::FaxCompression); bilevel(image, "Group III fax", report); break;
-    case 4: image.compressType(MagickCore::Group4Compression); bilevel(image, "Group IV fax", report); break;
-    default: break;
+    case 0:
+        image.compressType(MagickCore::NoCompression);
+        break;
+    case 1:
+        image.compressType(MagickCore::LZWCompression);
+        break;
+    case 2:
+        image.compressType(MagickCore::RLECompression);
+        break;  // PackBits in TIFF
+    case 3:
+        image.compressType(MagickCore::FaxCompression);
+        bilevel(image, "Group III fax", report);
+        break;
+    case 4:
+        image.compressType(MagickCore::Group4Compression);
+        bilevel(image, "Group IV fax", report);
+        break;
+    default:
+        break;
     }
     if (n >= 100) image.defineValue("tiff", "rows-per-strip", std::to_string(image.rows()));
 }
@@ -87,8 +100,8 @@ void pclSettings(Magick::Image& image, const OutputPlan& plan, const Request&, R
     // The library's names for PCL's modes: none 0, RLE the TIFF (PackBits) mode 2, any other delta row 3.
     // Run-length mode 1 is coded from the uncompressed rows afterwards (pcl_rle.cpp).
     image.compressType(n % 10 == 0 || n % 10 == 1 ? MagickCore::NoCompression
-                       : n % 10 == 2 ? MagickCore::RLECompression
-                                     : MagickCore::UndefinedCompression);
+                       : n % 10 == 2              ? MagickCore::RLECompression
+                                                  : MagickCore::UndefinedCompression);
     if ((n / 10) % 10 == 1) {
         // The raster is turned so that it prints across the page.
         image.rotate(90);
@@ -193,16 +206,28 @@ constexpr std::string_view kResolution = "resolution", kEveryField = "offset res
 
 Coding pdf(int n) {
     if (n == 3) return {.write = writePdfGroup3, .prepare = pdfSettings, .fields = kResolution};
-    return {.coder = "EPDF", .prepare = pdfSettings, .depths = n == 4 ? std::string_view() : kDepths24And32,
+    return {.coder = "EPDF",
+            .prepare = pdfSettings,
+            .depths = n == 4 ? std::string_view() : kDepths24And32,
             .fields = kResolution};
 }
 
 Coding eps(int n) {
     switch (n % 10) {
-    case 0: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // no preview
-    case 1: return {.coder = "EPSI", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a device-independent preview
-    case 2: return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // a TIFF preview added afterwards
-    default: return notWritten("no such preview");
+    case 0:
+        return {.coder = "EPSF", .finish = finishEps, .depths = kDepth24, .fields = kResolution};  // no preview
+    case 1:
+        return {.coder = "EPSI",
+                .finish = finishEps,
+                .depths = kDepth24,
+                .fields = kResolution};  // a device-independent preview
+    case 2:
+        return {.coder = "EPSF",
+                .finish = finishEps,
+                .depths = kDepth24,
+                .fields = kResolution};  // a TIFF preview added afterwards
+    default:
+        return notWritten("no such preview");
     }
 }
 
@@ -219,20 +244,30 @@ void gif89Aspect(Magick::Image&, const OutputPlan&, const Request& request, Repo
 
 Coding gif(int n) {
     if (n == 1)
-        return {.coder = "GIF", .prepare = gif89Aspect, .finish = finishGifAspect, .finishWhen = gifAspectAsked,
-                .colours = 256, .alpha = "true palette", .fields = "offset aspect"};
+        return {.coder = "GIF",
+                .prepare = gif89Aspect,
+                .finish = finishGifAspect,
+                .finishWhen = gifAspectAsked,
+                .colours = 256,
+                .alpha = "true palette",
+                .fields = "offset aspect"};
     return {.coder = "GIF87", .colours = 256, .fields = "offset"};
 }
 
 Coding pcl(int n) {
-    return {.coder = "PCL", .prepare = pclSettings, .finish = n % 10 == 1 ? finishPclRunLength : nullptr,
-            .depths = kDepth24, .fields = "dpi"};
+    return {.coder = "PCL",
+            .prepare = pclSettings,
+            .finish = n % 10 == 1 ? finishPclRunLength : nullptr,
+            .depths = kDepth24,
+            .fields = "dpi"};
 }
 
 Coding jpeg(int) { return {.coder = "JPEG", .prepare = jpegSettings, .depths = kDepth24, .fields = kResolution}; }
 
 Coding pict(int n) {
-    return {.coder = "PICT", .finish = n == 1 ? finishPictMacBinary : nullptr, .depths = kDepth24,
+    return {.coder = "PICT",
+            .finish = n == 1 ? finishPictMacBinary : nullptr,
+            .depths = kDepth24,
             .fields = kResolution};
 }
 
@@ -255,7 +290,8 @@ void pcxResolution(Magick::Image& image, const OutputPlan&, const Request&, Repo
 
 Coding pcx(int n) {
     if (n == 1)
-        return {.coder = "DCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution, .extension = "dcx"};
+        return {
+            .coder = "DCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution, .extension = "dcx"};
     if (n == 2) return notWritten("nothing in Debian writes or reads PCJ", "-p0");
     return {.coder = "PCX", .prepare = pcxResolution, .depths = kDepth24, .fields = kResolution};
 }
@@ -265,7 +301,10 @@ Coding sgi(int n) {
 }
 
 Coding sun(int n) {
-    return {.coder = "SUN", .prepare = uncompressed, .finish = n == 1 ? finishSunRle : nullptr, .depths = kDepths24And32};
+    return {.coder = "SUN",
+            .prepare = uncompressed,
+            .finish = n == 1 ? finishSunRle : nullptr,
+            .depths = kDepths24And32};
 }
 
 Coding tiff(int n) {
@@ -274,8 +313,12 @@ Coding tiff(int n) {
     // A palette with an alpha sample beside it is a TIFF that libtiff's own
     // tools and most readers refuse; colour and alpha they all read.
     if (fax) return {.coder = "TIFF", .prepare = tiffSettings, .fields = kEveryField};
-    return {.coder = "TIFF", .stream = streamTiffOnCores, .prepare = tiffSettings, .depths = kDepths24And32,
-            .alpha = "true 32", .fields = kEveryField};
+    return {.coder = "TIFF",
+            .stream = streamTiffOnCores,
+            .prepare = tiffSettings,
+            .depths = kDepths24And32,
+            .alpha = "true 32",
+            .fields = kEveryField};
 }
 
 Coding targa(int n) {
@@ -378,9 +421,14 @@ void pngDepth(Magick::Image& image, const OutputPlan&, const Request& request, R
     switch (request.paletteMode) {
     case PaletteMode::Bits15:
     case PaletteMode::Bits16:
-    case PaletteMode::Bits24: image.magick("PNG24"); break;
-    case PaletteMode::Bits32: image.magick("PNG32"); break;
-    default: break;
+    case PaletteMode::Bits24:
+        image.magick("PNG24");
+        break;
+    case PaletteMode::Bits32:
+        image.magick("PNG32");
+        break;
+    default:
+        break;
     }
 }
 
@@ -403,8 +451,14 @@ void pngSettings(Magick::Image& image, const OutputPlan& plan, const Request& re
 }
 
 Coding png(int) {
-    return {.coder = "PNG", .stream = streamPngOnCores, .prepare = pngSettings, .finish = finishPng,
-            .finishWhen = pngFinishAsked, .depths = kDepths24And32, .alpha = "true palette 32", .fields = kEveryField};
+    return {.coder = "PNG",
+            .stream = streamPngOnCores,
+            .prepare = pngSettings,
+            .finish = finishPng,
+            .finishWhen = pngFinishAsked,
+            .depths = kDepths24And32,
+            .alpha = "true palette 32",
+            .fields = kEveryField};
 }
 
 Coding cals(int) { return {.coder = "CALS", .write = writeCals, .colours = 2, .fields = "dpi"}; }
@@ -422,8 +476,8 @@ Coding plain(int) {
     return c;
 }
 
-constexpr char kMtv[] = "MTV", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM",
-               kWebp[] = "WEBP", kJp2[] = "JP2";
+constexpr char kMtv[] = "MTV", kPpm[] = "PPM", kPgm[] = "PGM", kPnm[] = "PNM", kPam[] = "PAM", kWebp[] = "WEBP",
+               kJp2[] = "JP2";
 
 // ---- The rows ---------------------------------------------------------------
 

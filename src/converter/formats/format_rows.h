@@ -19,14 +19,14 @@ namespace kalvine {
 // What one parameter code of a format writes. Exactly one of `coder`,
 // `write` and `writeFiles` is set when the code is written; none when it is not.
 struct Coding {
-    std::string_view coder = {};    // the library's coder ("JPEG", "BMP3")
-    Write write = nullptr;          // or our own writer
-    Stream stream = nullptr;        // beside `coder`: its file written faster, where it can be
+    std::string_view coder = {};      // the library's coder ("JPEG", "BMP3")
+    Write write = nullptr;            // or our own writer
+    Stream stream = nullptr;          // beside `coder`: its file written faster, where it can be
     WriteFiles writeFiles = nullptr;  // or our own writer of several files
-    Prepare prepare = nullptr;      // before writing; null: nothing beyond the common steps
-    Finish finish = nullptr;        // null: the bytes written are the file as they are
+    Prepare prepare = nullptr;        // before writing; null: nothing beyond the common steps
+    Finish finish = nullptr;          // null: the bytes written are the file as they are
     FinishWhen finishWhen = nullptr;  // null: `finish` has work for every request
-    unsigned colours = 0;           // the most colours the format holds, for --W; 0: any number
+    unsigned colours = 0;             // the most colours the format holds, for --W; 0: any number
     // The true-colour depths (-15, -16, -24, -32) the file is written at as
     // asked, blank-separated ("24 32"); --W says so of any other asked.
     std::string_view depths = {};
@@ -43,16 +43,16 @@ struct Coding {
     // only); --W says so of -_ and D where it holds none.
     std::string_view fields = {};
     std::string_view extension = {};  // the usual extension when it is not the row's first
-    std::string_view refusal = {};  // why a code that is not written is not
-    std::string_view nearest = {};  // then the nearest that is, as a line writes it ("-O0")
+    std::string_view refusal = {};    // why a code that is not written is not
+    std::string_view nearest = {};    // then the nearest that is, as a line writes it ("-O0")
 };
 
 struct FormatRow {
-    std::string_view switchText;  // the catalogue's switch (" -j", "--A"); "" for a format named by extension only
-    std::string_view extensions;  // blank-separated, lower case, the usual one first
-    std::string_view reader;      // the reading row's coder for a file of these extensions; "": none
-    Coding (*coding)(int code);   // the code's number ("h" and "" count 0); null: the format is not written
-    std::string_view refusal;     // why the format is not written, when it is not
+    std::string_view switchText;    // the catalogue's switch (" -j", "--A"); "" for a format named by extension only
+    std::string_view extensions;    // blank-separated, lower case, the usual one first
+    std::string_view reader;        // the reading row's coder for a file of these extensions; "": none
+    Coding (*coding)(int code);     // the code's number ("h" and "" count 0); null: the format is not written
+    std::string_view refusal;       // why the format is not written, when it is not
     std::string_view nearest = {};  // then the nearest format written, as a line writes it ("-P", "-t4")
 };
 

@@ -18,16 +18,16 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <system_error>
-#include <fcntl.h>
-#include <thread>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <exception>
+#include <fcntl.h>
+#include <mutex>
 #include <sstream>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace kalvine {
 namespace {
@@ -81,7 +81,8 @@ OutputPlan planFor(const FormatRow& row, const model::OutputFormat* format, cons
     if (!row.coding)
         notWritten(format ? std::string(formatName(*format)) : upper(words(row.extensions).front()), row.nearest);
     const Coding c = row.coding(codeNumber(parameter));
-    if (!written(c)) notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()), c.nearest);
+    if (!written(c))
+        notWritten(format ? entryName(*format, parameter) : upper(words(row.extensions).front()), c.nearest);
     plan.coder = std::string(c.coder);
     plan.write = c.write;
     plan.stream = c.stream;
@@ -152,11 +153,16 @@ void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report
 // The true-colour depth asked, in bits; 0 for none.
 unsigned bitsAsked(const Request& request) {
     switch (request.paletteMode) {
-    case PaletteMode::Bits15: return 15;
-    case PaletteMode::Bits16: return 16;
-    case PaletteMode::Bits24: return 24;
-    case PaletteMode::Bits32: return 32;
-    default: return 0;
+    case PaletteMode::Bits15:
+        return 15;
+    case PaletteMode::Bits16:
+        return 16;
+    case PaletteMode::Bits24:
+        return 24;
+    case PaletteMode::Bits32:
+        return 32;
+    default:
+        return 0;
     }
 }
 
@@ -201,7 +207,7 @@ void transparencyKeptOrTold(Magick::Image& image, const OutputPlan& plan, const 
 // Why a file that failed a write earlier takes no more: one byte more is
 // offered at its end (and taken back), and the system says why not.
 int whyNoMore(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) return errno;
     if (::pwrite(fd, "", 1, st.st_size) != 1) return errno != 0 ? errno : EIO;
     if (::ftruncate(fd, st.st_size) != 0) return errno;
@@ -269,7 +275,8 @@ std::string nearestNamed(std::string_view line) {
     const model::OutputFormat* format = findFormat((twoDash ? "--" : " -") + std::string(1, line[twoDash ? 2 : 1]));
     if (!format) return std::string(line);
     const std::string_view code = line.substr(twoDash ? 3 : 2);
-    return (code.empty() ? std::string(formatName(*format)) : entryName(*format, code)) + " (" + std::string(line) + ")";
+    return (code.empty() ? std::string(formatName(*format)) : entryName(*format, code)) + " (" + std::string(line) +
+           ")";
 }
 
 std::string refusalOf(const model::OutputFormat& format, std::string_view code) {
@@ -391,11 +398,12 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
         std::thread writeback;
         try {
             // (A small file is written before a thread would start.)
-            if (image.columns() * image.rows() >= kWritebackFrom) writeback = std::thread([&] {
-                std::unique_lock<std::mutex> hold(lock);
-                while (!wake.wait_for(hold, std::chrono::milliseconds(20), [&] { return !writing; }))
-                    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            });
+            if (image.columns() * image.rows() >= kWritebackFrom)
+                writeback = std::thread([&] {
+                    std::unique_lock<std::mutex> hold(lock);
+                    while (!wake.wait_for(hold, std::chrono::milliseconds(20), [&] { return !writing; }))
+                        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                });
         } catch (const std::system_error&) {
             // No thread to be had: the sync at the end does all the waiting.
         }
@@ -424,7 +432,8 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
     // A file that takes no more (a full disk) is the output's failure, whatever the coder made of it.
     if (!flushed) {
         MagickCore::ClearMagickException(&im->exception);
-        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err != 0 ? err : whyNoMore(fd)));
+        throw Failure(kExitOutputError,
+                      std::string("cannot be written: ") + std::strerror(err != 0 ? err : whyNoMore(fd)));
     }
     try {
         Magick::throwException(&im->exception, image.quiet());
@@ -437,7 +446,8 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
     }
 }
 
-void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName) {
+void finishWritten(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
+                   std::string_view outputName) {
     if (plan.finish) plan.finish(bytes, image, plan, outputName);
 }
 

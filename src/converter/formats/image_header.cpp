@@ -56,8 +56,8 @@ private:
     std::string buffer_;
 };
 
-ImageHeader sized(std::string format, Decoder decoder, std::uint64_t width, std::uint64_t height,
-                  unsigned channels = 3, unsigned bits = 8) {
+ImageHeader sized(std::string format, Decoder decoder, std::uint64_t width, std::uint64_t height, unsigned channels = 3,
+                  unsigned bits = 8) {
     ImageHeader h;
     h.known = width > 0 && height > 0;
     h.format = std::move(format);
@@ -117,15 +117,32 @@ std::optional<TiffFields> tiffFields(Bytes& b, std::uint64_t base) {
             return b.number(at, size, big).value_or(0);
         };
         switch (*tag) {
-        case 256: f.width = scalar(); break;
-        case 257: f.height = scalar(); break;
-        case 258: f.bits = static_cast<unsigned>(scalar()); break;
-        case 262: f.photometric = static_cast<unsigned>(scalar()); break;
-        case 274: f.orientation = scalar(); break;
-        case 277: f.samples = static_cast<unsigned>(scalar()); break;
-        case 282: resolution = base + b.number(value, valueField, big).value_or(0); break;
-        case 296: unit = scalar(); break;
-        default: break;
+        case 256:
+            f.width = scalar();
+            break;
+        case 257:
+            f.height = scalar();
+            break;
+        case 258:
+            f.bits = static_cast<unsigned>(scalar());
+            break;
+        case 262:
+            f.photometric = static_cast<unsigned>(scalar());
+            break;
+        case 274:
+            f.orientation = scalar();
+            break;
+        case 277:
+            f.samples = static_cast<unsigned>(scalar());
+            break;
+        case 282:
+            resolution = base + b.number(value, valueField, big).value_or(0);
+            break;
+        case 296:
+            unit = scalar();
+            break;
+        default:
+            break;
         }
     }
     if (resolution) {
@@ -312,7 +329,8 @@ ImageHeader psd(Bytes& b) {
     const std::uint64_t layersAt = resources + 4 + *resourcesLength;
     const bool large = *version == 2;
     const auto count = b.be(layersAt + (large ? 16 : 8), 2);
-    if (count) r.layers = static_cast<unsigned>(std::min<std::uint64_t>(*count > 0x7FFF ? 0x10000 - *count : *count, 4096));
+    if (count)
+        r.layers = static_cast<unsigned>(std::min<std::uint64_t>(*count > 0x7FFF ? 0x10000 - *count : *count, 4096));
     return r;
 }
 
@@ -343,7 +361,8 @@ ImageHeader exr(Bytes& b) {
         }
         if (name == "channels" && type == "chlist") {
             // Each: a name, its pixel type, linear, three reserved bytes, two samplings.
-            const std::string_view list = b.at(value, static_cast<std::size_t>(std::min<std::uint64_t>(*size, 1 << 16)));
+            const std::string_view list = b.at(value,
+                                               static_cast<std::size_t>(std::min<std::uint64_t>(*size, 1 << 16)));
             for (std::size_t i = 0; i < list.size() && list[i] != '\0';) {
                 const std::size_t end = list.find('\0', i);
                 if (end == std::string_view::npos) break;
@@ -521,7 +540,8 @@ ImageHeader bySignature(Bytes& b) {
     if (is("gimp xcf")) return xcf(b);
     if (is("\x52\xCC")) {
         const auto w = b.le(6, 2), h = b.le(8, 2), n = b.le(10, 1);
-        return w && h && n ? sized("RLE", Decoder::Plain, *w, *h, static_cast<unsigned>(std::max<std::uint64_t>(1, *n))) : ImageHeader{};
+        return w && h && n ? sized("RLE", Decoder::Plain, *w, *h, static_cast<unsigned>(std::max<std::uint64_t>(1, *n)))
+                           : ImageHeader{};
     }
     if (head.size() >= 8 && b.be(4, 4) == 7u && b.be(0, 4) >= 100u) {
         const auto w = b.be(16, 4), h = b.be(20, 4);
@@ -530,7 +550,8 @@ ImageHeader bySignature(Bytes& b) {
     const std::string_view text = b.at(0, 4096);
     if (text.find("/* XPM */") != std::string_view::npos) {
         const std::size_t quote = text.find('"');
-        const auto n = quote == std::string_view::npos ? std::vector<std::uint64_t>{} : textNumbers(text.substr(quote), 2);
+        const auto n = quote == std::string_view::npos ? std::vector<std::uint64_t>{}
+                                                       : textNumbers(text.substr(quote), 2);
         return n.size() == 2 ? sized("XPM", Decoder::Plain, n[0], n[1], 4) : ImageHeader{};
     }
     if (text.starts_with("#define")) {
@@ -572,7 +593,7 @@ ImageHeader readImageHeader(std::string_view bytes, std::string_view extension, 
 ImageHeader readImageHeader(const std::string& path, const Request& request) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return {};
-    struct stat st{};
+    struct stat st {};
     ImageHeader h;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         std::string first(static_cast<std::size_t>(std::min<off_t>(st.st_size, 64 << 10)), '\0');

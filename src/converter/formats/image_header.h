@@ -33,13 +33,13 @@ struct ImageHeader {
     std::string format;  // "JPEG", "PNG", "JP2"...: what was read
     Decoder decoder = Decoder::Plain;
     unsigned long long width = 0, height = 0;
-    unsigned channels = 3;        // samples a pixel
-    unsigned bits = 8;            // a sample
-    bool indexed = false;         // a palette image (the library keeps colour indexes too)
-    bool interlaced = false;      // PNG's Adam7
-    bool turned = false;          // an orientation tag that turns the image to view it
-    unsigned layers = 0;          // PSD and XCF: the layers read beside the composite
-    double dpi = 0;               // its stated resolution, 0 when none was read
+    unsigned channels = 3;    // samples a pixel
+    unsigned bits = 8;        // a sample
+    bool indexed = false;     // a palette image (the library keeps colour indexes too)
+    bool interlaced = false;  // PNG's Adam7
+    bool turned = false;      // an orientation tag that turns the image to view it
+    unsigned layers = 0;      // PSD and XCF: the layers read beside the composite
+    double dpi = 0;           // its stated resolution, 0 when none was read
 };
 
 // Reads the header of the file as the converter would read it: the coder its

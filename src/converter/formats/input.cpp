@@ -13,12 +13,12 @@
 #include <magick/MagickCore.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <vector>
-#include <cstring>
-#include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace kalvine {
 namespace {
@@ -103,7 +103,7 @@ std::string besideFile(const std::string& input, std::string_view extension) {
     const std::string base = input.substr(0, input.size() - (own.empty() ? 0 : own.size() + 1));
     for (const std::string& ext : {std::string(extension), base::upperCase(extension)}) {
         const std::string name = base + "." + ext;
-        struct stat st{};
+        struct stat st {};
         if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return name;
     }
     return {};
@@ -118,7 +118,8 @@ std::string headerOverLimits(const Magick::Image& image, std::string_view file) 
     probe.subImage(0);
     probe.subRange(1);
     // A JPEG decoded smaller is within the limits at the size decoded.
-    if (const std::string hint = image.defineValue("jpeg", "size"); !hint.empty()) probe.defineValue("jpeg", "size", hint);
+    if (const std::string hint = image.defineValue("jpeg", "size"); !hint.empty())
+        probe.defineValue("jpeg", "size", hint);
     try {
         const HeaderLimits headers;
         probe.quiet(true);
@@ -168,8 +169,10 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
         inputFailure(reason);
     };
     try {
-        if (row.fromFileOnly) readThroughPrivateCopy(image, coder, bytes, row.beside, besideBytes);
-        else readImageBytes(image, bytes, false, frame.index);
+        if (row.fromFileOnly)
+            readThroughPrivateCopy(image, coder, bytes, row.beside, besideBytes);
+        else
+            readImageBytes(image, bytes, false, frame.index);
     } catch (const Magick::Warning& w) {
         // A file that ends inside its image reads with a warning and a grey
         // rest: that is a damaged input, not an image to convert.
@@ -191,8 +194,8 @@ Magick::Image readInput(const std::string& path, const Request& request, Report&
     if (frame.count > 1)
         report.warn("holds " + std::to_string(frame.count) + " images: " +
                     (frame.largest ? "the largest, " + std::to_string(image.columns()) + "x" +
-                                                         std::to_string(image.rows()) + ", is"
-                                                   : std::string("only the first is")) +
+                                         std::to_string(image.rows()) + ", is"
+                                   : std::string("only the first is")) +
                     " converted");
     checkWhole();
     // A photo's orientation tag (EXIF, or TIFF's own) says how to turn it to

@@ -35,7 +35,7 @@ constexpr std::size_t kMapFrom = 256u << 10;
 // network or FUSE file system's server may change a file's bytes whatever
 // its mode says.)
 bool localFileSystem(int fd) {
-    struct statfs fs{};
+    struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0) return false;
     switch (static_cast<unsigned long>(fs.f_type)) {
     case 0xEF53UL:      // ext2, ext3, ext4
@@ -70,7 +70,7 @@ struct Slot {
 };
 constexpr int kSlots = 64;
 Slot slots[kSlots];
-struct sigaction previousBus{};
+struct sigaction previousBus {};
 
 void onBus(int signal, siginfo_t* info, void* context) {
     const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
@@ -79,8 +79,8 @@ void onBus(int signal, siginfo_t* info, void* context) {
             const std::uintptr_t begin = s.begin.load(), end = s.end.load();
             if (begin == 0 || at < begin || at >= end) continue;
             const std::uintptr_t page = at & ~(static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)) - 1);
-            if (::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
-                       0) == MAP_FAILED)
+            if (::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
                 break;
             s.cut.store(true);
             return;
@@ -98,7 +98,7 @@ void onBus(int signal, siginfo_t* info, void* context) {
 void handleBus() {
     static std::once_flag once;
     std::call_once(once, [] {
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_sigaction = onBus;
         action.sa_flags = SA_SIGINFO | SA_NODEFER;
         ::sigemptyset(&action.sa_mask);
@@ -121,7 +121,7 @@ int takeSlot(std::uintptr_t begin, std::uintptr_t end) {
 }  // namespace
 
 InputFile::InputFile(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) inputFailure(systemReason(errno));
     if (S_ISDIR(st.st_mode)) inputFailure("is a directory");
     if (!S_ISREG(st.st_mode)) inputFailure("is not a regular file");

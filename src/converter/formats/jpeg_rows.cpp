@@ -4,8 +4,8 @@
 // samples the library reads, without its pixels of 16 bits a sample.
 #include "converter/formats/rows.h"
 
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <jpeglib.h>
 
 namespace kalvine {
@@ -45,7 +45,8 @@ private:
     // Between setjmp and the calls that may return to it, nothing with a destructor.
     bool open(std::string_view file, unsigned scale, RowLayout layout) {
         if (setjmp(errors_.escape)) return false;
-        jpeg_mem_src(&info_, reinterpret_cast<const unsigned char*>(file.data()), static_cast<unsigned long>(file.size()));
+        jpeg_mem_src(&info_, reinterpret_cast<const unsigned char*>(file.data()),
+                     static_cast<unsigned long>(file.size()));
         if (jpeg_read_header(&info_, TRUE) != JPEG_HEADER_OK) return false;
         if (info_.data_precision != 8) return false;
         const bool grey = info_.jpeg_color_space == JCS_GRAYSCALE && info_.num_components == 1;

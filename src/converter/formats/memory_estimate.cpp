@@ -27,15 +27,24 @@ unsigned long long decoderBytes(const ImageHeader& h) {
     switch (h.decoder) {
     case Decoder::Plain:
     case Decoder::Jpeg:
-    case Decoder::Exr: return 0;
-    case Decoder::Progressive: return 2ull * h.channels;  // 16-bit coefficients of every component
-    case Decoder::Png: return h.interlaced ? h.channels * sample : 0;
-    case Decoder::Tiff: return 4;                        // the RGBA image of its generic reading
-    case Decoder::Bmp: return h.channels * sample;       // the raster, read whole
-    case Decoder::Webp: return 8;                        // its RGBA image, and a lossless file's own
-    case Decoder::Jpeg2000: return 6ull * h.channels;    // 32-bit samples, and a tile's
-    case Decoder::Heif: return h.bits > 8 ? 24 : 12;     // the frames, YCbCr, RGB
-    case Decoder::Psd: return h.layers * (kPixel + kIndex);  // every layer read to make the composite
+    case Decoder::Exr:
+        return 0;
+    case Decoder::Progressive:
+        return 2ull * h.channels;  // 16-bit coefficients of every component
+    case Decoder::Png:
+        return h.interlaced ? h.channels * sample : 0;
+    case Decoder::Tiff:
+        return 4;  // the RGBA image of its generic reading
+    case Decoder::Bmp:
+        return h.channels * sample;  // the raster, read whole
+    case Decoder::Webp:
+        return 8;  // its RGBA image, and a lossless file's own
+    case Decoder::Jpeg2000:
+        return 6ull * h.channels;  // 32-bit samples, and a tile's
+    case Decoder::Heif:
+        return h.bits > 8 ? 24 : 12;  // the frames, YCbCr, RGB
+    case Decoder::Psd:
+        return h.layers * (kPixel + kIndex);  // every layer read to make the composite
     }
     return 0;
 }
@@ -114,7 +123,7 @@ MemoryEstimate estimateMemory(const std::string& path, const Request& request, c
                               unsigned long long pixelMemory) {
     const ImageHeader h = readImageHeader(path, request);
     if (!h.known) return {};
-    struct stat st{};
+    struct stat st {};
     const unsigned long long size = ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
     return {true, estimatePeak(h, size, request, plan, pixelMemory)};
 }

@@ -50,24 +50,24 @@ using WriteFiles = std::string (*)(const Magick::Image& image, const OutputPlan&
 
 // What one parsed request writes.
 struct OutputPlan {
-    std::string coder;                   // the library's coder ("JPEG", "BMP3", "EPSF"); "" when `write` writes
-    std::string name;                    // for messages: the format's name, or the extension
-    std::vector<std::string> extensions; // the usual one first, lower case, without the dot
+    std::string coder;                    // the library's coder ("JPEG", "BMP3", "EPSF"); "" when `write` writes
+    std::string name;                     // for messages: the format's name, or the extension
+    std::vector<std::string> extensions;  // the usual one first, lower case, without the dot
     const model::OutputFormat* format = nullptr;  // null when the extension chose the coder
-    std::string parameter;               // the parameter code in force
-    Write write = nullptr;               // our own writer, in place of the library's coder
-    Stream stream = nullptr;             // our own writer of the coder's file, for the images it takes
-    WriteFiles writeFiles = nullptr;     // or our own writer of a format of several files
-    Prepare prepare = nullptr;           // the format's settings before writing
+    std::string parameter;                        // the parameter code in force
+    Write write = nullptr;                        // our own writer, in place of the library's coder
+    Stream stream = nullptr;                      // our own writer of the coder's file, for the images it takes
+    WriteFiles writeFiles = nullptr;              // or our own writer of a format of several files
+    Prepare prepare = nullptr;                    // the format's settings before writing
     // What is done to the written bytes afterwards. Null: the coder's (or
     // the writer's) bytes are the file as they are, and may go straight to it.
     Finish finish = nullptr;
-    FinishWhen finishWhen = nullptr;     // null: `finish` has work for every request
-    unsigned colours = 0;                // the most colours the format holds; 0: any number
-    std::string_view depths;             // the true-colour depths written as asked ("24 32")
-    bool sixteenAsFifteen = false;       // -16 gives -15's pixels (16 bits a pixel of 5-5-5)
-    std::string_view alpha;              // the forms that hold transparency ("true palette 32")
-    std::string_view fields;             // what it holds of the image's place and shape ("offset resolution")
+    FinishWhen finishWhen = nullptr;  // null: `finish` has work for every request
+    unsigned colours = 0;             // the most colours the format holds; 0: any number
+    std::string_view depths;          // the true-colour depths written as asked ("24 32")
+    bool sixteenAsFifteen = false;    // -16 gives -15's pixels (16 bits a pixel of 5-5-5)
+    std::string_view alpha;           // the forms that hold transparency ("true palette 32")
+    std::string_view fields;          // what it holds of the image's place and shape ("offset resolution")
 };
 
 // The number a parameter code stands for: "10" is 10, "h" and "" are 0.

@@ -44,8 +44,11 @@ std::pair<double, double> levelRange(const Magick::Image& image, bool ignoreBlac
 void stretch(Magick::Image& image, Stretch how) {
     readAsRgb(image);
     switch (how) {
-    case Stretch::None: return;
-    case Stretch::Linearize: image.equalize(); return;
+    case Stretch::None:
+        return;
+    case Stretch::Linearize:
+        image.equalize();
+        return;
     case Stretch::Histogram:
     case Stretch::HistogramIgnoringBlackAndWhite: {
         // One range for all channels, so that hues stay as they were. Ignored

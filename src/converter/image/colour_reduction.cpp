@@ -33,15 +33,24 @@ std::vector<std::uint16_t> mapPixels(const Magick::Image& image, const NearestCo
         return diffuseError(image, nearest, k, d.serpentine, d.perturbation);
     };
     if (d.on) switch (d.type) {
-        case DitherType::None: break;
-        case DitherType::FloydSteinberg: return diffuse(DiffusionKernel::FloydSteinberg);
-        case DitherType::Stucki: return diffuse(DiffusionKernel::Stucki);
-        case DitherType::JarvisJudiceNinke: return diffuse(DiffusionKernel::JarvisJudiceNinke);
-        case DitherType::StevensonArce: return diffuse(DiffusionKernel::StevensonArce);
-        case DitherType::SierraLite: return diffuse(DiffusionKernel::SierraLite);
-        case DitherType::Halftone: return orderedDither(image, nearest, DitherMatrix::Halftone);
-        case DitherType::Bayer: return orderedDither(image, nearest, DitherMatrix::Bayer);
-        case DitherType::Halftone2: return orderedDither(image, nearest, DitherMatrix::Halftone2);
+        case DitherType::None:
+            break;
+        case DitherType::FloydSteinberg:
+            return diffuse(DiffusionKernel::FloydSteinberg);
+        case DitherType::Stucki:
+            return diffuse(DiffusionKernel::Stucki);
+        case DitherType::JarvisJudiceNinke:
+            return diffuse(DiffusionKernel::JarvisJudiceNinke);
+        case DitherType::StevensonArce:
+            return diffuse(DiffusionKernel::StevensonArce);
+        case DitherType::SierraLite:
+            return diffuse(DiffusionKernel::SierraLite);
+        case DitherType::Halftone:
+            return orderedDither(image, nearest, DitherMatrix::Halftone);
+        case DitherType::Bayer:
+            return orderedDither(image, nearest, DitherMatrix::Bayer);
+        case DitherType::Halftone2:
+            return orderedDither(image, nearest, DitherMatrix::Halftone2);
         }
     return nearestIndexes(image, nearest);
 }
@@ -51,11 +60,19 @@ std::vector<std::uint16_t> mapPixels(const Magick::Image& image, const NearestCo
 Palette fixedPalette(const Reduction& plan, unsigned room) {
     Palette p;
     switch (plan.choice) {
-    case PaletteChoice::FromImage: return p;
-    case PaletteChoice::BlackAndWhite: p = blackAndWhitePalette(); break;
-    case PaletteChoice::Ega: p = egaPalette(); break;
-    case PaletteChoice::Uniform: return plan.grey ? greyLevels(room) : uniformPalette(room);
-    case PaletteChoice::Given: p = plan.given; break;
+    case PaletteChoice::FromImage:
+        return p;
+    case PaletteChoice::BlackAndWhite:
+        p = blackAndWhitePalette();
+        break;
+    case PaletteChoice::Ega:
+        p = egaPalette();
+        break;
+    case PaletteChoice::Uniform:
+        return plan.grey ? greyLevels(room) : uniformPalette(room);
+    case PaletteChoice::Given:
+        p = plan.given;
+        break;
     }
     if (plan.grey) {
         p = greysOf(p);
@@ -88,8 +105,8 @@ void reduceToPalette(Magick::Image& image, const Reduction& plan) {
 
     const PaletteSelection& s = plan.selection;
     if (s.on && (s.sort != PaletteSort::None || s.swap != IndexSwap::None)) {
-        const std::vector<std::size_t> order =
-            paletteOrder(palette, countUses(indexes, palette.size()), s.sort, s.swap);
+        const std::vector<std::size_t> order = paletteOrder(palette, countUses(indexes, palette.size()), s.sort,
+                                                            s.swap);
         std::vector<std::uint16_t> newIndex(palette.size());
         Palette sorted(palette.size());
         for (std::size_t i = 0; i < order.size(); ++i) {

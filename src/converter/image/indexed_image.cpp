@@ -58,7 +58,8 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
     if (palette.empty() || entries > MaxColormapSize) throw std::invalid_argument("colour map size");
 
     // Colour entries in a grey image would be read back as greys.
-    const bool grey = std::all_of(palette.begin(), palette.end(), [](const Rgb& c) { return c.r == c.g && c.g == c.b; });
+    const bool grey = std::all_of(palette.begin(), palette.end(),
+                                  [](const Rgb& c) { return c.r == c.g && c.g == c.b; });
     if (!grey && image.colorSpace() != Magick::sRGBColorspace && image.colorSpace() != Magick::RGBColorspace)
         image.colorSpace(Magick::sRGBColorspace);
     image.modifyImage();
@@ -88,7 +89,8 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
         MagickCore::CacheView* view = MagickCore::AcquireAuthenticCacheView(im, exception);
         bool synced = view != nullptr;
         for (std::size_t y = begin; y < end && synced; ++y) {
-            MagickCore::PixelPacket* row = MagickCore::GetCacheViewAuthenticPixels(view, 0, ssize_t(y), w, 1, exception);
+            MagickCore::PixelPacket* row = MagickCore::GetCacheViewAuthenticPixels(view, 0, ssize_t(y), w, 1,
+                                                                                   exception);
             MagickCore::IndexPacket* index = MagickCore::GetCacheViewAuthenticIndexQueue(view);
             if (!row || !index) {
                 synced = false;
@@ -113,7 +115,8 @@ void writeIndexed(Magick::Image& image, const Palette& palette, unsigned reserve
     // A writer that stores the background colour (PNG's bKGD) counts it
     // among the colours: one outside the palette would leave no room for it.
     if (!indexes.empty()) {
-        const MagickCore::PixelPacket& used = im->colormap[reserved + std::min<std::size_t>(indexes[0], palette.size() - 1)];
+        const MagickCore::PixelPacket& used =
+            im->colormap[reserved + std::min<std::size_t>(indexes[0], palette.size() - 1)];
         im->background_color.red = used.red, im->background_color.green = used.green;
         im->background_color.blue = used.blue;
     }
@@ -146,8 +149,7 @@ bool partlyTransparent(const Magick::Image& image) {
     for (std::size_t y = 0; y < h; ++y) {
         const MagickCore::PixelPacket* row = rows.row(y);
         for (std::size_t x = 0; x < w; ++x)
-            if (row[x].opacity != kOpaque && row[x].opacity != kClear)
-                return true;
+            if (row[x].opacity != kOpaque && row[x].opacity != kClear) return true;
     }
     return false;
 }

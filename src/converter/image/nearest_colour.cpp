@@ -97,10 +97,9 @@ unsigned NearestColour::find(Rgb c) const {
     const Candidate* list = fine_[std::size_t(fineIndex)].load(std::memory_order_acquire);
     if (!list) {
         // The fine cell lies within one coarse cell: only that cell's entries can be nearest in it.
-        const int coarseIndex =
-            (r >> coarseShift) << (2 * coarseBits) | (g >> coarseShift) << coarseBits | (b >> coarseShift);
-        const Candidate* around =
-            cell(coarse_, coarseBits, coarseIndex, {entries_.get(), palette_.size()});
+        const int coarseIndex = (r >> coarseShift) << (2 * coarseBits) | (g >> coarseShift) << coarseBits |
+                                (b >> coarseShift);
+        const Candidate* around = cell(coarse_, coarseBits, coarseIndex, {entries_.get(), palette_.size()});
         list = cell(fine_, fineBits, fineIndex, {around, length(around)});
     }
     std::uint32_t best = 0;

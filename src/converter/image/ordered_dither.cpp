@@ -19,8 +19,8 @@ ThresholdMatrix bayer(int size) {
         static constexpr int shift[2][2] = {{0, 2}, {3, 1}};
         for (int y = 0; y < 2 * n; ++y)
             for (int x = 0; x < 2 * n; ++x)
-                next.ranks[std::size_t(y * 2 * n + x)] =
-                    4 * m.ranks[std::size_t((y % n) * n + x % n)] + shift[y / n][x / n];
+                next.ranks[std::size_t(y * 2 * n + x)] = 4 * m.ranks[std::size_t((y % n) * n + x % n)] +
+                                                         shift[y / n][x / n];
         m = std::move(next);
     }
     return m;
@@ -36,7 +36,8 @@ ThresholdMatrix thresholdMatrix(DitherMatrix matrix) {
                  4, 0, 1, 7,    //
                  11, 3, 2, 8,   //
                  15, 10, 9, 14}};
-    case DitherMatrix::Bayer: return bayer(8);
+    case DitherMatrix::Bayer:
+        return bayer(8);
     case DitherMatrix::Halftone2:
         return {8, {24, 10, 12, 26, 35, 47, 49, 37,  //
                     8,  0,  2,  14, 45, 59, 61, 51,  //

@@ -33,8 +33,10 @@ void readAsRgb(Magick::Image& image) {
     case Magick::RGBColorspace:
     case Magick::sRGBColorspace:
     case Magick::GRAYColorspace:
-    case MagickCore::LinearGRAYColorspace: return;
-    default: image.colorSpace(Magick::sRGBColorspace);
+    case MagickCore::LinearGRAYColorspace:
+        return;
+    default:
+        image.colorSpace(Magick::sRGBColorspace);
     }
 }
 
@@ -179,8 +181,7 @@ std::vector<Counted> distinctColours(const Magick::Image& image, std::size_t mos
     }
     std::vector<Counted> out;
     out.reserve(seen.size());
-    for (const auto& [key, n] : seen)
-        out.push_back({{float(key >> 16), float(key >> 8 & 0xFF), float(key & 0xFF)}, n});
+    for (const auto& [key, n] : seen) out.push_back({{float(key >> 16), float(key >> 8 & 0xFF), float(key & 0xFF)}, n});
     // In one order whatever the hash's: the same image gives the same palette.
     std::sort(out.begin(), out.end(), [](const Counted& a, const Counted& b) {
         return std::tie(a.colour.r, a.colour.g, a.colour.b) < std::tie(b.colour.r, b.colour.g, b.colour.b);
@@ -426,8 +427,11 @@ std::vector<std::size_t> paletteOrder(const Palette& palette, const std::vector<
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a, b); });
     };
     switch (sort) {
-    case PaletteSort::None: break;
-    case PaletteSort::Popularity: by([&](std::size_t a, std::size_t b) { return uses.at(a) > uses.at(b); }); break;
+    case PaletteSort::None:
+        break;
+    case PaletteSort::Popularity:
+        by([&](std::size_t a, std::size_t b) { return uses.at(a) > uses.at(b); });
+        break;
     case PaletteSort::LuminanceWhiteToBlack:
         by([&](std::size_t a, std::size_t b) { return luminance(palette[a]) > luminance(palette[b]); });
         break;
@@ -454,10 +458,17 @@ std::vector<std::size_t> paletteOrder(const Palette& palette, const std::vector<
     };
     const std::size_t last = order.size() - 1;
     switch (swap) {
-    case IndexSwap::None: break;
-    case IndexSwap::Ibm: place(true, 0), place(false, 7); break;
-    case IndexSwap::Macintosh: place(false, 0), place(true, last); break;
-    case IndexSwap::Sun: place(false, 0), place(true, 1); break;
+    case IndexSwap::None:
+        break;
+    case IndexSwap::Ibm:
+        place(true, 0), place(false, 7);
+        break;
+    case IndexSwap::Macintosh:
+        place(false, 0), place(true, last);
+        break;
+    case IndexSwap::Sun:
+        place(false, 0), place(true, 1);
+        break;
     }
     return order;
 }

@@ -96,7 +96,8 @@ PaletteFile riffPal(std::string_view bytes) {
             if (size < 4) damaged(kind, "its data chunk is too short");
             const std::size_t count = little(bytes, at + 10, 2);
             if (count == 0) damaged(kind, "it has no entries");
-            if (4 + 4 * count > size) damaged(kind, "its data chunk ends before its " + std::to_string(count) + " entries");
+            if (4 + 4 * count > size)
+                damaged(kind, "its data chunk ends before its " + std::to_string(count) + " entries");
             PaletteFile file{kind, {}};
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t e = at + 12 + 4 * i;
@@ -148,7 +149,8 @@ PaletteFile gimpGpl(std::string_view bytes) {
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::string_view line = trimmed(lines[i]);
         if (line.empty() || line[0] == '#' || line.starts_with("Name:") || line.starts_with("Columns:")) continue;
-        if (file.colours.size() >= kMostPaletteFileEntries) damaged(kind, "it has more than " + std::to_string(kMostPaletteFileEntries) + " entries");
+        if (file.colours.size() >= kMostPaletteFileEntries)
+            damaged(kind, "it has more than " + std::to_string(kMostPaletteFileEntries) + " entries");
         std::string_view name;
         file.colours.push_back(colourOf(kind, numbersOf(line, 3, name), file.colours.size()));
     }
@@ -168,7 +170,8 @@ std::optional<PaletteFile> readPaletteFile(std::string_view bytes) {
     if (firstLine("GIMP Palette")) return gimpGpl(bytes);
     if (bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "PAL ") return riffPal(bytes);
     // Dr. Halo's two letters alone could begin anything: its palette type too.
-    if (bytes.size() >= 7 && bytes.starts_with("AH") && static_cast<unsigned char>(bytes[6]) == 0x0a) return drHaloPal(bytes);
+    if (bytes.size() >= 7 && bytes.starts_with("AH") && static_cast<unsigned char>(bytes[6]) == 0x0a)
+        return drHaloPal(bytes);
     return std::nullopt;
 }
 

@@ -18,8 +18,8 @@ inline constexpr const char* kPaletteFileKinds = "JASC-PAL, Microsoft RIFF PAL, 
 inline constexpr std::size_t kMostPaletteFileEntries = 65536;
 
 struct PaletteFile {
-    std::string kind;   // "JASC-PAL", "RIFF PAL", "Dr. Halo PAL", "GIMP GPL"
-    Palette colours;    // at least one
+    std::string kind;  // "JASC-PAL", "RIFF PAL", "Dr. Halo PAL", "GIMP GPL"
+    Palette colours;   // at least one
 };
 
 // The palette of a file that begins as one of the kinds does. Null when it

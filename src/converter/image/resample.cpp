@@ -16,7 +16,8 @@ namespace kalvine {
 
 namespace {
 
-static_assert(MAGICKCORE_QUANTUM_DEPTH == 16 && !MAGICKCORE_HDRI_ENABLE, "the resampler works on 16-bit integer quanta");
+static_assert(MAGICKCORE_QUANTUM_DEPTH == 16 && !MAGICKCORE_HDRI_ENABLE,
+              "the resampler works on 16-bit integer quanta");
 static_assert(sizeof(MagickCore::PixelPacket) == 4 * sizeof(MagickCore::Quantum), "a pixel is four quanta");
 
 using MagickCore::IndexPacket;
@@ -214,10 +215,14 @@ void weighed(float* __restrict acc, const T* const* rows, const float* w, std::s
 template <class T>
 void weighedRows(float* acc, const T* const* rows, const float* w, std::size_t k, std::size_t n, bool add) {
     switch (k) {
-    case 1: return weighed<1>(acc, rows, w, n, add);
-    case 2: return weighed<2>(acc, rows, w, n, add);
-    case 3: return weighed<3>(acc, rows, w, n, add);
-    default: return weighed<4>(acc, rows, w, n, add);
+    case 1:
+        return weighed<1>(acc, rows, w, n, add);
+    case 2:
+        return weighed<2>(acc, rows, w, n, add);
+    case 3:
+        return weighed<3>(acc, rows, w, n, add);
+    default:
+        return weighed<4>(acc, rows, w, n, add);
     }
 }
 
@@ -313,7 +318,8 @@ struct Views {
     Views& operator=(const Views&) = delete;
 
     // k rows from y of the source, and their black channels when they have them.
-    void rows(std::size_t y, std::size_t width, std::size_t k, const PixelPacket** rowsOut, const IndexPacket** blacks) {
+    void rows(std::size_t y, std::size_t width, std::size_t k, const PixelPacket** rowsOut,
+              const IndexPacket** blacks) {
         const PixelPacket* p = MagickCore::GetCacheViewVirtualPixels(in, 0, ssize_t(y), width, k, exception.info);
         if (!p) throw Magick::ErrorCache("the image's pixels cannot be read");
         const IndexPacket* b = MagickCore::GetCacheViewVirtualIndexQueue(in);
@@ -417,8 +423,7 @@ void horizontalFirst(const Job& job, Io& io, std::size_t y0, std::size_t y1) {
 // The point filter: each output pixel a copy of its nearest source pixel,
 // with its palette index or black; one quite clear loses its colour, as the
 // library's weighing by alpha leaves it.
-void pointSample(const Job& job, const MagickCore::Image* from, MagickCore::Image* to, std::size_t y0,
-                 std::size_t y1) {
+void pointSample(const Job& job, const MagickCore::Image* from, MagickCore::Image* to, std::size_t y0, std::size_t y1) {
     const std::size_t w = job.fromWidth, width = job.toWidth;
     const bool alpha = from->matte != MagickCore::MagickFalse;
     Views views(from, to);
@@ -488,9 +493,9 @@ RowResampler::RowResampler(std::size_t fromWidth, std::size_t fromHeight, std::s
     Filter filter;
     if (!filterFor(type, filter) || type == Magick::PointFilter || !fromWidth || !fromHeight || !toWidth || !toHeight)
         return;
-    plan_ = std::make_shared<Plan>(Plan{{fromWidth, toWidth, weightsFor(fromWidth, toWidth, filter),
-                                         weightsFor(fromHeight, toHeight, filter)},
-                                        acrossFirstFor(fromWidth, fromHeight, toWidth, toHeight)});
+    plan_ = std::make_shared<Plan>(
+        Plan{{fromWidth, toWidth, weightsFor(fromWidth, toWidth, filter), weightsFor(fromHeight, toHeight, filter)},
+             acrossFirstFor(fromWidth, fromHeight, toWidth, toHeight)});
     if (plan_->acrossFirst && plan_->job.y.taps * toWidth * 4 * sizeof(float) > kRingBytes) plan_.reset();
 }
 
@@ -521,16 +526,16 @@ bool resample(Magick::Image& image, std::size_t width, std::size_t height, Magic
     // sharp edges. An axis whose length stays is a copy: then either will do.
     Job job{from->columns, width, weightsFor(from->columns, width, filter), weightsFor(from->rows, height, filter)};
     const bool acrossFirst = acrossFirstFor(from->columns, from->rows, width, height);
-    if (acrossFirst && type != Magick::PointFilter && job.y.taps * width * lanes * sizeof(float) > kRingBytes) return false;
+    if (acrossFirst && type != Magick::PointFilter && job.y.taps * width * lanes * sizeof(float) > kRingBytes)
+        return false;
 
     // Filtering makes new colours, so a palette image becomes direct-class;
     // the point filter keeps its palette.
     const bool point = type == Magick::PointFilter;
     Exception exception;
     MagickCore::Image* to = MagickCore::CloneImage(from, width, height, MagickCore::MagickTrue, exception.info);
-    if (!to ||
-        MagickCore::SetImageStorageClass(to, point ? from->storage_class : MagickCore::DirectClass) ==
-            MagickCore::MagickFalse) {
+    if (!to || MagickCore::SetImageStorageClass(to, point ? from->storage_class : MagickCore::DirectClass) ==
+                   MagickCore::MagickFalse) {
         if (to) {
             MagickCore::InheritException(exception.info, &to->exception);
             MagickCore::DestroyImage(to);

@@ -28,19 +28,26 @@ Resolution resolutionForSizes(const Magick::Image& image, const Request& r) {
 
 std::size_t toPixels(unsigned value, SizeUnit unit, double dpi, std::size_t current) {
     switch (unit) {
-    case SizeUnit::Inches: return std::size_t(std::lround(value * dpi));
-    case SizeUnit::Centimetres: return std::size_t(std::lround(value * dpi / 2.54));
-    case SizeUnit::Factor: return current * value;
-    case SizeUnit::Pixels: break;
+    case SizeUnit::Inches:
+        return std::size_t(std::lround(value * dpi));
+    case SizeUnit::Centimetres:
+        return std::size_t(std::lround(value * dpi / 2.54));
+    case SizeUnit::Factor:
+        return current * value;
+    case SizeUnit::Pixels:
+        break;
     }
     return value;
 }
 
 std::size_t toPixels(Offset offset, double dpi) {
     switch (offset.unit) {
-    case OffsetUnit::Inches: return toPixels(offset.value, SizeUnit::Inches, dpi, 0);
-    case OffsetUnit::Centimetres: return toPixels(offset.value, SizeUnit::Centimetres, dpi, 0);
-    case OffsetUnit::Pixels: break;
+    case OffsetUnit::Inches:
+        return toPixels(offset.value, SizeUnit::Inches, dpi, 0);
+    case OffsetUnit::Centimetres:
+        return toPixels(offset.value, SizeUnit::Centimetres, dpi, 0);
+    case OffsetUnit::Pixels:
+        break;
     }
     return offset.value;
 }
@@ -51,10 +58,14 @@ std::size_t atLeastOne(double v) { return std::max<std::size_t>(1, std::size_t(s
 
 Magick::FilterTypes filterOf(ScaleType f) {
     switch (f) {
-    case ScaleType::NearestNeighbour: return Magick::PointFilter;
-    case ScaleType::Linear: return Magick::TriangleFilter;
-    case ScaleType::Lanczos2: return Magick::Lanczos2Filter;
-    case ScaleType::Lanczos3: return Magick::LanczosFilter;
+    case ScaleType::NearestNeighbour:
+        return Magick::PointFilter;
+    case ScaleType::Linear:
+        return Magick::TriangleFilter;
+    case ScaleType::Lanczos2:
+        return Magick::Lanczos2Filter;
+    case ScaleType::Lanczos3:
+        return Magick::LanczosFilter;
     }
     return Magick::PointFilter;
 }

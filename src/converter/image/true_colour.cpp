@@ -47,7 +47,8 @@ bool setTrueColourDepth(Magick::Image& image, unsigned bits) {
         image.type(Magick::TrueColorMatteType);
         image.depth(8);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -13,10 +13,14 @@ namespace kalvine {
 
 unsigned screenHeight(unsigned width) {
     switch (width) {
-    case 320: return 200;
-    case 360: return 480;
-    case 1280: return 1024;
-    default: return width * 3 / 4;
+    case 320:
+        return 200;
+    case 360:
+        return 480;
+    case 1280:
+        return 1024;
+    default:
+        return width * 3 / 4;
     }
 }
 

@@ -8,8 +8,8 @@
 #include <ImfInputFile.h>
 #include <ImfThreading.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>

@@ -32,7 +32,7 @@ std::string baseName(const std::string& path) {
 }
 
 bool isDirectory(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -40,7 +40,8 @@ bool isDirectory(const std::string& path) {
 std::string withExtension(const std::string& name, const std::string& ext) {
     const std::string last = baseName(name);
     std::size_t dot = last.rfind('.');
-    std::string stem = (dot == std::string::npos || dot == 0) ? name : name.substr(0, name.size() - (last.size() - dot));
+    std::string stem = (dot == std::string::npos || dot == 0) ? name
+                                                              : name.substr(0, name.size() - (last.size() - dot));
     bool hasLower = false, hasUpper = false;
     for (char c : last) {
         hasLower |= base::isAsciiLower(c);
@@ -59,13 +60,14 @@ std::string companionName(const std::string& output, const std::string& extensio
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa{}, sb{};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
 
 bool exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 
@@ -113,7 +115,8 @@ std::string outputNameFor(const Request& request, const OutputPlan& plan, const 
 namespace {
 
 void writeBytes(const PendingOutput& pending, const std::string& output, const std::string& bytes) {
-    if (!writeAll(pending.fd(), bytes)) outputFailure(output, std::string("cannot be written: ") + std::strerror(errno));
+    if (!writeAll(pending.fd(), bytes))
+        outputFailure(output, std::string("cannot be written: ") + std::strerror(errno));
 }
 
 }  // namespace
@@ -152,7 +155,8 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         output = outputNameFor(request, plan, input);
         if (isDirectory(output)) outputFailure(output, "is a directory");
         if (output.back() == '/') outputFailure(output, "no such directory");
-        if (sameFile(input, output) || output == input) outputFailure(output, "is the input itself: it is never written over");
+        if (sameFile(input, output) || output == input)
+            outputFailure(output, "is the input itself: it is never written over");
         if (!request.overwrite && exists(output))
             throw Failure(kExitOutputExists, quote(output) + ": exists; -o replaces it");
         if (convertStreamed(request, plan, input, output, result)) {
@@ -173,8 +177,10 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
         const Request& writing = request.paletteOnly ? strip : request;
         if (request.paletteOnly) {
             paletteColours(image, request, result.report);
-            if (writesTextPalette(plan)) bytes = paletteText(image, result.report);
-            else image = paletteStrip(image, result.report);
+            if (writesTextPalette(plan))
+                bytes = paletteText(image, result.report);
+            else
+                image = paletteStrip(image, result.report);
         } else {
             // A batch's worker may use more threads by now, as others finish.
             takeThreadShare();
@@ -191,7 +197,7 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             if (writesStraightToFile(plan, writing)) {
                 PendingOutput pending(output);
                 writeImageToFile(image, plan, pending.fd(), result.report);
-                struct stat st{};
+                struct stat st {};
                 if (::fstat(pending.fd(), &st) != 0 || st.st_size == 0)
                     outputFailure(output, "the library wrote nothing");
                 // The disk takes the file's last bytes while the pixels are
@@ -213,11 +219,14 @@ FileResult convertFile(const Request& request, const OutputPlan& plan, const std
             std::vector<std::pair<std::string, std::string>> besides;
             for (Companion& c : companions) {
                 const std::string name = companionName(output, c.extension);
-                if (name == output) outputFailure(output, "has no extension to put beside it the file its format also writes");
+                if (name == output)
+                    outputFailure(output, "has no extension to put beside it the file its format also writes");
                 if (isDirectory(name)) outputFailure(output, "the file beside it, " + quote(name) + ", is a directory");
                 if (sameFile(input, name) || name == input)
-                    outputFailure(output, "the file beside it, " + quote(name) + ", is the input itself: it is never written over");
-                if (!request.overwrite && exists(name)) throw Failure(kExitOutputExists, quote(name) + ": exists; -o replaces it");
+                    outputFailure(output, "the file beside it, " + quote(name) +
+                                              ", is the input itself: it is never written over");
+                if (!request.overwrite && exists(name))
+                    throw Failure(kExitOutputExists, quote(name) + ": exists; -o replaces it");
                 besides.emplace_back(name, std::move(c.bytes));
             }
             writeReplacing(output, bytes, request.overwrite, besides);

@@ -8,8 +8,8 @@
 #include "converter/image/colour_corrections.h"
 #include "converter/image/colour_reduction.h"
 #include "converter/image/error_diffusion.h"
-#include "converter/image/palette_files.h"
 #include "converter/image/indexed_image.h"
+#include "converter/image/palette_files.h"
 #include "converter/image/scaling.h"
 #include "converter/image/viewer.h"
 #include "converter/system/library.h"
@@ -53,15 +53,24 @@ Palette mappingColours(const std::string& file, const char* sw, bool ramp, Repor
 
 const char* ditherName(DitherType t) {
     switch (t) {
-    case DitherType::None: return "none";
-    case DitherType::FloydSteinberg: return diffusionKernel(DiffusionKernel::FloydSteinberg).name;
-    case DitherType::Stucki: return diffusionKernel(DiffusionKernel::Stucki).name;
-    case DitherType::JarvisJudiceNinke: return diffusionKernel(DiffusionKernel::JarvisJudiceNinke).name;
-    case DitherType::StevensonArce: return diffusionKernel(DiffusionKernel::StevensonArce).name;
-    case DitherType::SierraLite: return diffusionKernel(DiffusionKernel::SierraLite).name;
-    case DitherType::Halftone: return "halftone";
-    case DitherType::Bayer: return "Bayer";
-    case DitherType::Halftone2: return "halftone 2";
+    case DitherType::None:
+        return "none";
+    case DitherType::FloydSteinberg:
+        return diffusionKernel(DiffusionKernel::FloydSteinberg).name;
+    case DitherType::Stucki:
+        return diffusionKernel(DiffusionKernel::Stucki).name;
+    case DitherType::JarvisJudiceNinke:
+        return diffusionKernel(DiffusionKernel::JarvisJudiceNinke).name;
+    case DitherType::StevensonArce:
+        return diffusionKernel(DiffusionKernel::StevensonArce).name;
+    case DitherType::SierraLite:
+        return diffusionKernel(DiffusionKernel::SierraLite).name;
+    case DitherType::Halftone:
+        return "halftone";
+    case DitherType::Bayer:
+        return "Bayer";
+    case DitherType::Halftone2:
+        return "halftone 2";
     }
     return "";
 }
@@ -72,7 +81,8 @@ bool ordered(DitherType t) { return t == DitherType::Halftone || t == DitherType
 
 // -cN R as written.
 std::string countSwitch(const Request& r) {
-    return "-c" + std::to_string(r.colourCount) + (r.reservedColours != 0 ? " " + std::to_string(r.reservedColours) : "");
+    return "-c" + std::to_string(r.colourCount) +
+           (r.reservedColours != 0 ? " " + std::to_string(r.reservedColours) : "");
 }
 
 // -d[s]T P as written.
@@ -167,8 +177,9 @@ void scaleImage(Magick::Image& image, const Request& r, Report& report) {
         const Size to = scaledSize(from, dpi, r.horizontal, r.vertical, r.preserveAspect);
         if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea)
             throw Failure(kExitInputError, "scaling to " + std::to_string(to.width) + "x" + std::to_string(to.height) +
-                                          " goes beyond the converter's limits (" + std::to_string(kMaxWidth) +
-                                          " pixels wide or high, " + std::to_string(kMaxArea >> 20) + " megapixels)");
+                                               " goes beyond the converter's limits (" + std::to_string(kMaxWidth) +
+                                               " pixels wide or high, " + std::to_string(kMaxArea >> 20) +
+                                               " megapixels)");
         scale(image, r.horizontal, r.vertical, r.preserveAspect, dpi, warn, from);
         report.did("scaled to " + std::to_string(image.columns()) + "x" + std::to_string(image.rows()));
     } else if (r.preserveAspect) {
@@ -202,8 +213,9 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
     tellDither(r.dither, report);
     if (reducesColours(r)) {
         if (partlyTransparent(image))
-            report.warn("a palette holds whole transparency only: the partly transparent pixels were made opaque or "
-                        "transparent");
+            report.warn(
+                "a palette holds whole transparency only: the partly transparent pixels were made opaque or "
+                "transparent");
         Reduction plan;
         plan.colours = std::min(r.colourCount != 0 ? r.colourCount : 256u, 256u);
         plan.reserved = r.reservedColours;
@@ -238,7 +250,8 @@ void reduceColours(Magick::Image& image, const Request& r, Report& report) {
             throw Failure(kExitUsage, std::string("-c: ") + e.what());
         }
         const std::size_t entries = image.colorMapSize();
-        if (r.blackAndWhite) report.did(entries - plan.reserved == 2 && isBlackAndWhite(image) ? "black and white" : "grey");
+        if (r.blackAndWhite)
+            report.did(entries - plan.reserved == 2 && isBlackAndWhite(image) ? "black and white" : "grey");
         report.did(std::to_string(entries) + " colours");
         if (plan.choice == PaletteChoice::Uniform && entries < plan.colours)
             report.warn("-u: a uniform grid of " + std::to_string(entries - plan.reserved) +

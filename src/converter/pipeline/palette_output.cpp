@@ -66,11 +66,20 @@ std::vector<std::string> switchesWithoutEffectOnAPalette(const Request& r) {
     if (r.pixelAspectPercent != 0 || r.dpiX != 0 || r.dpiY != 0) s.push_back("D");
     if (r.dither.on) s.push_back("-d");
     switch (r.paletteMode) {
-    case PaletteMode::Bits15: s.push_back("-15"); break;
-    case PaletteMode::Bits16: s.push_back("-16"); break;
-    case PaletteMode::Bits24: s.push_back("-24"); break;
-    case PaletteMode::Bits32: s.push_back("-32"); break;
-    default: break;
+    case PaletteMode::Bits15:
+        s.push_back("-15");
+        break;
+    case PaletteMode::Bits16:
+        s.push_back("-16");
+        break;
+    case PaletteMode::Bits24:
+        s.push_back("-24");
+        break;
+    case PaletteMode::Bits32:
+        s.push_back("-32");
+        break;
+    default:
+        break;
     }
     if (r.viewMode != ViewMode::None) s.push_back("the view switch");
     if (r.viewOffsetGiven) s.push_back("-_ (the view offset)");
@@ -78,8 +87,9 @@ std::vector<std::string> switchesWithoutEffectOnAPalette(const Request& r) {
 }
 
 OutputPlan planPalette(const Request& request, std::string_view outputName) {
-    struct stat st{};
-    const bool directory = !outputName.empty() && ::stat(std::string(outputName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    struct stat st {};
+    const bool directory = !outputName.empty() && ::stat(std::string(outputName).c_str(), &st) == 0 &&
+                           S_ISDIR(st.st_mode);
     if (outputName.empty() || endsWithPal(outputName) || directory) {
         OutputPlan plan;
         plan.coder = kTextPaletteCoder;

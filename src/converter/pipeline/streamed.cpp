@@ -1,7 +1,8 @@
 // A photograph converted in rows of 8-bit samples, never held whole: a JPEG
 // or PNG read row by row (libjpeg, libpng, as the library's coders read
 // them) on a thread of its own, scaled as its rows come on the others, and
-// written as a JPEG row by row while the rest is still being decoded. The
+// written as a JPEG or a TIFF of LZW row by row (the TIFF's strips
+// compressed on the cores) while the rest is still being decoded. The
 // file is the one the library's way makes (its rows, markers, tables,
 // sampling); whatever that way does that this one does not (another switch,
 // a kind of file, a warning, damage) is left to it, from the start.
@@ -42,14 +43,19 @@ bool plainRequest(const Request& r) {
            r.paletteMode == PaletteMode::None && r.colourCount == 0 && r.reservedColours == 0 && !r.dither.on &&
            !r.inputGammaTenths && !r.outputGammaTenths && !r.paletteGammaTenths && !r.paletteSelection.on &&
            r.stretch == Stretch::None && r.mapping == ColourMapping::None && r.undercolourFile.empty() &&
-           pixelsBy(r.horizontal, r.vertical) && pixelsBy(r.vertical, r.horizontal) && !r.imageOffsetGiven &&
-           !r.flip && !r.mirror && r.pixelAspectPercent == 0 && r.dpiX == 0 && r.dpiY == 0 &&
-           r.viewMode == ViewMode::None && !r.viewOffsetGiven &&
-           (!r.preserveAspect || r.horizontal.on || r.vertical.on);
+           pixelsBy(r.horizontal, r.vertical) && pixelsBy(r.vertical, r.horizontal) && !r.imageOffsetGiven && !r.flip &&
+           !r.mirror && r.pixelAspectPercent == 0 && r.dpiX == 0 && r.dpiY == 0 && r.viewMode == ViewMode::None &&
+           !r.viewOffsetGiven && (!r.preserveAspect || r.horizontal.on || r.vertical.on);
 }
 
-bool jpegOutput(const OutputPlan& plan) {
-    return plan.coder == "JPEG" && !plan.write && !plan.writeFiles && !plan.finish && !plan.stream;
+enum class Written { None, Jpeg, Tiff };
+
+// A JPEG, or a TIFF of LZW in strips of the coder's height.
+Written writtenAs(const OutputPlan& plan) {
+    if (plan.write || plan.writeFiles || plan.finish) return Written::None;
+    if (plan.coder == "JPEG") return Written::Jpeg;
+    if (plan.coder == "TIFF" && codeNumber(plan.parameter) == 1) return Written::Tiff;
+    return Written::None;
 }
 
 std::string signatureCoder(std::string_view bytes) {
@@ -59,8 +65,9 @@ std::string signatureCoder(std::string_view bytes) {
 }
 
 Magick::FilterTypes filterOf(ScaleType t) {
-    return t == ScaleType::Linear ? Magick::TriangleFilter : t == ScaleType::Lanczos2 ? Magick::Lanczos2Filter
-                                                                                        : Magick::LanczosFilter;
+    return t == ScaleType::Linear     ? Magick::TriangleFilter
+           : t == ScaleType::Lanczos2 ? Magick::Lanczos2Filter
+                                      : Magick::LanczosFilter;
 }
 
 // The library's 16-bit sample made 8 bits again, as its coders do.
@@ -69,11 +76,10 @@ inline unsigned char toByte(MagickCore::Quantum q) {
     return static_cast<unsigned char>((v - (v >> 8)) >> 8);
 }
 
-// The decoder on a thread of its own, filling the ring; `widen` makes each
-// row the library's pixels (blue, green, red, opacity of 16 bits) for the scaling.
+// The decoder on a thread of its own, filling the ring with its rows.
 class Decoding {
 public:
-    Decoding(DecodedRows& rows, RowRing& ring, bool widen) : rows_(rows), ring_(ring), widen_(widen) {
+    Decoding(DecodedRows& rows, RowRing& ring) : rows_(rows), ring_(ring) {
         thread_ = std::thread([this] { run(); });
     }
     ~Decoding() { stop(); }
@@ -92,21 +98,8 @@ public:
 private:
     void run() {
         try {
-            std::vector<unsigned char> bgrx(widen_ ? rows_.rowBytes(RowLayout::Bgrx) : 0);
             for (std::size_t y = 0; y < rows_.height(); ++y) {
-                unsigned char* room = ring_.room();
-                if (!widen_) {
-                    rows_.read(room);
-                } else {
-                    rows_.read(bgrx.data());
-                    auto* q = reinterpret_cast<MagickCore::PixelPacket*>(room);
-                    for (std::size_t x = 0; x < rows_.width(); ++x) {
-                        q[x].blue = MagickCore::Quantum(bgrx[4 * x] * 257u);
-                        q[x].green = MagickCore::Quantum(bgrx[4 * x + 1] * 257u);
-                        q[x].red = MagickCore::Quantum(bgrx[4 * x + 2] * 257u);
-                        q[x].opacity = 0;
-                    }
-                }
+                rows_.read(ring_.room());
                 ring_.made();
             }
         } catch (const RowRing::Stopped&) {
@@ -118,16 +111,25 @@ private:
 
     DecodedRows& rows_;
     RowRing& ring_;
-    bool widen_;
     std::exception_ptr failure_;
     std::thread thread_;
 };
 
+// A row of blue, green, red and one left over, 8 bits each, as the library's pixels.
+void widen(const unsigned char* bgrx, MagickCore::PixelPacket* q, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) {
+        q[x].blue = MagickCore::Quantum(bgrx[4 * x] * 257u);
+        q[x].green = MagickCore::Quantum(bgrx[4 * x + 1] * 257u);
+        q[x].red = MagickCore::Quantum(bgrx[4 * x + 2] * 257u);
+        q[x].opacity = 0;
+    }
+}
+
 // Rows straight from the decoder to the writer.
-void copyRows(DecodedRows& rows, JpegRowWriter& writer) {
+void copyRows(DecodedRows& rows, RowWriter& writer) {
     const std::size_t rowBytes = rows.rowBytes(RowLayout::Samples);
     RowRing ring(rowBytes, std::clamp<std::size_t>((4u << 20) / rowBytes, 16, 1024));
-    Decoding decoding(rows, ring, false);
+    Decoding decoding(rows, ring);
     for (std::size_t y = 0; y < rows.height(); ++y) {
         writer.write(ring.row(y));
         ring.release(y + 1);
@@ -138,7 +140,7 @@ void copyRows(DecodedRows& rows, JpegRowWriter& writer) {
 // Rows scaled on the cores in bands as the decoder makes the rows under them,
 // the bands written in turn.
 void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t width, std::size_t height,
-               JpegRowWriter& writer) {
+               RowWriter& writer) {
     // The decoder's pace bounds the work: a few threads keep up with it,
     // and more only wait for its rows.
     const unsigned threads = std::min(conversionThreads(), 4u);
@@ -150,8 +152,8 @@ void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t wid
     // rows that cannot be let go.
     const std::size_t under = resampler.endRow(std::min(height, band) - 1) - resampler.firstRow(0);
     const std::size_t capacity = std::min(rows.height(), under * (threads + 2) + 16);
-    RowRing ring(rows.width() * sizeof(MagickCore::PixelPacket), capacity);
-    Decoding decoding(rows, ring, true);
+    RowRing ring(rows.rowBytes(RowLayout::Bgrx), capacity);
+    Decoding decoding(rows, ring);
     {
         OrderedWork work(threads, waiting);
         for (std::size_t y0 = 0; y0 < height; y0 += band) {
@@ -159,11 +161,16 @@ void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t wid
             auto out = std::make_shared<std::vector<unsigned char>>((y1 - y0) * width * channels);
             work.add(
                 [&, y0, y1, out] {
-                    // Once, for the band's last row: the thread then works without waiting.
-                    ring.row(resampler.endRow(y1 - 1) - 1);
+                    // Once, for the band's last row: the thread then works without
+                    // waiting, on the rows made the library's pixels here, on the
+                    // cores (the decoder's thread has enough to do).
+                    const std::size_t first = resampler.firstRow(y0), end = resampler.endRow(y1 - 1);
+                    ring.row(end - 1);
+                    std::vector<MagickCore::PixelPacket> pixels((end - first) * rows.width());
+                    for (std::size_t s = first; s < end; ++s)
+                        widen(ring.row(s), pixels.data() + (s - first) * rows.width(), rows.width());
                     resampler.rows(
-                        y0, y1,
-                        [&](std::size_t s) { return reinterpret_cast<const MagickCore::PixelPacket*>(ring.row(s)); },
+                        y0, y1, [&](std::size_t s) { return pixels.data() + (s - first) * rows.width(); },
                         [&, y0, out](std::size_t y, const MagickCore::PixelPacket* p) {
                             unsigned char* o = out->data() + (y - y0) * width * channels;
                             if (channels == 1)
@@ -171,7 +178,7 @@ void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t wid
                             else
                                 for (std::size_t x = 0; x < width; ++x)
                                     o[3 * x] = toByte(p[x].red), o[3 * x + 1] = toByte(p[x].green),
-                                              o[3 * x + 2] = toByte(p[x].blue);
+                                          o[3 * x + 2] = toByte(p[x].blue);
                         });
                 },
                 [&, y0, y1, out] {
@@ -197,7 +204,8 @@ unsigned streamedConversions() { return streamed.load(); }
 
 bool convertStreamed(const Request& request, const OutputPlan& plan, const std::string& input,
                      const std::string& output, FileResult& result) {
-    if (!plainRequest(request) || !jpegOutput(plan)) return false;
+    const Written as = writtenAs(plan);
+    if (!plainRequest(request) || as == Written::None) return false;
     try {
         takeThreadShare();
         const InputFile file(input);
@@ -216,8 +224,11 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         readImageBytes(pinged, bytes, true);
         const MagickCore::Image* p = pinged.constImage();
         const bool grey = p->colorspace == MagickCore::GRAYColorspace;
+        // The TIFF coder writes a palette of colours as one, which the rows do not.
+        if (as == Written::Tiff && p->storage_class == MagickCore::PseudoClass && !grey) return false;
         if ((!grey && p->colorspace != MagickCore::sRGBColorspace) || p->matte || pinged.depth() != 8 ||
-            (pinged.orientation() != Magick::UndefinedOrientation && pinged.orientation() != Magick::TopLeftOrientation) ||
+            (pinged.orientation() != Magick::UndefinedOrientation &&
+             pinged.orientation() != Magick::TopLeftOrientation) ||
             !sizeOverLimits(p->columns, p->rows).empty())
             return false;
 
@@ -227,7 +238,8 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         unsigned scale = 1;
         const bool scaling = request.horizontal.on || request.vertical.on;
         if (scaling) {
-            to = scaledSize(from, resolutionForSizes(pinged, request), request.horizontal, request.vertical, request.preserveAspect);
+            to = scaledSize(from, resolutionForSizes(pinged, request), request.horizontal, request.vertical,
+                            request.preserveAspect);
             if (to.width > kMaxWidth || to.height > kMaxHeight || to.width * to.height > kMaxArea) return false;
             if (coder == "JPEG")
                 if (const unsigned f = jpegDecodeFactor(from, resolutionForSizes(pinged, request), request); f > 1)
@@ -239,30 +251,40 @@ bool convertStreamed(const Request& request, const OutputPlan& plan, const std::
         std::unique_ptr<RowResampler> resampler;
         if (resampled) {
             const ScaleType type = request.horizontal.on ? request.horizontal.type : request.vertical.type;
-            resampler = std::make_unique<RowResampler>(decoded.width, decoded.height, to.width, to.height, filterOf(type));
+            resampler = std::make_unique<RowResampler>(decoded.width, decoded.height, to.width, to.height,
+                                                       filterOf(type));
             if (!resampler->usable()) return false;
         }
         // The scaling reads the rows as the library's pixels.
         const RowLayout layout = resampled ? RowLayout::Bgrx : RowLayout::Samples;
-        const std::unique_ptr<DecodedRows> rows = coder == "JPEG" ? jpegRows(bytes, scale, layout) : pngRows(bytes, layout);
+        const std::unique_ptr<DecodedRows> rows = coder == "JPEG" ? jpegRows(bytes, scale, layout)
+                                                                  : pngRows(bytes, layout);
         if (rows->channels() != (grey ? 1u : 3u) || Size{rows->width(), rows->height()} != decoded) return false;
         const Size written = resampled ? to : decoded;
 
         Report report;
-        Magick::Image standIn = jpegStandIn(pinged, grey);
+        const unsigned channels = grey ? 1 : 3;
+        Magick::Image standIn = as == Written::Jpeg
+                                    ? standInFor(pinged, grey, 8, 8)
+                                    : standInFor(pinged, grey, written.width,
+                                                 TiffRowWriter::standInRows(written.width, written.height, channels));
         prepareForWriting(standIn, plan, request, report);
         PendingOutput pending(output);
-        JpegRowWriter writer(standIn, written.width, written.height, grey ? 1 : 3, pending.fd());
-        if (!writer.ready()) return false;
-        if (resampled)
-            scaleRows(*rows, *resampler, written.width, written.height, writer);
+        std::unique_ptr<RowWriter> writer;
+        if (as == Written::Jpeg)
+            writer = std::make_unique<JpegRowWriter>(standIn, written.width, written.height, channels, pending.fd());
         else
-            copyRows(*rows, writer);
-        writer.finish();
-        // A colour image all of greys the coder writes as a grey JPEG; a file
+            writer = std::make_unique<TiffRowWriter>(standIn, written.width, written.height, channels, pending.fd());
+        if (!writer->ready()) return false;
+        if (resampled)
+            scaleRows(*rows, *resampler, written.width, written.height, *writer);
+        else
+            copyRows(*rows, *writer);
+        writer->finish();
+        // A colour image all of greys the coder writes as a grey file; a file
         // cut short meanwhile is refused: both the library's way tells.
-        if ((!grey && writer.allGrey()) || file.cut()) return false;
-        struct stat st{};
+        if ((!grey && writer->allGrey()) || file.cut()) return false;
+        struct stat st {};
         if (::fstat(pending.fd(), &st) != 0 || st.st_size == 0) return false;
         if (scaling) report.did("scaled to " + std::to_string(written.width) + "x" + std::to_string(written.height));
         pending.startWriteback();

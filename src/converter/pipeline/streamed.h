@@ -1,6 +1,6 @@
 // A photograph converted in rows of 8-bit samples, never held whole
-// (streamed.cpp): a JPEG or PNG to a JPEG, perhaps scaled, with nothing else
-// asked for.
+// (streamed.cpp): a JPEG or PNG to a JPEG or a TIFF of LZW, perhaps scaled,
+// with nothing else asked for.
 #pragma once
 
 #include "converter/pipeline/convert.h"

@@ -11,13 +11,13 @@ namespace kalvine {
 // The exit statuses, as the help screen documents them.
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitFailure = 1,          // the image library failed in a way not listed below
-    kExitUsage = 2,            // an unknown switch, a bad number, a missing or extra name
-    kExitFormatNotWritten = 3, // the output format (or its parameter) is not written
-    kExitOutputExists = 4,     // the output exists and -o is not given
-    kExitInputError = 5,       // the input is missing, unreadable, damaged, too large or not read
-    kExitOutputError = 6,      // the output cannot be written, or would replace the input
-    kExitBatchFailed = 7,      // some files of a batch failed (each is reported)
+    kExitFailure = 1,           // the image library failed in a way not listed below
+    kExitUsage = 2,             // an unknown switch, a bad number, a missing or extra name
+    kExitFormatNotWritten = 3,  // the output format (or its parameter) is not written
+    kExitOutputExists = 4,      // the output exists and -o is not given
+    kExitInputError = 5,        // the input is missing, unreadable, damaged, too large or not read
+    kExitOutputError = 6,       // the output cannot be written, or would replace the input
+    kExitBatchFailed = 7,       // some files of a batch failed (each is reported)
 };
 
 class Failure : public std::runtime_error {

@@ -57,8 +57,8 @@ std::size_t pageSize() {
 // a page; on several the threads touch a piece each in turn.
 void* freshBlock(std::size_t size, bool whole) {
     const unsigned threads = whole ? conversionThreads() : 0;
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (threads == 1 ? MAP_POPULATE : 0),
-                     -1, 0);
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | (threads == 1 ? MAP_POPULATE : 0), -1, 0);
     if (p == MAP_FAILED) return nullptr;
     if (threads > 1) {
         volatile char* bytes = static_cast<volatile char*>(p);
@@ -141,7 +141,8 @@ std::size_t largestBlockAskedFor() { return largest.exchange(0); }
 
 std::size_t largeBlocksInUse() {
     const std::lock_guard<std::mutex> hold(blocksLock());
-    return static_cast<std::size_t>(std::count_if(blocks().begin(), blocks().end(), [](const Block& b) { return b.inUse; }));
+    return static_cast<std::size_t>(
+        std::count_if(blocks().begin(), blocks().end(), [](const Block& b) { return b.inUse; }));
 }
 
 }  // namespace kalvine

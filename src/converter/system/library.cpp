@@ -29,9 +29,10 @@ std::string policyText() {
     };
     return "<policymap>\n"
            "  <policy domain=\"resource\" name=\"temporary-path\" value=\"\"/>\n"
-           "  <policy domain=\"system\" name=\"max-memory-request\" value=\"" + std::to_string(kMaxRequest) + "\"/>\n" +
-           rule("width", kHeaderSide) + rule("height", kHeaderSide) + rule("area", kMaxArea) +
-           rule("memory", kMaxMemory) + rule("map", kMaxMap) + rule("disk", kMaxDisk) + "</policymap>\n";
+           "  <policy domain=\"system\" name=\"max-memory-request\" value=\"" +
+           std::to_string(kMaxRequest) + "\"/>\n" + rule("width", kHeaderSide) + rule("height", kHeaderSide) +
+           rule("area", kMaxArea) + rule("memory", kMaxMemory) + rule("map", kMaxMap) + rule("disk", kMaxDisk) +
+           "</policymap>\n";
 }
 
 void useOwnPolicy() {
@@ -76,7 +77,8 @@ std::string spillWarning() {
 }
 
 std::string sizeOverLimits(unsigned long long width, unsigned long long height) {
-    if (width > kMaxWidth) return std::to_string(width) + " pixels wide is over the " + std::to_string(kMaxWidth) + " limit";
+    if (width > kMaxWidth)
+        return std::to_string(width) + " pixels wide is over the " + std::to_string(kMaxWidth) + " limit";
     if (height > kMaxHeight)
         return std::to_string(height) + " pixels high is over the " + std::to_string(kMaxHeight) + " limit";
     if (width * height > kMaxArea)

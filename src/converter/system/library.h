@@ -15,7 +15,7 @@ void initializeLibrary(const char* argv0);
 // The limits set, for the help screen and the tests.
 inline constexpr unsigned long long kMaxWidth = 16384;
 inline constexpr unsigned long long kMaxHeight = 16384;
-inline constexpr unsigned long long kMaxArea = 128ull << 20;    // pixels
+inline constexpr unsigned long long kMaxArea = 128ull << 20;  // pixels
 // The most pixel cache a process keeps in memory: two copies of the largest
 // image and its colour indexes, as scaling or a palette makes them. The
 // memory this process may use (memory_budget.h) lowers it, less what the

@@ -184,8 +184,7 @@ std::optional<MemoryRoom> availableMemory(const MachineFiles& files) {
 }
 
 std::optional<MemoryRoom> slurmMemory(const Environment& environment) {
-    if (const auto node = megabytes(environment("SLURM_MEM_PER_NODE")))
-        return MemoryRoom{*node, "SLURM_MEM_PER_NODE"};
+    if (const auto node = megabytes(environment("SLURM_MEM_PER_NODE"))) return MemoryRoom{*node, "SLURM_MEM_PER_NODE"};
     if (const auto cpu = megabytes(environment("SLURM_MEM_PER_CPU"))) {
         unsigned long long cpus = 1;
         if (const char* n = environment("SLURM_CPUS_ON_NODE"); n && *n)
@@ -200,8 +199,10 @@ std::optional<unsigned long long> parseSize(std::string_view text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end == text.data() || !(value > 0)) return std::nullopt;
     std::string_view unit(end, static_cast<std::size_t>(text.data() + text.size() - end));
-    if (unit.ends_with("iB")) unit.remove_suffix(2);
-    else if (unit.size() == 2 && unit.back() == 'B') unit.remove_suffix(1);
+    if (unit.ends_with("iB"))
+        unit.remove_suffix(2);
+    else if (unit.size() == 2 && unit.back() == 'B')
+        unit.remove_suffix(1);
     static constexpr std::string_view kUnits = "KMGT";
     double scale = 1;
     if (unit.size() == 1) {
@@ -226,9 +227,12 @@ std::string sizeText(unsigned long long bytes) {
         ++unit;
     }
     char text[32];
-    if (unit == 0) std::snprintf(text, sizeof text, "%llu bytes", bytes);
-    else if (value < 10) std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
-    else std::snprintf(text, sizeof text, "%.0f %s", value, kUnits[unit]);
+    if (unit == 0)
+        std::snprintf(text, sizeof text, "%llu bytes", bytes);
+    else if (value < 10)
+        std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
+    else
+        std::snprintf(text, sizeof text, "%.0f %s", value, kUnits[unit]);
     return text;
 }
 
@@ -241,7 +245,8 @@ MemoryRoom memoryRoom(const MachineFiles& files, const Environment& environment)
             known = true;
         }
     if (const char* given = environment("KALVINE_MEMORY"); given && *given)
-        if (const auto bytes = parseSize(given); bytes && *bytes < least.bytes) least = MemoryRoom{*bytes, "KALVINE_MEMORY"};
+        if (const auto bytes = parseSize(given); bytes && *bytes < least.bytes)
+            least = MemoryRoom{*bytes, "KALVINE_MEMORY"};
     return least;
 }
 

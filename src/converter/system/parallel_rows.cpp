@@ -83,7 +83,8 @@ PixelRows::~PixelRows() {
 }
 
 const MagickCore::PixelPacket* PixelRows::row(std::size_t y) {
-    const MagickCore::PixelPacket* p = MagickCore::GetCacheViewVirtualPixels(view_, 0, ssize_t(y), width_, 1, exception_);
+    const MagickCore::PixelPacket* p = MagickCore::GetCacheViewVirtualPixels(view_, 0, ssize_t(y), width_, 1,
+                                                                             exception_);
     if (!p) throw Magick::ErrorCache("the image's pixels cannot be read");
     return p;
 }

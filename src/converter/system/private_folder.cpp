@@ -45,8 +45,8 @@ std::string& folderName() {
 // Not the faults of the process itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
 // SIGABRT, SIGSYS, SIGTRAP), after which nothing it holds is to be trusted,
 // nor SIGKILL, which nothing catches.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGXCPU,  SIGXFSZ, SIGUSR1,
-                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR, SIGSTKFLT};
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGPIPE, SIGXCPU, SIGXFSZ,  SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 sigset_t endingSignals() {
     sigset_t set;
@@ -129,7 +129,7 @@ void onEndingSignal(int signal) {
         if (g_folder[0]) removeFolderOnSignal();
     }
     // Then the signal's own ending, so that whoever waits sees it.
-    struct sigaction fallback{};
+    struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     ::sigaction(signal, &fallback, nullptr);
     sigset_t only;
@@ -141,12 +141,12 @@ void onEndingSignal(int signal) {
 }
 
 void installHandlers() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = onEndingSignal;
     action.sa_mask = endingSignals();
     for (int s = 1; s < NSIG; ++s) {
         if (!sigismember(&action.sa_mask, s)) continue;
-        struct sigaction old{};
+        struct sigaction old {};
         // A signal ignored by whoever started us stays ignored (nohup).
         if (::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         ::sigaction(s, &action, nullptr);
@@ -246,7 +246,7 @@ void PendingOutput::fail(int err) const {
 }
 
 void PendingOutput::keepOwnership() {
-    struct stat replaced{};
+    struct stat replaced {};
     if (::stat(output_.c_str(), &replaced) != 0 || !S_ISREG(replaced.st_mode)) {
         // A new file gets the permissions a plain creation would give (mkstemp makes it 0600).
         const mode_t mask = ::umask(0);
@@ -258,7 +258,8 @@ void PendingOutput::keepOwnership() {
     // its permissions, as cp and convert keep them writing into it. Where its
     // group cannot be kept, the group ours gets has no more than others have.
     mode_t mode = replaced.st_mode & 0777;
-    if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) != 0)
+    if (::fchown(fd_, replaced.st_uid, replaced.st_gid) != 0 &&
+        ::fchown(fd_, static_cast<uid_t>(-1), replaced.st_gid) != 0)
         mode = (mode & ~mode_t(S_IRWXG)) | ((mode & S_IRWXO) << 3);
     ::fchmod(fd_, mode);
 }
@@ -323,7 +324,8 @@ void PrivateSubfolder::write(const std::string& name, const std::string& bytes) 
     if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
     if (err != 0)
         throw Failure(noRoom(err) ? kExitOutputError : kExitFailure,
-                      (noRoom(err) ? "cannot be written: " : "cannot write a private file: ") + std::string(std::strerror(err)));
+                      (noRoom(err) ? "cannot be written: " : "cannot write a private file: ") +
+                          std::string(std::strerror(err)));
 }
 
 std::string PrivateSubfolder::read(const std::string& name) const {
@@ -414,8 +416,7 @@ void workerEnded(pid_t pid, const std::string& folder, const std::string& output
     DIR* d = ::opendir(directoryOf(output).c_str());
     if (!d) return;
     while (const dirent* e = ::readdir(d))
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0)
-            ::unlinkat(::dirfd(d), e->d_name, 0);
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) ::unlinkat(::dirfd(d), e->d_name, 0);
     ::closedir(d);
 }
 

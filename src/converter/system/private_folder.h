@@ -9,8 +9,8 @@
 
 #include <csignal>
 #include <string>
-#include <vector>
 #include <sys/types.h>
+#include <vector>
 
 namespace kalvine {
 
@@ -53,8 +53,8 @@ private:
     [[noreturn]] void fail(int err) const;
     std::string output_, temp_;
     int fd_ = -1;
-    int slot_ = -1;         // the clean-up's entry for it
-    bool landed_ = false;   // named as the output, until the output's group lands
+    int slot_ = -1;        // the clean-up's entry for it
+    bool landed_ = false;  // named as the output, until the output's group lands
 };
 
 // A folder of its own inside the run's private folder, for a writer

@@ -19,10 +19,14 @@ std::size_t sequence(std::string_view s, std::size_t at, char32_t& point) {
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
     const unsigned char lead = b(0);
     std::size_t length = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) length = 2, point = lead & 0x1f;
-    else if (lead >= 0xe0 && lead <= 0xef) length = 3, point = lead & 0x0f;
-    else if (lead >= 0xf0 && lead <= 0xf4) length = 4, point = lead & 0x07;
-    else return 0;
+    if (lead >= 0xc2 && lead <= 0xdf)
+        length = 2, point = lead & 0x1f;
+    else if (lead >= 0xe0 && lead <= 0xef)
+        length = 3, point = lead & 0x0f;
+    else if (lead >= 0xf0 && lead <= 0xf4)
+        length = 4, point = lead & 0x07;
+    else
+        return 0;
     if (at + length > s.size()) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((b(i) & 0xc0) != 0x80) return 0;
@@ -42,9 +46,12 @@ void append(std::string& out, std::string_view text, bool inQuotes) {
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
-            if (c < 0x20 || c == 0x7f) hexByte(out, c);
-            else if (inQuotes && (c == '\'' || c == '\\')) out += '\\', out += char(c);
-            else out += char(c);
+            if (c < 0x20 || c == 0x7f)
+                hexByte(out, c);
+            else if (inQuotes && (c == '\'' || c == '\\'))
+                out += '\\', out += char(c);
+            else
+                out += char(c);
             ++i;
             continue;
         }

@@ -6,7 +6,8 @@
 namespace kalvine {
 
 RowRing::RowRing(std::size_t rowBytes, std::size_t capacity)
-    : rowBytes_(rowBytes), capacity_(capacity ? capacity : 1),
+    : rowBytes_(rowBytes),
+      capacity_(capacity ? capacity : 1),
       rows_(std::make_unique_for_overwrite<unsigned char[]>(rowBytes_ * capacity_)) {}
 
 unsigned char* RowRing::room() {

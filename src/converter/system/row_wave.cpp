@@ -26,8 +26,11 @@ struct RowWaveState {
     };
 
     RowWaveState(std::size_t rowCount, unsigned threadCount)
-        : rows(rowCount), threads(threadCount), reached(new std::atomic<std::size_t>[rowCount]),
-          sleepers(new Sleeper[threadCount]), owner(threadCount) {
+        : rows(rowCount),
+          threads(threadCount),
+          reached(new std::atomic<std::size_t>[rowCount]),
+          sleepers(new Sleeper[threadCount]),
+          owner(threadCount) {
         for (std::size_t y = 0; y < rows; ++y) reached[y].store(0, std::memory_order_relaxed);
         std::iota(owner.begin(), owner.end(), 0u);
     }

@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <sys/file.h>
 #include <sys/mman.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace win {

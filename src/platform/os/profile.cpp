@@ -50,7 +50,7 @@ using base::equalIgnoringCase;
 struct Line {
     std::string_view text;
     std::size_t begin = 0;
-    std::size_t end = 0;      // just past the line ending
+    std::size_t end = 0;  // just past the line ending
     bool hasEnding = false;
 };
 
@@ -267,7 +267,7 @@ std::string profileUpdate(std::string_view fileText, std::string_view section, s
     bool inSection = false;
     bool inFirstSection = false;  // only the first section of that name takes a new key
     bool sectionSeen = false;
-    std::size_t insertAt = 0;     // after that section's last non-blank line
+    std::size_t insertAt = 0;  // after that section's last non-blank line
     bool insertNeedsEnding = false;
     std::optional<Line> keyLine;
     std::string keySpelling;
@@ -355,8 +355,8 @@ bool writeFileAtomically(const std::string& path, const std::string& contents) {
     return true;
 }
 
-int getPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                            char* buffer, int size, std::string_view fileName) {
+int getPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue, char* buffer,
+                            int size, std::string_view fileName) {
     if (buffer == nullptr || size <= 0) return 0;
     try {
         std::string text;

@@ -28,8 +28,8 @@ bool writeFileAtomically(const std::string& path, const std::string& contents);
 
 // The original's calls on them. A file named without a directory lies in the
 // per-user configuration directory ($XDG_CONFIG_HOME, else ~/.config).
-int getPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
-                            char* buffer, int size, std::string_view fileName);
+int getPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue, char* buffer,
+                            int size, std::string_view fileName);
 bool writePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                std::string_view fileName);
 

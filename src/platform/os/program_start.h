@@ -13,8 +13,8 @@ std::string resolveProgram(const std::string& name, const std::string& ownDirect
 
 // A program started with its output going to a file.
 struct StartedProgram {
-    int pid = -1;       // the program, leader of a session and process group of its own
-    int error = 0;      // errno of the failed start; 0 when it runs
+    int pid = -1;   // the program, leader of a session and process group of its own
+    int error = 0;  // errno of the failed start; 0 when it runs
 };
 
 // Starts `path` with argv, its standard input from /dev/null and its standard

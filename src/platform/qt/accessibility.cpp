@@ -24,8 +24,7 @@ using win::WindowInfo;
 // button does): a button whose press is a click in its middle.
 class PaintedButtonAccessible : public QAccessibleWidget {
 public:
-    PaintedButtonAccessible(QWidget* widget, HWND hwnd)
-        : QAccessibleWidget(widget, QAccessible::Button), hwnd_(hwnd) {}
+    PaintedButtonAccessible(QWidget* widget, HWND hwnd) : QAccessibleWidget(widget, QAccessible::Button), hwnd_(hwnd) {}
 
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {

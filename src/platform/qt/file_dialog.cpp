@@ -62,8 +62,7 @@ void prepareFileDialog(QFileDialog& dialog, const win::OPENFILENAME& request, bo
         if (!(request.Flags & win::OFN_OVERWRITEPROMPT)) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode((request.Flags & win::OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                                    : QFileDialog::AnyFile);
+        dialog.setFileMode((request.Flags & win::OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     if (!request.lpstrDefExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.lpstrDefExt));
 
@@ -80,9 +79,8 @@ void prepareFileDialog(QFileDialog& dialog, const win::OPENFILENAME& request, bo
 win::FileAnswer runFileDialog(QWidget* owner, const win::OPENFILENAME& request, bool save) {
     QFileDialog dialog(owner);
     win::HWND helpOwner = request.hwndOwner;
-    prepareFileDialog(dialog, request, save, [helpOwner] {
-        win::sendMessage(helpOwner, win::registerWindowMessage("commdlg_help"), 0, 0);
-    });
+    prepareFileDialog(dialog, request, save,
+                      [helpOwner] { win::sendMessage(helpOwner, win::registerWindowMessage("commdlg_help"), 0, 0); });
     dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();

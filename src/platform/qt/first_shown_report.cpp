@@ -30,7 +30,8 @@ bool FirstShownReport::eventFilter(QObject* watched, QEvent* event) {
     seen_ = true;
     // The window paints while Qt handles this event; the report comes after.
     QPointer<QObject> guarded(window);
-    QMetaObject::invokeMethod(this, [this, guarded] { report(guarded); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, guarded] { report(guarded); }, Qt::QueuedConnection);
     return false;
 }
 

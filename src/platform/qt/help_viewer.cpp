@@ -162,8 +162,6 @@ void HelpViewer::followLink(const QUrl& url) {
     display(topic);
 }
 
-QString HelpViewer::shownText() const {
-    return browser_->toPlainText();
-}
+QString HelpViewer::shownText() const { return browser_->toPlainText(); }
 
 }  // namespace qtdrv

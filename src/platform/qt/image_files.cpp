@@ -51,7 +51,7 @@ win::ImageFile readImageFile(const std::string& path, bool picture) {
         f.problem = errno == ELOOP ? "it is a link" : "it cannot be opened";
         return f;
     }
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         f.problem = "it is no regular file";
@@ -117,9 +117,7 @@ void QtDriver::setImageLimits() {
     pictureThreads_.setMaxThreadCount(1);
 }
 
-win::ImageFile QtDriver::readImageFile(const std::string& path, bool picture) {
-    return ::readImageFile(path, picture);
-}
+win::ImageFile QtDriver::readImageFile(const std::string& path, bool picture) { return ::readImageFile(path, picture); }
 
 void QtDriver::readPicture(int request, const std::string& path) {
     auto wanted = std::make_shared<std::atomic<bool>>(true);

@@ -60,8 +60,7 @@ int messageBoxAnswer(const QMessageBox& box) {
         return win::IDOK;
     default:
         // Closed some other way: what Esc would have chosen.
-        if (box.escapeButton() && box.standardButton(box.escapeButton()) == QMessageBox::Cancel)
-            return win::IDCANCEL;
+        if (box.escapeButton() && box.standardButton(box.escapeButton()) == QMessageBox::Cancel) return win::IDCANCEL;
         if (box.escapeButton() && box.standardButton(box.escapeButton()) == QMessageBox::No) return IDNO;
         return win::IDOK;
     }

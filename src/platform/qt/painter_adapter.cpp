@@ -7,13 +7,9 @@ namespace qtdrv {
 
 namespace {
 
-QRect toQRect(const win::RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
+QRect toQRect(const win::RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
-QColor toQColor(uint32_t rgb) {
-    return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (rgb & 0xFFFFFFu)));
-}
+QColor toQColor(uint32_t rgb) { return QColor::fromRgb(static_cast<QRgb>(0xFF000000u | (rgb & 0xFFFFFFu))); }
 
 }  // namespace
 
@@ -34,8 +30,8 @@ void PainterAdapter::frameRect(const win::RECT& r, uint32_t rgb) {
     painter_.fillRect(QRect(q.right(), q.top(), 1, q.height()), c);
 }
 
-void PainterAdapter::stretchBitmap(const win::Bitmap& bmp, int sx, int sy, int sw, int sh,
-                                   const win::RECT& target, win::DWORD rop) {
+void PainterAdapter::stretchBitmap(const win::Bitmap& bmp, int sx, int sy, int sw, int sh, const win::RECT& target,
+                                   win::DWORD rop) {
     if (bmp.width <= 0 || bmp.height <= 0 ||
         bmp.pixels.size() < static_cast<size_t>(bmp.width) * static_cast<size_t>(bmp.height))
         return;

@@ -10,15 +10,13 @@
 #include "platform/win_api.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFontDatabase>
 #include <QFont>
-#include <QProxyStyle>
-#include <QStyleFactory>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,10 +25,12 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyleFactory>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -70,9 +70,7 @@ struct Applying {
     int& n_;
 };
 
-QString qstr(const std::string& s) {
-    return QString::fromStdString(s);
-}
+QString qstr(const std::string& s) { return QString::fromStdString(s); }
 
 // A text box that scrolls up as text comes at its end (ES_AUTOVSCROLL) keeps
 // its end in view, unless the user has scrolled back.
@@ -93,7 +91,8 @@ QString keepingValuesWhole(QString text, const win::WindowInfo& info, char befor
     const auto shortWordBefore = [&](qsizetype blank) {
         qsizetype start = blank;
         while (start > 0 && text[start - 1].isLetter()) --start;
-        return blank - start >= 1 && blank - start <= 3 && (start == 0 || text[start - 1] == u' ' || text[start - 1] == QChar::Nbsp);
+        return blank - start >= 1 && blank - start <= 3 &&
+               (start == 0 || text[start - 1] == u' ' || text[start - 1] == QChar::Nbsp);
     };
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != u' ') continue;
@@ -331,8 +330,8 @@ QWidget* QtDriver::makeWidget(win::HWND hwnd, const win::WindowInfo& info, Kind 
         return list;
     }
     case Kind::Custom: {
-        uint32_t bg = info.background.value_or(
-            parent ? parent->palette().color(QPalette::Window).rgb() & 0xFFFFFFu : 0xC0C0C0u);
+        uint32_t bg = info.background.value_or(parent ? parent->palette().color(QPalette::Window).rgb() & 0xFFFFFFu
+                                                      : 0xC0C0C0u);
         auto* painted = new qtdrv::PaintedWindow(hwnd, bg, parent);
         // Its press is reported to its class's procedure, which sets the focus
         // when its control takes it; Qt's focus then follows the layer's.
@@ -354,11 +353,10 @@ void QtDriver::connectInput(win::HWND hwnd, Kind kind, QWidget* widget) {
         });
         break;
     case Kind::Edit:
-        connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this,
-                [this, hwnd, self](const QString& text) {
-                    if (!shows(hwnd, self)) return;
-                    lastTextSent_[hwnd] = win::inputText(hwnd, text.toStdString());
-                });
+        connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this, [this, hwnd, self](const QString& text) {
+            if (!shows(hwnd, self)) return;
+            lastTextSent_[hwnd] = win::inputText(hwnd, text.toStdString());
+        });
         break;
     case Kind::TextBox: {
         auto* text = static_cast<QPlainTextEdit*>(widget);
@@ -517,7 +515,8 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
             const int scrolledTo = bar->value();
             QSignalBlocker block(edit);
             edit->setPlainText(keepingValuesWhole(text, info));
-            if (info.style & win::ES_AUTOVSCROLL) bar->setValue(following ? bar->maximum() : std::min(scrolledTo, bar->maximum()));
+            if (info.style & win::ES_AUTOVSCROLL)
+                bar->setValue(following ? bar->maximum() : std::min(scrolledTo, bar->maximum()));
         }
         break;
     }
@@ -534,11 +533,11 @@ void QtDriver::applyText(win::HWND hwnd, const Window& w, const win::WindowInfo&
         }
         break;
     }
-    case Kind::Picture:      // its text only names it (applyAccessibleName)
+    case Kind::Picture:  // its text only names it (applyAccessibleName)
     case Kind::ProgressBar:
         break;
-    case Kind::DropDownList:     // a drop-down list's text is its selection's
-    case Kind::Custom:  // painted by the layer
+    case Kind::DropDownList:  // a drop-down list's text is its selection's
+    case Kind::Custom:        // painted by the layer
         if (w.kind == Kind::Custom) w.widget->update();
         break;
     }
@@ -619,8 +618,7 @@ void QtDriver::applyCheck(const Window& w, const win::WindowInfo& info) {
         auto* box = static_cast<QCheckBox*>(w.widget.data());
         QSignalBlocker block(box);
         if (info.check == 2) box->setTristate(true);
-        box->setCheckState(info.check == 2 ? Qt::PartiallyChecked
-                                           : info.check ? Qt::Checked : Qt::Unchecked);
+        box->setCheckState(info.check == 2 ? Qt::PartiallyChecked : info.check ? Qt::Checked : Qt::Unchecked);
     } else if (w.kind == Kind::RadioButton) {
         auto* radio = static_cast<QRadioButton*>(w.widget.data());
         QSignalBlocker block(radio);
@@ -812,9 +810,7 @@ void QtDriver::startTimer(win::HWND hwnd, win::UINT id, win::UINT ms) {
     timers_[{hwnd, id}] = std::move(timer);
 }
 
-void QtDriver::stopTimer(win::HWND hwnd, win::UINT id) {
-    timers_.erase({hwnd, id});
-}
+void QtDriver::stopTimer(win::HWND hwnd, win::UINT id) { timers_.erase({hwnd, id}); }
 
 win::RECT QtDriver::workArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();

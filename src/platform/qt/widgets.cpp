@@ -124,7 +124,11 @@ void DropDownList::hidePopup() {
     open_ = false;
     // After Qt has reported the chosen entry (it does so right after hiding).
     QMetaObject::invokeMethod(
-        this, [this] { if (onCloseUp) onCloseUp(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (onCloseUp) onCloseUp();
+        },
+        Qt::QueuedConnection);
 }
 
 PaintedWindow::PaintedWindow(win::HWND hwnd, uint32_t background, QWidget* parent)

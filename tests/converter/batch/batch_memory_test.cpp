@@ -28,8 +28,8 @@ public:
             for (std::string s; words >> s;) w.push_back(s);
             const auto dash = std::find(w.begin(), w.end(), "-");
             if (dash == w.end() || w.end() - dash < 4) continue;
-            if (dash[1] == "cgroup2" && Process::slurp(w[4] + "/cgroup.controllers").find("memory") != std::string::npos &&
-                v2_.empty())
+            if (dash[1] == "cgroup2" &&
+                Process::slurp(w[4] + "/cgroup.controllers").find("memory") != std::string::npos && v2_.empty())
                 v2_ = w[4];
             if (dash[1] == "cgroup" && dash[3].find("memory") != std::string::npos) v1 = w[4];
         }
@@ -44,8 +44,9 @@ public:
             dir_.clear();
             return;
         }
-        const bool set = v2_.empty() ? write("memory.limit_in_bytes", std::to_string(limit))
-                                     : write("memory.max", std::to_string(limit)) && (write("memory.swap.max", "0") || true);
+        const bool set = v2_.empty()
+                             ? write("memory.limit_in_bytes", std::to_string(limit))
+                             : write("memory.max", std::to_string(limit)) && (write("memory.swap.max", "0") || true);
         if (!set) whyNot = "cannot set the memory limit of " + dir_;
     }
     ~MemoryGroup() {

@@ -10,8 +10,7 @@ namespace {
 class BatchNames : public ConverterTest {};
 
 TEST_F(BatchNames, AGroupNamesExactlyItsFilesInItsOrder) {
-    for (const char* name : {"a.png", "A.PNG", "b c.jpg", "x,y {1}.gif", "star*.png"})
-        writeFile(name, "");
+    for (const char* name : {"a.png", "A.PNG", "b c.jpg", "x,y {1}.gif", "star*.png"}) writeFile(name, "");
     fs::create_directories(path("d"));
     for (const char* name : {"d/e.tif", "d/f.TIF", "d/g.gif"}) writeFile(name, "");
     const std::string in = path("");
@@ -35,7 +34,8 @@ TEST_F(BatchNames, AGroupNamesExactlyItsFilesInItsOrder) {
     };
     for (const Case& c : cases) EXPECT_EQ(kalvine::batchInputs(c.pattern), c.inputs) << c.pattern;
     try {
-        kalvine::batchInputs(in + "{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}");
+        kalvine::batchInputs(in +
+                             "{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}{a,b}");
         ADD_FAILURE() << "more names than a batch takes";
     } catch (const kalvine::Failure& f) {
         EXPECT_EQ(f.status(), kalvine::kExitUsage);

@@ -1,8 +1,8 @@
 // The batch report as the converter writes it, read the way the program's
 // console reads it: the converter run as Execute runs it, its standard
 // output and error into one file.
-#include "converter_fixture.h"
 #include "model/batch_report.h"
+#include "converter_fixture.h"
 
 #include <fcntl.h>
 #include <spawn.h>

@@ -24,7 +24,6 @@ protected:
         std::sort(inputs.begin(), inputs.end());
         return inputs;
     }
-
 };
 
 }  // namespace
@@ -50,8 +49,8 @@ TEST_F(BatchScheduleTest, WorkersAreHeldBackWithinTheMemoryAndEveryFileIsConvert
         unsigned long long memory;
         unsigned most;  // the most workers at once allowed
     } cases[] = {
-        {1, 1},                 // no room for two: one after another, none refused
-        {64ull << 30, 4},       // room for all
+        {1, 1},            // no room for two: one after another, none refused
+        {64ull << 30, 4},  // room for all
     };
     for (const Case& c : cases) {
         fs::remove_all(path("out"));
@@ -68,8 +67,10 @@ TEST_F(BatchScheduleTest, WorkersAreHeldBackWithinTheMemoryAndEveryFileIsConvert
         const unsigned mostAtOnce = counts.mostAtOnce;
         EXPECT_EQ(converted, inputs.size()) << c.memory;
         EXPECT_LE(mostAtOnce, c.most) << c.memory;
-        if (c.most == 1) EXPECT_EQ(mostAtOnce, 1u);
-        else EXPECT_GT(mostAtOnce, 1u) << "the workers should run at once with room for them";
+        if (c.most == 1)
+            EXPECT_EQ(mostAtOnce, 1u);
+        else
+            EXPECT_GT(mostAtOnce, 1u) << "the workers should run at once with room for them";
         EXPECT_EQ(std::distance(fs::directory_iterator(path("out")), fs::directory_iterator()), 5);
     }
 }
@@ -81,17 +82,15 @@ TEST_F(BatchScheduleTest, WorkersWithSeveralThreadsEachGiveWhatOneThreadGives) {
     const auto inputs = makeFiles({{"a.png", 320}, {"b.png", 240}});
     const kalvine::Request r = batchRequest("-g -o -Q -8 -c64 0 -d1 0 -Xd150p -Yd150p");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
-    kalvine::convertAll(r, plan, inputs, {2, 8, 0}, [&](const kalvine::FileResult& f, std::size_t) {
-        EXPECT_EQ(f.status, 0) << f.message;
-    });
+    kalvine::convertAll(r, plan, inputs, {2, 8, 0},
+                        [&](const kalvine::FileResult& f, std::size_t) { EXPECT_EQ(f.status, 0) << f.message; });
     const std::string a = readFile("out/a.gif"), b = readFile("out/b.gif");
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     fs::remove_all(path("out"));
     fs::create_directory(path("out"));
-    kalvine::convertAll(r, plan, inputs, {1, 1, 0}, [&](const kalvine::FileResult& f, std::size_t) {
-        EXPECT_EQ(f.status, 0) << f.message;
-    });
+    kalvine::convertAll(r, plan, inputs, {1, 1, 0},
+                        [&](const kalvine::FileResult& f, std::size_t) { EXPECT_EQ(f.status, 0) << f.message; });
     EXPECT_TRUE(readFile("out/a.gif") == a);
     EXPECT_TRUE(readFile("out/b.gif") == b);
 }

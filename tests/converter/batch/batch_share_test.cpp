@@ -85,8 +85,10 @@ TEST_F(BatchShareTest, AnArrayThatIsNoRangeGivesNoShareAndSaysWhy) {
     EXPECT_FALSE(none.on());
     EXPECT_EQ(problem, "");
     // --array=1,4,9: three tasks, no step gives them.
-    Environment list = {{"SLURM_ARRAY_TASK_ID", "4"},  {"SLURM_ARRAY_TASK_MIN", "1"},
-                        {"SLURM_ARRAY_TASK_MAX", "9"}, {"SLURM_ARRAY_TASK_STEP", "1"},
+    Environment list = {{"SLURM_ARRAY_TASK_ID", "4"},
+                        {"SLURM_ARRAY_TASK_MIN", "1"},
+                        {"SLURM_ARRAY_TASK_MAX", "9"},
+                        {"SLURM_ARRAY_TASK_STEP", "1"},
                         {"SLURM_ARRAY_TASK_COUNT", "3"}};
     EXPECT_FALSE(kalvine::shareOf(kalvine::Request{}, lookIn(list), problem).on());
     EXPECT_EQ(problem,
@@ -133,7 +135,9 @@ TEST_F(BatchShareTest, AnOutputIsDoneWhenItIsThereAndNewerThanItsInput) {
     EXPECT_FALSE(kalvine::alreadyDone(path("in.png"), path("out.gif")));
     writeFile("out.gif", "y");
     const auto setTime = [&](const std::string& name, time_t t) {
-        struct utimbuf times{t, t};
+        struct utimbuf times {
+            t, t
+        };
         ASSERT_EQ(::utime(path(name).c_str(), &times), 0);
     };
     setTime("in.png", 1000000);
@@ -164,7 +168,7 @@ TEST_F(BatchShareTest, ATaskRunAgainPassesOverItsFilesDoneAndSaysHowMany) {
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{"a.gif", "c.gif", "e.gif"}));
 
-    const struct utimbuf later{std::time(nullptr) + 10, std::time(nullptr) + 10};
+    const struct utimbuf later { std::time(nullptr) + 10, std::time(nullptr) + 10 };
     ASSERT_EQ(::utime(path("in/c.png").c_str(), &later), 0);
     Outcome again = kalvine({"--", "@in/*.png", "@out", "-g", "--share", "0/2", "-o"});
     EXPECT_EQ(again.status, 0) << again.err;
@@ -181,8 +185,9 @@ TEST_F(BatchShareTest, ATaskRunAgainPassesOverItsFilesDoneAndSaysHowMany) {
 
     // The counts of a closing line after the share's name: a failure told only there is read too.
     model::BatchProgress closing;
-    closing.take("[0/3] 9 files match 'x'; share 0/3 converts 3 of them, 1 more done already\n"
-                 "kalvine: 2 converted, 1 failed, 1 done already, share 0/3 (Slurm array task 0)\n");
+    closing.take(
+        "[0/3] 9 files match 'x'; share 0/3 converts 3 of them, 1 more done already\n"
+        "kalvine: 2 converted, 1 failed, 1 done already, share 0/3 (Slurm array task 0)\n");
     EXPECT_EQ(closing.done(), 3u);
     EXPECT_EQ(closing.failed(), 1u);
 
@@ -201,7 +206,8 @@ TEST_F(BatchShareTest, TwoFilesOfOneOutputInTwoSharesAreWrittenOnce) {
     Outcome one = kalvine({"--", "@in/a.*", "@out", "-g", "--share", "1/2"});
     EXPECT_EQ(zero.status, 0) << zero.err;
     EXPECT_EQ(one.status, 7);
-    EXPECT_NE(one.err.find(named("out/a.gif") + ": is also the output of " + named("in/a.png") + ": it is written once"),
+    EXPECT_NE(one.err.find(named("out/a.gif") + ": is also the output of " + named("in/a.png") +
+                           ": it is written once"),
               std::string::npos)
         << one.err;
     EXPECT_TRUE(one.err.ends_with("kalvine: 0 converted, 1 failed, share 1/2\n")) << one.err;

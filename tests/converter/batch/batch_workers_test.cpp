@@ -19,10 +19,10 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <sched.h>
-#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -66,7 +66,8 @@ constexpr kalvine::BatchLimits kOneAtATime{2, 2, 1};
 }  // namespace
 
 TEST_F(BatchWorkersTest, WorkersTakeOneFileAfterAnother) {
-    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"}) makeImage(std::string("in/") + name, "60x40");
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"})
+        makeImage(std::string("in/") + name, "60x40");
     const kalvine::Request r = batchRequest("-g -o -Q");
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
     struct Case {
@@ -111,8 +112,10 @@ TEST_F(BatchWorkersTest, AFileThatFailsLeavesTheNextFilesOfItsWorkerAlone) {
     const kalvine::OutputPlan plan = kalvine::planOutput(r, r.output);
 
     std::vector<int> statuses;  // in the order the worker took the files
-    const std::vector<kalvine::FileResult> batch = kalvine::convertAll(
-        r, plan, inputs(), kOneAtATime, [&](const kalvine::FileResult& f, std::size_t) { statuses.push_back(f.status); });
+    const std::vector<kalvine::FileResult> batch = kalvine::convertAll(r, plan, inputs(), kOneAtATime,
+                                                                       [&](const kalvine::FileResult& f, std::size_t) {
+                                                                           statuses.push_back(f.status);
+                                                                       });
     ASSERT_EQ(statuses.size(), 5u);
     const auto failed = std::find_if(statuses.begin(), statuses.end(), [](int s) { return s != 0; });
     EXPECT_NE(std::find(failed, statuses.end(), 0), statuses.end()) << "no file was converted after a failure";
@@ -226,7 +229,8 @@ TEST_F(BatchWorkersTest, WhatALastFileLeftEndsItsWorker) {
          [&] { block = MagickCore::RelinquishAlignedMemory(block); }},
         {"an open descriptor", [&] { descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC); },
          [&] { ::close(descriptor); }},
-        {"a file in the folder", [&] { writeFile("tmp/magick-left", "x"); }, [&] { fs::remove(path("tmp/magick-left")); }},
+        {"a file in the folder", [&] { writeFile("tmp/magick-left", "x"); },
+         [&] { fs::remove(path("tmp/magick-left")); }},
         {"a time limit", [] { MagickCore::SetMagickResourceLimit(MagickCore::TimeResource, 3600); },
          [&] { MagickCore::SetMagickResourceLimit(MagickCore::TimeResource, timeLimit); }},
     };

@@ -17,13 +17,20 @@ TEST(Quote, ShowsWhatATerminalWouldActOnAsEscapes) {
         {"a\nb\r\tc", "'a\\x0ab\\x0d\\x09c'"},
         {"\x1b[31mred\x1b[0m", "'\\x1b[31mred\\x1b[0m'"},
         {"del\x7f", "'del\\x7f'"},
-        {"csi\xc2\x9b" "2J", "'csi\\u009b2J'"},                  // C1 control, as UTF-8
-        {"raw\x9b" "2J", "'raw\\x9b2J'"},                         // C1 control, as a bare byte
-        {"\xff\xfe.png", "'\\xff\\xfe.png'"},                     // not UTF-8
-        {"\xc0\xaf", "'\\xc0\\xaf'"},                             // an overlong '/'
-        {"line\xe2\x80\xa8sep", "'line\\u2028sep'"},               // a line separator
-        {"gpj.\xe2\x80\xae" "exe", "'gpj.\\u202eexe'"},               // right-to-left override
-        {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x96\xbc.png", "'caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x96\xbc.png'"},
+        {"csi\xc2\x9b"
+         "2J",
+         "'csi\\u009b2J'"},  // C1 control, as UTF-8
+        {"raw\x9b"
+         "2J",
+         "'raw\\x9b2J'"},                             // C1 control, as a bare byte
+        {"\xff\xfe.png", "'\\xff\\xfe.png'"},         // not UTF-8
+        {"\xc0\xaf", "'\\xc0\\xaf'"},                 // an overlong '/'
+        {"line\xe2\x80\xa8sep", "'line\\u2028sep'"},  // a line separator
+        {"gpj.\xe2\x80\xae"
+         "exe",
+         "'gpj.\\u202eexe'"},  // right-to-left override
+        {"caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x96\xbc.png",
+         "'caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x96\xbc.png'"},
         {"", "''"},
     };
     for (const auto& [name, shown] : cases) EXPECT_EQ(kalvine::quote(name), shown);

@@ -2,9 +2,9 @@
 // model's worked cases, split at blanks as Execute splits it, parses to the
 // operations its switches name; a line it cannot read is refused with one
 // message that names the token.
+#include "converter/command/parser.h"
 #include "base/command_line.h"
 #include "converter/command/catalogue.h"
-#include "converter/command/parser.h"
 #include "model/colour_options.h"
 #include "model/composer.h"
 #include "model/general_options.h"
@@ -27,8 +27,10 @@ Request parsed(const std::string& afterPath, std::string* problem = nullptr) {
     const auto argv = base::splitCommandLine("KALVINE.EXE " + afterPath).arguments;
     Request r;
     const std::string p = parseCommandLine(std::span(argv).subspan(1), r);
-    if (problem) *problem = p;
-    else EXPECT_EQ(p, "") << afterPath;
+    if (problem)
+        *problem = p;
+    else
+        EXPECT_EQ(p, "") << afterPath;
     return r;
 }
 
@@ -43,7 +45,8 @@ void PrintTo(const LineCase& c, std::ostream* os) { *os << c.line; }
 
 const LineCase kComposedLines[] = {
     // The composer's worked lines.
-    {"IN.GIF OUT.BMP -w -o", [](const Request& r) {
+    {"IN.GIF OUT.BMP -w -o",
+     [](const Request& r) {
          EXPECT_EQ(r.input, "IN.GIF");
          EXPECT_EQ(r.output, "OUT.BMP");
          EXPECT_EQ(switchOf(r), "-w");
@@ -51,49 +54,58 @@ const LineCase kComposedLines[] = {
          EXPECT_TRUE(r.overwrite);
          EXPECT_FALSE(r.wildcard);
      }},
-    {"IN.GIF OUT.BMP --A -o", [](const Request& r) {
+    {"IN.GIF OUT.BMP --A -o",
+     [](const Request& r) {
          EXPECT_EQ(switchOf(r), "--A");
          EXPECT_EQ(r.formatParameter, "0");
          EXPECT_TRUE(r.overwrite);
      }},
-    {"IN.GIF --A1", [](const Request& r) {
+    {"IN.GIF --A1",
+     [](const Request& r) {
          EXPECT_EQ(r.input, "IN.GIF");
          EXPECT_EQ(r.output, "");
          EXPECT_EQ(switchOf(r), "--A");
          EXPECT_EQ(r.formatParameter, "1");
      }},
-    {"-- *.GIF OUT.BMP", [](const Request& r) {
+    {"-- *.GIF OUT.BMP",
+     [](const Request& r) {
          EXPECT_TRUE(r.wildcard);
          EXPECT_EQ(r.input, "*.GIF");
          EXPECT_EQ(r.output, "OUT.BMP");
          EXPECT_EQ(r.format, nullptr);
      }},
-    {"IN.GIF -L OUT.BMP -o", [](const Request& r) {
+    {"IN.GIF -L OUT.BMP -o",
+     [](const Request& r) {
          EXPECT_TRUE(r.paletteOnly);
          EXPECT_EQ(r.input, "IN.GIF");
          EXPECT_EQ(r.output, "OUT.BMP");
          EXPECT_TRUE(r.overwrite);
      }},
-    {"IN.GIF -L -o -b", [](const Request& r) {
+    {"IN.GIF -L -o -b",
+     [](const Request& r) {
          EXPECT_TRUE(r.paletteOnly);
          EXPECT_EQ(r.output, "");
          EXPECT_TRUE(r.overwrite);
          EXPECT_TRUE(r.blackAndWhite);
      }},
-    {"OUT.BMP -w", [](const Request& r) {  // an empty input name: the one name is the input
+    {"OUT.BMP -w",
+     [](const Request& r) {  // an empty input name: the one name is the input
          EXPECT_EQ(r.input, "OUT.BMP");
          EXPECT_EQ(r.output, "");
      }},
-    {"A.GIF B.BMP -w -x -Q", [](const Request& r) {
+    {"A.GIF B.BMP -w -x -Q",
+     [](const Request& r) {
          EXPECT_TRUE(r.showStatistics);
          EXPECT_TRUE(r.quiet);
      }},
-    {"-h", [](const Request& r) {
+    {"-h",
+     [](const Request& r) {
          EXPECT_TRUE(r.help);
          EXPECT_FALSE(r.helpTopic.has_value());
          EXPECT_EQ(r.input, "");
      }},
-    {"-- A.GIF B.BMP -j32 -o -b -N -+ -v640", [](const Request& r) {
+    {"-- A.GIF B.BMP -j32 -o -b -N -+ -v640",
+     [](const Request& r) {
          EXPECT_TRUE(r.wildcard);
          EXPECT_EQ(switchOf(r), "-j");
          EXPECT_EQ(r.formatParameter, "");
@@ -102,17 +114,20 @@ const LineCase kComposedLines[] = {
          EXPECT_EQ(r.viewMode, ViewMode::Plain);
          EXPECT_EQ(r.viewWidth, 640u);
      }},
-    {"A B -w -=1  -b", [](const Request& r) {  // the one-digit input type keeps its blank
+    {"A B -w -=1  -b",
+     [](const Request& r) {  // the one-digit input type keeps its blank
          EXPECT_TRUE(r.inputTypeGiven);
          EXPECT_EQ(r.inputType, "1");
          EXPECT_TRUE(r.blackAndWhite);
      }},
-    {"-- IN.GIF OUT.BMP --A1 -o -v640", [](const Request& r) {
+    {"-- IN.GIF OUT.BMP --A1 -o -v640",
+     [](const Request& r) {
          EXPECT_EQ(switchOf(r), "--A");
          EXPECT_EQ(r.formatParameter, "1");
          EXPECT_EQ(r.viewWidth, 640u);
      }},
-    {"-- IN.GIF -L OUT.BMP -Q -N -^ -V", [](const Request& r) {
+    {"-- IN.GIF -L OUT.BMP -Q -N -^ -V",
+     [](const Request& r) {
          EXPECT_TRUE(r.wildcard && r.paletteOnly && r.quiet && r.negate && r.flip);
          EXPECT_EQ(r.viewMode, ViewMode::Scaled);
      }},
@@ -121,7 +136,8 @@ const LineCase kComposedLines[] = {
     {"A B -e100", [](const Request& r) { EXPECT_EQ(r.formatParameter, "100"); }},
     {"A B -e21", [](const Request& r) { EXPECT_EQ(r.formatParameter, "21"); }},
     {"A B -e", [](const Request& r) { EXPECT_EQ(r.formatParameter, "1"); }},  // the catalogue's default
-    {"A B -jh75", [](const Request& r) {
+    {"A B -jh75",
+     [](const Request& r) {
          EXPECT_EQ(r.formatParameter, "h");
          EXPECT_EQ(r.jpegQuality, 75u);
      }},
@@ -132,20 +148,23 @@ const LineCase kComposedLines[] = {
     {"A B -t101", [](const Request& r) { EXPECT_EQ(r.formatParameter, "101"); }},
     {"A B --j", [](const Request& r) { EXPECT_EQ(formatName(*r.format), "NVX JPEG"); }},  // same letter, other family
     // The General group's fragments.
-    {"A B -$ -x -. -? -o -Q --W -h3 -=1 ", [](const Request& r) {
-         EXPECT_TRUE(r.conserveMemory && r.showStatistics && r.keepOutputName && r.programInformation &&
-                     r.overwrite && r.quiet && r.warnings && r.help);
+    {"A B -$ -x -. -? -o -Q --W -h3 -=1 ",
+     [](const Request& r) {
+         EXPECT_TRUE(r.conserveMemory && r.showStatistics && r.keepOutputName && r.programInformation && r.overwrite &&
+                     r.quiet && r.warnings && r.help);
          EXPECT_EQ(r.helpTopic, 3u);
          EXPECT_EQ(r.inputType, "1");
      }},
     {"A B -=24", [](const Request& r) { EXPECT_EQ(r.inputType, "24"); }},
-    {"A B -=", [](const Request& r) {
+    {"A B -=",
+     [](const Request& r) {
          EXPECT_TRUE(r.inputTypeGiven);
          EXPECT_EQ(r.inputType, "");
      }},
     {"A B -$ --W -h0", [](const Request& r) { EXPECT_EQ(r.helpTopic, 0u); }},
     // The Colour group's fragments.
-    {"A B -8 -c256 16 -ds1 5", [](const Request& r) {
+    {"A B -8 -c256 16 -ds1 5",
+     [](const Request& r) {
          EXPECT_EQ(r.paletteMode, PaletteMode::Paletted);
          EXPECT_EQ(r.colourCount, 256u);
          EXPECT_EQ(r.reservedColours, 16u);
@@ -153,7 +172,8 @@ const LineCase kComposedLines[] = {
          EXPECT_EQ(r.dither.type, DitherType::FloydSteinberg);
          EXPECT_EQ(r.dither.perturbation, 5u);
      }},
-    {R"(A B -b -N -24 Gi2.2 Gp1.0 -z1 2 3 -f C:\PAL\STD.PAL -C C:\UCR.DAT)", [](const Request& r) {
+    {R"(A B -b -N -24 Gi2.2 Gp1.0 -z1 2 3 -f C:\PAL\STD.PAL -C C:\UCR.DAT)",
+     [](const Request& r) {
          EXPECT_EQ(r.paletteMode, PaletteMode::Bits24);
          EXPECT_EQ(r.inputGammaTenths, 22u);
          EXPECT_EQ(r.paletteGammaTenths, 10u);
@@ -166,58 +186,68 @@ const LineCase kComposedLines[] = {
          EXPECT_EQ(r.mappingFile, R"(C:\PAL\STD.PAL)");
          EXPECT_EQ(r.undercolourFile, R"(C:\UCR.DAT)");
      }},
-    {"A B Go0.0 -S", [](const Request& r) {
+    {"A B Go0.0 -S",
+     [](const Request& r) {
          EXPECT_EQ(r.outputGammaTenths, 0u);
          EXPECT_EQ(r.stretch, Stretch::Histogram);  // an empty Spiff type is the list's default
      }},
     {"A B -Sb", [](const Request& r) { EXPECT_EQ(r.stretch, Stretch::Linearize); }},
     {"A B -Sc", [](const Request& r) { EXPECT_EQ(r.stretch, Stretch::HistogramIgnoringBlackAndWhite); }},
-    {"A B -z0  ", [](const Request& r) {
+    {"A B -z0  ",
+     [](const Request& r) {
          EXPECT_TRUE(r.paletteSelection.on);
          EXPECT_EQ(r.paletteSelection.sort, PaletteSort::None);
          EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Mean);
          EXPECT_EQ(r.paletteSelection.swap, IndexSwap::None);
      }},
-    {"A B -z4  3", [](const Request& r) {  // selection empty, swap 3: only a swap code can be 3
+    {"A B -z4  3",
+     [](const Request& r) {  // selection empty, swap 3: only a swap code can be 3
          EXPECT_EQ(r.paletteSelection.sort, PaletteSort::LuminanceBlackToWhite);
          EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Mean);
          EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Sun);
      }},
     // An empty code between two blanks keeps its place: the default selection, swap 2.
-    {"A B -z0  2", [](const Request& r) {
+    {"A B -z0  2",
+     [](const Request& r) {
          EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Mean);
          EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Macintosh);
      }},
-    {"A B -z0 1  -o", [](const Request& r) {
+    {"A B -z0 1  -o",
+     [](const Request& r) {
          EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Median);
          EXPECT_EQ(r.paletteSelection.swap, IndexSwap::None);
          EXPECT_TRUE(r.overwrite);
      }},
     {"A B -z0 \"\" 2", [](const Request& r) { EXPECT_EQ(r.paletteSelection.swap, IndexSwap::Macintosh); }},
     // The codes run together are taken in order, selection first.
-    {"A B -z0 2", [](const Request& r) {
+    {"A B -z0 2",
+     [](const Request& r) {
          EXPECT_EQ(r.paletteSelection.selection, BoxSelection::Corner);
          EXPECT_EQ(r.paletteSelection.swap, IndexSwap::None);
      }},
     // Elsewhere an empty argument is passed over: a stray double blank does no harm.
-    {"  \"A 1.png\"   B  -o   -Q  ", [](const Request& r) {
+    {"  \"A 1.png\"   B  -o   -Q  ",
+     [](const Request& r) {
          EXPECT_EQ(r.input, "A 1.png");
          EXPECT_EQ(r.output, "B");
          EXPECT_TRUE(r.overwrite && r.quiet);
      }},
     {"A B -c16  4", [](const Request& r) { EXPECT_EQ(r.reservedColours, 4u); }},
-    {"A B -d1 0", [](const Request& r) {
+    {"A B -d1 0",
+     [](const Request& r) {
          EXPECT_TRUE(r.dither.on);
          EXPECT_FALSE(r.dither.serpentine);
          EXPECT_EQ(r.dither.perturbation, 0u);
      }},
-    {"A B -E -F PAL.GIF", [](const Request& r) {
+    {"A B -E -F PAL.GIF",
+     [](const Request& r) {
          EXPECT_EQ(r.paletteMode, PaletteMode::Ega);
          EXPECT_EQ(r.mapping, ColourMapping::FalseColour);
          EXPECT_EQ(r.mappingFile, "PAL.GIF");
      }},
     {"A B -d20 0", [](const Request& r) { EXPECT_EQ(r.dither.type, DitherType::Halftone); }},
-    {"A B -ds22 127", [](const Request& r) {
+    {"A B -ds22 127",
+     [](const Request& r) {
          EXPECT_EQ(r.dither.type, DitherType::Halftone2);
          EXPECT_TRUE(r.dither.serpentine);
          EXPECT_EQ(r.dither.perturbation, 127u);
@@ -227,7 +257,8 @@ const LineCase kComposedLines[] = {
     {"A B -32", [](const Request& r) { EXPECT_EQ(r.paletteMode, PaletteMode::Bits32); }},
     {"A B -u", [](const Request& r) { EXPECT_EQ(r.paletteMode, PaletteMode::Uniform); }},
     // The Scaling group's fragments.
-    {"A B -Xb640p -Yb480p --^", [](const Request& r) {
+    {"A B -Xb640p -Yb480p --^",
+     [](const Request& r) {
          EXPECT_TRUE(r.horizontal.on && r.vertical.on && r.mirror);
          EXPECT_EQ(r.horizontal.type, ScaleType::Linear);
          EXPECT_EQ(r.horizontal.size, 640u);
@@ -235,7 +266,8 @@ const LineCase kComposedLines[] = {
          EXPECT_EQ(r.vertical.size, 480u);
          EXPECT_FALSE(r.flip);
      }},
-    {"A B -Ya2x -_0p15c -+ -^ D300 150", [](const Request& r) {
+    {"A B -Ya2x -_0p15c -+ -^ D300 150",
+     [](const Request& r) {
          EXPECT_FALSE(r.horizontal.on);
          EXPECT_EQ(r.vertical.type, ScaleType::NearestNeighbour);
          EXPECT_EQ(r.vertical.size, 2u);
@@ -251,61 +283,73 @@ const LineCase kComposedLines[] = {
          EXPECT_EQ(r.dpiY, 150u);
          EXPECT_EQ(r.pixelAspectPercent, 0u);
      }},
-    {"A B D75", [](const Request& r) {
+    {"A B D75",
+     [](const Request& r) {
          EXPECT_EQ(r.output, "B");
          EXPECT_EQ(r.pixelAspectPercent, 75u);
          EXPECT_EQ(r.dpiX, 0u);
      }},
-    {"A D75", [](const Request& r) {  // no output name: D75 is still the switch
+    {"A D75",
+     [](const Request& r) {  // no output name: D75 is still the switch
          EXPECT_EQ(r.output, "");
          EXPECT_EQ(r.pixelAspectPercent, 75u);
      }},
-    {"A Gi2.2", [](const Request& r) {
+    {"A Gi2.2",
+     [](const Request& r) {
          EXPECT_EQ(r.output, "");
          EXPECT_EQ(r.inputGammaTenths, 22u);
      }},
-    {"A B -X640", [](const Request& r) {
+    {"A B -X640",
+     [](const Request& r) {
          EXPECT_EQ(r.horizontal.size, 640u);
          EXPECT_EQ(r.horizontal.type, ScaleType::NearestNeighbour);
          EXPECT_EQ(r.horizontal.unit, SizeUnit::Pixels);
      }},
-    {"A B -Xd3i -Yc20c", [](const Request& r) {
+    {"A B -Xd3i -Yc20c",
+     [](const Request& r) {
          EXPECT_EQ(r.horizontal.type, ScaleType::Lanczos3);
          EXPECT_EQ(r.horizontal.unit, SizeUnit::Inches);
          EXPECT_EQ(r.vertical.type, ScaleType::Lanczos2);
          EXPECT_EQ(r.vertical.unit, SizeUnit::Centimetres);
      }},
     {"A B -_0p0p", [](const Request& r) { EXPECT_TRUE(r.imageOffsetGiven); }},
-    {"A B -Xa9999p -Ya9999p -_9999p9999p -+ -^ --^ D9999 9999", [](const Request& r) {
+    {"A B -Xa9999p -Ya9999p -_9999p9999p -+ -^ --^ D9999 9999",
+     [](const Request& r) {
          EXPECT_EQ(r.horizontal.size, 9999u);
          EXPECT_EQ(r.imageOffsetY.value, 9999u);
          EXPECT_EQ(r.dpiY, 9999u);
      }},
     // The Viewing group's fragments.
-    {"A B -V320", [](const Request& r) {
+    {"A B -V320",
+     [](const Request& r) {
          EXPECT_EQ(r.viewMode, ViewMode::Scaled);
          EXPECT_EQ(r.viewWidth, 320u);
      }},
-    {"A B --V1024", [](const Request& r) {
+    {"A B --V1024",
+     [](const Request& r) {
          EXPECT_EQ(r.viewMode, ViewMode::TrueColourScaled);
          EXPECT_EQ(r.viewWidth, 1024u);
      }},
     {"A B --v1280", [](const Request& r) { EXPECT_EQ(r.viewMode, ViewMode::TrueColourPlain); }},
-    {"A B -v", [](const Request& r) {
+    {"A B -v",
+     [](const Request& r) {
          EXPECT_EQ(r.viewMode, ViewMode::Plain);
          EXPECT_EQ(r.viewWidth, 0u);
      }},
-    {"A B -_10 20", [](const Request& r) {
+    {"A B -_10 20",
+     [](const Request& r) {
          EXPECT_TRUE(r.viewOffsetGiven);
          EXPECT_FALSE(r.imageOffsetGiven);
          EXPECT_EQ(r.viewOffsetX, 10u);
          EXPECT_EQ(r.viewOffsetY, 20u);
      }},
-    {"A B -_102 0", [](const Request& r) {
+    {"A B -_102 0",
+     [](const Request& r) {
          EXPECT_EQ(r.viewOffsetX, 102u);
          EXPECT_EQ(r.viewOffsetY, 0u);
      }},
-    {"A B -_0p15c -_10 20", [](const Request& r) {  // both groups' offsets on one line
+    {"A B -_0p15c -_10 20",
+     [](const Request& r) {  // both groups' offsets on one line
          EXPECT_TRUE(r.imageOffsetGiven && r.viewOffsetGiven);
          EXPECT_EQ(r.imageOffsetY.value, 15u);
          EXPECT_EQ(r.viewOffsetY, 20u);
@@ -330,7 +374,7 @@ struct RefusedCase {
 void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.line; }
 
 const RefusedCase kRefused[] = {
-    {"A B -q", "unknown switch '-q'"},           // no group writes -q
+    {"A B -q", "unknown switch '-q'"},  // no group writes -q
     {"A B -Z", "unknown switch '-Z'"},
     {"A B -oo", "unknown switch '-oo'"},
     {"A B --z", "unknown switch '--z'"},
@@ -358,12 +402,22 @@ const RefusedCase kRefused[] = {
     {"A B -X0", "'-X0': the size must be 1 to 9999"},
     {"A B -Y10000", "'-Y10000': the size must be 1 to 9999"},
     {"A B -Xe10", "unknown switch '-Xe10'"},
-    {"A B -_015c", "'-_015c': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset units in the Scaling options)"},
+    {"A B -_015c",
+     "'-_015c': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset "
+     "units in the Scaling options)"},
     // Digits alone are an image offset without its units, or a view offset without its Y.
-    {"A B -_1020", "'-_1020': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset units in the Scaling options); a view offset is X and Y apart (as -_10 20)"},
-    {"A B -_00", "'-_00': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset units in the Scaling options); a view offset is X and Y apart (as -_10 20)"},
-    {"A B -_1020p", "'-_1020p': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset units in the Scaling options)"},
-    {"A B -_p20p", "'-_p20p': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset units in the Scaling options)"},
+    {"A B -_1020",
+     "'-_1020': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset "
+     "units in the Scaling options); a view offset is X and Y apart (as -_10 20)"},
+    {"A B -_00",
+     "'-_00': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset "
+     "units in the Scaling options); a view offset is X and Y apart (as -_10 20)"},
+    {"A B -_1020p",
+     "'-_1020p': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset "
+     "units in the Scaling options)"},
+    {"A B -_p20p",
+     "'-_p20p': the image offset must read X, its unit, Y and its unit (as -_10p20p: choose the Xoffset and Yoffset "
+     "units in the Scaling options)"},
     {"A B D0", "'D0': the aspect ratio must be 1 to 100"},
     {"A B D101", "'D101': the aspect ratio must be 1 to 100"},
     {"A B D300 0", "'0': the vertical resolution must be 1 to 9999"},
@@ -527,36 +581,46 @@ TEST(Parser, TheLaterOfTwoSwitchesOfAKindHolds) {
         std::vector<std::string> replaced;
     };
     const Case cases[] = {
-        {"A B -j32 -j80", [](const Request& r) { EXPECT_EQ(r.jpegQuality, 80u); },
+        {"A B -j32 -j80",
+         [](const Request& r) { EXPECT_EQ(r.jpegQuality, 80u); },
          {"'-j32' has no effect: '-j80', given after it, takes its place"}},
-        {"A B -w -j", [](const Request& r) { EXPECT_EQ(switchOf(r), "-j"); },
+        {"A B -w -j",
+         [](const Request& r) { EXPECT_EQ(switchOf(r), "-j"); },
          {"'-w' has no effect: '-j', given after it, takes its place"}},
-        {"A B -8 -24", [](const Request& r) { EXPECT_EQ(r.paletteMode, PaletteMode::Bits24); },
+        {"A B -8 -24",
+         [](const Request& r) { EXPECT_EQ(r.paletteMode, PaletteMode::Bits24); },
          {"'-8' has no effect: '-24', given after it, takes its place"}},
-        {"A B -c16 4 -c32", [](const Request& r) {
+        {"A B -c16 4 -c32",
+         [](const Request& r) {
              EXPECT_EQ(r.colourCount, 32u);
              EXPECT_EQ(r.reservedColours, 0u);
-         }, {"'-c16 4' has no effect: '-c32', given after it, takes its place"}},
-        {"A B -f PAL.GIF -F RAMP.GIF", [](const Request& r) {
+         },
+         {"'-c16 4' has no effect: '-c32', given after it, takes its place"}},
+        {"A B -f PAL.GIF -F RAMP.GIF",
+         [](const Request& r) {
              EXPECT_EQ(r.mapping, ColourMapping::FalseColour);
              EXPECT_EQ(r.mappingFile, "RAMP.GIF");
-         }, {"'-f PAL.GIF' has no effect: '-F RAMP.GIF', given after it, takes its place"}},
-        {"A B D75 D300 150", [](const Request& r) {
+         },
+         {"'-f PAL.GIF' has no effect: '-F RAMP.GIF', given after it, takes its place"}},
+        {"A B D75 D300 150",
+         [](const Request& r) {
              EXPECT_EQ(r.pixelAspectPercent, 0u);
              EXPECT_EQ(r.dpiX, 300u);
-         }, {"'D75' has no effect: 'D300 150', given after it, takes its place"}},
-        {"A B -h3 -h", [](const Request& r) { EXPECT_FALSE(r.helpTopic.has_value()); },
+         },
+         {"'D75' has no effect: 'D300 150', given after it, takes its place"}},
+        {"A B -h3 -h",
+         [](const Request& r) { EXPECT_FALSE(r.helpTopic.has_value()); },
          {"'-h3' has no effect: '-h', given after it, takes its place"}},
-        {"A B -=24 -=", [](const Request& r) { EXPECT_EQ(r.inputType, ""); },
+        {"A B -=24 -=",
+         [](const Request& r) { EXPECT_EQ(r.inputType, ""); },
          {"'-=24' has no effect: '-=', given after it, takes its place"}},
-        {"A B -j10 -j20 -j30", [](const Request& r) { EXPECT_EQ(r.jpegQuality, 30u); },
+        {"A B -j10 -j20 -j30",
+         [](const Request& r) { EXPECT_EQ(r.jpegQuality, 30u); },
          {"'-j10' has no effect: '-j20', given after it, takes its place",
           "'-j20' has no effect: '-j30', given after it, takes its place"}},
         // Alike, or of different kinds: nothing is lost.
         {"A B -o -o -j75 -j75", [](const Request& r) { EXPECT_EQ(r.jpegQuality, 75u); }, {}},
-        {"A B -_0p15c -_10 20 -v", [](const Request& r) {
-             EXPECT_TRUE(r.imageOffsetGiven && r.viewOffsetGiven);
-         }, {}},
+        {"A B -_0p15c -_10 20 -v", [](const Request& r) { EXPECT_TRUE(r.imageOffsetGiven && r.viewOffsetGiven); }, {}},
         {"A B -b -8 -c16 -d1 0", [](const Request& r) { EXPECT_EQ(r.colourCount, 16u); }, {}},
     };
     for (const Case& c : cases) {

@@ -47,10 +47,14 @@ TEST_F(ConverterTest, AFileCutShortInAnyFormatIsRefusedInOneLine) {
         const char* damage;  // the one line's end, when known
         bool mayBeWhole;
     } cases[] = {
-        {"whole.png", "PNG", nullptr, false},   {"whole.tif", "TIFF", nullptr, false},
-        {"whole.gif", "GIF", nullptr, false},   {"whole.bmp", "BMP", nullptr, false},
-        {"whole.webp", "WEBP", nullptr, false}, {"whole.jp2", "JP2", nullptr, false},
-        {"whole.heic", "HEIC", nullptr, false}, {"whole.psd", "PSD", nullptr, true},
+        {"whole.png", "PNG", nullptr, false},
+        {"whole.tif", "TIFF", nullptr, false},
+        {"whole.gif", "GIF", nullptr, false},
+        {"whole.bmp", "BMP", nullptr, false},
+        {"whole.webp", "WEBP", nullptr, false},
+        {"whole.jp2", "JP2", nullptr, false},
+        {"whole.heic", "HEIC", nullptr, false},
+        {"whole.psd", "PSD", nullptr, true},
         {"whole.exr", "EXR", ": damaged: the file ends inside its pixel data\n", false},
     };
     makeImage("picture.png", "200x150");
@@ -122,7 +126,7 @@ TEST_F(TurnedPhoto, ScalingMeansTheUprightImage) {
     makeTurnedJpeg("photo.jpg", 6);
     ASSERT_EQ(kalvine({"@photo.jpg", "@scaled.png", "-X4"}).status, 0);
     const Magick::Image back = readBack("scaled.png");
-    EXPECT_EQ(back.columns(), 4u);   // the upright width, 8, halved
+    EXPECT_EQ(back.columns(), 4u);  // the upright width, 8, halved
     EXPECT_EQ(back.rows(), 12u);
 }
 
@@ -139,9 +143,9 @@ TEST_F(TurnedPhoto, AnUprightTagTurnsNothing) {
 // origin; read here, the image stands as it was made.
 TEST_F(ConverterTest, ATargaStoredFromTheBottomIsReadUpright) {
     std::string tga(18, '\0');
-    tga[2] = 2;                        // uncompressed true colour
-    tga[12] = 2, tga[14] = 2;          // 2 x 2
-    tga[16] = 24;                      // bits a pixel; descriptor 0: origin bottom left
+    tga[2] = 2;                                 // uncompressed true colour
+    tga[12] = 2, tga[14] = 2;                   // 2 x 2
+    tga[16] = 24;                               // bits a pixel; descriptor 0: origin bottom left
     tga += std::string("\xff\0\0\xff\0\0", 6);  // the bottom row, blue (stored blue, green, red)
     tga += std::string("\0\0\xff\0\0\xff", 6);  // the top row, red
     writeFile("bottom_up.tga", tga);

@@ -18,9 +18,15 @@ TEST(FormatRows, ExtensionOfAName) {
         const char* name;
         const char* extension;
     } cases[] = {
-        {"out.JPG", "jpg"},       {"dir/photo.Tiff", "tiff"}, {"archive.tar.GZ", "gz"},
-        {"dir.d/name", ""},       {".profile", ""},          {"dir/.hidden", ""},
-        {"name.", ""},            {"", ""},                   {"dir/", ""},
+        {"out.JPG", "jpg"},
+        {"dir/photo.Tiff", "tiff"},
+        {"archive.tar.GZ", "gz"},
+        {"dir.d/name", ""},
+        {".profile", ""},
+        {"dir/.hidden", ""},
+        {"name.", ""},
+        {"", ""},
+        {"dir/", ""},
         {"/abs/p.\xc3\x89X", "\xc3\x89x"},  // only ASCII letters change case
     };
     for (const auto& c : cases) EXPECT_EQ(kalvine::extensionOf(c.name), c.extension) << c.name;

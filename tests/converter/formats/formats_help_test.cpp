@@ -55,8 +55,8 @@ std::string notWrittenLine(const model::OutputFormat& f) {
 std::string codeNotWrittenLine(const model::OutputFormat& f, const std::string& code) {
     const std::string sw = std::string(kalvine::formatSwitch(f)) + code;
     return "The bundled converter does not write `" + sw + "` (" + entryText(f, code) +
-           "): " + kalvine::refusalOf(f, code) + ". The nearest it writes is `" +
-           kalvine::nearestWrittenOf(f, code) + "`.";
+           "): " + kalvine::refusalOf(f, code) + ". The nearest it writes is `" + kalvine::nearestWrittenOf(f, code) +
+           "`.";
 }
 
 TEST(FormatsHelp, EachFormatsPageTellsWhatIsNotWrittenWhyAndWhatIsNearest) {
@@ -71,7 +71,7 @@ TEST(FormatsHelp, EachFormatsPageTellsWhatIsNotWrittenWhyAndWhatIsNearest) {
             ASSERT_NE(formatOfLine(nearest), nullptr) << nearest;
             EXPECT_TRUE(kalvine::formatWritten(*formatOfLine(nearest)) || nearest == "-L") << nearest;
             EXPECT_NE(page.find(notWrittenLine(f)), std::string::npos) << "[" << f.helpContext << "] should say:\n"
-                                                                      << notWrittenLine(f);
+                                                                       << notWrittenLine(f);
             continue;
         }
         EXPECT_EQ(page.find("does not write this format"), std::string::npos) << f.switchText;
@@ -80,7 +80,8 @@ TEST(FormatsHelp, EachFormatsPageTellsWhatIsNotWrittenWhyAndWhatIsNearest) {
             const std::string nearest = kalvine::nearestWrittenOf(f, e.code);
             ASSERT_FALSE(nearest.empty()) << kalvine::formatName(f) << " " << e.code << ": no nearest";
             EXPECT_NE(page.find(codeNotWrittenLine(f, e.code)), std::string::npos)
-                << "[" << f.helpContext << "] should say:\n" << codeNotWrittenLine(f, e.code);
+                << "[" << f.helpContext << "] should say:\n"
+                << codeNotWrittenLine(f, e.code);
         }
     }
 }

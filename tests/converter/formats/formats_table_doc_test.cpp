@@ -65,10 +65,12 @@ TEST(FormatsTableDoc, TheTableIsTrue) {
 std::string readingLine(const kalvine::ReadingRow& r) {
     const auto ticked = [](std::string_view field, std::string_view prefix) {
         std::string out;
-        for (std::string_view w : kalvine::wordsOf(field)) out += (out.empty() ? "`" : ", `") + std::string(prefix) + std::string(w) + "`";
+        for (std::string_view w : kalvine::wordsOf(field))
+            out += (out.empty() ? "`" : ", `") + std::string(prefix) + std::string(w) + "`";
         return out;
     };
-    std::string known = r.bySignature ? "its first bytes" : "its extension: " + ticked(kalvine::extensionsReadBy(r), ".");
+    std::string known = r.bySignature ? "its first bytes"
+                                      : "its extension: " + ticked(kalvine::extensionsReadBy(r), ".");
     return "| `" + std::string(r.coder) + "` | " + std::string(r.name) + " | " + known + " | " +
            ticked(r.inputTypes, "-=") + " | " + ticked(r.mimeTypes, "") + " |";
 }

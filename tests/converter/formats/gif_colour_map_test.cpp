@@ -69,8 +69,11 @@ TEST_F(GifColourMap, AOnePixelGifTakesLittleMemory) {
         bool grey;
         const char* option;
     } cases[] = {
-        {"colour", false, "-o"}, {"grey", true, "-o"}, {"grey, black and white", true, "-b"},
-        {"grey, 16 colours", true, "-c16"}, {"colour, 16 colours", false, "-c16"},
+        {"colour", false, "-o"},
+        {"grey", true, "-o"},
+        {"grey, black and white", true, "-b"},
+        {"grey, 16 colours", true, "-c16"},
+        {"colour, 16 colours", false, "-c16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

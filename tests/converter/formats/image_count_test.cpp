@@ -48,8 +48,8 @@ TEST(ImageCount, ADamagedStructureIsReadToItsEnd) {
     icon[4] = char(0xff);
     icon[5] = char(0xff);
     EXPECT_LE(kalvine::largestIcon(icon).count, (icon.size() - 6) / 16);
-    for (const std::string& junk : {std::string(), std::string("GIF8"), std::string("II"), std::string("MM\0+", 4),
-                                   std::string(2, '\0')}) {
+    for (const std::string& junk :
+         {std::string(), std::string("GIF8"), std::string("II"), std::string("MM\0+", 4), std::string(2, '\0')}) {
         EXPECT_EQ(kalvine::firstGifFrame(junk).count, 1u);
         EXPECT_EQ(kalvine::firstTiffPage(junk).count, 1u);
         EXPECT_EQ(kalvine::largestIcon(junk).count, 1u);

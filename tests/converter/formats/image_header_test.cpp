@@ -34,9 +34,16 @@ TEST_F(ImageHeaderTest, EveryKindTheLibraryWritesGivesItsSize) {
         bool indexed;
     } cases[] = {
         {"a.png", kalvine::Decoder::Png, nullptr, false},
-        {"palette.png", kalvine::Decoder::Png, [](Magick::Image& i) { i.quantizeColors(8); i.quantize(); i.magick("PNG8"); }, true},
+        {"palette.png", kalvine::Decoder::Png,
+         [](Magick::Image& i) {
+             i.quantizeColors(8);
+             i.quantize();
+             i.magick("PNG8");
+         },
+         true},
         {"a.jpg", kalvine::Decoder::Jpeg, nullptr, false},
-        {"progressive.jpg", kalvine::Decoder::Progressive, [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }, false},
+        {"progressive.jpg", kalvine::Decoder::Progressive,
+         [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); }, false},
         {"a.gif", kalvine::Decoder::Plain, nullptr, true},
         {"a.bmp", kalvine::Decoder::Bmp, nullptr, false},
         {"os2.bmp", kalvine::Decoder::Bmp, [](Magick::Image& i) { i.magick("BMP2"); }, false},
@@ -44,7 +51,8 @@ TEST_F(ImageHeaderTest, EveryKindTheLibraryWritesGivesItsSize) {
         {"big-endian.tif", kalvine::Decoder::Tiff, [](Magick::Image& i) { i.endian(Magick::MSBEndian); }, false},
         {"bigtiff.tif", kalvine::Decoder::Tiff, [](Magick::Image& i) { i.magick("TIFF64"); }, false},
         {"a.webp", kalvine::Decoder::Webp, nullptr, false},
-        {"lossless.webp", kalvine::Decoder::Webp, [](Magick::Image& i) { i.defineValue("webp", "lossless", "true"); }, false},
+        {"lossless.webp", kalvine::Decoder::Webp, [](Magick::Image& i) { i.defineValue("webp", "lossless", "true"); },
+         false},
         {"alpha.webp", kalvine::Decoder::Webp, [](Magick::Image& i) { i.matte(true); }, false},
         {"a.jp2", kalvine::Decoder::Jpeg2000, nullptr, false},
         {"a.j2k", kalvine::Decoder::Jpeg2000, nullptr, false},
@@ -78,7 +86,8 @@ TEST_F(ImageHeaderTest, EveryKindTheLibraryWritesGivesItsSize) {
         // HEIC's coded image is padded to its coder's blocks, and cut to the
         // picture only once decoded: its coded size is what decoding costs.
         if (c.name == "a.heic") {
-            EXPECT_TRUE(h.width >= 37 && h.height >= 23 && h.width <= 64 && h.height <= 64) << h.width << "x" << h.height;
+            EXPECT_TRUE(h.width >= 37 && h.height >= 23 && h.width <= 64 && h.height <= 64)
+                << h.width << "x" << h.height;
         } else {
             EXPECT_EQ(h.width, 37u) << c.name;
             EXPECT_EQ(h.height, 23u) << c.name;
@@ -171,18 +180,19 @@ TEST_F(ImageHeaderTest, CraftedHeadersAreReadWhereverTheSizeLies) {
 // bytes (the sanitizer build checks), and says a size only where one is.
 TEST_F(ImageHeaderTest, ADamagedHeaderIsNeverReadPastItsEnd) {
     Magick::Image source(Magick::Geometry(37, 23), Magick::Color("white"));
-    for (const char* name : {"a.png", "a.jpg", "a.gif", "a.bmp", "a.tif", "a.webp", "a.jp2", "a.heic", "a.psd",
-                             "a.exr", "a.pam", "a.sgi", "a.dcx", "a.xpm", "a.pict", "a.ico"}) {
+    for (const char* name : {"a.png", "a.jpg", "a.gif", "a.bmp", "a.tif", "a.webp", "a.jp2", "a.heic", "a.psd", "a.exr",
+                             "a.pam", "a.sgi", "a.dcx", "a.xpm", "a.pict", "a.ico"}) {
         source.write(path(name));
         const std::string whole = readFile(name);
         for (std::size_t length = 0; length <= std::min<std::size_t>(whole.size(), 400); ++length) {
-            const kalvine::ImageHeader h =
-                kalvine::readImageHeader(std::string_view(whole).substr(0, length), "", kalvine::Request{});
+            const kalvine::ImageHeader h = kalvine::readImageHeader(std::string_view(whole).substr(0, length), "",
+                                                                    kalvine::Request{});
             if (h.known) {
                 EXPECT_TRUE(h.width == 37 && h.height == 23) << name << " cut at " << length;
             }
             std::string damaged = whole;
-            for (std::size_t i = length; i < std::min<std::size_t>(damaged.size(), length + 4); ++i) damaged[i] = '\xFF';
+            for (std::size_t i = length; i < std::min<std::size_t>(damaged.size(), length + 4); ++i)
+                damaged[i] = '\xFF';
             (void)kalvine::readImageHeader(std::string_view(damaged), "", kalvine::Request{});
         }
     }

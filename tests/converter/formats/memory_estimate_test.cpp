@@ -68,9 +68,21 @@ TEST_F(MemoryEstimateTest, TheEstimateIsAtLeastThePeakOfEveryKindOfDecoder) {
         std::string output;
     } cases[] = {
         {"photo.jpg", nullptr, {"-j75"}, "out.jpg"},
-        {"progressive.jpg", [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); i.magick("JPEG"); }, {"-j75"}, "out.jpg"},
+        {"progressive.jpg",
+         [](Magick::Image& i) {
+             i.interlaceType(Magick::PlaneInterlace);
+             i.magick("JPEG");
+         },
+         {"-j75"},
+         "out.jpg"},
         {"photo.png", nullptr, {"-w0"}, "out.bmp"},
-        {"interlaced.png", [](Magick::Image& i) { i.interlaceType(Magick::PlaneInterlace); i.magick("PNG"); }, {"-w0"}, "out.bmp"},
+        {"interlaced.png",
+         [](Magick::Image& i) {
+             i.interlaceType(Magick::PlaneInterlace);
+             i.magick("PNG");
+         },
+         {"-w0"},
+         "out.bmp"},
         {"photo.tif", [](Magick::Image& i) { i.compressType(Magick::JPEGCompression); }, {"-t1"}, "out.tif"},
         {"photo.bmp", nullptr, {"-g", "-8", "-c256", "0"}, "out.gif"},
         {"photo.webp", nullptr, {"-w0"}, "out.bmp"},
@@ -140,12 +152,14 @@ TEST_F(MemoryEstimateTest, AFileThatCannotFitEvenAloneIsRefusedNamingTheMemoryIt
     EXPECT_EQ(alone.wait(), 5);
     const std::string said = "kalvine: " + named("in/bomb.j2k") + ": needs ";
     EXPECT_TRUE(alone.err().starts_with(said)) << alone.err();
-    EXPECT_NE(alone.err().find(" of memory to be converted, more than the 1.0 GiB this process may use (KALVINE_MEMORY)\n"),
+    EXPECT_NE(alone.err().find(
+                  " of memory to be converted, more than the 1.0 GiB this process may use (KALVINE_MEMORY)\n"),
               std::string::npos)
         << alone.err();
     Process batch = startKalvine(dir_, {"--", path("in/*"), path("out"), "-w0"}, {"KALVINE_MEMORY=1G"});
     EXPECT_EQ(batch.wait(), 7);
-    EXPECT_NE(batch.err().find("kalvine: [1/2] " + named("in/bomb.j2k") + ": needs "), std::string::npos) << batch.err();
+    EXPECT_NE(batch.err().find("kalvine: [1/2] " + named("in/bomb.j2k") + ": needs "), std::string::npos)
+        << batch.err();
     EXPECT_NE(batch.err().find("kalvine: 1 converted, 1 failed"), std::string::npos) << batch.err();
     EXPECT_EQ(everythingIn(dir_ / "out"), std::vector<std::string>{"fine.bmp"});
 }

@@ -44,7 +44,8 @@ TEST(ReadingRows, EachCoderNameAndInputTypeBelongsToOneRow) {
     for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << name;
     for (const auto& [code, count] : codes) EXPECT_EQ(count, 1) << code;
     // What runs other programs or reads other files has no row.
-    for (std::string_view coder : {"PDF", "PS", "EPS", "EPI", "SVG", "MSVG", "MVG", "MSL", "TEXT", "HTML", "URL", "WPG"})
+    for (std::string_view coder :
+         {"PDF", "PS", "EPS", "EPI", "SVG", "MSVG", "MVG", "MSL", "TEXT", "HTML", "URL", "WPG"})
         EXPECT_EQ(kalvine::readingRowFor(coder), nullptr) << coder;
 }
 

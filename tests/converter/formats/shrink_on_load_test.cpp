@@ -1,9 +1,9 @@
 // A JPEG scaled down a lot is decoded smaller by its decoder, leaving at
 // least a factor two to the scaling's filter; the result stays that of the
 // full-size path.
+#include "converter/formats/shrink_on_load.h"
 #include "converter/command/parser.h"
 #include "converter/formats/input.h"
-#include "converter/formats/shrink_on_load.h"
 #include "converter/pipeline/operations.h"
 #include "test_images.h"
 
@@ -65,18 +65,22 @@ TEST(ShrinkOnLoad, TheDecoderScalesOnlyWhereTheFilterKeepsAFactorTwo) {
         const char* switches;
         const char* hint;
     } cases[] = {
-        {"-Xd100p -Yd75p", "200x150"},   // an eighth asked: a quarter decoded, a half filtered
-        {"-Xd50p -Yd37p", "100x75"},     // a sixteenth: an eighth decoded
-        {"-Xd400p -Yd300p", ""},         // half size: the filter does it all
-        {"-Xd300p -Yd200p", ""},         // a third: decoding at a half would leave less than two
-        {"-Xd100p", ""},                 // the height stays as it is
-        {"-Xd100p -+", "200x150"},       // the height follows the width
-        {"-Xb100p -Yb75p", "200x150"},   // bilinear
-        {"-Xa100p -Ya75p", ""},          // nearest neighbour picks pixels, which the decoder would average
+        {"-Xd100p -Yd75p", "200x150"},  // an eighth asked: a quarter decoded, a half filtered
+        {"-Xd50p -Yd37p", "100x75"},    // a sixteenth: an eighth decoded
+        {"-Xd400p -Yd300p", ""},        // half size: the filter does it all
+        {"-Xd300p -Yd200p", ""},        // a third: decoding at a half would leave less than two
+        {"-Xd100p", ""},                // the height stays as it is
+        {"-Xd100p -+", "200x150"},      // the height follows the width
+        {"-Xb100p -Yb75p", "200x150"},  // bilinear
+        {"-Xa100p -Ya75p", ""},         // nearest neighbour picks pixels, which the decoder would average
         {"-Xd100p -Ya75p", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(jpegDecodeHint(std::string_view(static_cast<const char*>(file.data()), file.length()), requestFor(jpeg, c.switches)), c.hint) << c.switches;
+    for (const Case& c : cases)
+        EXPECT_EQ(jpegDecodeHint(std::string_view(static_cast<const char*>(file.data()), file.length()),
+                                 requestFor(jpeg, c.switches)),
+                  c.hint)
+            << c.switches;
 }
 
 TEST(ShrinkOnLoad, GivesTheSizeAndNearlyThePixelsOfTheFullSizePath) {

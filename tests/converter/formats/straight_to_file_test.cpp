@@ -46,9 +46,8 @@ TEST(StraightToFile, WritesTheBytesTheCoderGivesInMemory) {
         const char* output;
         const char* format;
     } cases[] = {
-        {"out.bmp", "-w0"}, {"out.jpg", "-jh75"}, {"out.gif", "-g1"}, {"out.tif", "-t1"},
-        {"out.tif", "-t102"}, {"out.pcx", "-p0"}, {"out.sgi", "-n1"}, {"out.ras", "-s0"},
-        {"out.ppm", ""},
+        {"out.bmp", "-w0"}, {"out.jpg", "-jh75"}, {"out.gif", "-g1"}, {"out.tif", "-t1"}, {"out.tif", "-t102"},
+        {"out.pcx", "-p0"}, {"out.sgi", "-n1"},   {"out.ras", "-s0"}, {"out.ppm", ""},
     };
     for (const Case& c : cases) {
         Planned p = plannedFor(c.output, c.format);
@@ -79,8 +78,8 @@ TEST(StraightToFile, OnlyWhereNothingIsDoneToTheBytesAfterwards) {
         const char* format;
         bool straight;
     } cases[] = {
-        {"out.eps", "-e2", false}, {"out.tga", "-a0", false}, {"out.tga", "-a1", false}, {"out.pct", "-m1", false},
-        {"out.tga", "-a10", true}, {"out.pct", "-m0", true},  {"out.jpg", "-j", true},   {"out.bmp", "-w0", true},
+        {"out.eps", "-e2", false},     {"out.tga", "-a0", false}, {"out.tga", "-a1", false}, {"out.pct", "-m1", false},
+        {"out.tga", "-a10", true},     {"out.pct", "-m0", true},  {"out.jpg", "-j", true},   {"out.bmp", "-w0", true},
         {"out.bmp", "-w0 -16", false},  // 5-6-5 gets its masks after the coder
     };
     for (const Case& c : cases) {

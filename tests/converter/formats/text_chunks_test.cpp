@@ -19,7 +19,9 @@ using pngbytes::deflated;
 // A 2 x 1 PNG, red and blue, with the chunks given between its header and its pixels.
 std::string png(const std::string& ancillary) { return pngbytes::png(2, 1, ancillary); }
 
-std::string zText(const std::string& key, std::size_t size) { return chunk("zTXt", key + '\0' + '\0' + deflated(size)); }
+std::string zText(const std::string& key, std::size_t size) {
+    return chunk("zTXt", key + '\0' + '\0' + deflated(size));
+}
 std::string iText(const std::string& key, std::size_t size) {
     return chunk("iTXt", key + '\0' + "\x01\x00" + "en" + '\0' + '\0' + deflated(size));
 }
@@ -45,21 +47,32 @@ TEST_F(TextChunks, AChunkPastItsBoundIsLeftOutAndTheRestKept) {
     struct Case {
         const char* name;
         std::string chunks;
-        const char* leftOut;         // in the warning, or "" for none
+        const char* leftOut;            // in the warning, or "" for none
         std::vector<const char*> kept;  // text keys the library still reads
     };
     const Case cases[] = {
-        {"small texts stay", chunk("tEXt", std::string("Title") + '\0' + "a red and a blue pixel") + zText("Author", 1000),
-         "", {"Title", "Author"}},
-        {"a zTXt past 8 MiB", chunk("tEXt", std::string("Title") + '\0' + "kept") + zText("Comment", 9 * MiB), "1 zTXt",
+        {"small texts stay",
+         chunk("tEXt", std::string("Title") + '\0' + "a red and a blue pixel") + zText("Author", 1000),
+         "",
+         {"Title", "Author"}},
+        {"a zTXt past 8 MiB",
+         chunk("tEXt", std::string("Title") + '\0' + "kept") + zText("Comment", 9 * MiB),
+         "1 zTXt",
          {"Title"}},
         {"a compressed iTXt past 8 MiB", iText("Description", 9 * MiB), "1 iTXt", {}},
-        {"an ICC profile past 8 MiB", chunk("iCCP", std::string("icc") + '\0' + '\0' + deflated(9 * MiB, '\0')), "1 iCCP",
+        {"an ICC profile past 8 MiB",
+         chunk("iCCP", std::string("icc") + '\0' + '\0' + deflated(9 * MiB, '\0')),
+         "1 iCCP",
          {}},
-        {"a plain tEXt past 8 MiB", chunk("tEXt", std::string("Comment") + '\0' + std::string(9 * MiB, 't')), "1 tEXt", {}},
-        {"the texts past 32 MiB in all", zText("A", 7 * MiB) + zText("B", 7 * MiB) + zText("C", 7 * MiB) + zText("D", 7 * MiB) +
-             zText("E", 7 * MiB) + zText("F", 7 * MiB),
-         "2 zTXt", {"A", "B", "C", "D"}},
+        {"a plain tEXt past 8 MiB",
+         chunk("tEXt", std::string("Comment") + '\0' + std::string(9 * MiB, 't')),
+         "1 tEXt",
+         {}},
+        {"the texts past 32 MiB in all",
+         zText("A", 7 * MiB) + zText("B", 7 * MiB) + zText("C", 7 * MiB) + zText("D", 7 * MiB) + zText("E", 7 * MiB) +
+             zText("F", 7 * MiB),
+         "2 zTXt",
+         {"A", "B", "C", "D"}},
         {"a private chunk past 8 MiB", chunk("prVt", std::string(9 * MiB, 'p')), "1 prVt", {}},
     };
     for (const Case& c : cases) {

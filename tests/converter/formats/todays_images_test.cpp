@@ -68,8 +68,10 @@ std::string xcfOf(unsigned w, unsigned h, const std::function<kalvine::Rgb(unsig
     auto property = [](std::string& s, uint32_t type, std::initializer_list<uint32_t> words, bool oneByte = false) {
         putBig(s, type);
         putBig(s, oneByte ? 1 : static_cast<uint32_t>(words.size() * 4));
-        if (oneByte) s.push_back(static_cast<char>(*words.begin()));
-        else for (uint32_t v : words) putBig(s, v);
+        if (oneByte)
+            s.push_back(static_cast<char>(*words.begin()));
+        else
+            for (uint32_t v : words) putBig(s, v);
     };
     property(image, 17, {0}, true);  // no compression
     property(image, 0, {});

@@ -44,8 +44,10 @@ TEST_F(ConverterTest, TransparencyIsKeptWhereTheFormatHoldsItAndToldWhereNot) {
         {{}, "out.avif", ""},
         {{"--x"}, "out.xpm", ""},
         {{"-g0"}, "out.gif", "GIF (-g0) holds no transparency: the transparent pixels are written in their colour"},
-        {{"-w0"}, "out.bmp", "holds no transparency in true colour: the transparent pixels are written in their colour "
-                             "(it holds it in -32)"},
+        {{"-w0"},
+         "out.bmp",
+         "holds no transparency in true colour: the transparent pixels are written in their colour "
+         "(it holds it in -32)"},
         {{"-w1", "-8"}, "out.bmp", "holds no transparency in a palette"},
         {{"-t1", "-8"}, "out.tif", "TIFF (-t1) holds no transparency in a palette"},
         {{"-a0", "-24"}, "out.tga", "Targa (-a0) holds no transparency in -24"},
@@ -69,8 +71,8 @@ TEST_F(ConverterTest, TransparencyIsKeptWhereTheFormatHoldsItAndToldWhereNot) {
         ASSERT_EQ(kalvine({std::string("@") + c.output, "@back.png", "-o", "-Q"}).status, 0) << line;
         const Magick::Image back = readBack("back.png");
         ASSERT_TRUE(back.matte()) << line;
-        EXPECT_GT(Magick::ColorRGB(back.pixelColor(2, 2)).alpha(), 0.5) << line;    // transparent
-        EXPECT_LT(Magick::ColorRGB(back.pixelColor(12, 9)).alpha(), 0.5) << line;   // opaque
+        EXPECT_GT(Magick::ColorRGB(back.pixelColor(2, 2)).alpha(), 0.5) << line;   // transparent
+        EXPECT_LT(Magick::ColorRGB(back.pixelColor(12, 9)).alpha(), 0.5) << line;  // opaque
     }
 }
 

@@ -196,27 +196,32 @@ void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
 bool has(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
 
 const BytesCase kBytes[] = {
-    {"eps_no_preview_unix", "-e0", "out.eps", [](const std::string& b) {
+    {"eps_no_preview_unix", "-e0", "out.eps",
+     [](const std::string& b) {
          EXPECT_EQ(b.substr(0, 10), "%!PS-Adobe");
          EXPECT_FALSE(has(b, "%%BeginPreview"));
          EXPECT_FALSE(has(b, "\r"));
          EXPECT_TRUE(has(b, "showpage\n%%PageTrailer"));
      }},
     {"eps_preview", "-e1", "out.eps", [](const std::string& b) { EXPECT_TRUE(has(b, "%%BeginPreview")); }},
-    {"eps_mac_newlines", "-e11", "out.eps", [](const std::string& b) {
+    {"eps_mac_newlines", "-e11", "out.eps",
+     [](const std::string& b) {
          EXPECT_FALSE(has(b, "\n"));
          EXPECT_TRUE(has(b, "%%EOF\r"));
      }},
-    {"eps_msdos_newlines", "-e20", "out.eps", [](const std::string& b) {
+    {"eps_msdos_newlines", "-e20", "out.eps",
+     [](const std::string& b) {
          EXPECT_TRUE(has(b, "%%EOF\r\n"));
          for (std::size_t i = b.find('\n'); i != std::string::npos; i = b.find('\n', i + 1)) ASSERT_EQ(b[i - 1], '\r');
      }},
     {"eps_no_showpage", "-e100", "out.eps", [](const std::string& b) { EXPECT_FALSE(has(b, "showpage")); }},
-    {"eps_tiff_preview", "-e22", "out.eps", [](const std::string& b) {
+    {"eps_tiff_preview", "-e22", "out.eps",
+     [](const std::string& b) {
          ASSERT_GT(b.size(), 30u);
          auto word = [&](std::size_t at) {
              uint32_t v = 0;
-             for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+             for (int i = 3; i >= 0; --i)
+                 v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
              return v;
          };
          EXPECT_EQ(word(0), 0xC6D3D0C5u);
@@ -233,20 +238,23 @@ const BytesCase kBytes[] = {
          EXPECT_EQ(preview.columns(), 16u);
          EXPECT_EQ(preview.rows(), 12u);
      }},
-    {"pdf_uncompressed", "--d0", "out.pdf", [](const std::string& b) {
+    {"pdf_uncompressed", "--d0", "out.pdf",
+     [](const std::string& b) {
          EXPECT_EQ(b.substr(0, 5), "%PDF-");
          EXPECT_FALSE(has(b, "/DCTDecode"));
      }},
     {"pdf_jpeg_high", "--d7", "out.pdf", [](const std::string& b) { EXPECT_TRUE(has(b, "/DCTDecode")); }},
     {"pdf_group4_fax", "--d4", "out.pdf", [](const std::string& b) { EXPECT_TRUE(has(b, "/CCITTFaxDecode")); }},
     {"pdf_lzw", "--d2", "out.pdf", [](const std::string& b) { EXPECT_TRUE(has(b, "/LZWDecode")); }},
-    {"pcl_uncompressed", "-P0", "out.pcl", [](const std::string& b) {
+    {"pcl_uncompressed", "-P0", "out.pcl",
+     [](const std::string& b) {
          EXPECT_EQ(b.substr(0, 2), "\033E");
          EXPECT_TRUE(has(b, "\033*b0M"));
      }},
     {"pcl_tiff", "-P2", "out.pcl", [](const std::string& b) { EXPECT_TRUE(has(b, "\033*b2M")); }},
     {"pcl_delta_row", "-P3", "out.pcl", [](const std::string& b) { EXPECT_TRUE(has(b, "\033*b3M")); }},
-    {"pcl_landscape_turns_the_raster", "-P10", "out.pcl", [](const std::string& b) {
+    {"pcl_landscape_turns_the_raster", "-P10", "out.pcl",
+     [](const std::string& b) {
          EXPECT_TRUE(has(b, "\033*r12s16T"));  // 12 pixels wide and 16 high once turned
      }},
 };
@@ -275,14 +283,18 @@ void PrintTo(const NotWrittenCase& c, std::ostream* os) { *os << c.format; }
 // Each names the nearest format it writes.
 const NotWrittenCase kNotWritten[] = {
     {"--A", "kalvine: ADEX: this converter does not write this format; the nearest it writes is PCX (-p)\n"},
-    {"-A18", "kalvine: PCPAINT/Pictor Page Format: this converter does not write this format; the nearest it "
-             "writes is PCX (-p)\n"},
-    {"-p2", "kalvine: PCX, 2 PCJ: this converter does not write this format; the nearest it writes is PCX, 0 "
-            "Standard PCX (-p0)\n"},
-    {"-O1", "kalvine: OS/2 Bitmap (BMP), 1 RLE: this converter does not write this format; the nearest it writes "
-            "is OS/2 Bitmap (BMP), 0 None (-O0)\n"},
-    {"--r", "kalvine: HP Raster Transfer Language: this converter does not write this format; the nearest it "
-            "writes is HP Printer Command Language (PCL) (-P)\n"},
+    {"-A18",
+     "kalvine: PCPAINT/Pictor Page Format: this converter does not write this format; the nearest it "
+     "writes is PCX (-p)\n"},
+    {"-p2",
+     "kalvine: PCX, 2 PCJ: this converter does not write this format; the nearest it writes is PCX, 0 "
+     "Standard PCX (-p0)\n"},
+    {"-O1",
+     "kalvine: OS/2 Bitmap (BMP), 1 RLE: this converter does not write this format; the nearest it writes "
+     "is OS/2 Bitmap (BMP), 0 None (-O0)\n"},
+    {"--r",
+     "kalvine: HP Raster Transfer Language: this converter does not write this format; the nearest it "
+     "writes is HP Printer Command Language (PCL) (-P)\n"},
 };
 
 class NotWritten : public ConverterTest, public ::testing::WithParamInterface<NotWrittenCase> {};

@@ -72,7 +72,8 @@ TEST(NearestColour, ManyThreadsAtOnceFindWhatASearchOfEveryEntryFinds) {
     for (int i = 0; i < 256; ++i) spread.push_back({level(random), level(random), level(random)});
     for (int i = 0; i < 200; ++i) crowded.push_back({near(random), near(random), near(random)});
     for (int i = 0; i < 56; ++i) crowded.push_back({level(random), level(random), level(random)});
-    for (int i = 0; i < 64; ++i) repeated.push_back({float(i % 4) * 80, 40, float(i % 4) * 80});  // each colour 16 times
+    for (int i = 0; i < 64; ++i)
+        repeated.push_back({float(i % 4) * 80, 40, float(i % 4) * 80});  // each colour 16 times
     for (const Palette* palette : {&spread, &crowded, &repeated}) {
         const NearestColour nearest(*palette);
         std::vector<std::thread> threads;
@@ -82,12 +83,14 @@ TEST(NearestColour, ManyThreadsAtOnceFindWhatASearchOfEveryEntryFinds) {
                 std::mt19937 own{unsigned(t)};
                 std::uniform_real_distribution<float> wish(-30.0f, 285.0f), close(96.0f, 108.0f);
                 for (int n = 0; n < 20000; ++n) {
-                    const Rgb c = n % 2 ? Rgb{wish(own), wish(own), wish(own)} : Rgb{close(own), close(own), close(own)};
+                    const Rgb c = n % 2 ? Rgb{wish(own), wish(own), wish(own)}
+                                        : Rgb{close(own), close(own), close(own)};
                     if (nearest.find(c) != bruteForce(*palette, c)) ++wrong[std::size_t(t)];
                 }
             });
         for (std::thread& t : threads) t.join();
-        for (int t = 0; t < 8; ++t) EXPECT_EQ(wrong[std::size_t(t)], 0) << "thread " << t << ", palette of " << palette->size();
+        for (int t = 0; t < 8; ++t)
+            EXPECT_EQ(wrong[std::size_t(t)], 0) << "thread " << t << ", palette of " << palette->size();
     }
     // On a tie the lowest index wins, whichever entry a cell lists first.
     const NearestColour ties(repeated);

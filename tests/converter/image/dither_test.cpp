@@ -152,8 +152,9 @@ TEST(Dithering, TinyAndNarrowImagesStayWithinTheirPixels) {
             c.page(Magick::Geometry(0, 0, 0, 0));
             return c;
         }();
-        for (auto kernel : {DiffusionKernel::FloydSteinberg, DiffusionKernel::Stucki, DiffusionKernel::JarvisJudiceNinke,
-                            DiffusionKernel::StevensonArce, DiffusionKernel::SierraLite})
+        for (auto kernel :
+             {DiffusionKernel::FloydSteinberg, DiffusionKernel::Stucki, DiffusionKernel::JarvisJudiceNinke,
+              DiffusionKernel::StevensonArce, DiffusionKernel::SierraLite})
             for (bool serpentine : {false, true}) {
                 const auto out = diffuseError(cropped, ega, kernel, serpentine, 127);
                 ASSERT_EQ(out.size(), size.first * size.second);

@@ -92,8 +92,9 @@ TEST(PaletteFiles, ADamagedOneIsRefusedWithTheReason) {
 }
 
 TEST(PaletteFiles, AnythingElseIsNoPaletteFile) {
-    for (const std::string& bytes : {std::string("\x89PNG\r\n\x1a\n"), std::string("GIF89a"), std::string("JASC-PALETTE"),
-                                    std::string("AH"), std::string("RIFF\x04\0\0\0WAVE", 12), std::string()})
+    for (const std::string& bytes :
+         {std::string("\x89PNG\r\n\x1a\n"), std::string("GIF89a"), std::string("JASC-PALETTE"), std::string("AH"),
+          std::string("RIFF\x04\0\0\0WAVE", 12), std::string()})
         EXPECT_FALSE(readPaletteFile(bytes)) << bytes;
 }
 

@@ -1,8 +1,8 @@
 // Palettes chosen, given and ordered, and the paletted image they make.
+#include "converter/image/palette.h"
 #include "converter/image/colour_reduction.h"
 #include "converter/image/indexed_image.h"
 #include "converter/image/nearest_colour.h"
-#include "converter/image/palette.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +139,9 @@ TEST(FixedPalettes, BlackAndWhiteKeepsThePalettesGreys) {
     } cases[] = {
         {PaletteChoice::Ega, {}, {{0, 0, 0}, {170, 170, 170}, {85, 85, 85}, {255, 255, 255}}},  // in its index order
         {PaletteChoice::Uniform, {}, greyLevels(16)},
-        {PaletteChoice::Given, {{255, 0, 0}, {40, 40, 40}, {0, 0, 255}, {200, 200, 200}}, {{40, 40, 40}, {200, 200, 200}}},
+        {PaletteChoice::Given,
+         {{255, 0, 0}, {40, 40, 40}, {0, 0, 255}, {200, 200, 200}},
+         {{40, 40, 40}, {200, 200, 200}}},
         {PaletteChoice::Given, {{255, 0, 0}, {0, 0, 0}, {0, 0, 0}}, blackAndWhitePalette()},  // one grey is not enough
     };
     for (const Case& c : cases) {
@@ -185,7 +187,7 @@ TEST(FixedPalettes, UniformPalettesGiveAsManyAsAGridCan) {
     struct Case {
         unsigned asked, red, green, blue;
     };
-    const Case cases[] = {{256, 8, 8, 4}, {16, 2, 4, 2}, {32, 4, 4, 2}, {27, 3, 3, 3},
+    const Case cases[] = {{256, 8, 8, 4}, {16, 2, 4, 2}, {32, 4, 4, 2},  {27, 3, 3, 3},
                           {30, 3, 5, 2},  {17, 2, 4, 2}, {100, 5, 5, 4}, {8, 2, 2, 2}};
     for (const Case& c : cases) {
         const Palette p = uniformPalette(c.asked);
@@ -343,7 +345,8 @@ TEST(ColourSpaces, CmykAndGreyImagesAreMappedByTheirColours) {
     grey.magick("PNG");
     Magick::Blob blob;
     grey.write(&blob);
-    EXPECT_EQ(testimages::colours(Magick::Image(blob)), (std::set<std::tuple<int, int, int>>{{255, 0, 0}, {0, 0, 255}}));
+    EXPECT_EQ(testimages::colours(Magick::Image(blob)),
+              (std::set<std::tuple<int, int, int>>{{255, 0, 0}, {0, 0, 255}}));
 }
 
 TEST(ColourCount, TheReducedImageStaysCloseToTheOriginal) {
@@ -377,8 +380,11 @@ TEST(WrittenPalette, PalettedFormatsWriteAPalette) {
         const char* format;
         unsigned colours, reserved;
         bool keepsReserved;
-    } cases[] = {{"PNG", 16, 3, false}, {"PNG", 256, 0, false}, {"GIF", 16, 3, true},
-                 {"BMP3", 16, 3, true},  {"BMP3", 256, 0, true}};
+    } cases[] = {{"PNG", 16, 3, false},
+                 {"PNG", 256, 0, false},
+                 {"GIF", 16, 3, true},
+                 {"BMP3", 16, 3, true},
+                 {"BMP3", 256, 0, true}};
     for (const Case& c : cases) {
         // A 16-bit true-colour PNG, as a photograph often comes, its
         // background colour one the palette will not hold.

@@ -36,19 +36,26 @@ void addAlpha(Magick::Image& image) {
     Magick::PixelPacket* p = image.getPixels(0, 0, w, h);
     for (std::size_t y = 0; y < h; ++y)
         for (std::size_t x = 0; x < w; ++x)
-            p[y * w + x].opacity = x < w / 3 && y < h / 3 ? QuantumRange : Magick::Quantum((x * 5000 + y * 3000) % 65536);
+            p[y * w + x].opacity = x < w / 3 && y < h / 3 ? QuantumRange
+                                                          : Magick::Quantum((x * 5000 + y * 3000) % 65536);
     image.syncPixels();
 }
 
 enum class Kind { Colour, Alpha, Grey, Palette, Cmyk, CmykAlpha };
 const char* nameOf(Kind k) {
     switch (k) {
-    case Kind::Colour: return "colour";
-    case Kind::Alpha: return "alpha";
-    case Kind::Grey: return "grey";
-    case Kind::Palette: return "palette";
-    case Kind::Cmyk: return "CMYK";
-    case Kind::CmykAlpha: return "CMYK with alpha";
+    case Kind::Colour:
+        return "colour";
+    case Kind::Alpha:
+        return "alpha";
+    case Kind::Grey:
+        return "grey";
+    case Kind::Palette:
+        return "palette";
+    case Kind::Cmyk:
+        return "CMYK";
+    case Kind::CmykAlpha:
+        return "CMYK with alpha";
     }
     return "";
 }
@@ -56,15 +63,22 @@ const char* nameOf(Kind k) {
 Magick::Image imageOf(Kind kind, std::size_t w, std::size_t h) {
     Magick::Image image = pattern(w, h);
     switch (kind) {
-    case Kind::Colour: break;
-    case Kind::Alpha: addAlpha(image); break;
-    case Kind::Grey: image.colorSpace(Magick::GRAYColorspace); break;
+    case Kind::Colour:
+        break;
+    case Kind::Alpha:
+        addAlpha(image);
+        break;
+    case Kind::Grey:
+        image.colorSpace(Magick::GRAYColorspace);
+        break;
     case Kind::Palette:
         image.quantizeColors(16);
         image.quantize();
         EXPECT_EQ(image.classType(), Magick::PseudoClass);
         break;
-    case Kind::Cmyk: image.colorSpace(Magick::CMYKColorspace); break;
+    case Kind::Cmyk:
+        image.colorSpace(Magick::CMYKColorspace);
+        break;
     case Kind::CmykAlpha:
         image.colorSpace(Magick::CMYKColorspace);
         addAlpha(image);
@@ -221,8 +235,8 @@ TEST_F(ConverterTest, HalvesAnImageAsTheLibraryWould) {
     for (const auto& f : filters) {
         SCOPED_TRACE(f.code);
         const std::string out = std::string("out-") + f.code + ".png";
-        const Outcome o = kalvine({"@in.png", "@" + out, std::string("-X") + f.code + "45p",
-                                   std::string("-Y") + f.code + "32p"});
+        const Outcome o = kalvine(
+            {"@in.png", "@" + out, std::string("-X") + f.code + "45p", std::string("-Y") + f.code + "32p"});
         ASSERT_EQ(o.status, 0) << o.err;
         const outside::Pixels back = outside::pillow(path(out));
         ASSERT_EQ(back.width, 45u);

@@ -103,26 +103,47 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
 const std::string kShot = "Screenshot from 2027-01-03 10-45-12.png";
 
 const Case kCases[] = {
-    {"a name with a blank is one name", {kShot}, {.input = "@" + kShot, .output = "@shot.gif"}, 0,
-     {kShot, "shot.gif"}},
-    {"a folder with a blank, and an output in it", {"Camera Roll/IMG 1.png"},
-     {.input = "@Camera Roll/IMG 1.png", .output = "@Camera Roll/IMG 1.gif"}, 0,
+    {"a name with a blank is one name", {kShot}, {.input = "@" + kShot, .output = "@shot.gif"}, 0, {kShot, "shot.gif"}},
+    {"a folder with a blank, and an output in it",
+     {"Camera Roll/IMG 1.png"},
+     {.input = "@Camera Roll/IMG 1.png", .output = "@Camera Roll/IMG 1.gif"},
+     0,
      {"Camera Roll/IMG 1.gif", "Camera Roll/IMG 1.png"}},
-    {"a name the user quoted runs as quoted", {"my photo.png"}, {.input = "\"@my photo.png\"", .format = " -g GIF"}, 0,
+    {"a name the user quoted runs as quoted",
+     {"my photo.png"},
+     {.input = "\"@my photo.png\"", .format = " -g GIF"},
+     0,
      {"my photo.gif", "my photo.png"}},
-    {"a stray double blank in the additional options does no harm", {"a.png"},
-     {.input = "@a.png", .additional = "-o  -Q", .format = " -j JPEG/JFIF"}, 0, {"a.jpg", "a.png"}},
-    {"two files dropped of two types: exactly those", {"a.png", "b.jpg", "c.png"},
-     {.given = {"a.png", "b.jpg"}, .format = " -g GIF"}, 0, {"a.gif", "a.png", "b.gif", "b.jpg", "c.png"}},
-    {"five files of five types, into a folder by DIR/*.gif", {"a.png", "b.jpg", "c.bmp", "d.tif", "e b.gif", "f.png", "out/"},
-     {.given = {"a.png", "b.jpg", "c.bmp", "d.tif", "e b.gif"}, .output = "@out/*.gif"}, 0,
+    {"a stray double blank in the additional options does no harm",
+     {"a.png"},
+     {.input = "@a.png", .additional = "-o  -Q", .format = " -j JPEG/JFIF"},
+     0,
+     {"a.jpg", "a.png"}},
+    {"two files dropped of two types: exactly those",
+     {"a.png", "b.jpg", "c.png"},
+     {.given = {"a.png", "b.jpg"}, .format = " -g GIF"},
+     0,
+     {"a.gif", "a.png", "b.gif", "b.jpg", "c.png"}},
+    {"five files of five types, into a folder by DIR/*.gif",
+     {"a.png", "b.jpg", "c.bmp", "d.tif", "e b.gif", "f.png", "out/"},
+     {.given = {"a.png", "b.jpg", "c.bmp", "d.tif", "e b.gif"}, .output = "@out/*.gif"},
+     0,
      {"a.png", "b.jpg", "c.bmp", "d.tif", "e b.gif", "f.png", "out/a.gif", "out/b.gif", "out/c.gif", "out/d.gif",
       "out/e b.gif"}},
-    {"a pattern into DIR/*.gif", {"a.png", "b.PNG", "out/"}, {.input = "@*.png", .wildcard = true, .output = "@out/*.gif"}, 0,
+    {"a pattern into DIR/*.gif",
+     {"a.png", "b.PNG", "out/"},
+     {.input = "@*.png", .wildcard = true, .output = "@out/*.gif"},
+     0,
      {"a.png", "b.PNG", "out/a.gif", "out/b.gif"}},
-    {"DIR/*.gif without DIR is refused, and nothing is written", {"a.png", "b.jpg"},
-     {.given = {"a.png", "b.jpg"}, .output = "@nodir/*.gif"}, 6, {"a.png", "b.jpg"}},
-    {"one file into DIR/*.gif", {kShot, "out/"}, {.input = "@" + kShot, .output = "@out/*.gif"}, 0,
+    {"DIR/*.gif without DIR is refused, and nothing is written",
+     {"a.png", "b.jpg"},
+     {.given = {"a.png", "b.jpg"}, .output = "@nodir/*.gif"},
+     6,
+     {"a.png", "b.jpg"}},
+    {"one file into DIR/*.gif",
+     {kShot, "out/"},
+     {.input = "@" + kShot, .output = "@out/*.gif"},
+     0,
      {kShot, "out/Screenshot from 2027-01-03 10-45-12.gif"}},
 };
 
@@ -148,7 +169,8 @@ TEST_P(ComposedNamesTable, RunAsTheUserChoseThem) {
 
 INSTANTIATE_TEST_SUITE_P(Names, ComposedNamesTable, ::testing::ValuesIn(kCases), [](const auto& info) {
     std::string name;
-    for (const char* p = info.param.what; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    for (const char* p = info.param.what; *p != '\0'; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
 

@@ -97,8 +97,8 @@ TEST_F(Pipeline, EveryPaletteModeWithEveryOtherOptionWritesTheImage) {
     pal.quantize();
     pal.write(path("pal.gif"));
 
-    for (uint16_t mapping : std::initializer_list<uint16_t>{1069, 1070, 1071})          // Spiff, Match Palette, False Colour
-        for (uint16_t mode = 1060; mode <= 1067; ++mode) {  // 15 bits ... none
+    for (uint16_t mapping : std::initializer_list<uint16_t>{1069, 1070, 1071})  // Spiff, Match Palette, False Colour
+        for (uint16_t mode = 1060; mode <= 1067; ++mode) {                      // 15 bits ... none
             const auto args = composed(mode, mapping);
             std::string line;
             for (const auto& a : args) line += " " + a;

@@ -139,9 +139,9 @@ TEST_F(ConverterTest, InputTypeOverridesNameAndContent) {
 // Inputs that fail, each with one line naming the file and the reason.
 struct BadInputCase {
     const char* name;
-    const char* file;      // written into the test's directory; "" for none
+    const char* file;  // written into the test's directory; "" for none
     const char* contents;
-    const char* reason;    // part of the message
+    const char* reason;  // part of the message
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* os) { *os << c.name; }
@@ -154,7 +154,8 @@ const BadInputCase kBadInputs[] = {
     {"damaged_png", "in.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0", "damaged, or not in the PNG format"},
     {"postscript", "in.gif", "%!PS-Adobe-3.0\n/x 1 def\n", "PS files are not read"},
     {"pdf", "in.gif", "%PDF-1.4\n1 0 obj\n", "PDF files are not read"},
-    {"svg", "in.gif", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n", "SVG files are not read"},
+    {"svg", "in.gif", "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n",
+     "SVG files are not read"},
     {"mvg", "in.mvg", "push graphic-context\nviewbox 0 0 10 10\nimage over 0,0 0,0 '/etc/passwd'\n",
      "MVG files are not read"},
     {"huge_header", "in.ppm", "P6\n100000 100000\n255\nabc", "in.ppm"},
@@ -165,8 +166,9 @@ class BadInput : public ConverterTest, public ::testing::WithParamInterface<BadI
 TEST_P(BadInput, FailsCleanlyWithStatusFive) {
     const BadInputCase& c = GetParam();
     const std::string file = *c.file ? c.file : "missing.png";
-    if (*c.file) writeFile(c.file, std::string(c.contents, std::char_traits<char>::length(c.contents) +
-                                                             (std::string_view(c.name) == "damaged_png" ? 6 : 0)));
+    if (*c.file)
+        writeFile(c.file, std::string(c.contents, std::char_traits<char>::length(c.contents) +
+                                                      (std::string_view(c.name) == "damaged_png" ? 6 : 0)));
     const Outcome o = kalvine({"@" + file, "@out.jpg", "-j"});
     EXPECT_EQ(o.status, 5);
     EXPECT_TRUE(o.err.starts_with("kalvine: " + named(file) + ": ")) << o.err;
@@ -209,9 +211,9 @@ TEST_F(ConverterTest, ResourceLimitsStopHostileInputs) {
 TEST_F(ConverterTest, TheOutputIsNeverWrittenOverTheInput) {
     makeImage("in.gif");
     const std::string before = readFile("in.gif");
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"@in.gif", "-g", "-o"},
-                                                 std::vector<std::string>{"@in.gif", "@in.gif", "-g", "-o"},
-                                                 std::vector<std::string>{"@in.gif", "@./in.gif", "-g", "-o", "-."}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"@in.gif", "-g", "-o"}, std::vector<std::string>{"@in.gif", "@in.gif", "-g", "-o"},
+          std::vector<std::string>{"@in.gif", "@./in.gif", "-g", "-o", "-."}}) {
         const Outcome o = kalvine(args);
         EXPECT_EQ(o.status, 6) << o.err;
         EXPECT_TRUE(has(o.err, "is the input itself")) << o.err;
@@ -270,7 +272,7 @@ TEST_F(ConverterTest, AWrittenFileGetsTheUsualPermissions) {
     const mode_t old = ::umask(022);
     ASSERT_EQ(kalvine({"@in.png", "@out.gif", "-g"}).status, 0);
     ::umask(old);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(path("out.gif").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }

@@ -1,8 +1,8 @@
 // The Colour, Scaling and Viewing switches of a parsed request carried out in
 // the converter's order: corrections, scaling, reduction, write, view.
-#include "converter/image/indexed_image.h"
-#include "converter/formats/formats.h"
 #include "converter/pipeline/operations.h"
+#include "converter/formats/formats.h"
+#include "converter/image/indexed_image.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ void beforeWrite(Magick::Image& image, const Request& r, Report& report) {
 }
 
 std::string writeGif(const std::string& name, const std::vector<Rgb>& colours) {
-    Magick::Image source =
-        testimages::painted(colours.size(), 1, [&](std::size_t x, std::size_t) { return colours[x]; });
+    Magick::Image source = testimages::painted(colours.size(), 1,
+                                               [&](std::size_t x, std::size_t) { return colours[x]; });
     const std::string file = testimages::temporaryFile(name);
     source.write(file);
     return file;
@@ -70,8 +70,8 @@ TEST(Operations, EveryColourScalingAndViewingSwitchTogetherGivesAWrittenImage) {
     EXPECT_EQ(back.rows(), 30u);
     EXPECT_LE(testimages::colours(back).size(), 14u);
     for (const auto& [red, green, blue] : testimages::colours(back)) EXPECT_TRUE(red == green && green == blue);
-    for (const char* done : {"grey", "negated", "input gamma 2.2", "histogram stretched", "scaled to 60x30",
-                             "flipped", "mirrored", "offset", "resolution 100x50", "16 colours", "Stucki"})
+    for (const char* done : {"grey", "negated", "input gamma 2.2", "histogram stretched", "scaled to 60x30", "flipped",
+                             "mirrored", "offset", "resolution 100x50", "16 colours", "Stucki"})
         EXPECT_TRUE(mentions(report.done, done)) << done;
     EXPECT_TRUE(mentions(report.warnings, "-C 'UCR.DAT'"));
     EXPECT_TRUE(mentions(report.warnings, "not viewed"));

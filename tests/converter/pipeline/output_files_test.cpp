@@ -5,8 +5,8 @@
 #include "converter_fixture.h"
 
 #include <csignal>
-#include <optional>
 #include <fcntl.h>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,7 +36,7 @@ Ended withFileSizeLimit(const std::string& dir, std::vector<std::string> args, r
     if (pid == 0) {
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (err < 0 || ::dup2(err, 2) < 0) ::_exit(126);
-        const struct rlimit limit{bytes, bytes};
+        const struct rlimit limit { bytes, bytes };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, SIG_IGN);
         ::execv(argv[0], argv.data());
@@ -51,12 +51,12 @@ Ended withFileSizeLimit(const std::string& dir, std::vector<std::string> args, r
 }
 
 mode_t modeOf(const std::string& file) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 gid_t groupOf(const std::string& file) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(file.c_str(), &st) == 0 ? st.st_gid : gid_t(-1);
 }
 
@@ -83,9 +83,8 @@ TEST_F(ConverterTest, AFullDiskIsTheOutputsFailureWhateverWritesIt) {
     struct Case {
         const char* format;
         const char* output;
-    } cases[] = {{"-w0", "out.bmp"}, {"-t1", "out.tif"}, {"-j", "out.jpg"},  {"-s1", "out.ras"},
-                 {"-P1", "out.pcl"}, {"--x", "out.xpm"}, {"--C", "out.cut"}, {"--u", "out.rle"},
-                 {"--e", "out.lan"}};
+    } cases[] = {{"-w0", "out.bmp"}, {"-t1", "out.tif"}, {"-j", "out.jpg"},  {"-s1", "out.ras"}, {"-P1", "out.pcl"},
+                 {"--x", "out.xpm"}, {"--C", "out.cut"}, {"--u", "out.rle"}, {"--e", "out.lan"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.format);
         const Ended e = withFileSizeLimit(dir_.string(), {path("in.png"), path("out"), c.format}, 1024);
@@ -132,8 +131,9 @@ TEST_F(ConverterTest, ScalingPastTheLimitsNamesTheFile) {
     makeImage("in.png");
     const Outcome one = kalvine({"@in.png", "@out.png", "-Xa9999x"});
     EXPECT_EQ(one.status, 5);
-    EXPECT_TRUE(one.err.starts_with("kalvine: " + named("in.png") + ": scaling to 159984x12 goes beyond the "
-                                                                     "converter's limits"))
+    EXPECT_TRUE(one.err.starts_with("kalvine: " + named("in.png") +
+                                    ": scaling to 159984x12 goes beyond the "
+                                    "converter's limits"))
         << one.err;
     fs::create_directories(path("in"));
     fs::create_directories(path("out"));

@@ -41,20 +41,21 @@ protected:
     };
     Both both(const std::string& input, const std::string& switches) {
         Both b;
-        std::vector<std::string> args{"@" + input, "@rows.jpg", "-o", "-Q"};
+        const std::string ext = switches.starts_with("-t") ? ".tif" : ".jpg";
+        std::vector<std::string> args{"@" + input, "@rows" + ext, "-o", "-Q"};
         std::istringstream words(switches);
         for (std::string w; words >> w;) args.push_back(w);
         const unsigned before = kalvine::streamedConversions();
         b.outcome = kalvine(args);
         b.streamed = kalvine::streamedConversions() == before + 1;
-        b.rows = exists("rows.jpg") ? readFile("rows.jpg") : "";
-        args[1] = "@library.jpg";
+        b.rows = exists("rows" + ext) ? readFile("rows" + ext) : "";
+        args[1] = "@library" + ext;
         args.push_back("-x");
         const Outcome library = kalvine(args);
         EXPECT_EQ(library.status, b.outcome.status) << input << " " << switches;
-        b.library = exists("library.jpg") ? readFile("library.jpg") : "";
-        fs::remove(path("rows.jpg"));
-        fs::remove(path("library.jpg"));
+        b.library = exists("library" + ext) ? readFile("library" + ext) : "";
+        fs::remove(path("rows" + ext));
+        fs::remove(path("library" + ext));
         return b;
     }
 
@@ -100,24 +101,35 @@ TEST_F(Streamed, WritesTheLibrarysVeryFile) {
     palette.quantize();
     palette.write(path("palette.png"));
 
-    const char* inputs[] = {"full.jpg", "half.jpg", "across.jpg", "grey.jpg", "progressive.jpg", "restarts.jpg",
-                            "marked.jpg", "colour.png", "grey.png", "palette.png"};
+    const char* inputs[] = {"full.jpg",     "half.jpg",   "across.jpg", "grey.jpg", "progressive.jpg",
+                            "restarts.jpg", "marked.jpg", "colour.png", "grey.png", "palette.png"};
     const char* switches[] = {
-        "-jh75", "-j75", "-jh90", "-j91", "-jh100", "-j10",
+        "-jh75",
+        "-j75",
+        "-jh90",
+        "-j91",
+        "-jh100",
+        "-j10",
         "-jh75 -Xd120p -Yd80p",  // a quarter and less: decoded smaller, then filtered
         "-jh75 -Xd150p -+",      // a half, filtered whole
         "-j75 -Xb3x -Yb2x",      // larger, across first
         "-jh75 -Yc97p -+",       // down first
         "-jh75 -Xd33p -Yd400p",
+        // TIFF of LZW: its strips of a mebibyte compressed on the cores.
+        "-t1",
+        "-t1 -Xd150p -+",
+        "-t1 -Xc3x -Yc3x",
     };
     for (const char* input : inputs)
         for (const char* s : switches) {
             const Both b = both(input, s);
             EXPECT_EQ(b.outcome.status, 0) << input << " " << s << ": " << b.outcome.err;
-            EXPECT_TRUE(b.streamed) << input << " " << s;
+            // A palette of colours the TIFF coder writes as one: the library's way.
+            const bool taken = !(std::string(input) == "palette.png" && std::string(s).starts_with("-t"));
+            EXPECT_EQ(b.streamed, taken) << input << " " << s;
             EXPECT_FALSE(b.rows.empty()) << input << " " << s;
-            EXPECT_TRUE(b.rows == b.library) << input << " " << s << ": " << b.rows.size() << " bytes, not "
-                                             << b.library.size();
+            EXPECT_TRUE(b.rows == b.library)
+                << input << " " << s << ": " << b.rows.size() << " bytes, not " << b.library.size();
         }
 }
 
@@ -158,10 +170,13 @@ TEST_F(Streamed, LeavesToTheLibraryWhatItDoesNotTake) {
         const char* input;
         const char* switches;
     } cases[] = {
-        {"plain.jpg", "-jh75 -^"}, {"plain.jpg", "-jh75 -Xa50p"}, {"plain.jpg", "-jh75 -Xd2i"}, {"plain.jpg", "-j -N"},
-        {"turned.jpg", "-jh75"},       {"cmyk.jpg", "-jh75"},        {"alpha.png", "-jh75"},
-        {"deep.png", "-jh75"},      {"interlaced.png", "-jh75"},   {"grey-as-colour.jpg", "-jh75"},
-        {"cut.jpg", "-jh75"},
+        {"plain.jpg", "-jh75 -^"},    {"plain.jpg", "-jh75 -Xa50p"},
+        {"plain.jpg", "-jh75 -Xd2i"}, {"plain.jpg", "-j -N"},
+        {"turned.jpg", "-jh75"},      {"cmyk.jpg", "-jh75"},
+        {"alpha.png", "-jh75"},       {"deep.png", "-jh75"},
+        {"interlaced.png", "-jh75"},  {"grey-as-colour.jpg", "-jh75"},
+        {"cut.jpg", "-jh75"},         {"plain.jpg", "-t101"},
+        {"plain.jpg", "-t0"},         {"plain.jpg", "-t1 -24"},
     };
     for (const Case& c : cases) {
         const Both b = both(c.input, c.switches);

@@ -103,7 +103,7 @@ TEST_F(ToldAndDone, ThePaletteFollowsTheColourSwitches) {
         bool exactly;  // a fixed palette's count; the library's quantizer may choose fewer than asked
     };
     const Case cases[] = {
-        {{"-c16"}, 16, false}, {{"-c8", "4"}, 8, false}, {{"-E"}, 16, true},
+        {{"-c16"}, 16, false}, {{"-c8", "4"}, 8, false},   {{"-E"}, 16, true},
         {{"-u"}, 256, true},   {{"-u", "-c27"}, 27, true}, {{"-b"}, 2, true},
     };
     for (const Case& c : cases) {

@@ -19,10 +19,10 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 struct Line {
-    const char* source;   // a file of the fixture's
-    const char* line;     // the output name and switches; @NAME is a file of the test's
-    const char* told;     // what --W must print ("" for nothing of `about`)
-    const char* about;    // with an empty `told`: a word --W must not print
+    const char* source;     // a file of the fixture's
+    const char* line;       // the output name and switches; @NAME is a file of the test's
+    const char* told;       // what --W must print ("" for nothing of `about`)
+    const char* about;      // with an empty `told`: a word --W must not print
     const char* unclaimed;  // what the progress line must not say ("" for nothing)
 };
 

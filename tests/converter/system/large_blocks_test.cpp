@@ -26,7 +26,8 @@ TEST(LargeBlocks, AnImagesPixelsComeWithTheirPagesAndEveryBlockGoesBackWhenLetGo
         std::vector<unsigned char> resident((size + page - 1) / page);
         ASSERT_EQ(::mincore(block, size, resident.data()), 0);
         EXPECT_TRUE(std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }))
-            << t << " threads: " << std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); })
+            << t
+            << " threads: " << std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return !(r & 1); })
             << " pages not there";
         // Each byte is the library's to write, and reads as zero first.
         const auto* bytes = static_cast<const unsigned char*>(block);

@@ -108,7 +108,8 @@ TEST_F(LeftoversTest, ASignalDuringAWriterProgramEndsItAndLeavesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Process p = start({"@big.png", std::string("@") + c.output, c.format, "-o"});
-        const std::string childrenFile = "/proc/" + std::to_string(p.pid) + "/task/" + std::to_string(p.pid) + "/children";
+        const std::string childrenFile = "/proc/" + std::to_string(p.pid) + "/task/" + std::to_string(p.pid) +
+                                         "/children";
         pid_t program = 0;
         ASSERT_TRUE(eventually([&] {
             std::ifstream children(childrenFile);

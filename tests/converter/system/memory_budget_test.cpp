@@ -83,8 +83,7 @@ TEST_F(MemoryBudget, CgroupV1TheLeastRoomOfTheGroupAndTheGroupsAboveIt) {
 
 TEST_F(MemoryBudget, CgroupV2MaxAndHighAndAContainersMountOfItsOwnGroup) {
     put("proc/self/cgroup", "0::/user.slice/run-1.scope\n");
-    put("proc/self/mountinfo",
-        "25 20 0:22 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw,nsdelegate\n");
+    put("proc/self/mountinfo", "25 20 0:22 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw,nsdelegate\n");
     v2Group("sys/fs/cgroup/user.slice/run-1.scope", std::to_string(2 * GiB), "max", 500 * MiB, 0);
     v2Group("sys/fs/cgroup/user.slice", "max", "max", 3 * GiB, 0);
     auto room = kalvine::cgroupRoom(machine());
@@ -154,8 +153,8 @@ TEST_F(MemoryBudget, TheLeastOfCgroupSlurmAndAvailableMemoryAndWhatTheUserLowers
 
 TEST_F(MemoryBudget, SizesAsAUserWritesThem) {
     const std::pair<std::string, std::optional<unsigned long long>> cases[] = {
-        {"1073741824", GiB}, {"2G", 2 * GiB},  {"512M", 512 * MiB}, {"512MiB", 512 * MiB}, {"1.5GB", 1536 * MiB},
-        {"64k", 64 << 10},   {"1T", GiB << 10}, {"", std::nullopt},  {"G", std::nullopt},    {"-1G", std::nullopt},
+        {"1073741824", GiB},  {"2G", 2 * GiB},     {"512M", 512 * MiB},   {"512MiB", 512 * MiB}, {"1.5GB", 1536 * MiB},
+        {"64k", 64 << 10},    {"1T", GiB << 10},   {"", std::nullopt},    {"G", std::nullopt},   {"-1G", std::nullopt},
         {"2X", std::nullopt}, {"0", std::nullopt}, {"2 G", std::nullopt},
     };
     for (const auto& [text, bytes] : cases) EXPECT_EQ(kalvine::parseSize(text), bytes) << text;
@@ -184,7 +183,7 @@ TEST_F(MemoryBudget, NoImageWithinTheLimitsSpillsWhileTheMemoryIsThere) {
     const auto run = [&](const std::vector<std::string>& env, rlim_t largestFile) {
         // A pixel cache on disk could not be written past the largest file
         // the converter is let write (it would end by SIGXFSZ).
-        struct rlimit before{};
+        struct rlimit before {};
         ::getrlimit(RLIMIT_FSIZE, &before);
         struct rlimit limited = before;
         limited.rlim_cur = largestFile;

@@ -91,7 +91,8 @@ TEST_F(SizeLimits, AHeaderThatAsksForGigabytesIsRefusedAtOnce) {
     fs::create_directories(path("tmp"));
     Process p = startKalvine(dir_, {path("in.ras"), path("out.png")}, {"TMPDIR=" + path("tmp")});
     EXPECT_EQ(p.wait(), 5) << p.err();
-    EXPECT_EQ(p.err(), "kalvine: " + named("in.ras") + ": too large for the converter's limits (memory allocation failed)\n");
+    EXPECT_EQ(p.err(),
+              "kalvine: " + named("in.ras") + ": too large for the converter's limits (memory allocation failed)\n");
     EXPECT_FALSE(exists("out.png"));
 }
 

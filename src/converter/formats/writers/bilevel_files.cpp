@@ -122,9 +122,10 @@ std::string writeCals(const Magick::Image& source, const OutputPlan&, Report&) {
     std::snprintf(pels, sizeof pels, "rpelcnt: %06zu,%06zu", image.columns(), image.rows());
     std::snprintf(dense, sizeof dense, "rdensty: %04zu", density);
     // Sixteen records of 128 bytes; the image is read upright (the converter turns it so).
-    const std::string records[] = {"srcdocid: NONE", "dstdocid: NONE", "txtfilid: NONE", "figid: NONE",
-                                   "srcgph: NONE",   "doccls: NONE",   "rtype: 1",       "rorient: 000,270",
-                                   pels,             dense,            "notes: NONE"};
+    const std::string records[] = {
+        "srcdocid: NONE", "dstdocid: NONE", "txtfilid: NONE",   "figid: NONE", "srcgph: NONE",
+        "doccls: NONE",   "rtype: 1",       "rorient: 000,270", pels,          dense,
+        "notes: NONE"};
     std::string out;
     for (const std::string& r : records) out += r + std::string(128 - r.size(), ' ');
     out += std::string(5 * 128, ' ');

@@ -25,8 +25,9 @@ bool windows3(const std::string& b, Layout& l) {
         getLittle(b, kFileHeader, 4) != kInfoHeader)
         return false;
     const auto height = static_cast<std::int32_t>(getLittle(b, 22, 4));
-    l = {getLittle(b, 18, 4), static_cast<std::size_t>(height < 0 ? -height : height), getLittle(b, 28, 2),
-         getLittle(b, 30, 4), getLittle(b, 10, 4), 0};
+    l = {getLittle(b, 18, 4), static_cast<std::size_t>(height < 0 ? -height : height),
+         getLittle(b, 28, 2), getLittle(b, 30, 4),
+         getLittle(b, 10, 4), 0};
     l.rowBytes = (l.width * l.bits + 31) / 32 * 4;
     return height > 0 && l.pixels + l.rowBytes * l.height <= b.size();
 }
@@ -47,8 +48,7 @@ void encodeRow(const std::vector<unsigned char>& row, std::string& out) {
         }
         // A stretch ends where a run of two begins.
         std::size_t literal = 1;
-        while (x + literal < n && literal < 255 &&
-               !(x + literal + 1 < n && row[x + literal] == row[x + literal + 1]))
+        while (x + literal < n && literal < 255 && !(x + literal + 1 < n && row[x + literal] == row[x + literal + 1]))
             ++literal;
         if (literal < 3) {
             for (std::size_t i = 0; i < literal; ++i) {

@@ -53,9 +53,9 @@ std::string header(const Magick::Image& image, std::size_t rowBytes) {
 bool streamBmp24(Magick::Image& image, int fd) {
     // What the coder would write otherwise: a palette, alpha kept, a
     // conversion of colour space, 16 bits a pixel, run-length rows.
-    if (image.classType() != Magick::DirectClass || image.matte() ||
-        image.colorSpace() != Magick::sRGBColorspace || image.compressType() != MagickCore::NoCompression ||
-        !image.defineValue("bmp", "subtype").empty() || image.magick() != "BMP3")
+    if (image.classType() != Magick::DirectClass || image.matte() || image.colorSpace() != Magick::sRGBColorspace ||
+        image.compressType() != MagickCore::NoCompression || !image.defineValue("bmp", "subtype").empty() ||
+        image.magick() != "BMP3")
         return false;
     const std::size_t width = image.columns(), height = image.rows();
     const std::size_t rowBytes = (width * 3 + 3) / 4 * 4;
@@ -66,7 +66,7 @@ bool streamBmp24(Magick::Image& image, int fd) {
         throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno ? errno : ENOSPC));
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / rowBytes);
     std::vector<char> band(bandRows * rowBytes, '\0');  // the padding stays zero
-    std::size_t y = height;  // the rows below y are still to be written, from the bottom
+    std::size_t y = height;                             // the rows below y are still to be written, from the bottom
     while (y > 0) {
         const std::size_t rows = std::min(bandRows, y), top = y - 1;
         // The band's rows made on the cores, each through a view of its own,

@@ -18,11 +18,11 @@ std::string paletteFile(std::vector<std::array<std::uint8_t, 3>> palette) {
     // A palette of one entry is taken for none: it gets a second, unused.
     if (palette.size() < 2) palette.push_back({0, 0, 0});
     std::string out = "AH";
-    bytes::appendLittle(out, 0, 2);     // version
-    bytes::appendLittle(out, 0, 2);     // size, filled in below
-    out += {'\x0a', '\x00'};            // a palette file, of no sub-type
-    bytes::appendLittle(out, 0, 2);     // board
-    bytes::appendLittle(out, 0, 2);     // graphics mode
+    bytes::appendLittle(out, 0, 2);  // version
+    bytes::appendLittle(out, 0, 2);  // size, filled in below
+    out += {'\x0a', '\x00'};         // a palette file, of no sub-type
+    bytes::appendLittle(out, 0, 2);  // board
+    bytes::appendLittle(out, 0, 2);  // graphics mode
     bytes::appendLittle(out, static_cast<std::uint32_t>(palette.size() - 1), 2);
     for (int i = 0; i < 3; ++i) bytes::appendLittle(out, 255, 2);  // levels go up to 255
     std::string id = "Dr. Halo";

@@ -47,9 +47,12 @@ void finishEps(std::string& bytes, const Magick::Image& image, const OutputPlan&
         std::string out;
         out.reserve(bytes.size() + (newline == 2 ? bytes.size() / 40 : 0));
         for (char c : bytes) {
-            if (c != '\n') out.push_back(c);
-            else if (newline == 1) out.push_back('\r');
-            else out.append("\r\n");
+            if (c != '\n')
+                out.push_back(c);
+            else if (newline == 1)
+                out.push_back('\r');
+            else
+                out.append("\r\n");
         }
         bytes.swap(out);
     }

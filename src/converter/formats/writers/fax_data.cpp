@@ -14,7 +14,8 @@ namespace {
 // The one strip of a little-endian TIFF the library wrote.
 std::string onlyStrip(const std::string& tiff) {
     using bytes::getLittle;
-    if (tiff.size() < 8 || tiff.compare(0, 4, "II*\0", 4) != 0) throw Failure(kExitFailure, "the fax data was not made");
+    if (tiff.size() < 8 || tiff.compare(0, 4, "II*\0", 4) != 0)
+        throw Failure(kExitFailure, "the fax data was not made");
     const std::size_t ifd = getLittle(tiff, 4, 4);
     const std::size_t count = ifd + 2 <= tiff.size() ? getLittle(tiff, ifd, 2) : 0;
     std::size_t offset = 0, length = 0, strips = 0;

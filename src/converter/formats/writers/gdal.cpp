@@ -61,7 +61,8 @@ void finishErMapperName(std::string& bytes, const Magick::Image&, const OutputPl
         if (c == '"' || static_cast<unsigned char>(c) < 0x20) c = '_';
     const std::string written = "\"out.ers\"";
     const std::size_t at = bytes.find(written);
-    if (at == std::string::npos) throw Failure(kExitFailure, "gdal_translate wrote an ER Mapper header without its name");
+    if (at == std::string::npos)
+        throw Failure(kExitFailure, "gdal_translate wrote an ER Mapper header without its name");
     bytes.replace(at, written.size(), "\"" + name + "\"");
 }
 

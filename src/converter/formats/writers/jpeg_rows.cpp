@@ -52,7 +52,7 @@ struct CodersHeader {
     std::vector<Segment> markers;  // APPn and COM, in order
     std::array<std::array<unsigned, 64>, 4> tables{};
     std::array<bool, 4> haveTable{};
-    int frame = 0;                 // the SOF marker
+    int frame = 0;  // the SOF marker
     struct Component {
         int id, h, v, table;
     };
@@ -65,7 +65,8 @@ unsigned be16(const std::string& b, std::size_t at) {
 }
 
 bool readCodersHeader(const std::string& b, CodersHeader& h) {
-    if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF || static_cast<unsigned char>(b[1]) != 0xD8) return false;
+    if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF || static_cast<unsigned char>(b[1]) != 0xD8)
+        return false;
     for (std::size_t at = 2; at + 4 <= b.size();) {
         if (static_cast<unsigned char>(b[at]) != 0xFF) return false;
         const int marker = static_cast<unsigned char>(b[at + 1]);
@@ -76,9 +77,11 @@ bool readCodersHeader(const std::string& b, CodersHeader& h) {
             h.markers.push_back({marker, data});
         } else if (marker == 0xDB) {
             for (std::size_t i = 0; i < data.size();) {
-                const unsigned pq = static_cast<unsigned char>(data[i]) >> 4, tq = static_cast<unsigned char>(data[i]) & 15;
+                const unsigned pq = static_cast<unsigned char>(data[i]) >> 4,
+                               tq = static_cast<unsigned char>(data[i]) & 15;
                 if (pq != 0 || tq > 3 || i + 65 > data.size()) return false;
-                for (int k = 0; k < 64; ++k) h.tables[tq][kNatural[std::size_t(k)]] = static_cast<unsigned char>(data[i + 1 + std::size_t(k)]);
+                for (int k = 0; k < 64; ++k)
+                    h.tables[tq][kNatural[std::size_t(k)]] = static_cast<unsigned char>(data[i + 1 + std::size_t(k)]);
                 h.haveTable[tq] = true;
                 i += 65;
             }
@@ -119,7 +122,8 @@ void startDestination(j_compress_ptr info) {
 
 boolean flushDestination(j_compress_ptr info) {
     auto* state = static_cast<JpegRowWriter::State*>(info->client_data);
-    if (!writeAll(state->fd, std::string_view(reinterpret_cast<const char*>(state->buffer.data()), state->buffer.size()))) {
+    if (!writeAll(state->fd,
+                  std::string_view(reinterpret_cast<const char*>(state->buffer.data()), state->buffer.size()))) {
         state->writeFailed = true;
         escape(reinterpret_cast<j_common_ptr>(info));
     }
@@ -136,46 +140,8 @@ void endDestination(j_compress_ptr info) {
     }
 }
 
-std::string codersFile(Magick::Image& header) {
-    char* data = nullptr;
-    std::size_t size = 0;
-    std::FILE* file = ::open_memstream(&data, &size);
-    if (!file) return {};
-    const bool written = coderWritesTo(header, file);
-    std::fclose(file);
-    std::string bytes = written && data ? std::string(data, size) : std::string();
-    std::free(data);
-    MagickCore::ClearMagickException(&header.image()->exception);
-    return bytes;
-}
 
 }  // namespace
-
-Magick::Image jpegStandIn(const Magick::Image& image, bool grey) {
-    // A fresh image, not a clone: a pinged image's clone holds no pixels.
-    Magick::Image standIn(Magick::Geometry(8, 8), Magick::Color(0, 0, 0));
-    MagickCore::Image* small = standIn.image();
-    const MagickCore::Image* from = image.constImage();
-    if (!MagickCore::CloneImageProperties(small, from) || !MagickCore::CloneImageProfiles(small, from))
-        throw std::bad_alloc();
-    small->colorspace = from->colorspace;
-    small->depth = from->depth;
-    small->interlace = from->interlace;
-    small->matte = MagickCore::MagickFalse;
-    standIn.classType(Magick::DirectClass);
-    standIn.modifyImage();
-    MagickCore::PixelPacket* p = standIn.getPixels(0, 0, 8, 8);
-    // Pixels of the image's kind: colours, or greys, never both.
-    for (unsigned i = 0; i < 64; ++i) {
-        const auto level = [&](unsigned k) { return Magick::Quantum(((i * 37 + k * 91) % 256) * 257); };
-        p[i].red = level(0);
-        p[i].green = grey ? level(0) : level(1);
-        p[i].blue = grey ? level(0) : level(2);
-        p[i].opacity = 0;
-    }
-    standIn.syncPixels();
-    return standIn;
-}
 
 namespace {
 
@@ -214,10 +180,9 @@ bool configure(JpegRowWriter::State& s, const CodersHeader& h, int quality, bool
 }  // namespace
 
 JpegRowWriter::JpegRowWriter(Magick::Image& standIn, std::size_t width, std::size_t height, unsigned channels, int fd)
-    : state_(std::make_unique<State>()), width_(width), channels_(channels) {
+    : RowWriter(width, channels), state_(std::make_unique<State>()) {
     CodersHeader h;
-    if (!readCodersHeader(codersFile(standIn), h) || h.components.size() != channels || width > 65500 ||
-        height > 65500)
+    if (!readCodersHeader(codersFile(standIn), h) || h.components.size() != channels || width > 65500 || height > 65500)
         return;
     State& s = *state_;
     s.fd = fd;
@@ -257,9 +222,7 @@ namespace {
 
 void JpegRowWriter::write(const unsigned char* row) {
     State& s = *state_;
-    if (allGrey_ && channels_ == 3)
-        for (std::size_t x = 0; x < width_ && allGrey_; ++x)
-            allGrey_ = row[3 * x] == row[3 * x + 1] && row[3 * x] == row[3 * x + 2];
+    noteGreys(row);
     if (setjmp(s.escape)) writeFailure(s);
     JSAMPROW rows[1] = {const_cast<JSAMPROW>(row)};
     jpeg_write_scanlines(&s.info, rows, 1);

@@ -10,15 +10,15 @@ namespace kalvine {
 namespace {
 
 void putBigEndian(std::string& out, std::size_t offset, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[offset + static_cast<std::size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i)
+        out[offset + static_cast<std::size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
 }
 
 uint16_t crcXmodem(std::string_view data) {
     uint16_t crc = 0;
     for (const char c : data) {
         crc = static_cast<uint16_t>(crc ^ (static_cast<unsigned char>(c) << 8));
-        for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+        for (int bit = 0; bit < 8; ++bit) crc = static_cast<uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
 }

@@ -39,8 +39,8 @@ std::string writePdfGroup3(const Magick::Image& image, const OutputPlan&, Report
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + pageW + " " + pageH +
             "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>",
         "<< /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
-            " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K 0 /Columns " +
-            w + " /Rows " + h + " /EndOfLine true /EndOfBlock false /BlackIs1 false >> /Length " +
+            " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /CCITTFaxDecode /DecodeParms << /K 0 /Columns " + w +
+            " /Rows " + h + " /EndOfLine true /EndOfBlock false /BlackIs1 false >> /Length " +
             std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream",
         "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
     };

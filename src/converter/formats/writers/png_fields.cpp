@@ -47,8 +47,9 @@ std::string fileOf(const std::vector<Chunk>& chunks) {
         bytes::appendBig(out, static_cast<std::uint32_t>(c.data.size()), 4);
         const std::string typed = c.type + c.data;
         out += typed;
-        bytes::appendBig(out, static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
-                                                                  static_cast<uInt>(typed.size()))),
+        bytes::appendBig(out,
+                         static_cast<std::uint32_t>(
+                             ::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))),
                          4);
     }
     return out;
@@ -100,7 +101,8 @@ std::optional<NotedMap> notedMap(const Magick::Image& image) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    for (++at; at + 8 <= note.size(); at += 8) map.entries.push_back(std::uint32_t(std::stoul(note.substr(at, 8), nullptr, 16)));
+    for (++at; at + 8 <= note.size(); at += 8)
+        map.entries.push_back(std::uint32_t(std::stoul(note.substr(at, 8), nullptr, 16)));
     if (map.entries.empty() || map.entries.size() > 256 || map.reserved >= map.entries.size()) return std::nullopt;
     return map;
 }

@@ -35,7 +35,7 @@
 namespace kalvine {
 namespace {
 
-constexpr std::size_t kWindow = 32768;  // deflate's window: the dictionary a band starts from
+constexpr std::size_t kWindow = 32768;          // deflate's window: the dictionary a band starts from
 constexpr std::size_t kSmallImage = 64 * 1024;  // pixels: less than a band of 128 KiB of grey or colour
 
 std::uint32_t big32(const unsigned char* p) {
@@ -129,14 +129,24 @@ bool readHeader(const std::string& data, Header& h) {
     h.interlace = p[12];
     unsigned channels = 0;
     switch (h.colourType) {
-    case 0: case 3: channels = 1; break;
-    case 2: channels = 3; break;
-    case 4: channels = 2; break;
-    case 6: channels = 4; break;
-    default: return false;
+    case 0:
+    case 3:
+        channels = 1;
+        break;
+    case 2:
+        channels = 3;
+        break;
+    case 4:
+        channels = 2;
+        break;
+    case 6:
+        channels = 4;
+        break;
+    default:
+        return false;
     }
-    if (h.width == 0 || h.height == 0 || h.interlace != 0 || (h.depth != 1 && h.depth != 2 && h.depth != 4 &&
-                                                              h.depth != 8 && h.depth != 16))
+    if (h.width == 0 || h.height == 0 || h.interlace != 0 ||
+        (h.depth != 1 && h.depth != 2 && h.depth != 4 && h.depth != 8 && h.depth != 16))
         return false;
     h.rowBytes = (std::size_t(h.width) * channels * h.depth + 7) / 8;
     h.pixelBytes = std::max<std::size_t>(1, channels * h.depth / 8);
@@ -146,11 +156,11 @@ bool readHeader(const std::string& data, Header& h) {
 // A band of rows: their raw bytes, with the rows before it that its filters
 // and its dictionary need.
 struct Band {
-    std::vector<unsigned char> rows;     // `count` raw rows
-    std::vector<unsigned char> before;   // up to `context` + 1 raw rows above them
+    std::vector<unsigned char> rows;    // `count` raw rows
+    std::vector<unsigned char> before;  // up to `context` + 1 raw rows above them
     std::size_t count = 0, contextRows = 0;
     bool last = false;
-    std::string compressed;              // the deflate data, then as an IDAT chunk
+    std::string compressed;  // the deflate data, then as an IDAT chunk
     uLong adler = 1;
     std::size_t filteredBytes = 0;
 };
@@ -419,10 +429,10 @@ private:
         const bool first = bandsAdded_ == 0;
         ++bandsAdded_;
         work_->add([this, band, first] { compress(*band, first); },
-                  [this, band] {
-                      if (!writeAll(band->compressed)) throw std::runtime_error("write");
-                      adler_ = adler32_combine(adler_, band->adler, z_off_t(band->filteredBytes));
-                  });
+                   [this, band] {
+                       if (!writeAll(band->compressed)) throw std::runtime_error("write");
+                       adler_ = adler32_combine(adler_, band->adler, z_off_t(band->filteredBytes));
+                   });
         if (!last) newBand();
     }
 
@@ -437,11 +447,12 @@ private:
         for (std::size_t r = aboveRows - band.contextRows; r < aboveRows; ++r) {
             // Row 0 of `before` is the image's first when there is none above it.
             const unsigned char* prev = r == 0 ? zeros.data() : band.before.data() + (r - 1) * rb;
-            filter.row(band.before.data() + r * rb, prev, dictionary.data() + (r - (aboveRows - band.contextRows)) * stride);
+            filter.row(band.before.data() + r * rb, prev,
+                       dictionary.data() + (r - (aboveRows - band.contextRows)) * stride);
         }
         std::vector<unsigned char> filtered(band.count * stride);
         for (std::size_t r = 0; r < band.count; ++r) {
-            const unsigned char* prev = r > 0 ? band.rows.data() + (r - 1) * rb
+            const unsigned char* prev = r > 0           ? band.rows.data() + (r - 1) * rb
                                         : aboveRows > 0 ? band.before.data() + (aboveRows - 1) * rb
                                                         : zeros.data();
             filter.row(band.rows.data() + r * rb, prev, filtered.data() + r * stride);

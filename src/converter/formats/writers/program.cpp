@@ -12,9 +12,9 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +49,7 @@ struct AnonymousFile {
 bool give(int fd, const std::string& bytes) { return writeAll(fd, bytes) && ::lseek(fd, 0, SEEK_SET) == 0; }
 
 std::string readAll(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) return {};
     std::string out(static_cast<std::size_t>(st.st_size), '\0');
     out.resize(readUpTo(fd, out.data(), out.size()));
@@ -82,7 +82,7 @@ std::string messageOf(const std::string& errors) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    const struct rlimit cpu{seconds, seconds}, memory{kMemory, kMemory}, output{kOutput, kOutput}, core{0, 0};
+    const struct rlimit cpu { seconds, seconds }, memory{kMemory, kMemory}, output{kOutput, kOutput}, core{0, 0};
     ::setrlimit(RLIMIT_CPU, &cpu);
     ::setrlimit(RLIMIT_AS, &memory);
     ::setrlimit(RLIMIT_FSIZE, &output);
@@ -99,7 +99,9 @@ int waitFor(pid_t pid, int seconds) {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     bool late = false;
     if (pidfd >= 0) {
-        struct pollfd p{pidfd, POLLIN, 0};
+        struct pollfd p {
+            pidfd, POLLIN, 0
+        };
         int ready;
         do ready = ::poll(&p, 1, seconds * 1000);
         while (ready < 0 && errno == EINTR);
@@ -123,8 +125,8 @@ int waitFor(pid_t pid, int seconds) {
 
 }  // namespace
 
-std::string runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& input, const std::vector<std::string>& environment, int seconds) {
+std::string runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
+                       const std::vector<std::string>& environment, int seconds) {
     if (::access(program.c_str(), X_OK) != 0) fail(program, "cannot be run: " + std::string(std::strerror(errno)));
     AnonymousFile in("kalvine-in"), out("kalvine-out"), err("kalvine-err");
     if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !give(in.fd, input)) {
@@ -148,8 +150,8 @@ std::string runProgram(const std::string& program, const std::vector<std::string
         const pid_t converter = ::getpid();
         pid = ::fork();
         if (pid == 0)
-            becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd, static_cast<rlim_t>(seconds),
-                          converter);
+            becomeProgram(program.c_str(), argv.data(), envp.data(), in.fd, out.fd, err.fd,
+                          static_cast<rlim_t>(seconds), converter);
         if (pid > 0) programStarted(pid);
     }
     if (pid < 0) fail(program, "cannot be started: " + std::string(std::strerror(errno)));
@@ -158,7 +160,8 @@ std::string runProgram(const std::string& program, const std::vector<std::string
     const std::string message = printable(messageOf(readAll(err.fd)));
     if (status < 0) fail(program, "took longer than " + std::to_string(seconds) + " seconds");
     if (WIFSIGNALED(status))
-        fail(program, "ended by signal " + std::to_string(WTERMSIG(status)) + (message.empty() ? "" : " (" + message + ")"));
+        fail(program,
+             "ended by signal " + std::to_string(WTERMSIG(status)) + (message.empty() ? "" : " (" + message + ")"));
     if (WEXITSTATUS(status) == 127 && message.empty()) fail(program, "cannot be run");
     if (WEXITSTATUS(status) != 0)
         fail(program, message.empty() ? "failed with status " + std::to_string(WEXITSTATUS(status)) : message);

@@ -22,8 +22,7 @@ std::string runWriterProgram(const std::string& program, const std::vector<std::
 // what it wrote there, which may be nothing. `environment` is all it gets,
 // with TMPDIR the run's private folder, so that a signal removes its
 // temporary files too.
-std::string runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& input, const std::vector<std::string>& environment = {},
-                       int seconds = kWriterSeconds);
+std::string runProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
+                       const std::vector<std::string>& environment = {}, int seconds = kWriterSeconds);
 
 }  // namespace kalvine

@@ -20,7 +20,8 @@ std::string writeQrt(const Magick::Image& image, const OutputPlan&, Report&) {
     for (std::size_t y = 0; y < p.height; ++y) {
         bytes::appendLittle(out, static_cast<std::uint32_t>(y), 2);
         for (std::size_t channel = 0; channel < 3; ++channel)
-            for (std::size_t x = 0; x < p.width; ++x) out.push_back(static_cast<char>(p.rgb[(y * p.width + x) * 3 + channel]));
+            for (std::size_t x = 0; x < p.width; ++x)
+                out.push_back(static_cast<char>(p.rgb[(y * p.width + x) * 3 + channel]));
     }
     return out;
 }

@@ -15,8 +15,8 @@ namespace {
 [[noreturn]] void tiffFailure(const Libtiff& t, TIFF* tiff) {
     if (tiff) t.close(tiff);
     const std::string message = TiffMessages::last();
-    throw Failure(kExitFailure, "libtiff could not write the CCITT RLE image" +
-                                    (message.empty() ? std::string() : ": " + message));
+    throw Failure(kExitFailure,
+                  "libtiff could not write the CCITT RLE image" + (message.empty() ? std::string() : ": " + message));
 }
 
 }  // namespace
@@ -42,8 +42,9 @@ std::string writeTiffCcittRle(const Magick::Image& image, const OutputPlan& plan
     const MagickCore::Image* im = image.constImage();
     const bool stated = im->x_resolution > 0 && im->y_resolution > 0, placed = im->page.x > 0 || im->page.y > 0;
     const double dpiX = stated ? im->x_resolution : 72, dpiY = stated ? im->y_resolution : 72;
-    const int unit = !stated ? RESUNIT_NONE : im->units == MagickCore::PixelsPerCentimeterResolution ? RESUNIT_CENTIMETER
-                                                                                                      : RESUNIT_INCH;
+    const int unit = !stated                                                  ? RESUNIT_NONE
+                     : im->units == MagickCore::PixelsPerCentimeterResolution ? RESUNIT_CENTIMETER
+                                                                              : RESUNIT_INCH;
     if ((stated || placed) && (!t.setField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(dpiX)) ||
                                !t.setField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(dpiY)) ||
                                !t.setField(tiff, TIFFTAG_RESOLUTIONUNIT, unit)))

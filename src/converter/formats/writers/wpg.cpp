@@ -39,7 +39,7 @@ std::string writeWpg(const Magick::Image& image, const OutputPlan&, Report&) {
     if (p.width > 0xffff || p.height > 0xffff)
         throw Failure(kExitOutputError, "a WordPerfect graphic holds at most 65535x65535 pixels");
     std::string out = "\xffWPC";
-    bytes::appendLittle(out, 16, 4);  // where the records start
+    bytes::appendLittle(out, 16, 4);          // where the records start
     out += {'\x01', '\x16', '\x01', '\x00'};  // WordPerfect, a graphic, version 1.0
     bytes::appendLittle(out, 0, 4);           // not encrypted; reserved
 

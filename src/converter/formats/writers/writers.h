@@ -68,8 +68,7 @@ void finishBmpMasks(std::string& bytes, const Magick::Image& image, const Output
 
 // An uncompressed bitmap of at most 256 colours RLE8-encoded, rows of exactly
 // the image's width; one of more colours keeps its form (bmp.cpp).
-void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
-                   std::string_view outputName);
+void finishBmpRle8(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
 
 // A Windows 3 bitmap of 24 bits a pixel, uncompressed, written into the
 // file from the image's rows; false for any other image (bmp_rows.cpp).
@@ -89,35 +88,70 @@ bool streamTiffOnCores(Magick::Image& image, int fd);
 
 // A small image that stands in for `image` (read or only pinged): its
 // properties, profiles and settings, and pixels of its kind, grey or colour
-// (jpeg_rows.cpp). Set up for writing as the image would be, it tells the
-// JPEG coder's choices.
-Magick::Image jpegStandIn(const Magick::Image& image, bool grey);
+// (row_writers.cpp). Set up for writing as the image would be, it tells a
+// coder's choices, which the writers from rows take.
+Magick::Image standInFor(const Magick::Image& image, bool grey, std::size_t width, std::size_t height);
 
-// A JPEG written into the open file from rows of 8-bit samples (grey, or
-// red, green and blue), as the library's JPEG coder writes the image that
-// `standIn` stands for (jpeg_rows.cpp). Throws Failure.
-class JpegRowWriter {
+// The file the image's coder writes of it, in memory; "" when it cannot.
+std::string codersFile(Magick::Image& image);
+
+// A file written into an open file from rows of 8-bit samples (grey, or red,
+// green and blue) as the library's coder writes the image a stand-in stands
+// for, made set up for writing. Throws Failure.
+class RowWriter {
+public:
+    virtual ~RowWriter() = default;
+    // False where the coder's file is not one this writer makes: then
+    // nothing is written.
+    bool ready() const { return ready_; }
+    virtual void write(const unsigned char* row) = 0;  // the next row
+    virtual void finish() = 0;
+    // Every row written was grey: the coder would have written a grey file.
+    bool allGrey() const { return allGrey_; }
+
+protected:
+    RowWriter(std::size_t width, unsigned channels) : width_(width), channels_(channels) {}
+    void noteGreys(const unsigned char* row);
+    std::size_t width_;
+    unsigned channels_;
+    bool ready_ = false, allGrey_ = true;
+};
+
+// A JPEG as the library's JPEG coder writes it: its markers, tables,
+// sampling, coding and DCT (jpeg_rows.cpp). Its stand-in: any size.
+class JpegRowWriter final : public RowWriter {
 public:
     JpegRowWriter(Magick::Image& standIn, std::size_t width, std::size_t height, unsigned channels, int fd);
-    ~JpegRowWriter();
+    ~JpegRowWriter() override;
     JpegRowWriter(const JpegRowWriter&) = delete;
     JpegRowWriter& operator=(const JpegRowWriter&) = delete;
-
-    // False where the coder's file is not one this writer makes (its
-    // tables, its kind of coding): then nothing is written.
-    bool ready() const { return ready_; }
-    void write(const unsigned char* row);  // the next row
-    void finish();
-    // Every row written was grey: the coder would have written a grey JPEG.
-    bool allGrey() const { return allGrey_; }
+    void write(const unsigned char* row) override;
+    void finish() override;
 
     struct State;
 
 private:
     std::unique_ptr<State> state_;
-    std::size_t width_;
-    unsigned channels_;
-    bool ready_ = false, allGrey_ = true;
+};
+
+// A TIFF of LZW as the library's TIFF coder writes it: its tags, strips,
+// predictor and layout, the strips compressed on the cores as their rows
+// come (tiff_rows.cpp). Its stand-in: as wide as the image, standInRows() high.
+class TiffRowWriter final : public RowWriter {
+public:
+    static std::size_t standInRows(std::size_t width, std::size_t height, unsigned channels);
+    TiffRowWriter(Magick::Image& standIn, std::size_t width, std::size_t height, unsigned channels, int fd);
+    ~TiffRowWriter() override;
+    TiffRowWriter(const TiffRowWriter&) = delete;
+    TiffRowWriter& operator=(const TiffRowWriter&) = delete;
+    void write(const unsigned char* row) override;
+    void finish() override;
+
+    struct State;
+
+private:
+    void sendStrip();
+    std::unique_ptr<State> state_;
 };
 
 // A PNG with the standard offset chunk (oFFs) for the image's page offset,
@@ -138,8 +172,7 @@ void finishXwdVisual(std::string& bytes, const Magick::Image& image, const Outpu
 
 // An X pixmap of every colour of the image, and its name from the output's (xpm.cpp).
 std::string writeXpm(const Magick::Image& image, const OutputPlan& plan, Report& report);
-void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan,
-                   std::string_view outputName);
+void finishXpmName(std::string& bytes, const Magick::Image& image, const OutputPlan& plan, std::string_view outputName);
 
 // The CCITT Group 3 or 4 data of the image made black and white, as libtiff
 // codes it in one strip (fax_data.cpp).

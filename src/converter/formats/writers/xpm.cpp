@@ -64,8 +64,7 @@ std::string writeXpm(const Magick::Image& image, const OutputPlan&, Report&) {
     for (std::size_t room = kAlphabet.size(); room < colours.size(); room *= kAlphabet.size()) ++width;
 
     std::string out = "/* XPM */\nstatic char *" + std::string(kXpmName) + "[] = {\n\"" + std::to_string(w) + " " +
-                      std::to_string(h) + " " + std::to_string(colours.size()) + " " + std::to_string(width) +
-                      "\",\n";
+                      std::to_string(h) + " " + std::to_string(colours.size()) + " " + std::to_string(width) + "\",\n";
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::vector<std::string> codes(colours.size());
     for (std::size_t i = 0; i < colours.size(); ++i) {

@@ -47,7 +47,8 @@ TEST(BilevelFiles, AreTheCodersVeryBytes) {
     const struct Case {
         const char* output;
         const char* switches;
-    } cases[] = {{"out.pbm", "-k"}, {"out.xbm", "--b"}, {"out.art", "--F"}, {"out.cal", "--c"}, {"out.cal", "--c D300 300"}};
+    } cases[] = {
+        {"out.pbm", "-k"}, {"out.xbm", "--b"}, {"out.art", "--F"}, {"out.cal", "--c"}, {"out.cal", "--c D300 300"}};
     for (const Case& c : cases)
         for (const auto& [w, h] : {std::pair{13, 5}, {40, 6}, {96, 1}, {8, 3}, {301, 77}}) {
             Planned p = plannedFor(c.output, c.switches);
@@ -70,14 +71,18 @@ TEST(BilevelFiles, AreTheCodersVeryBytes) {
             ::close(fd);
             std::ifstream in(path, std::ios::binary);
             const std::string expected((std::istreambuf_iterator<char>(in)), {});
-            EXPECT_TRUE(ours == expected) << c.switches << " " << w << "x" << h << ": " << ours.size() << " bytes, not "
-                                          << expected.size();
+            EXPECT_TRUE(ours == expected)
+                << c.switches << " " << w << "x" << h << ": " << ours.size() << " bytes, not " << expected.size();
         }
 }
 
 TEST(BilevelFiles, AreMadeBlackAndWhiteWithoutTheLibrarysQuantizer) {
-    for (const auto& [output, switches] : {std::pair{"out.pbm", "-k"}, {"out.cal", "--c"}, {"out.art", "--F"},
-                                           {"out.xbm", "--b"}, {"out.tif", "-t4"}, {"out.tif", "-t3"}}) {
+    for (const auto& [output, switches] : {std::pair{"out.pbm", "-k"},
+                                           {"out.cal", "--c"},
+                                           {"out.art", "--F"},
+                                           {"out.xbm", "--b"},
+                                           {"out.tif", "-t4"},
+                                           {"out.tif", "-t3"}}) {
         Planned p = plannedFor(output, switches);
         Magick::Image image = testimages::colourful(64, 48);
         largestBlockAskedFor();

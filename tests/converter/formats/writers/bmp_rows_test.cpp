@@ -81,7 +81,8 @@ TEST(BmpRows, AreTheCodersFileByteForByte) {
         {"one row", [] { return testimages::colourful(333, 1); }},
         // More rows than one band of the writer holds.
         {"many bands", [] { return testimages::colourful(1501, 900); }},
-        {"72 per inch", [] { return withDensity(testimages::colourful(37, 23), Magick::PixelsPerInchResolution, 72, 72); }},
+        {"72 per inch",
+         [] { return withDensity(testimages::colourful(37, 23), Magick::PixelsPerInchResolution, 72, 72); }},
         {"300 by 150 per inch",
          [] { return withDensity(testimages::colourful(37, 23), Magick::PixelsPerInchResolution, 300, 150); }},
         {"300 in no unit",

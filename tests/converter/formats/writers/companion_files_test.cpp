@@ -43,8 +43,8 @@ TEST_F(ConverterTest, AnErMapperOutputWithoutExtensionIsRefused) {
     makeImage("in.png");
     const Outcome o = kalvine({"@in.png", "@picture", "--m", "-."});
     EXPECT_EQ(o.status, 6);
-    EXPECT_EQ(o.err, "kalvine: " + named("picture") +
-                         ": has no extension to put beside it the file its format also writes\n");
+    EXPECT_EQ(o.err,
+              "kalvine: " + named("picture") + ": has no extension to put beside it the file its format also writes\n");
     EXPECT_EQ(strayFiles({"in.png"}), std::vector<std::string>{});
 }
 

@@ -89,8 +89,8 @@ TEST(WriterProgram, ItsFailureIsReportedWithItsMessage) {
 // a bidirectional control and bytes that are not UTF-8 shown as escapes.
 TEST(WriterProgram, ItsMessageIsEscaped) {
     try {
-        kalvine::runWriterProgram("/bin/sh", {"-c", "printf 'sh: \\033[2Jgone \\342\\200\\256dab \\377\\n' >&2; exit 1"},
-                                  "");
+        kalvine::runWriterProgram("/bin/sh",
+                                  {"-c", "printf 'sh: \\033[2Jgone \\342\\200\\256dab \\377\\n' >&2; exit 1"}, "");
         FAIL() << "no failure";
     } catch (const kalvine::Failure& f) {
         EXPECT_EQ(f.status(), kalvine::kExitFailure);
@@ -121,7 +121,8 @@ TEST(WriterProgram, DiesWithAConverterKilledOutrightAndRunsWithinItsLimits) {
         }
         ::_exit(0);
     }
-    const std::string children = "/proc/" + std::to_string(converter) + "/task/" + std::to_string(converter) + "/children";
+    const std::string children = "/proc/" + std::to_string(converter) + "/task/" + std::to_string(converter) +
+                                 "/children";
     pid_t program = 0;
     ASSERT_TRUE(eventually([&] {
         std::ifstream in(children);

@@ -86,7 +86,8 @@ Written bothWays(Magick::Image image, const std::string& output, const std::stri
 }
 
 std::uint32_t big32(const std::string& b, std::size_t at) {
-    return std::uint32_t(static_cast<unsigned char>(b[at])) << 24 | std::uint32_t(static_cast<unsigned char>(b[at + 1])) << 16 |
+    return std::uint32_t(static_cast<unsigned char>(b[at])) << 24 |
+           std::uint32_t(static_cast<unsigned char>(b[at + 1])) << 16 |
            std::uint32_t(static_cast<unsigned char>(b[at + 2])) << 8 | static_cast<unsigned char>(b[at + 3]);
 }
 
@@ -159,7 +160,8 @@ struct Kind {
 const Kind kKinds[] = {
     // About a mebibyte of rows: several bands on any number of threads.
     {"rgb", [] { return photo(700, 500); }},
-    {"rgba", [] {
+    {"rgba",
+     [] {
          Magick::Image i = photo(600, 400);
          i.type(Magick::TrueColorMatteType);
          i.modifyImage();
@@ -168,12 +170,14 @@ const Kind kKinds[] = {
          i.syncPixels();
          return i;
      }},
-    {"grey", [] {
+    {"grey",
+     [] {
          Magick::Image i = photo(900, 700);
          i.type(Magick::GrayscaleType);
          return i;
      }},
-    {"sixteen_bits", [] {
+    {"sixteen_bits",
+     [] {
          Magick::Image i = photo(400, 300, 16);
          i.modifyImage();
          Magick::PixelPacket* p = i.getPixels(0, 0, 400, 300);
@@ -181,14 +185,16 @@ const Kind kKinds[] = {
          i.syncPixels();
          return i;
      }},
-    {"palette", [] {
+    {"palette",
+     [] {
          Magick::Image i = photo(800, 600);
          i.quantizeColors(200);
          i.quantizeDither(false);
          i.quantize();
          return i;
      }},
-    {"black_and_white", [] {
+    {"black_and_white",
+     [] {
          Magick::Image i = photo(1200, 1000);
          i.type(Magick::BilevelType);
          return i;
@@ -231,8 +237,8 @@ TEST(OnCores, ATiffOfLzwIsTheCodersVeryFile) {
         for (const char* switches : {"-t1", "-t101"}) {
             const Written w = bothWays(kind.make(), "out.tif", switches, kind.name);
             EXPECT_TRUE(w.onCores) << kind.name << " " << switches;
-            EXPECT_TRUE(w.ours == w.coders) << kind.name << " " << switches << ": " << w.ours.size() << " bytes, not "
-                                            << w.coders.size();
+            EXPECT_TRUE(w.ours == w.coders)
+                << kind.name << " " << switches << ": " << w.ours.size() << " bytes, not " << w.coders.size();
         }
     }
     // The other compressions are the coder's to write.
