@@ -66,6 +66,7 @@ const Libtiff& libtiff() {
             !find(library, "TIFFDefaultStripSize", t.defaultStripSize) ||
             !find(library, "TIFFWriteScanline", t.writeScanline) ||
             !find(library, "TIFFWriteEncodedStrip", t.writeEncodedStrip) ||
+            !find(library, "TIFFWriteBufferSetup", t.writeBufferSetup) ||
             !find(library, "TIFFGetStrileByteCount", t.strileByteCount) ||
             !find(library, "TIFFGetStrileOffset", t.strileOffset) ||
             !find(library, "TIFFWriteDirectory", t.writeDirectory) || !find(library, "TIFFCleanup", t.cleanup) ||

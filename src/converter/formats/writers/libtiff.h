@@ -19,6 +19,7 @@ struct Libtiff {
     decltype(&TIFFDefaultStripSize) defaultStripSize;
     decltype(&TIFFWriteScanline) writeScanline;
     decltype(&TIFFWriteEncodedStrip) writeEncodedStrip;
+    decltype(&TIFFWriteBufferSetup) writeBufferSetup;
     decltype(&TIFFGetStrileByteCount) strileByteCount;
     decltype(&TIFFGetStrileOffset) strileOffset;
     decltype(&TIFFWriteDirectory) writeDirectory;

@@ -143,33 +143,6 @@ bool predictorFor(const Directory& d, unsigned& predictor) {
     return false;
 }
 
-std::string compressStrip(const Libtiff& t, const Directory& d, unsigned predictor, char* raw, std::size_t bytes) {
-    const std::size_t rowBytes = (std::size_t(d.width) * d.samples * d.bits + 7) / 8;
-    const auto rows = std::uint32_t(rowBytes ? bytes / rowBytes : 0);
-    TiffMemory memory;
-    memory.bytes.reserve(bytes / 2 + 1024);
-    TIFF* tiff = openTiffInMemory(t, memory);
-    if (!tiff) throw std::bad_alloc();
-    struct Cleanup {
-        const Libtiff& t;
-        TIFF* tiff;
-        ~Cleanup() { t.cleanup(tiff); }
-    } cleanup{t, tiff};
-    const bool set = t.setField(tiff, TIFFTAG_IMAGEWIDTH, d.width) && t.setField(tiff, TIFFTAG_IMAGELENGTH, rows) &&
-                     t.setField(tiff, TIFFTAG_BITSPERSAMPLE, d.bits) &&
-                     t.setField(tiff, TIFFTAG_SAMPLESPERPIXEL, d.samples) &&
-                     t.setField(tiff, TIFFTAG_PHOTOMETRIC, d.photometric) &&
-                     t.setField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
-                     t.setField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW) &&
-                     t.setField(tiff, TIFFTAG_PREDICTOR, predictor) && t.setField(tiff, TIFFTAG_ROWSPERSTRIP, rows);
-    if (!set || rows * rowBytes != bytes || t.writeEncodedStrip(tiff, 0, raw, tmsize_t(bytes)) < 0)
-        throw Failure(kExitFailure, "libtiff could not compress a strip of the TIFF" +
-                                        (TiffMessages::last().empty() ? std::string() : ": " + TiffMessages::last()));
-    const std::uint64_t at = t.strileOffset(tiff, 0), n = t.strileByteCount(tiff, 0);
-    if (at + n > memory.bytes.size()) throw Failure(kExitFailure, "libtiff lost a strip of the TIFF");
-    return memory.bytes.substr(std::size_t(at), std::size_t(n));
-}
-
 bool lzwDirectory(const std::string& b, const Directory& d, std::size_t at, std::uint32_t length, unsigned predictor,
                   const std::vector<std::uint32_t>& offsets, const std::vector<std::uint32_t>& counts,
                   std::string& out) {

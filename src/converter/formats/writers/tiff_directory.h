@@ -1,8 +1,7 @@
 // The TIFF files the library's coder writes, as libtiff lays them out (a
 // header, the strips one after another, the one directory after them and
-// its values after it): read, their strips compressed by libtiff's LZW, and
-// their directory laid out again for other strips (tiff_parallel.cpp,
-// tiff_rows.cpp).
+// its values after it): read, and their directory laid out again for other
+// strips (tiff_parallel.cpp, tiff_rows.cpp; the strips: tiff_strip.h).
 #pragma once
 
 #include "converter/formats/writers/libtiff.h"
@@ -44,11 +43,6 @@ bool readDirectory(const std::string& file, Directory& d);
 // The coder's predictor for LZW: horizontal for 8 and 16 bits of grey or
 // colour, none for a palette; false for any other kind of image.
 bool predictorFor(const Directory& d, unsigned& predictor);
-
-// A strip of the directory's image, its raw rows in, compressed by
-// libtiff's LZW with the predictor (the coder's very bytes), which works on
-// the rows themselves. Throws Failure.
-std::string compressStrip(const Libtiff& t, const Directory& d, unsigned predictor, char* rows, std::size_t bytes);
 
 // The directory of `file` at `at` (even) for an LZW file of these strips,
 // and its values after it as libtiff lays them: in the order they lie in

@@ -9,6 +9,7 @@
 #include "converter/formats/writers/writers.h"
 
 #include "converter/formats/writers/tiff_directory.h"
+#include "converter/formats/writers/tiff_strip.h"
 #include "converter/system/failure.h"
 #include "converter/system/ordered_work.h"
 #include "converter/system/parallel_rows.h"
@@ -58,20 +59,27 @@ bool streamTiffOnCores(Magick::Image& image, int fd) {
     {
         // No more threads than strips: one strip is compressed here.
         const unsigned workers = strips > 1 ? unsigned(std::min<std::size_t>(threads, strips)) : 0;
+        BufferPool buffers;  // the compressed strips': before the threads that use it
         OrderedWork work(workers, 2 * std::size_t(threads) + 2);
         for (std::size_t i = 0; i < strips; ++i) {
-            auto strip = std::make_shared<std::string>();
+            struct Piece {
+                std::shared_ptr<Buffer> compressed;
+                std::string_view strip;
+            };
+            auto piece = std::make_shared<Piece>();
             work.add(
-                [&, i, strip] {
+                [&, i, piece] {
                     // The predictor works on the rows: each strip's own, which nothing reads again.
-                    *strip = compressStrip(t, d, predictor, file.bytes.data() + d.stripOffsets[i], d.stripCounts[i]);
+                    piece->compressed = buffers.take();
+                    piece->strip = compressStrip(t, d, predictor, file.bytes.data() + d.stripOffsets[i],
+                                                 d.stripCounts[i], *piece->compressed);
                 },
-                [&, i, strip] {
+                [&, i, piece] {
                     offsets[i] = std::uint32_t(at);
-                    counts[i] = std::uint32_t(strip->size());
-                    if (!writeAll(fd, *strip)) fail();
-                    at += strip->size();
-                    *strip = {};
+                    counts[i] = std::uint32_t(piece->strip.size());
+                    if (!writeAll(fd, piece->strip)) fail();
+                    at += piece->strip.size();
+                    buffers.give(std::move(piece->compressed));
                 });
         }
         work.finish();

@@ -8,6 +8,7 @@
 #include "converter/formats/writers/writers.h"
 
 #include "converter/formats/writers/tiff_directory.h"
+#include "converter/formats/writers/tiff_strip.h"
 #include "converter/system/failure.h"
 #include "converter/system/ordered_work.h"
 #include "converter/system/parallel_rows.h"
@@ -43,7 +44,8 @@ struct TiffRowWriter::State {
     unsigned predictor = 0;
     int fd = -1;
     std::size_t height = 0, rowsPerStrip = 0, rowBytes = 0, rows = 0, at = 8;
-    std::shared_ptr<std::string> strip;
+    std::shared_ptr<Buffer> strip;  // its rows as they come
+    BufferPool buffers;             // the strips' rows and their compressed bytes
     std::vector<std::uint32_t> offsets, counts;
     std::optional<TiffMessages> messages;
     std::optional<OrderedWork> work;  // last: its threads end before what they use
@@ -87,21 +89,31 @@ TiffRowWriter::~TiffRowWriter() = default;
 
 void TiffRowWriter::sendStrip() {
     State& s = *state_;
-    std::shared_ptr<std::string> strip = std::move(s.strip);
-    auto compressed = std::make_shared<std::string>();
+    // The rows go back to the pool once compressed, the compressed bytes
+    // once written: a buffer is out only while it is needed.
+    struct Piece {
+        std::shared_ptr<Buffer> rows, compressed;
+        std::string_view strip;
+    };
+    auto piece = std::make_shared<Piece>();
+    piece->rows = std::move(s.strip);
     const std::size_t index = s.offsets.size();
     s.offsets.push_back(0);
     s.counts.push_back(0);
     s.work->add(
-        [&s, strip, compressed] {
-            *compressed = tiff::compressStrip(*s.t, s.d, s.predictor, strip->data(), strip->size());
+        [&s, piece] {
+            piece->compressed = s.buffers.take();
+            piece->strip = tiff::compressStrip(*s.t, s.d, s.predictor, piece->rows->data.get(), piece->rows->size,
+                                               *piece->compressed);
+            s.buffers.give(std::move(piece->rows));
         },
-        [&s, compressed, index] {
+        [&s, piece, index] {
             s.offsets[index] = std::uint32_t(s.at);
-            s.counts[index] = std::uint32_t(compressed->size());
-            if (!writeAll(s.fd, *compressed)) writeFailed();
-            s.at += compressed->size();
+            s.counts[index] = std::uint32_t(piece->strip.size());
+            if (!writeAll(s.fd, piece->strip)) writeFailed();
+            s.at += piece->strip.size();
             if (s.at > 0xFFFFFFF0u) throw Failure(kExitOutputError, "too large for a TIFF file of 4 GB");
+            s.buffers.give(std::move(piece->compressed));
         });
 }
 
@@ -109,16 +121,16 @@ void TiffRowWriter::write(const unsigned char* row) {
     State& s = *state_;
     noteGreys(row);
     if (!s.strip) {
-        s.strip = std::make_shared<std::string>();
+        s.strip = s.buffers.take();
         s.strip->reserve(s.rowsPerStrip * s.rowBytes);
     }
-    s.strip->append(reinterpret_cast<const char*>(row), s.rowBytes);
+    s.strip->append(row, s.rowBytes);
     if (++s.rows % s.rowsPerStrip == 0 || s.rows == s.height) sendStrip();
 }
 
 void TiffRowWriter::finish() {
     State& s = *state_;
-    if (s.strip && !s.strip->empty()) sendStrip();
+    if (s.strip && s.strip->size > 0) sendStrip();
     s.work->finish();
     // The directory on a word's edge after the strips, as libtiff places it.
     std::string tail;
