@@ -46,6 +46,19 @@ Magick::Image colourful(std::size_t w, std::size_t h) {
     });
 }
 
+Magick::Image noise(std::size_t w, std::size_t h) {
+    return painted(w, h, [](std::size_t x, std::size_t y) {
+        const auto sample = [&](std::uint32_t channel) {
+            std::uint32_t v = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ channel * 83492791u;
+            v ^= v >> 13;
+            v *= 0x5bd1e995u;
+            v ^= v >> 15;
+            return float(v & 255u);
+        };
+        return Rgb{sample(1), sample(2), sample(3)};
+    });
+}
+
 Rgb pixel(const Magick::Image& image, std::size_t x, std::size_t y) {
     const Magick::PixelPacket* p = image.getConstPixels(ssize_t(x), ssize_t(y), 1, 1);
     const float s = 255.0f / kalvine::quantumRange;

@@ -6,6 +6,7 @@
 
 #include <Magick++.h>
 
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -23,6 +24,10 @@ Magick::Image solid(std::size_t w, std::size_t h, Rgb c);
 
 // Red across, green down, blue along the diagonal: many distinct colours.
 Magick::Image colourful(std::size_t w, std::size_t h);
+
+// Samples of no pattern (a hash of x, y and the channel): LZW and deflate
+// make them larger, not smaller.
+Magick::Image noise(std::size_t w, std::size_t h);
 
 Rgb pixel(const Magick::Image& image, std::size_t x, std::size_t y);
 

@@ -100,9 +100,11 @@ TEST_F(Streamed, WritesTheLibrarysVeryFile) {
     palette.quantizeColors(60);
     palette.quantize();
     palette.write(path("palette.png"));
+    // Samples of no pattern in two strips, each larger compressed than its rows.
+    testimages::noise(700, 500).write(path("noise.png"));
 
-    const char* inputs[] = {"full.jpg",     "half.jpg",   "across.jpg", "grey.jpg", "progressive.jpg",
-                            "restarts.jpg", "marked.jpg", "colour.png", "grey.png", "palette.png"};
+    const char* inputs[] = {"full.jpg",   "half.jpg",   "across.jpg", "grey.jpg",    "progressive.jpg", "restarts.jpg",
+                            "marked.jpg", "colour.png", "grey.png",   "palette.png", "noise.png"};
     const char* switches[] = {
         "-jh75",
         "-j75",

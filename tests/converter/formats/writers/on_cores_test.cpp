@@ -199,6 +199,7 @@ const Kind kKinds[] = {
          i.type(Magick::BilevelType);
          return i;
      }},
+    {"noise", [] { return testimages::noise(700, 600); }},
     // Rows longer than the 32 KiB a band's dictionary holds, and rows of one pixel.
     {"wide", [] { return photo(12000, 30); }},
     {"one_column", [] { return photo(1, 16000); }, false},
