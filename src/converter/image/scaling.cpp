@@ -52,10 +52,6 @@ std::size_t toPixels(Offset offset, double dpi) {
     return offset.value;
 }
 
-namespace {
-
-std::size_t atLeastOne(double v) { return std::max<std::size_t>(1, std::size_t(std::lround(v))); }
-
 Magick::FilterTypes filterOf(ScaleType f) {
     switch (f) {
     case ScaleType::NearestNeighbour:
@@ -69,6 +65,10 @@ Magick::FilterTypes filterOf(ScaleType f) {
     }
     return Magick::PointFilter;
 }
+
+namespace {
+
+std::size_t atLeastOne(double v) { return std::max<std::size_t>(1, std::size_t(std::lround(v))); }
 
 void resizeTo(Magick::Image& image, std::size_t w, std::size_t h, ScaleType f) {
     if (w == image.columns() && h == image.rows()) return;

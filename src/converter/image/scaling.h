@@ -38,6 +38,9 @@ Size scaledSize(Size from, Resolution dpi, const AxisScale& x, const AxisScale& 
 std::size_t toPixels(unsigned value, SizeUnit unit, double dpi, std::size_t current);
 std::size_t toPixels(Offset offset, double dpi);
 
+// The library's filter for a scaling type.
+Magick::FilterTypes filterOf(ScaleType f);
+
 using Warn = std::function<void(const std::string&)>;
 
 // Resizes to `scaledSize` of `from` (the image's size in its file, when it

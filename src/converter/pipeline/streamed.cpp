@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -62,18 +63,6 @@ std::string signatureCoder(std::string_view bytes) {
     if (bytes.size() > 3 && bytes.substr(0, 3) == "\xFF\xD8\xFF") return "JPEG";
     if (bytes.size() > 8 && bytes.substr(0, 8) == "\x89PNG\r\n\x1a\n") return "PNG";
     return {};
-}
-
-Magick::FilterTypes filterOf(ScaleType t) {
-    return t == ScaleType::Linear     ? Magick::TriangleFilter
-           : t == ScaleType::Lanczos2 ? Magick::Lanczos2Filter
-                                      : Magick::LanczosFilter;
-}
-
-// The library's 16-bit sample made 8 bits again, as its coders do.
-inline unsigned char toByte(MagickCore::Quantum q) {
-    const unsigned v = unsigned(q) + 128u;
-    return static_cast<unsigned char>((v - (v >> 8)) >> 8);
 }
 
 // The decoder on a thread of its own, filling the ring with its rows.
@@ -154,6 +143,17 @@ void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t wid
     const std::size_t capacity = std::min(rows.height(), under * (threads + 2) + 16);
     RowRing ring(rows.rowBytes(RowLayout::Bgrx), capacity);
     Decoding decoding(rows, ring);
+    // After a failure no band is written and no row let go: the rows stop,
+    // so that neither a band waiting for rows past the ring's room nor the
+    // decoder waiting for room waits for ever.
+    const auto stopOnFailure = [&ring](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            ring.stopUsing();
+            throw;
+        }
+    };
     {
         OrderedWork work(threads, waiting);
         for (std::size_t y0 = 0; y0 < height; y0 += band) {
@@ -161,29 +161,35 @@ void scaleRows(DecodedRows& rows, const RowResampler& resampler, std::size_t wid
             auto out = std::make_shared<std::vector<unsigned char>>((y1 - y0) * width * channels);
             work.add(
                 [&, y0, y1, out] {
-                    // Once, for the band's last row: the thread then works without
-                    // waiting, on the rows made the library's pixels here, on the
-                    // cores (the decoder's thread has enough to do).
-                    const std::size_t first = resampler.firstRow(y0), end = resampler.endRow(y1 - 1);
-                    ring.row(end - 1);
-                    std::vector<MagickCore::PixelPacket> pixels((end - first) * rows.width());
-                    for (std::size_t s = first; s < end; ++s)
-                        widen(ring.row(s), pixels.data() + (s - first) * rows.width(), rows.width());
-                    resampler.rows(
-                        y0, y1, [&](std::size_t s) { return pixels.data() + (s - first) * rows.width(); },
-                        [&, y0, out](std::size_t y, const MagickCore::PixelPacket* p) {
-                            unsigned char* o = out->data() + (y - y0) * width * channels;
-                            if (channels == 1)
-                                for (std::size_t x = 0; x < width; ++x) o[x] = toByte(p[x].red);
-                            else
-                                for (std::size_t x = 0; x < width; ++x)
-                                    o[3 * x] = toByte(p[x].red), o[3 * x + 1] = toByte(p[x].green),
-                                          o[3 * x + 2] = toByte(p[x].blue);
-                        });
+                    stopOnFailure([&] {
+                        // Once, for the band's last row: the thread then works without
+                        // waiting, on the rows made the library's pixels here, on the
+                        // cores (the decoder's thread has enough to do).
+                        const std::size_t first = resampler.firstRow(y0), end = resampler.endRow(y1 - 1);
+                        ring.row(end - 1);
+                        std::vector<MagickCore::PixelPacket> pixels((end - first) * rows.width());
+                        for (std::size_t s = first; s < end; ++s)
+                            widen(ring.row(s), pixels.data() + (s - first) * rows.width(), rows.width());
+                        resampler.rows(
+                            y0, y1, [&](std::size_t s) { return pixels.data() + (s - first) * rows.width(); },
+                            [&, y0, out](std::size_t y, const MagickCore::PixelPacket* p) {
+                                unsigned char* o = out->data() + (y - y0) * width * channels;
+                                if (channels == 1)
+                                    for (std::size_t x = 0; x < width; ++x)
+                                        o[x] = MagickCore::ScaleQuantumToChar(p[x].red);
+                                else
+                                    for (std::size_t x = 0; x < width; ++x)
+                                        o[3 * x] = MagickCore::ScaleQuantumToChar(p[x].red),
+                                              o[3 * x + 1] = MagickCore::ScaleQuantumToChar(p[x].green),
+                                              o[3 * x + 2] = MagickCore::ScaleQuantumToChar(p[x].blue);
+                            });
+                    });
                 },
                 [&, y0, y1, out] {
-                    for (std::size_t y = y0; y < y1; ++y) writer.write(out->data() + (y - y0) * width * channels);
-                    ring.release(y1 < height ? resampler.firstRow(y1) : rows.height());
+                    stopOnFailure([&] {
+                        for (std::size_t y = y0; y < y1; ++y) writer.write(out->data() + (y - y0) * width * channels);
+                        ring.release(y1 < height ? resampler.firstRow(y1) : rows.height());
+                    });
                 });
         }
         try {
