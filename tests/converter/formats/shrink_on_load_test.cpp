@@ -5,6 +5,7 @@
 #include "converter/command/parser.h"
 #include "converter/formats/input.h"
 #include "converter/pipeline/operations.h"
+#include "support/files.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>
@@ -38,13 +39,6 @@ std::string photoJpeg(std::size_t w, std::size_t h) {
     return path;
 }
 
-std::string bytesOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 double rmsDifference(const Magick::Image& a, const Magick::Image& b) {
     double sum = 0;
     for (std::size_t y = 0; y < a.rows(); ++y)
@@ -59,7 +53,7 @@ double rmsDifference(const Magick::Image& a, const Magick::Image& b) {
 
 TEST(ShrinkOnLoad, TheDecoderScalesOnlyWhereTheFilterKeepsAFactorTwo) {
     const std::string jpeg = photoJpeg(800, 600);
-    const std::string bytes = bytesOf(jpeg);
+    const std::string bytes = test::readFile(jpeg);
     const Magick::Blob file(bytes.data(), bytes.size());
     struct Case {
         const char* switches;

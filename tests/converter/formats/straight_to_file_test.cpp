@@ -3,6 +3,7 @@
 #include "converter/command/parser.h"
 #include "converter/formats/formats.h"
 #include "converter/system/failure.h"
+#include "support/files.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +33,6 @@ Planned plannedFor(const std::string& output, const std::string& format) {
     return p;
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 }  // namespace
 
 TEST(StraightToFile, WritesTheBytesTheCoderGivesInMemory) {
@@ -66,7 +60,7 @@ TEST(StraightToFile, WritesTheBytesTheCoderGivesInMemory) {
         writeImageToFile(straight, p.plan, fd, report);
         ::close(fd);
         ASSERT_FALSE(bytes.empty()) << c.format;
-        EXPECT_EQ(fileBytes(path), bytes) << c.output << " " << c.format;
+        EXPECT_EQ(test::readFile(path), bytes) << c.output << " " << c.format;
     }
 }
 

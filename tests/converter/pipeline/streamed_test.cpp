@@ -3,6 +3,7 @@
 // every other file goes the library's way, which says what is wrong with it.
 #include "converter/pipeline/streamed.h"
 #include "converter_fixture.h"
+#include "support/files.h"
 #include "test_images.h"
 
 #include <filesystem>
@@ -22,11 +23,6 @@ Magick::Image photo(std::size_t w, std::size_t h) {
     });
     image.depth(8);
     return image;
-}
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class Streamed : public ConverterTest {
@@ -88,7 +84,7 @@ TEST_F(Streamed, WritesTheLibrarysVeryFile) {
     marked.density(Magick::Geometry(300, 300));
     const char* profile = "/usr/share/color/icc/ghostscript/srgb.icc";
     if (fs::exists(profile)) {
-        const std::string icc = readAll(profile);
+        const std::string icc = test::readFile(profile);
         marked.profile("ICC", Magick::Blob(icc.data(), icc.size()));
     }
     jpeg("marked.jpg", marked);

@@ -4,6 +4,7 @@
 #include "converter/command/parser.h"
 #include "converter/formats/formats.h"
 #include "converter/formats/writers/writers.h"
+#include "support/files.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,6 @@
 using namespace kalvine;
 
 namespace {
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Written {
     bool streamed = false;
@@ -50,7 +44,7 @@ Written bothWays(Magick::Image image, const std::string& switches = "-w0") {
     EXPECT_GE(fd, 0);
     w.streamed = streamBmp24(copy, fd);
     ::close(fd);
-    w.ours = fileBytes(path);
+    w.ours = test::readFile(path);
     return w;
 }
 

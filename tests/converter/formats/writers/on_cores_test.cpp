@@ -6,6 +6,7 @@
 #include "converter/formats/formats.h"
 #include "converter/formats/writers/writers.h"
 #include "outside_readers.h"
+#include "support/files.h"
 #include "test_images.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,6 @@
 using namespace kalvine;
 
 namespace {
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The conversion may use this many threads while it lives.
 class Threads {
@@ -73,14 +67,14 @@ Written bothWays(Magick::Image image, const std::string& output, const std::stri
         writeImageToFile(image, plan, fd, report);
     }
     ::close(fd);
-    w.coders = fileBytes(coders);
+    w.coders = test::readFile(coders);
     w.path = file("ours");
     fd = ::open(w.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     EXPECT_GE(fd, 0);
     const Threads threads(4);
     w.onCores = plan.stream && plan.stream(copy, fd);
     ::close(fd);
-    w.ours = fileBytes(w.path);
+    w.ours = test::readFile(w.path);
     w.codersPath = coders;
     return w;
 }
