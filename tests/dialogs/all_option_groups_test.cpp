@@ -1,6 +1,7 @@
 // Every option group set through its dialog in one session,
 // then the command line holds every piece in its fixed place.
 #include "resources/control_ids.h"
+#include "support/option_road.h"
 #include "support/scripted_driver.h"
 
 #include <gtest/gtest.h>
@@ -91,51 +92,50 @@ void typeNames(ScriptedDriver& s) {
     s.type(main::InputFile, "*.GIF").type(main::OutputFile, "OUT.GIF").type(main::AdditionalOptions, "--X 1");
 }
 
-int road(ScriptedDriver& s, const std::function<void(ScriptedDriver&)>& body) {
-    test::freshSettingsDir();
-    return test::runInMainDialog(s, body);
-}
-
 // The palette switch stands between the names, and the Output group adds no fragment.
 TEST(AllOptionGroups, EveryGroupWithThePaletteSwitch) {
     ScriptedDriver s;
-    EXPECT_EQ(road(s,
-                   [](ScriptedDriver& s) {
-                       typeNames(s);
-                       setOutput(s, " -L");
-                       setGeneral(s);
-                       setColour(s);
-                       setScaling(s);
-                       setViewing(s);
-                       s.expect([&] {
-                           EXPECT_TRUE(s.messageBoxes.empty());
-                           EXPECT_EQ(s.activeCaption(), "Kalvine Command");
-                           EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- *.GIF -L OUT.GIF" + kGeneral + kColour +
-                                                                    kScaling + kViewing + " --X 1");
-                       });
-                   }),
+    EXPECT_EQ(test::mainDialogRoad(s,
+                                   [](ScriptedDriver& s) {
+                                       typeNames(s);
+                                       setOutput(s, " -L");
+                                       setGeneral(s);
+                                       setColour(s);
+                                       setScaling(s);
+                                       setViewing(s);
+                                       s.expect([&] {
+                                           EXPECT_TRUE(s.messageBoxes.empty());
+                                           EXPECT_EQ(s.activeCaption(), "Kalvine Command");
+                                           EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- *.GIF -L OUT.GIF" +
+                                                                                    kGeneral + kColour + kScaling +
+                                                                                    kViewing + " --X 1");
+                                       });
+                                   }),
               0);
 }
 
 // Set in the reverse of the group order: the line keeps the group order.
 TEST(AllOptionGroups, EveryGroupWithAnOutputFormatInReverseOrder) {
     ScriptedDriver s;
-    EXPECT_EQ(road(s,
-                   [](ScriptedDriver& s) {
-                       setViewing(s);
-                       setScaling(s);
-                       setColour(s);
-                       setGeneral(s);
-                       setOutput(s, " -j");
-                       typeNames(s);
-                       s.expect([&] {
-                           EXPECT_TRUE(s.messageBoxes.empty());
-                           EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- *.GIF OUT.GIF -j32" + kGeneral +
-                                                                    kColour + kScaling + kViewing + " --X 1");
-                       });
-                       // The main dialog's Clear takes every group back out.
-                       s.click(common::Clear).expect([&] { EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE"); });
-                   }),
+    EXPECT_EQ(test::mainDialogRoad(s,
+                                   [](ScriptedDriver& s) {
+                                       setViewing(s);
+                                       setScaling(s);
+                                       setColour(s);
+                                       setGeneral(s);
+                                       setOutput(s, " -j");
+                                       typeNames(s);
+                                       s.expect([&] {
+                                           EXPECT_TRUE(s.messageBoxes.empty());
+                                           EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE -- *.GIF OUT.GIF -j32" +
+                                                                                    kGeneral + kColour + kScaling +
+                                                                                    kViewing + " --X 1");
+                                       });
+                                       // The main dialog's Clear takes every group back out.
+                                       s.click(common::Clear).expect([&] {
+                                           EXPECT_EQ(s.text(main::CommandLine), "KALVINE.EXE");
+                                       });
+                                   }),
               0);
 }
 

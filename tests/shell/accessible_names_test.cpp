@@ -18,19 +18,6 @@ using namespace win;
 
 namespace {
 
-// A driver whose dialog font is of another size.
-class FontDriver : public test::ScriptedDriver {
-public:
-    FontDriver(int x, int y) : x_(x), y_(y) {}
-    void dialogBaseUnits(int& x, int& y) override {
-        x = x_;
-        y = y_;
-    }
-
-private:
-    int x_, y_;
-};
-
 void expectNames(test::ScriptedDriver& s, const char* templateName, const std::string& font) {
     std::span<const test::names::Seen> expected;
     for (const test::names::DialogNames& d : test::names::kDialogs)
@@ -73,7 +60,9 @@ TEST(AccessibleNames, EveryControlOfEveryDialogIsNamedAtEveryFontSize) {
         {main::ScalingOptions, "SCALOPTDLG"}, {main::ViewingOptions, "VIEWOPTDLG"},
     };
     for (const Font& font : fonts) {
-        FontDriver s(font.x, font.y);
+        test::ScriptedDriver s;
+        s.fontBaseX = font.x;
+        s.fontBaseY = font.y;
         s.menu(menu::RunConverter).expect([&] { expectNames(s, "MAINDLG", font.name); });
         for (const OptionDialog& o : options)
             s.click(o.button).expect([&] { expectNames(s, o.templateName, font.name); }).click(IDOK);

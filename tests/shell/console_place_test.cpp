@@ -76,19 +76,6 @@ TEST(ConsolePlace, ItLiesBesideTheMainDialogWhereThereIsRoomElseWholeOnTheWorkAr
     }
 }
 
-// A driver whose dialog font is of another size.
-class FontDriver : public ScriptedDriver {
-public:
-    FontDriver(int x, int y) : x_(x), y_(y) {}
-    void dialogBaseUnits(int& x, int& y) override {
-        x = x_;
-        y = y_;
-    }
-
-private:
-    int x_, y_;
-};
-
 RECT rectIn(HWND dialog, int id) {
     RECT r = rectOf(getDlgItem(dialog, id));
     POINT a{r.left, r.top}, b{r.right, r.bottom};
@@ -119,9 +106,10 @@ TEST(ConsolePlace, ItFitsTheWorkAreaWithEveryControlInIt) {
                                                        "': 16x12, 0.01 s\"\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        test::freshSettingsDir();
-        std::ofstream(test::settingsFilePath()) << "[KV]\nPath=" << converter << "\n";
-        FontDriver s(c.baseX, c.baseY);
+        test::useConverter(converter);
+        ScriptedDriver s;
+        s.fontBaseX = c.baseX;
+        s.fontBaseY = c.baseY;
         s.setReallyStartPrograms(true);
         s.screenWorkArea = c.workArea;
         ImageFile picture;

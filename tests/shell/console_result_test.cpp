@@ -21,11 +21,6 @@ namespace {
 
 const std::string kKalvine = std::string(VIVIRO_BUILD_DIR) + "/kalvine";
 
-void useConverter(const std::string& path) {
-    test::freshSettingsDir();
-    std::ofstream(test::settingsFilePath()) << "[KV]\nPath=" << path << "\n";
-}
-
 // A binary PPM of 16 x 12 pixels, red above and blue below.
 void writePpm(const fs::path& path) {
     std::string bytes = "P6\n16 12\n255\n";
@@ -52,7 +47,7 @@ TEST(ConsoleResult, AFinishedRunShowsTheOutputsAndTheInputsSizesAndItsPicture) {
     test::StandInDir dir;
     const fs::path in = dir.path() / "photo.ppm";
     writePpm(in);
-    useConverter(kKalvine);
+    test::useConverter(kKalvine);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     // The converter gives the output its extension: the console finds it by the converter's line.
@@ -93,7 +88,7 @@ TEST(ConsoleResult, ThePictureComesWhenItHasBeenReadAndTheConsoleGoesOnMeanwhile
     test::StandInDir dir;
     const fs::path in = dir.path() / "photo.ppm";
     writePpm(in);
-    useConverter(kKalvine);
+    test::useConverter(kKalvine);
     struct Case {
         const char* what;
         bool readable;      // what the picture's read makes of it
@@ -144,7 +139,7 @@ TEST(ConsoleResult, AConsoleClosedWhileItsPictureIsReadDropsTheReadAndItsLateAns
     test::StandInDir dir;
     const fs::path in = dir.path() / "photo.ppm";
     writePpm(in);
-    useConverter(kKalvine);
+    test::useConverter(kKalvine);
     const std::string first = (dir.path() / "first.gif").string(), second = (dir.path() / "second.gif").string();
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
@@ -179,7 +174,7 @@ TEST(ConsoleResult, AFormatTheReadersDoNotReadIsToldInAShortLine) {
     test::StandInDir dir;
     const fs::path in = dir.path() / "photo.ppm";
     writePpm(in);
-    useConverter(kKalvine);
+    test::useConverter(kKalvine);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     const std::string out = (dir.path() / "out.pcx").string();
@@ -214,7 +209,7 @@ TEST(ConsoleResult, ARunThatFailedOrWasStoppedShowsNoResult) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        useConverter(c.converter);
+        test::useConverter(c.converter);
         ScriptedDriver s;
         s.setReallyStartPrograms(true);
         s.imageFiles[out] = ImageFile{true, 16, 12, Bitmap{1, 1, {0}}, ""};
@@ -234,7 +229,7 @@ TEST(ConsoleResult, ABatchShowsItsProgressFullAtTheEndWithTheFailuresCounted) {
     fs::create_directories(dir.path() / "out");
     for (const char* name : {"a.ppm", "b.ppm", "c.ppm"}) writePpm(dir.path() / "in" / name);
     std::ofstream(dir.path() / "in" / "d.ppm") << "P6 not really";
-    useConverter(kKalvine);
+    test::useConverter(kKalvine);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     s.menu(menu::RunConverter)
@@ -263,10 +258,10 @@ TEST(ConsoleResult, ABatchShowsItsProgressFullAtTheEndWithTheFailuresCounted) {
 TEST(ConsoleResult, AStoppedBatchShowsHowFarItGot) {
     test::StandInDir dir;
     // A converter's report of a batch that goes on until it is stopped.
-    useConverter(dir.script("batch",
-                            "echo '[0/5] 5 files match *.gif'\necho '[1/5] a.gif -> a.bmp: 1x1, 0.01 s'\n"
-                            "echo 'kalvine: [2/5] b.gif: damaged'\necho started\n"
-                            "while :; do sleep 1; done\n"));
+    test::useConverter(dir.script("batch",
+                                  "echo '[0/5] 5 files match *.gif'\necho '[1/5] a.gif -> a.bmp: 1x1, 0.01 s'\n"
+                                  "echo 'kalvine: [2/5] b.gif: damaged'\necho started\n"
+                                  "while :; do sleep 1; done\n"));
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     s.menu(menu::RunConverter).click(main::GeneralOptions).click(general::Wildcard).click(IDOK);
@@ -291,9 +286,9 @@ TEST(ConsoleResult, AStoppedBatchShowsHowFarItGot) {
 // output holds that looks like a batch's report.
 TEST(ConsoleResult, OnlyAWildcardRunShowsABar) {
     test::StandInDir dir;
-    useConverter(dir.script("report",
-                            "echo '[0/2] 2 files match *.gif'\necho '[1/2] a.gif -> a.bmp: 1x1, 0.01 s'\n"
-                            "echo '[2/2] b.gif -> b.bmp: 1x1, 0.01 s'\n"));
+    test::useConverter(dir.script("report",
+                                  "echo '[0/2] 2 files match *.gif'\necho '[1/2] a.gif -> a.bmp: 1x1, 0.01 s'\n"
+                                  "echo '[2/2] b.gif -> b.bmp: 1x1, 0.01 s'\n"));
     for (const bool wildcard : {false, true}) {
         SCOPED_TRACE(wildcard ? "Wildcard on" : "Wildcard off");
         ScriptedDriver s;

@@ -27,11 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void useConverter(const std::string& path) {
-    test::freshSettingsDir();
-    std::ofstream(test::settingsFilePath()) << "[KV]\nPath=" << path << "\n";
-}
-
 ScriptedDriver& openMainDialog(ScriptedDriver& s) {
     return s.menu(menu::RunConverter).replaceText(main::InputFile, "IN.GIF");
 }
@@ -91,7 +86,7 @@ const ProgramRun& runOf(const ScriptedDriver& s, size_t console) {
 TEST(ConsoleRunEnds, ALogThatCannotBeWrittenOnIsSaidAndTheOutputStillShown) {
     test::StandInDir dir;
     const std::string converter = dir.script("prints", linesBody(300, "a line") + "echo the end\n");
-    useConverter(converter);
+    test::useConverter(converter);
     // The keeper inherits a limit on the size of the files it writes; the
     // program itself is held to it only while it starts the run.
     constexpr rlim_t kLimit = 4096;
@@ -137,7 +132,7 @@ TEST(ConsoleRunEnds, ALogThatCannotBeWrittenOnIsSaidAndTheOutputStillShown) {
 TEST(ConsoleRunEnds, ALogFolderThatCannotBeMadeStopsNoRun) {
     test::StandInDir dir;
     const std::string converter = dir.script("prints", test::kEndingStandIns[0].body);
-    useConverter(converter);
+    test::useConverter(converter);
     // The state directory is a file: nothing can be made in it, not even by root.
     const fs::path blocked = dir.path() / "state-file";
     test::writeFile(blocked, "");
@@ -165,7 +160,7 @@ TEST(ConsoleRunEnds, AKeeperThatEndsEarlyIsSaidAndTheConversionFinishes) {
     const std::string converter = dir.script("waits", "echo started\nwhile [ ! -e '" + flag +
                                                           "' ]; do sleep 0.05; done\n" + linesBody(4000, "after") +
                                                           "echo the end\n");
-    useConverter(converter);
+    test::useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     openMainDialog(s).click(main::Execute).waitForConsoleText(0, "started\n").expect([&] {
@@ -206,7 +201,7 @@ TEST(ConsoleRunEnds, StopReachesWhatTheConverterLeftRunning) {
         const std::string pidFile = (dir.path() / "pid").string();
         const std::string converter = dir.script("leaves", std::string("sleep 300") + c.redirect + " &\necho $! > '" +
                                                                pidFile + "'\necho started\n");
-        useConverter(converter);
+        test::useConverter(converter);
         ScriptedDriver s;
         s.setReallyStartPrograms(true);
         pid_t left = 0;
@@ -241,7 +236,7 @@ TEST(ConsoleRunEnds, ALongLineIsBrokenAfterABlank) {
         dir.script("long",
                    "printf 'times: '\ni=0; while [ $i -lt 150 ]; do printf '0.10 s, '; i=$((i+1)); done\necho\n"
                    "i=0; while [ $i -lt 1200 ]; do printf x; i=$((i+1)); done\necho\n");
-    useConverter(converter);
+    test::useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     openMainDialog(s).click(main::Execute).waitForRuns().expect([&] {

@@ -30,11 +30,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // Sets the converter path in a fresh settings file.
-void useConverter(const std::string& path) {
-    test::freshSettingsDir();
-    std::ofstream(test::settingsFilePath()) << "[KV]\nPath=" << path << "\n";
-}
-
 // Opens the main dialog, types IN.GIF as the input and presses Execute.
 ScriptedDriver& executeOnInput(ScriptedDriver& s) {
     return s.menu(menu::RunConverter).replaceText(main::InputFile, "IN.GIF").click(main::Execute);
@@ -64,7 +59,7 @@ TEST(Console, ShowsTheCommandLineTheOutputAndHowTheRunEnded) {
     for (const test::StandIn& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string converter = dir.script(c.name, c.body);
-        useConverter(converter);
+        test::useConverter(converter);
         ScriptedDriver s;
         s.setReallyStartPrograms(true);
         executeOnInput(s);
@@ -86,7 +81,7 @@ TEST(Console, SaysWhyAConverterCouldNotBeStarted) {
     test::StandInDir dir;
     for (const test::Unstartable& c : test::unstartables(dir)) {
         SCOPED_TRACE(c.what);
-        useConverter(c.path);
+        test::useConverter(c.path);
         ScriptedDriver s;
         s.setReallyStartPrograms(true);
         executeOnInput(s).expect([&] {
@@ -100,7 +95,7 @@ TEST(Console, SaysWhyAConverterCouldNotBeStarted) {
         EXPECT_TRUE(logsIn(programRunLogDirectory()).empty()) << "nothing ran, no log is kept";
     }
     // A name without a '/' that is found nowhere.
-    useConverter("KALVINE-NOWHERE.EXE");
+    test::useConverter("KALVINE-NOWHERE.EXE");
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     executeOnInput(s).expect([&] {
@@ -117,7 +112,7 @@ TEST(Console, SaysWhyAConverterCouldNotBeStarted) {
 TEST(Console, KeepsTheLastMebibyteOfAFloodAndSaysEarlierTextWasDropped) {
     test::StandInDir dir;
     const std::string converter = dir.script("flood", test::kFloodBody);
-    useConverter(converter);
+    test::useConverter(converter);
     // Its 100 MB log goes with the stand-in's directory.
     ::setenv("XDG_STATE_HOME", (dir.path() / "state").c_str(), 1);
     ScriptedDriver s;
@@ -164,7 +159,7 @@ TEST(Console, KeepsTheLastMebibyteOfAFloodAndSaysEarlierTextWasDropped) {
 TEST(Console, CopyEscapeAndF1) {
     test::StandInDir dir;
     const std::string converter = dir.script("endless", test::kStoppedStandIns[0].body);
-    useConverter(converter);
+    test::useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     executeOnInput(s).waitForConsoleText(0, "started\n");
@@ -192,7 +187,7 @@ TEST(Console, CopyEscapeAndF1) {
 TEST(Console, ItsMnemonicsAndAltF4) {
     test::StandInDir dir;
     const std::string converter = dir.script("endless", test::kStoppedStandIns[0].body);
-    useConverter(converter);
+    test::useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     executeOnInput(s).waitForConsoleText(0, "started\n");
@@ -219,7 +214,7 @@ TEST(Console, ClosingItLeavesTheConverterRunningAndSeveralMayBeOpen) {
     const std::string pidFile = (dir.path() / "pids").string();
     const std::string converter = dir.script("endless",
                                              "echo $$ >> '" + pidFile + "'\necho started\nwhile :; do sleep 1; done\n");
-    useConverter(converter);
+    test::useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     std::vector<pid_t> pids;
@@ -254,7 +249,7 @@ TEST(Console, AConverterPathWithABlankRunsThatProgram) {
     // What a split at every blank would run instead.
     dir.script("my", "touch '" + trap + "'\n");
     const std::string converter = dir.script("my dir/kv", "echo \"kv got $# arguments: $*\"\n");
-    useConverter(converter);
+    test::useConverter(converter);
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     s.menu(menu::RunConverter)
@@ -280,7 +275,7 @@ TEST(Console, AConverterPathWithABlankRunsThatProgram) {
 TEST(Console, TheLogsOfTheLast50RunsAreKept) {
     test::StandInDir dir;
     const std::string converter = dir.script("prints", test::kEndingStandIns[0].body);
-    useConverter(converter);
+    test::useConverter(converter);
     const std::string logs = programRunLogDirectory();
     fs::create_directories(logs);
     // Older runs' logs, named for older times.
@@ -308,7 +303,7 @@ TEST(Console, LeavingTheProgramLeavesTheRunGoingAndItsLogWhole) {
     // Writes for a while after the program has gone, then marks its end.
     const std::string converter =
         dir.script("slow", "echo started\nsleep 1\nfor i in 1 2 3 4 5; do echo line $i; done\ntouch '" + done + "'\n");
-    useConverter(converter);
+    test::useConverter(converter);
     const std::string logs = programRunLogDirectory();
     pid_t program = ::fork();
     ASSERT_GE(program, 0);
@@ -337,8 +332,8 @@ TEST(Console, LogsGoByTheTimeTheyWereWrittenNeverTheNewOneNorOneStillWritten) {
     test::StandInDir dir;
     // The first run goes on until stopped; the next one prints and ends.
     const std::string flag = (dir.path() / "second").string();
-    useConverter(dir.script("kv", "if [ ! -e '" + flag + "' ]; then touch '" + flag +
-                                      "'; echo started; while :; do sleep 1; done; fi\necho done\n"));
+    test::useConverter(dir.script("kv", "if [ ! -e '" + flag + "' ]; then touch '" + flag +
+                                            "'; echo started; while :; do sleep 1; done; fi\necho done\n"));
     const fs::path logs = programRunLogDirectory();
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
@@ -373,7 +368,7 @@ TEST(Console, LogsGoByTheTimeTheyWereWrittenNeverTheNewOneNorOneStillWritten) {
 
 TEST(Console, TheLogsTogetherStayWithinTheirBound) {
     test::StandInDir dir;
-    useConverter(dir.script("prints", test::kEndingStandIns[0].body));
+    test::useConverter(dir.script("prints", test::kEndingStandIns[0].body));
     const fs::path logs = programRunLogDirectory();
     fs::create_directories(logs);
     // Four old logs of 100 MiB each (without taking the room: sparse files).
@@ -402,7 +397,7 @@ TEST(Console, TheLogsTogetherStayWithinTheirBound) {
 
 TEST(Console, ItsButtonsAnswerTheirMnemonicsAndAGreyedStopHandsTheFocusOn) {
     test::StandInDir dir;
-    useConverter(dir.script("endless", test::kStoppedStandIns[0].body));
+    test::useConverter(dir.script("endless", test::kStoppedStandIns[0].body));
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     executeOnInput(s).waitForConsoleText(0, "started\n").expect([&] {

@@ -85,8 +85,7 @@ TEST(Execute, ALineWithAQuoteLeftOpenIsRefusedAndNothingRuns) {
 }
 
 TEST(Execute, AConverterThatCannotBeStartedLeavesTheDialogAsItWasAndItsConsoleSaysWhy) {
-    test::freshSettingsDir();
-    std::ofstream(test::settingsFilePath()) << "[KV]\nPath=/nonexistent/KALVINE.EXE\n";
+    test::useConverter("/nonexistent/KALVINE.EXE");
     ScriptedDriver s;
     s.setReallyStartPrograms(true);
     s.menu(menu::RunConverter).type(main::InputFile, "IN.GIF").click(main::Execute).expect([&] {

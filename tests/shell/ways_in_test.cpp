@@ -34,8 +34,7 @@ struct Pictures {
         colour("Camera Roll/IMG 0042.ppm");
         grey("Camera Roll/scan 1.pgm");
         colour("Camera Roll/not this one.ppm");
-        test::freshSettingsDir();
-        std::ofstream(test::settingsFilePath()) << "[KV]\nPath=" << kKalvine << "\n";
+        test::useConverter(kKalvine);
     }
     std::string operator/(const std::string& name) const { return (dir.path() / name).string(); }
     bool has(const std::string& name) const { return fs::is_regular_file(dir.path() / name); }

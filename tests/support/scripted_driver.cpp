@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -660,6 +661,11 @@ std::string settingsFilePath() {
         dir = env ? env : "";
     }
     return dir + "/VIVIRO.INI";
+}
+
+void useConverter(const std::string& path) {
+    freshSettingsDir();
+    std::ofstream(settingsFilePath()) << "[KV]\nPath=" << path << "\n";
 }
 
 }  // namespace test

@@ -152,6 +152,8 @@ public:
     ScriptedDriver& finishPictureReads();
     // The screen's work area that workArea() answers.
     win::RECT screenWorkArea{0, 0, 1024, 768};
+    // The dialog font's base units that dialogBaseUnits() answers.
+    int fontBaseX = 6, fontBaseY = 13;
     std::vector<std::pair<win::HWND, int>> menusOpened;  // openMenu: the window and the popup's index
     bool followingRuns = false;
     std::vector<PaintOp> paintOps;  // every drawing operation of every paint, in order
@@ -177,6 +179,10 @@ public:
     void readPicture(int request, const std::string& path) override;
     void cancelPicture(int request) override;
     win::RECT workArea() override { return screenWorkArea; }
+    void dialogBaseUnits(int& x, int& y) override {
+        x = fontBaseX;
+        y = fontBaseY;
+    }
     void openMenu(win::HWND window, int index) override { menusOpened.emplace_back(window, index); }
     void modalStarted(win::HWND dialog) override;
     void modalEnded(win::HWND dialog) override;
@@ -242,5 +248,7 @@ int runInMainDialog(ScriptedDriver& driver, const std::function<void(ScriptedDri
 // the path of the settings file in it.
 std::string freshSettingsDir();
 std::string settingsFilePath();
+// A fresh settings directory whose settings file names this converter.
+void useConverter(const std::string& path);
 
 }  // namespace test
