@@ -56,23 +56,6 @@ std::string readAs(std::string_view text) {
 
 std::string ownText(const WindowInfo& info) { return readAs(withoutMnemonics(info.text)); }
 
-// Whether a user reaches the control, and hears its name to tell it from
-// the others.
-bool reached(const WindowInfo& info) {
-    switch (info.kind) {
-    case WindowKind::PushButton:
-    case WindowKind::CheckBox:
-    case WindowKind::RadioButton:
-    case WindowKind::Edit:
-    case WindowKind::TextBox:
-    case WindowKind::DropDownList:
-    case WindowKind::ProgressBar:
-        return true;
-    default:
-        return false;  // a label, a group box, a picture; a window of a registered class names itself
-    }
-}
-
 // The word for the kind of control, to tell apart controls named alike.
 const char* kindWord(WindowKind kind) {
     switch (kind) {
@@ -93,6 +76,11 @@ const char* kindWord(WindowKind kind) {
         return "";
     }
 }
+
+// Whether a user reaches the control, and hears its name to tell it from
+// the others: the controls of a kind with a word. Not a label, a group box,
+// a picture; a window of a registered class names itself.
+bool reached(const WindowInfo& info) { return *kindWord(info.kind) != '\0'; }
 
 bool isChildControl(const WindowInfo* info) { return info && !info->isDialog && (info->style & WS_CHILD); }
 
@@ -178,21 +166,9 @@ private:
     };
 
     std::string baseName(const WindowInfo& c) const {
-        switch (c.kind) {
-        case WindowKind::Edit:
-        case WindowKind::TextBox:
-        case WindowKind::DropDownList:
-        case WindowKind::ProgressBar:
-            return nameOfLabelled(c);
-        case WindowKind::Text:
-        case WindowKind::GroupBox:
-        case WindowKind::CheckBox:
-        case WindowKind::RadioButton:
-        case WindowKind::PushButton:
-            return ownText(c);
-        default:
-            return {};
-        }
+        if (isLabelled(c)) return nameOfLabelled(c);
+        if (reached(c) || c.kind == WindowKind::Text || c.kind == WindowKind::GroupBox) return ownText(c);
+        return {};
     }
 
     // Which of the names (of the controls in order; empty for those not
