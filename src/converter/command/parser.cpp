@@ -215,18 +215,10 @@ std::string paletteSelection(Request& r, string_view token, string_view rest, Cu
         next.takeInPlace();
         return Code::Digit;
     };
+    // A code that is no selection is read again as the swap (only a 3 can be).
     unsigned selection = 0, swap = 0;
-    switch (code(2, selection)) {
-    case Code::Digit:
-        s.selection = static_cast<BoxSelection>(selection);
-        [[fallthrough]];
-    case Code::Empty:
-        if (code(3, swap) == Code::Digit) s.swap = static_cast<IndexSwap>(swap);
-        break;
-    case Code::None:
-        if (code(3, swap) == Code::Digit) s.swap = static_cast<IndexSwap>(swap);  // only a 3 comes here
-        break;
-    }
+    if (code(2, selection) == Code::Digit) s.selection = static_cast<BoxSelection>(selection);
+    if (code(3, swap) == Code::Digit) s.swap = static_cast<IndexSwap>(swap);
     r.paletteSelection = s;
     return {};
 }
