@@ -53,6 +53,9 @@ struct Dither {
     unsigned perturbation = 0;  // 0 to 127
 };
 
+// A dither that makes pixels of a palette's colours (-d with a type other than none).
+inline bool dithered(const Dither& d) { return d.on && d.type != DitherType::None; }
+
 struct PaletteSelection {
     bool on = false;  // -z given
     PaletteSort sort = PaletteSort::None;
@@ -147,8 +150,8 @@ struct Request {
 inline bool reducesColours(const Request& r) {
     const PaletteMode mode = r.paletteMode;
     return mode == PaletteMode::Paletted || mode == PaletteMode::Ega || mode == PaletteMode::Uniform ||
-           r.colourCount != 0 || r.mapping == ColourMapping::MatchPalette || r.blackAndWhite ||
-           (r.dither.on && r.dither.type != DitherType::None) || r.paletteSelection.on;
+           r.colourCount != 0 || r.mapping == ColourMapping::MatchPalette || r.blackAndWhite || dithered(r.dither) ||
+           r.paletteSelection.on;
 }
 
 }  // namespace kalvine

@@ -64,10 +64,10 @@ unsigned long long encoderBytes(const OutputPlan& plan, const Request& request) 
     return 0;
 }
 
-bool reducesColours(const Request& r, const OutputPlan& plan) {
-    return r.paletteMode == PaletteMode::Paletted || r.paletteMode == PaletteMode::Ega ||
-           r.paletteMode == PaletteMode::Uniform || r.colourCount != 0 || r.mapping == ColourMapping::MatchPalette ||
-           r.blackAndWhite || r.dither.on || r.paletteSelection.on || r.paletteOnly || plan.colours != 0;
+// An image of colour indexes is made: the request reduces colours, dithers
+// (of any type), writes only a palette, or the format holds few colours.
+bool makesIndexes(const Request& r, const OutputPlan& plan) {
+    return reducesColours(r) || r.dither.on || r.paletteOnly || plan.colours != 0;
 }
 
 // The library's caches as the conversion makes them: each in memory while
@@ -114,7 +114,7 @@ unsigned long long estimatePeak(const ImageHeader& h, unsigned long long fileByt
         pixels = std::min<unsigned long long>(to.width * to.height, kMaxArea);
         caches.make(pixels * kPixel, true);
     }
-    if (reducesColours(request, plan)) caches.make(pixels * (kPixel + kIndex), true);
+    if (makesIndexes(request, plan)) caches.make(pixels * (kPixel + kIndex), true);
     if (!request.paletteOnly) caches.beside(pixels * encoderBytes(plan, request));
     return kProcess + fileBytes + caches.peak();
 }

@@ -20,8 +20,6 @@ void correctPaletteGamma(Palette& palette, double gamma) {
 
 namespace {
 
-bool dithered(const Dither& d) { return d.on && d.type != DitherType::None; }
-
 Palette choosePalette(const Magick::Image& image, const Reduction& plan, unsigned room) {
     if (plan.choice != PaletteChoice::FromImage) return fixedPalette(plan, room);
     if (plan.selection.on) return medianCutPalette(image, room, plan.selection.selection);

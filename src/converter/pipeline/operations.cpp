@@ -75,8 +75,6 @@ const char* ditherName(DitherType t) {
     return "";
 }
 
-bool dithered(const Dither& d) { return d.on && d.type != DitherType::None; }
-
 bool ordered(DitherType t) { return t == DitherType::Halftone || t == DitherType::Bayer || t == DitherType::Halftone2; }
 
 // -cN R as written.

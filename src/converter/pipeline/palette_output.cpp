@@ -47,9 +47,7 @@ void paletteColours(Magick::Image& image, const Request& request, Report& report
     if (request.paletteMode != PaletteMode::Paletted && request.paletteMode != PaletteMode::Ega &&
         request.paletteMode != PaletteMode::Uniform)
         forPalette.paletteMode = PaletteMode::None;
-    const bool chooses = forPalette.paletteMode != PaletteMode::None || request.colourCount != 0 ||
-                         request.mapping == ColourMapping::MatchPalette || request.blackAndWhite ||
-                         request.paletteSelection.on;
+    const bool chooses = reducesColours(forPalette);
     // A palette gamma corrects the entries of the palette written: one of the image's colours first.
     if (!chooses && request.paletteGammaTenths) paletteOf(image, report);
     reduceColours(image, forPalette, report);
