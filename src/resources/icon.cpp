@@ -10,19 +10,42 @@ namespace res {
 namespace {
 
 // One letter per pixel, top row first.
+// clang-format off
 constexpr const char* iconArt[32] = {
-    "................................", ".kkkkkkkkkkkkkkkkkkkkkk.........", ".kcccccccccccccccccccck.........",
-    ".kcccccccccccccccccccck.........", ".kccccccccccccccyyyccck.........", ".kcccccccccccccyyyyycck.........",
-    ".kcccccccccccccyyyyycck.........", ".kcccccccccccccyyyyycck.........", ".kccccccccccccccyyyccck.........",
-    ".kcccccccccccccccccccck.........", ".kccccGGGccccccccccccck.........", ".kccGGGGGGGccccdddcccck.........",
-    ".kcGGGGGGGGGccdddddccck.........", ".kGGGGGGGGGGGdddddddcck.........", ".kGGGGGGGGGGdddddddddGk.........",
-    ".kGGGGGGGGddddddddddddk.........", ".kddddddddddddddddddddk.........", ".kdddddddddddddddkkkkkkkkkkkkkk.",
-    ".kdddddddddddddddkBBBBBBBBBBBBk.", ".kdddddddddddddddkBbbbbbbyyyyBk.", ".kkkkkkkkkkkkkkkkkBBBBBBByyyyBk.",
-    ".................kBBBBBBByyyyBk.", "............r....kBbbbbbbyyyyBk.", "............rr...kBBBBBBBBBBBBk.",
-    "............rrr..kBBBBBBBBBBBBk.", "..rrrrrrrrrrrrrr.kBbbbbbbbbbbBk.", "..rrrrrrrrrrrrrr.kBBBBBBBBBBBBk.",
-    "..rrrrrrrrrrrrrr.kBBBBBBBBBBBBk.", "............rrr..kBbbbbbbbbbbBk.", "............rr...kBBBBBBBBBBBBk.",
-    "............r....kkkkkkkkkkkkkk.", "................................",
+    "................................",
+    ".kkkkkkkkkkkkkkkkkkkkkk.........",
+    ".kcccccccccccccccccccck.........",
+    ".kcccccccccccccccccccck.........",
+    ".kccccccccccccccyyyccck.........",
+    ".kcccccccccccccyyyyycck.........",
+    ".kcccccccccccccyyyyycck.........",
+    ".kcccccccccccccyyyyycck.........",
+    ".kccccccccccccccyyyccck.........",
+    ".kcccccccccccccccccccck.........",
+    ".kccccGGGccccccccccccck.........",
+    ".kccGGGGGGGccccdddcccck.........",
+    ".kcGGGGGGGGGccdddddccck.........",
+    ".kGGGGGGGGGGGdddddddcck.........",
+    ".kGGGGGGGGGGdddddddddGk.........",
+    ".kGGGGGGGGddddddddddddk.........",
+    ".kddddddddddddddddddddk.........",
+    ".kdddddddddddddddkkkkkkkkkkkkkk.",
+    ".kdddddddddddddddkBBBBBBBBBBBBk.",
+    ".kdddddddddddddddkBbbbbbbyyyyBk.",
+    ".kkkkkkkkkkkkkkkkkBBBBBBByyyyBk.",
+    ".................kBBBBBBByyyyBk.",
+    "............r....kBbbbbbbyyyyBk.",
+    "............rr...kBBBBBBBBBBBBk.",
+    "............rrr..kBBBBBBBBBBBBk.",
+    "..rrrrrrrrrrrrrr.kBbbbbbbbbbbBk.",
+    "..rrrrrrrrrrrrrr.kBBBBBBBBBBBBk.",
+    "..rrrrrrrrrrrrrr.kBBBBBBBBBBBBk.",
+    "............rrr..kBbbbbbbbbbbBk.",
+    "............rr...kBBBBBBBBBBBBk.",
+    "............r....kkkkkkkkkkkkkk.",
+    "................................",
 };
+// clang-format on
 
 // The letters of the picture and the palette index each stands for.
 constexpr uint8_t indexOf(char c) {
