@@ -117,16 +117,27 @@ void colourWarning(Magick::Image& image, const OutputPlan& plan, Report& report)
                     ": the image's " + std::to_string(colours) + " colours are reduced");
 }
 
+// The true-colour depth asked, in bits; 0 for none.
+unsigned bitsAsked(const Request& request) {
+    switch (request.paletteMode) {
+    case PaletteMode::Bits15:
+        return 15;
+    case PaletteMode::Bits16:
+        return 16;
+    case PaletteMode::Bits24:
+        return 24;
+    case PaletteMode::Bits32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
 // A true-colour depth the format does not hold: the progress line does not
 // claim it, and --W says what is written instead.
 void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report) {
-    const PaletteMode mode = request.paletteMode;
-    const char* bits = mode == PaletteMode::Bits15   ? "15"
-                       : mode == PaletteMode::Bits16 ? "16"
-                       : mode == PaletteMode::Bits24 ? "24"
-                       : mode == PaletteMode::Bits32 ? "32"
-                                                     : nullptr;
-    if (!bits) return;
+    if (!bitsAsked(request)) return;
+    const std::string bits = std::to_string(bitsAsked(request));
     for (const std::string& d : words(plan.depths))
         if (d == bits) return;
     // Written instead: black and white, a palette, or the nearest depth it holds above the one asked.
@@ -143,27 +154,10 @@ void depthNotHeld(const OutputPlan& plan, const Request& request, Report& report
                 at = d;
                 break;
             }
-        instead = ": written at " + at + " bits a pixel" + (std::string(bits) == "32" ? ", without alpha" : "");
+        instead = ": written at " + at + " bits a pixel" + (bits == "32" ? ", without alpha" : "");
     }
-    report.done.erase(std::remove(report.done.begin(), report.done.end(), std::string(bits) + " bits"),
-                      report.done.end());
+    report.done.erase(std::remove(report.done.begin(), report.done.end(), bits + " bits"), report.done.end());
     if (request.warnings) report.warn(plan.name + " holds no " + bits + "-bit true colour" + instead);
-}
-
-// The true-colour depth asked, in bits; 0 for none.
-unsigned bitsAsked(const Request& request) {
-    switch (request.paletteMode) {
-    case PaletteMode::Bits15:
-        return 15;
-    case PaletteMode::Bits16:
-        return 16;
-    case PaletteMode::Bits24:
-        return 24;
-    case PaletteMode::Bits32:
-        return 32;
-    default:
-        return 0;
-    }
 }
 
 // The form the image is written in, as Coding::alpha names it.
@@ -318,11 +312,7 @@ void prepareForWriting(Magick::Image& image, const OutputPlan& plan, const Reque
     // A true-colour depth asked for: the writers pick a palette for an image
     // held as one (posterizing to 15 or 16 bits makes it so), so it is held
     // as direct colour again.
-    const PaletteMode mode = request.paletteMode;
-    if ((mode == PaletteMode::Bits15 || mode == PaletteMode::Bits16 || mode == PaletteMode::Bits24 ||
-         mode == PaletteMode::Bits32) &&
-        image.classType() == Magick::PseudoClass)
-        image.classType(Magick::DirectClass);
+    if (bitsAsked(request) && image.classType() == Magick::PseudoClass) image.classType(Magick::DirectClass);
     transparencyKeptOrTold(image, plan, request, report);
     if (plan.prepare) plan.prepare(image, plan, request, report);
     // A library coder that holds a palette only quantizes a true-colour image
