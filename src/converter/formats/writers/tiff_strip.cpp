@@ -1,11 +1,14 @@
 #include "converter/formats/writers/tiff_strip.h"
 
 #include "converter/system/failure.h"
+#include "converter/system/whole_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
+#include <unistd.h>
 
 namespace kalvine::tiff {
 namespace {
@@ -54,6 +57,10 @@ toff_t sizeOfFile(thandle_t h) { return static_cast<StripFile*>(h)->end; }
 int mapNothing(thandle_t, tdata_t*, toff_t*) { return 0; }
 void unmapNothing(thandle_t, tdata_t, toff_t) {}
 
+[[noreturn]] void writeFailed() {
+    throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+}
+
 }  // namespace
 
 std::string_view compressStrip(const Libtiff& t, const Directory& d, unsigned predictor, char* raw, std::size_t bytes,
@@ -90,6 +97,66 @@ std::string_view compressStrip(const Libtiff& t, const Directory& d, unsigned pr
         throw Failure(kExitFailure, "libtiff lost a strip of the TIFF");
     room.size = file.stripSize;
     return {room.data.get(), room.size};
+}
+
+StripsOnCores::StripsOnCores(const Libtiff& t, const std::string& file, const Directory& d, unsigned predictor, int fd,
+                             unsigned threads, std::size_t strips)
+    : t_(t), file_(file), d_(d), predictor_(predictor), fd_(fd) {
+    // No more threads than strips: one strip is compressed by add() itself.
+    work_.emplace(strips > 1 ? unsigned(std::min<std::size_t>(threads, strips)) : 0, 2 * std::size_t(threads) + 2);
+    // The header, its directory's place written at the end.
+    if (!writeAll(fd_, std::string_view(file_.data(), 8))) writeFailed();
+}
+
+void StripsOnCores::add(std::shared_ptr<Buffer> rows) {
+    char* data = rows->data.get();
+    const std::size_t size = rows->size;
+    add(data, size, std::move(rows));
+}
+
+void StripsOnCores::add(char* rows, std::size_t bytes) { add(rows, bytes, nullptr); }
+
+void StripsOnCores::add(char* rows, std::size_t bytes, std::shared_ptr<Buffer> owner) {
+    // The rows go back to the pool once compressed, the compressed bytes
+    // once written: a buffer is out only while it is needed.
+    struct Piece {
+        std::shared_ptr<Buffer> rows, compressed;
+        std::string_view strip;
+    };
+    auto piece = std::make_shared<Piece>();
+    piece->rows = std::move(owner);
+    const std::size_t index = offsets_.size();
+    offsets_.push_back(0);
+    counts_.push_back(0);
+    work_->add(
+        [this, piece, rows, bytes] {
+            piece->compressed = buffers_.take();
+            piece->strip = compressStrip(t_, d_, predictor_, rows, bytes, *piece->compressed);
+            buffers_.give(std::move(piece->rows));
+        },
+        [this, piece, index] {
+            offsets_[index] = std::uint32_t(at_);
+            counts_[index] = std::uint32_t(piece->strip.size());
+            if (!writeAll(fd_, piece->strip)) writeFailed();
+            at_ += piece->strip.size();
+            if (at_ > 0xFFFFFFF0u) throw Failure(kExitOutputError, "too large for a TIFF file of 4 GB");
+            buffers_.give(std::move(piece->compressed));
+        });
+}
+
+void StripsOnCores::finish(std::uint32_t length) {
+    work_->finish();
+    // The directory on a word's edge after the strips, as libtiff places it.
+    std::string tail;
+    if (at_ % 2) tail.push_back('\0'), ++at_;
+    std::string directory;
+    if (!lzwDirectory(file_, d_, at_, length, predictor_, offsets_, counts_, directory))
+        throw Failure(kExitFailure, "the TIFF's directory cannot be laid out");
+    tail += directory;
+    char head[8];
+    std::memcpy(head, file_.data(), 8);
+    for (unsigned i = 0; i < 4; ++i) head[4 + i] = char((at_ >> (8 * i)) & 0xFF);
+    if (!writeAll(fd_, tail) || ::pwrite(fd_, head, 8, 0) != 8) writeFailed();
 }
 
 }  // namespace kalvine::tiff
