@@ -6,6 +6,7 @@
 // the restart interval, the quantization tables checked against ours; the
 // DCT is the coder's (the fast integer one up to quality 90, the accurate
 // one above). Every row then goes to libjpeg as it comes.
+#include "converter/formats/writers/bytes.h"
 #include "converter/formats/writers/writers.h"
 
 #include "converter/system/failure.h"
@@ -60,9 +61,7 @@ struct CodersHeader {
     unsigned restart = 0;
 };
 
-unsigned be16(const std::string& b, std::size_t at) {
-    return unsigned(static_cast<unsigned char>(b[at])) << 8 | static_cast<unsigned char>(b[at + 1]);
-}
+unsigned be16(const std::string& b, std::size_t at) { return bytes::getBig(b, at, 2); }
 
 bool readCodersHeader(const std::string& b, CodersHeader& h) {
     if (b.size() < 4 || static_cast<unsigned char>(b[0]) != 0xFF || static_cast<unsigned char>(b[1]) != 0xD8)

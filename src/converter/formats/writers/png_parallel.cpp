@@ -9,6 +9,7 @@
 // those the coder itself would have used: its level, an adaptive choice of
 // filter per row by the least sum of the filtered bytes (none for a palette
 // or fewer than 8 bits a sample), zlib's strategy for filtered data.
+#include "converter/formats/writers/bytes.h"
 #include "converter/formats/writers/writers.h"
 
 #include "converter/system/failure.h"
@@ -42,9 +43,7 @@ std::uint32_t big32(const unsigned char* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
-void putBig32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xFF));
-}
+void putBig32(std::string& out, std::uint32_t v) { bytes::appendBig(out, v, 4); }
 
 // ---------------------------------------------------------------- filtering
 

@@ -1,5 +1,7 @@
 #include "converter/formats/writers/tiff_directory.h"
 
+#include "converter/formats/writers/bytes.h"
+
 #include "converter/system/failure.h"
 
 #include <algorithm>
@@ -27,15 +29,9 @@ int memorySeek(void* cookie, off64_t* offset, int whence) {
     return 0;
 }
 
-std::uint32_t get(const std::string& b, std::size_t at, unsigned n) {
-    std::uint32_t v = 0;
-    for (unsigned i = 0; i < n; ++i) v |= std::uint32_t(static_cast<unsigned char>(b[at + i])) << (8 * i);
-    return v;
-}
-
-void append(std::string& b, std::uint32_t v, unsigned n) {
-    for (unsigned i = 0; i < n; ++i) b.push_back(char((v >> (8 * i)) & 0xFF));
-}
+// A TIFF of the coder's is little-endian.
+std::uint32_t get(const std::string& b, std::size_t at, unsigned n) { return bytes::getLittle(b, at, int(n)); }
+void append(std::string& b, std::uint32_t v, unsigned n) { bytes::appendLittle(b, v, int(n)); }
 
 // The values of an entry of SHORT or LONG numbers.
 bool numbers(const std::string& b, const Entry& e, std::vector<std::uint32_t>& out) {
