@@ -211,8 +211,7 @@ int whyNoMore(int fd) {
 // A coder that failed may have failed writing a file of its own in the
 // private folder for want of room: then the output cannot be written.
 void throwIfNoRoom() {
-    if (const int err = privateFolderFull())
-        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err));
+    if (const int err = privateFolderFull()) outputNotWritten(err);
 }
 
 void dropDone(Report& report, std::string_view prefix) {
@@ -374,7 +373,7 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
     FILE* file = own < 0 ? nullptr : ::fdopen(own, "wb");
     if (!file) {
         if (own >= 0) ::close(own);
-        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+        outputNotWritten(errno);
     }
     image.modifyImage();
     MagickCore::ClearMagickException(&image.image()->exception);
@@ -422,8 +421,7 @@ void writeImageToFile(Magick::Image& image, const OutputPlan& plan, int fd, Repo
     // A file that takes no more (a full disk) is the output's failure, whatever the coder made of it.
     if (!flushed) {
         MagickCore::ClearMagickException(&im->exception);
-        throw Failure(kExitOutputError,
-                      std::string("cannot be written: ") + std::strerror(err != 0 ? err : whyNoMore(fd)));
+        outputNotWritten(err != 0 ? err : whyNoMore(fd));
     }
     try {
         Magick::throwException(&im->exception, image.quiet());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -32,5 +33,11 @@ private:
 // A write refused for want of room (a full disk, a quota, a size limit):
 // the output cannot be written, whichever file of the run was refused.
 inline bool noRoom(int err) { return err == ENOSPC || err == EDQUOT || err == EFBIG; }
+
+// The output's failure, status 6, for the system's reason `err` (a write
+// that failed without one is taken as a full disk's).
+[[noreturn]] inline void outputNotWritten(int err) {
+    throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(err != 0 ? err : ENOSPC));
+}
 
 }  // namespace kalvine

@@ -62,8 +62,7 @@ bool streamBmp24(Magick::Image& image, int fd) {
     if (width == 0 || height == 0 || rowBytes * height > 0xFFFFFFFFu - 54) return false;
 
     const std::string h = header(image, rowBytes);
-    if (!writeAll(fd, std::string_view(h.data(), h.size())))
-        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno ? errno : ENOSPC));
+    if (!writeAll(fd, std::string_view(h.data(), h.size()))) outputNotWritten(errno);
     const std::size_t bandRows = std::max<std::size_t>(1, kBandBytes / rowBytes);
     std::vector<char> band(bandRows * rowBytes, '\0');  // the padding stays zero
     std::size_t y = height;                             // the rows below y are still to be written, from the bottom
@@ -84,8 +83,7 @@ bool streamBmp24(Magick::Image& image, int fd) {
             }
         });
         y -= rows;
-        if (!writeAll(fd, std::string_view(band.data(), rows * rowBytes)))
-            throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno ? errno : ENOSPC));
+        if (!writeAll(fd, std::string_view(band.data(), rows * rowBytes))) outputNotWritten(errno);
     }
     return true;
 }

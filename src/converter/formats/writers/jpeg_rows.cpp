@@ -211,7 +211,7 @@ JpegRowWriter::~JpegRowWriter() {
 namespace {
 
 [[noreturn]] void writeFailure(const JpegRowWriter::State& s) {
-    if (s.writeFailed) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+    if (s.writeFailed) outputNotWritten(errno);
     char message[JMSG_LENGTH_MAX] = "";
     (*s.info.err->format_message)(reinterpret_cast<j_common_ptr>(const_cast<jpeg_compress_struct*>(&s.info)), message);
     throw Failure(kExitFailure, std::string("libjpeg could not write the image: ") + message);

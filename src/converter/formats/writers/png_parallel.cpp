@@ -562,8 +562,7 @@ bool streamPngOnCores(Magick::Image& image, int fd) {
     recoder.abandon();
     // Not as expected: the file is left empty for the coder to write as it would.
     MagickCore::ClearMagickException(&image.image()->exception);
-    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
-        throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) outputNotWritten(errno);
     return false;
 }
 

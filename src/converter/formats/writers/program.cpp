@@ -130,7 +130,7 @@ std::string runProgram(const std::string& program, const std::vector<std::string
     if (::access(program.c_str(), X_OK) != 0) fail(program, "cannot be run: " + std::string(std::strerror(errno)));
     AnonymousFile in("kalvine-in"), out("kalvine-out"), err("kalvine-err");
     if (in.fd < 0 || out.fd < 0 || err.fd < 0 || !give(in.fd, input)) {
-        if (noRoom(errno)) throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
+        if (noRoom(errno)) outputNotWritten(errno);
         fail(program, "cannot be given its input: " + std::string(std::strerror(errno)));
     }
     std::vector<std::string> words = {program};

@@ -57,10 +57,6 @@ toff_t sizeOfFile(thandle_t h) { return static_cast<StripFile*>(h)->end; }
 int mapNothing(thandle_t, tdata_t*, toff_t*) { return 0; }
 void unmapNothing(thandle_t, tdata_t, toff_t) {}
 
-[[noreturn]] void writeFailed() {
-    throw Failure(kExitOutputError, std::string("cannot be written: ") + std::strerror(errno));
-}
-
 }  // namespace
 
 std::string_view compressStrip(const Libtiff& t, const Directory& d, unsigned predictor, char* raw, std::size_t bytes,
@@ -105,7 +101,7 @@ StripsOnCores::StripsOnCores(const Libtiff& t, const std::string& file, const Di
     // No more threads than strips: one strip is compressed by add() itself.
     work_.emplace(strips > 1 ? unsigned(std::min<std::size_t>(threads, strips)) : 0, 2 * std::size_t(threads) + 2);
     // The header, its directory's place written at the end.
-    if (!writeAll(fd_, std::string_view(file_.data(), 8))) writeFailed();
+    if (!writeAll(fd_, std::string_view(file_.data(), 8))) outputNotWritten(errno);
 }
 
 void StripsOnCores::add(std::shared_ptr<Buffer> rows) {
@@ -137,7 +133,7 @@ void StripsOnCores::add(char* rows, std::size_t bytes, std::shared_ptr<Buffer> o
         [this, piece, index] {
             offsets_[index] = std::uint32_t(at_);
             counts_[index] = std::uint32_t(piece->strip.size());
-            if (!writeAll(fd_, piece->strip)) writeFailed();
+            if (!writeAll(fd_, piece->strip)) outputNotWritten(errno);
             at_ += piece->strip.size();
             if (at_ > 0xFFFFFFF0u) throw Failure(kExitOutputError, "too large for a TIFF file of 4 GB");
             buffers_.give(std::move(piece->compressed));
@@ -156,7 +152,7 @@ void StripsOnCores::finish(std::uint32_t length) {
     char head[8];
     std::memcpy(head, file_.data(), 8);
     for (unsigned i = 0; i < 4; ++i) head[4 + i] = char((at_ >> (8 * i)) & 0xFF);
-    if (!writeAll(fd_, tail) || ::pwrite(fd_, head, 8, 0) != 8) writeFailed();
+    if (!writeAll(fd_, tail) || ::pwrite(fd_, head, 8, 0) != 8) outputNotWritten(errno);
 }
 
 }  // namespace kalvine::tiff
