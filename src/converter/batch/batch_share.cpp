@@ -8,15 +8,6 @@
 namespace kalvine {
 namespace {
 
-std::optional<unsigned long long> whole(const char* text) {
-    if (!text || !*text) return std::nullopt;
-    const std::string_view s(text);
-    unsigned long long v = 0;
-    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (error != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
 bool newer(const struct stat& a, const struct stat& b) {
     return a.st_mtim.tv_sec != b.st_mtim.tv_sec ? a.st_mtim.tv_sec > b.st_mtim.tv_sec
                                                 : a.st_mtim.tv_nsec > b.st_mtim.tv_nsec;
@@ -31,9 +22,10 @@ Share shareOf(const Request& request, const Environment& environment, std::strin
     // The array's tasks are MIN, MIN+STEP, ... MAX: a task's rank among
     // them is its share. An array of a list (--array=1,4,9) has no step
     // that gives them, and no share is taken from it.
-    const auto task = whole(id), low = whole(environment("SLURM_ARRAY_TASK_MIN")),
-               high = whole(environment("SLURM_ARRAY_TASK_MAX")), count = whole(environment("SLURM_ARRAY_TASK_COUNT"));
-    const auto step = whole(environment("SLURM_ARRAY_TASK_STEP")).value_or(1);
+    const auto task = wholeNumber(id), low = wholeNumber(environment("SLURM_ARRAY_TASK_MIN")),
+               high = wholeNumber(environment("SLURM_ARRAY_TASK_MAX")),
+               count = wholeNumber(environment("SLURM_ARRAY_TASK_COUNT"));
+    const auto step = wholeNumber(environment("SLURM_ARRAY_TASK_STEP")).value_or(1);
     if (!task || !low || !high || !count || step == 0 || *count == 0 || *task < *low || *task > *high ||
         (*task - *low) % step != 0 || (*high - *low) / step + 1 != *count) {
         problem = "this Slurm job array's tasks are not a range of equal steps (SLURM_ARRAY_TASK_ID " +

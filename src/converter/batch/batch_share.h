@@ -7,7 +7,7 @@
 #pragma once
 
 #include "converter/command/request.h"
-#include "converter/system/memory_budget.h"
+#include "converter/system/environment.h"
 
 #include <cstddef>
 #include <string>

@@ -166,10 +166,6 @@ std::optional<unsigned long long> megabytes(const char* text) {
 
 }  // namespace
 
-Environment processEnvironment() {
-    return [](const char* name) -> const char* { return std::getenv(name); };
-}
-
 std::optional<MemoryRoom> cgroupRoom(const MachineFiles& files) {
     std::optional<MemoryRoom> least;
     for (const Hierarchy& h : memoryHierarchies(files))
@@ -186,9 +182,7 @@ std::optional<MemoryRoom> availableMemory(const MachineFiles& files) {
 std::optional<MemoryRoom> slurmMemory(const Environment& environment) {
     if (const auto node = megabytes(environment("SLURM_MEM_PER_NODE"))) return MemoryRoom{*node, "SLURM_MEM_PER_NODE"};
     if (const auto cpu = megabytes(environment("SLURM_MEM_PER_CPU"))) {
-        unsigned long long cpus = 1;
-        if (const char* n = environment("SLURM_CPUS_ON_NODE"); n && *n)
-            std::from_chars(n, n + std::char_traits<char>::length(n), cpus);
+        const unsigned long long cpus = wholeNumber(environment("SLURM_CPUS_ON_NODE")).value_or(1);
         return MemoryRoom{*cpu * std::max(1ull, cpus), "SLURM_MEM_PER_CPU"};
     }
     return std::nullopt;
@@ -205,7 +199,7 @@ std::optional<unsigned long long> parseSize(std::string_view text) {
         unit.remove_suffix(1);
     static constexpr std::string_view kUnits = "KMGT";
     double scale = 1;
-    if (unit.size() == 1) {
+    if (unit.size() == 1 && unit != "B") {
         const char u = static_cast<char>(unit[0] & ~0x20);
         const std::size_t at = kUnits.find(u);
         if (at == std::string_view::npos) return std::nullopt;

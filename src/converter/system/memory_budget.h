@@ -6,6 +6,8 @@
 // and its number of workers all follow from it.
 #pragma once
 
+#include "converter/system/environment.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,11 +28,6 @@ struct MachineFiles {
     std::string memInfo = "/proc/meminfo";
     std::string root;
 };
-
-// An environment variable's value, or null.
-using Environment = std::function<const char*(const char*)>;
-// This process's own.
-Environment processEnvironment();
 
 // The room left under the cgroups this process is in, where any of them has
 // a limit: the limit less what the group uses, its inactive file cache

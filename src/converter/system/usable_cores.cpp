@@ -18,12 +18,8 @@ unsigned usableCores(const Environment& environment) {
         cores = static_cast<unsigned>(CPU_COUNT(&set));
     // Slurm without its affinity plugin leaves the whole machine's cpuset to
     // a task given fewer cores.
-    if (const char* given = environment("SLURM_CPUS_PER_TASK"); given && *given) {
-        const std::string_view s(given);
-        unsigned n = 0;
-        const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (error == std::errc() && end == s.data() + s.size() && n > 0) cores = std::min(cores, n);
-    }
+    if (const auto n = wholeNumber(environment("SLURM_CPUS_PER_TASK")); n && *n > 0 && *n < cores)
+        cores = static_cast<unsigned>(*n);
     return cores;
 }
 

@@ -1,7 +1,7 @@
 // The cores this process may run on.
 #pragma once
 
-#include "converter/system/memory_budget.h"
+#include "converter/system/environment.h"
 
 namespace kalvine {
 

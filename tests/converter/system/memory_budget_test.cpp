@@ -155,7 +155,7 @@ TEST_F(MemoryBudget, SizesAsAUserWritesThem) {
     const std::pair<std::string, std::optional<unsigned long long>> cases[] = {
         {"1073741824", GiB},  {"2G", 2 * GiB},     {"512M", 512 * MiB},   {"512MiB", 512 * MiB}, {"1.5GB", 1536 * MiB},
         {"64k", 64 << 10},    {"1T", GiB << 10},   {"", std::nullopt},    {"G", std::nullopt},   {"-1G", std::nullopt},
-        {"2X", std::nullopt}, {"0", std::nullopt}, {"2 G", std::nullopt},
+        {"2X", std::nullopt}, {"0", std::nullopt}, {"2 G", std::nullopt}, {"1073741824B", GiB},  {"2B", 2ull},
     };
     for (const auto& [text, bytes] : cases) EXPECT_EQ(kalvine::parseSize(text), bytes) << text;
     EXPECT_EQ(kalvine::sizeText(372 * MiB), "372 MiB");
