@@ -1,8 +1,12 @@
 // The small operations every option dialog uses.
 #pragma once
 
+#include "platform/win_api.h"
 #include "platform/win_types.h"
 #include "resources/string_ids.h"
+
+#include <algorithm>
+#include <string>
 
 namespace controls {
 
@@ -20,5 +24,15 @@ void emptyList(win::HWND dialog, int16_t listId);
 // of the dialog's instance in order, enables it and chooses the first entry
 // that begins with `show` (ignoring case); null or "" chooses nothing.
 void fillListFromStrings(win::HWND dialog, int16_t listId, strings::Run run, const char* show);
+
+// Stores the text of the field `id` in a record's text, as much of it as the
+// record holds.
+template <typename Text>
+void readItemText(win::HWND dialog, int id, Text& text) {
+    std::string buf(Text::capacity, '\0');
+    buf.resize(static_cast<std::size_t>(
+        std::max(0, win::getDlgItemText(dialog, id, buf.data(), static_cast<int>(buf.size())))));
+    text.set(buf);
+}
 
 }  // namespace controls

@@ -1,5 +1,6 @@
 // The Colour options dialog's OK: store, check in a fixed order, stop at the
 // first failure, else rebuild the fragment and the command line and close.
+#include "controls/dialog_helpers.h"
 #include "dialogs/colour_dialog.h"
 #include "model/colour_options.h"
 #include "model/composer.h"
@@ -60,10 +61,7 @@ bool readGamma(HWND dialog, int id, Text& text) {
 
 template <typename Text>
 bool readFileName(HWND dialog, int id, Text& name) {
-    std::string buf(Text::capacity, '\0');
-    buf.resize(
-        static_cast<std::size_t>(std::max(0, getDlgItemText(dialog, id, buf.data(), static_cast<int>(buf.size())))));
-    name.set(buf);
+    controls::readItemText(dialog, id, name);
     return !name.empty();
 }
 

@@ -2,6 +2,7 @@
 // dialogs, the command line shown live, Execute, Clear and help.
 #include "base/command_line.h"
 #include "controls/context_help.h"
+#include "controls/dialog_helpers.h"
 #include "controls/file_request.h"
 #include "dialogs/option_dialogs.h"
 #include "model/composer.h"
@@ -42,10 +43,7 @@ MainDialogView view;
 // shown is ever cut from what runs.
 template <typename Text>
 void storeField(HWND dialog, int id, Text& field) {
-    std::string text(Text::capacity, '\0');
-    text.resize(
-        static_cast<std::size_t>(std::max(0, getDlgItemText(dialog, id, text.data(), static_cast<int>(text.size())))));
-    field.set(text);
+    controls::readItemText(dialog, id, field);
     model::composeCommandLine();
 }
 
