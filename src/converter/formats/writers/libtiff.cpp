@@ -1,20 +1,13 @@
 #include "converter/formats/writers/libtiff.h"
 
-#include "converter/system/failure.h"
+#include "converter/system/shared_library.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace kalvine {
 namespace {
-
-template <typename F>
-bool find(void* library, const char* name, F& f) {
-    f = reinterpret_cast<F>(::dlsym(library, name));
-    return f != nullptr;
-}
 
 tsize_t readMemory(thandle_t h, tdata_t data, tsize_t n) {
     auto* m = static_cast<TiffMemory*>(h);
@@ -40,7 +33,7 @@ toff_t seekMemory(thandle_t h, toff_t offset, int whence) {
     return m->at;
 }
 
-int closeMemory(thandle_t) { return 0; }
+int closeNothing(thandle_t) { return 0; }
 toff_t sizeOfMemory(thandle_t h) { return static_cast<TiffMemory*>(h)->bytes.size(); }
 int mapNothing(thandle_t, tdata_t*, toff_t*) { return 0; }
 void unmapNothing(thandle_t, tdata_t, toff_t) {}
@@ -60,27 +53,32 @@ const Libtiff& libtiff() {
         void* library = ::dlopen(KALVINE_LIBTIFF, RTLD_NOW | RTLD_LOCAL);
         if (!library) return nullptr;
         static Libtiff t;
-        if (!find(library, "TIFFSetErrorHandler", t.setErrorHandler) ||
-            !find(library, "TIFFSetWarningHandler", t.setWarningHandler) ||
-            !find(library, "TIFFClientOpen", t.clientOpen) || !find(library, "TIFFSetField", t.setField) ||
-            !find(library, "TIFFDefaultStripSize", t.defaultStripSize) ||
-            !find(library, "TIFFWriteScanline", t.writeScanline) ||
-            !find(library, "TIFFWriteEncodedStrip", t.writeEncodedStrip) ||
-            !find(library, "TIFFWriteBufferSetup", t.writeBufferSetup) ||
-            !find(library, "TIFFGetStrileByteCount", t.strileByteCount) ||
-            !find(library, "TIFFGetStrileOffset", t.strileOffset) ||
-            !find(library, "TIFFWriteDirectory", t.writeDirectory) || !find(library, "TIFFCleanup", t.cleanup) ||
-            !find(library, "TIFFClose", t.close))
+        if (!findFunction(library, "TIFFSetErrorHandler", t.setErrorHandler) ||
+            !findFunction(library, "TIFFSetWarningHandler", t.setWarningHandler) ||
+            !findFunction(library, "TIFFClientOpen", t.clientOpen) ||
+            !findFunction(library, "TIFFSetField", t.setField) ||
+            !findFunction(library, "TIFFDefaultStripSize", t.defaultStripSize) ||
+            !findFunction(library, "TIFFWriteScanline", t.writeScanline) ||
+            !findFunction(library, "TIFFWriteEncodedStrip", t.writeEncodedStrip) ||
+            !findFunction(library, "TIFFWriteBufferSetup", t.writeBufferSetup) ||
+            !findFunction(library, "TIFFGetStrileByteCount", t.strileByteCount) ||
+            !findFunction(library, "TIFFGetStrileOffset", t.strileOffset) ||
+            !findFunction(library, "TIFFWriteDirectory", t.writeDirectory) ||
+            !findFunction(library, "TIFFCleanup", t.cleanup) || !findFunction(library, "TIFFClose", t.close))
             return nullptr;
         return &t;
     }();
-    if (!loaded) throw Failure(kExitFailure, std::string("libtiff (") + KALVINE_LIBTIFF + ") cannot be loaded");
+    if (!loaded) notLoaded("libtiff", KALVINE_LIBTIFF);
     return *loaded;
 }
 
+TIFF* openTiffWriting(const Libtiff& t, thandle_t handle, TIFFReadWriteProc read, TIFFReadWriteProc write,
+                      TIFFSeekProc seek, TIFFSizeProc size) {
+    return t.clientOpen("kalvine", "w", handle, read, write, seek, closeNothing, size, mapNothing, unmapNothing);
+}
+
 TIFF* openTiffInMemory(const Libtiff& t, TiffMemory& memory) {
-    return t.clientOpen("kalvine", "w", &memory, readMemory, writeMemory, seekMemory, closeMemory, sizeOfMemory,
-                        mapNothing, unmapNothing);
+    return openTiffWriting(t, &memory, readMemory, writeMemory, seekMemory, sizeOfMemory);
 }
 
 TiffMessages::TiffMessages(const Libtiff& t)

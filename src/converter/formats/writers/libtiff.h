@@ -36,6 +36,10 @@ struct TiffMemory {
     toff_t at = 0;
 };
 TIFF* openTiffInMemory(const Libtiff& t, TiffMemory& memory);
+// A TIFF libtiff writes through these procedures of `handle`'s (nothing to
+// close, nothing mapped).
+TIFF* openTiffWriting(const Libtiff& t, thandle_t handle, TIFFReadWriteProc read, TIFFReadWriteProc write,
+                      TIFFSeekProc seek, TIFFSizeProc size);
 
 // While it lives, libtiff's messages are kept (the last, on each thread)
 // instead of printed.

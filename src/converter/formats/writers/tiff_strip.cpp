@@ -52,10 +52,7 @@ toff_t seekFile(thandle_t h, toff_t offset, int whence) {
     return f->at;
 }
 
-int closeFile(thandle_t) { return 0; }
 toff_t sizeOfFile(thandle_t h) { return static_cast<StripFile*>(h)->end; }
-int mapNothing(thandle_t, tdata_t*, toff_t*) { return 0; }
-void unmapNothing(thandle_t, tdata_t, toff_t) {}
 
 }  // namespace
 
@@ -69,8 +66,7 @@ std::string_view compressStrip(const Libtiff& t, const Directory& d, unsigned pr
     room.reserve(2 * bytes + 8192);
     StripFile file;
     file.room = &room;
-    TIFF* tiff = t.clientOpen("kalvine", "w", &file, readFile, writeFile, seekFile, closeFile, sizeOfFile, mapNothing,
-                              unmapNothing);
+    TIFF* tiff = openTiffWriting(t, &file, readFile, writeFile, seekFile, sizeOfFile);
     if (!tiff) throw std::bad_alloc();
     struct Cleanup {
         const Libtiff& t;
