@@ -27,15 +27,15 @@ namespace converter_test {
 struct Process {
     pid_t pid = -1;
     std::string outFile, errFile;
-    long peakKiB = 0;  // its largest resident memory, once it has ended
+    std::string peakFile;  // where a measured run's peak is written
+    long peakKiB = 0;      // a measured run's largest resident memory, once it has ended
 
     // Waits for the end: the exit status, or 128 + the signal that ended it.
     int wait() {
         int status = 0;
-        struct rusage usage {};
-        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-        peakKiB = usage.ru_maxrss;
+        if (!peakFile.empty()) std::ifstream(peakFile) >> peakKiB;
         pid = -1;
         return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
     }
@@ -83,6 +83,20 @@ inline Process startKalvine(const std::filesystem::path& dir, const std::vector<
     posix_spawn_file_actions_destroy(&actions);
     return p;
 }
+
+#ifdef PEAK_MEMORY_TOOL
+// The same, its peak memory measured (Process::peakKiB) from a small parent
+// of its own (tools/peak_memory.cpp): a child spawned straight from this
+// test's process would count the test's own pages, as the kernel keeps the
+// high-water mark across exec.
+inline Process startKalvineMeasured(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                    const std::vector<std::string>& env = {}) {
+    const std::string peakFile = (dir / "peak.txt").string();
+    Process p = startKalvine(dir, args, env, {PEAK_MEMORY_TOOL, peakFile});
+    p.peakFile = peakFile;
+    return p;
+}
+#endif
 
 // Waits up to a minute for `ready`, looking every 20 ms.
 inline bool eventually(const std::function<bool()>& ready) {

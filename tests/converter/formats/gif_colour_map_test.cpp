@@ -2,13 +2,8 @@
 // exactly its colours, without the library's quantizer and the memory its
 // tables take.
 #include "converter_fixture.h"
+#include "converter_process.h"
 #include "outside_readers.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 
 using namespace converter_test;
 
@@ -79,26 +74,10 @@ TEST_F(GifColourMap, AOnePixelGifTakesLittleMemory) {
         SCOPED_TRACE(c.name);
         Magick::Image image(Magick::Geometry(1, 1), Magick::Color(c.grey ? "gray40" : "orange"));
         image.write(path("in.png"));
-        const std::string in = path("in.png"), out = path("out.gif");
-        // Measured from a small parent of its own: a child forked from this
-        // test's process would count the test's own pages (the kernel keeps
-        // the high-water mark across exec).
-        const std::string peakFile = path("peak");
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::execl(PEAK_MEMORY_TOOL, "peak_memory", peakFile.c_str(), KALVINE_BINARY, in.c_str(), out.c_str(), "-o",
-                    c.option, static_cast<char*>(nullptr));
-            std::_Exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        long peakKiB = 0;
-        std::ifstream(peakFile) >> peakKiB;
-        EXPECT_GT(peakKiB, 0);
-        EXPECT_LT(peakKiB, 64L * 1024) << "peak resident KiB";
+        Process p = startKalvineMeasured(dir_, {path("in.png"), path("out.gif"), "-o", c.option});
+        EXPECT_EQ(p.wait(), 0) << p.err();
+        EXPECT_GT(p.peakKiB, 0);
+        EXPECT_LT(p.peakKiB, 64L * 1024) << "peak resident KiB";
     }
 }
 

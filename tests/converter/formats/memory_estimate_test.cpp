@@ -102,11 +102,9 @@ TEST_F(MemoryEstimateTest, TheEstimateIsAtLeastThePeakOfEveryKindOfDecoder) {
         const unsigned long long estimated = estimate("in", c.switches, c.output);
         std::vector<std::string> args{path("in"), path(c.output), "-o", "-Q"};
         args.insert(args.end(), c.switches.begin(), c.switches.end());
-        Process p = startKalvine(dir_, args, {}, {PEAK_MEMORY_TOOL, path("peak")});
+        Process p = startKalvineMeasured(dir_, args);
         ASSERT_EQ(p.wait(), 0) << c.file << ": " << p.err();
-        unsigned long long peak = 0;
-        std::ifstream(path("peak")) >> peak;
-        peak <<= 10;
+        const unsigned long long peak = static_cast<unsigned long long>(p.peakKiB) << 10;
         EXPECT_GE(estimated, peak) << c.file;
         EXPECT_LE(estimated, 2 * peak + 32 * MiB) << c.file << ": peak " << peak;
     }

@@ -108,9 +108,10 @@ TEST_F(TextChunks, ATextBombConvertsInLittleMemory) {
     std::string chunks;
     for (int i = 0; i < 10; ++i) chunks += bomb;
     writeFile("bomb.png", png(chunks));
-    Process p = startKalvine(dir_, {path("bomb.png"), path("out.png"), "--W"});
+    Process p = startKalvineMeasured(dir_, {path("bomb.png"), path("out.png"), "--W"});
     EXPECT_EQ(p.wait(), 0) << p.err();
     // Well under 512 MiB, sanitizers and all; the file took 2 GiB and a minute before.
+    EXPECT_GT(p.peakKiB, 0);
     EXPECT_LT(p.peakKiB, 512 * 1024) << "KiB at the peak";
     EXPECT_NE(p.err().find("were left out: 10 zTXt"), std::string::npos) << p.err();
     EXPECT_EQ(readBack("out.png").columns(), 2u);
