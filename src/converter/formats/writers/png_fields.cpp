@@ -4,6 +4,7 @@
 // writes the colours used, in an order of its own, so that -z's order and the
 // reserved entries would be lost).
 #include "converter/formats/writers/bytes.h"
+#include "converter/formats/writers/png_chunk.h"
 #include "converter/formats/writers/writers.h"
 
 #include <zlib.h>
@@ -43,15 +44,7 @@ std::optional<std::vector<Chunk>> chunksOf(const std::string& bytes) {
 
 std::string fileOf(const std::vector<Chunk>& chunks) {
     std::string out(kSignature);
-    for (const Chunk& c : chunks) {
-        bytes::appendBig(out, static_cast<std::uint32_t>(c.data.size()), 4);
-        const std::string typed = c.type + c.data;
-        out += typed;
-        bytes::appendBig(out,
-                         static_cast<std::uint32_t>(
-                             ::crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))),
-                         4);
-    }
+    for (const Chunk& c : chunks) out += pngChunk(c.type, c.data);
     return out;
 }
 

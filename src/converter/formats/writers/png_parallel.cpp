@@ -10,6 +10,7 @@
 // filter per row by the least sum of the filtered bytes (none for a palette
 // or fewer than 8 bits a sample), zlib's strategy for filtered data.
 #include "converter/formats/writers/bytes.h"
+#include "converter/formats/writers/png_chunk.h"
 #include "converter/formats/writers/writers.h"
 
 #include "converter/system/failure.h"
@@ -212,18 +213,7 @@ private:
 
     bool writeAll(const std::string& s) { return kalvine::writeAll(fd_, s); }
 
-    static std::string chunk(const char* type, const std::string& data) {
-        std::string out;
-        putBig32(out, std::uint32_t(data.size()));
-        out.append(type, 4);
-        out += data;
-        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(data.data()), data.size());
-        putBig32(out, std::uint32_t(crc));
-        return out;
-    }
-
-    bool writeChunk(const char* type, const std::string& data) { return writeAll(chunk(type, data)); }
+    bool writeChunk(const char* type, const std::string& data) { return writeAll(pngChunk({type, 4}, data)); }
 
     void fail() { failed_ = true; }
 
@@ -492,7 +482,7 @@ private:
         const int r = deflate(&z, band.last ? Z_FINISH : Z_SYNC_FLUSH);
         if (r != (band.last ? Z_STREAM_END : Z_OK) || z.avail_in != 0) throw std::runtime_error("deflate");
         out.resize(out.size() - z.avail_out);
-        band.compressed = chunk("IDAT", out);
+        band.compressed = pngChunk("IDAT", out);
     }
 
     int fd_;
